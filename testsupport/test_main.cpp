@@ -1,0 +1,20 @@
+// Test entry point: every test program runs inside a Qt application object so that
+// timers, posted events and (for window tests) widgets behave as in the programs.
+#include <gtest/gtest.h>
+
+#ifdef RT_TEST_WITH_GUI
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TestApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
