@@ -1,0 +1,99 @@
+// f_log storing error-log rows in SQLite, against the cheapest way to store the same row: one
+// prepared INSERT and a COMMIT per row straight through sqlite3 on a file of the same schema.
+// f_log does more per row by design (two server-time reads, a key from the sequence, the text
+// log line), so the figure to watch is its rate as a share of the raw rate.
+#include "util/f_log.h"
+#include "util/globals.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+// A database file made by the layer, so both sides run on the same schema and settings.
+QString makeDatabase(const QTemporaryDir& dir)
+{
+    sql::Transaction t;
+    t.DBMS = QStringLiteral("SQLite");
+    t.Database = dir.filePath(QStringLiteral("bench.db"));
+    t.connect();
+    t.disconnect();
+    return t.Database;
+}
+
+void BM_RawInsertCommit(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QByteArray path = makeDatabase(dir).toUtf8();
+    sqlite3* db = nullptr;
+    sqlite3_open(path.constData(), &db);
+    sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO errorlog (errorlogkey, errorkey, dtkey, errordate, userkey, systemparm, "
+                       "subsystemparm, componentparm, subcomponentparm, errorcodeparm) "
+                       "VALUES (?, 100, NULL, datetime('now', 'localtime'), NULL, 'Bench', 'bench', 'run', NULL, ?)",
+                       -1, &insert, nullptr);
+    qint64 key = 1;
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_bind_int64(insert, 1, key++);
+        sqlite3_bind_text(insert, 2, "a message of a typical length for an error entry", -1, SQLITE_STATIC);
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            state.SkipWithError("insert failed");
+        sqlite3_reset(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The same row through the transaction object alone: what the database layer costs.
+void BM_LayerInsertCommit(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    sql::Transaction t;
+    t.DBMS = QStringLiteral("SQLite");
+    t.Database = makeDatabase(dir);
+    t.connect();
+    qint32 key = 1;
+    for (auto _ : state) {
+        t.execute(QStringLiteral("INSERT INTO errorlog (errorlogkey, errorkey, dtkey, errordate, userkey, systemparm, "
+                                 "subsystemparm, componentparm, subcomponentparm, errorcodeparm) "
+                                 "VALUES (?, 100, NULL, SYSDATE, NULL, 'Bench', 'bench', 'run', NULL, ?)"),
+                  {key++, QStringLiteral("a message of a typical length for an error entry")});
+        if (!t.commit())
+            state.SkipWithError("commit failed");
+    }
+    t.disconnect();
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_FLogRow(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    sqlca.DBMS = QStringLiteral("SQLite");
+    sqlca.Database = makeDatabase(dir);
+    sqlca.connect();
+    g_app_path = dir.path();
+    g_log_file = QStringLiteral("bench.log");
+    g_log_generations = 3;
+    g_date_format = QStringLiteral("mm/dd/yyyy");
+    g_log_errorkey = 100;
+    g_offline_log_folder = dir.path();
+    g_offline_log_file = QStringLiteral("offline.log");
+    for (auto _ : state)
+        f_log(QStringLiteral("1"), QStringLiteral("Bench"), QStringLiteral("bench"), QStringLiteral("run"), QString(),
+              QStringLiteral("a message of a typical length for an error entry"));
+    sqlca.disconnect();
+    state.SetItemsProcessed(state.iterations());
+}
+
+} // namespace
+
+// Wall time: the COMMIT waits for the disk, which is most of the cost.
+BENCHMARK(BM_RawInsertCommit)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_LayerInsertCommit)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_FLogRow)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();

@@ -1,0 +1,67 @@
+// tolvexFindDlg: the node search dialog (template 800). It opens the COM port itself, bisects the
+// 32-bit address space with range pings (NodeSearch) and lists every node found; the technician may
+// pick one for a test run, which the caller reads from its address buffer afterwards.
+//
+// Rules kept: the search starts once the dialog is shown and runs on the GUI thread, letting waiting
+// events through while it waits for replies (so Abort and the list work); a try waits at most 200 ms
+// for its 18 bytes; the input is not emptied between tries. Mended: a port that does not open runs no
+// search (the dialog shows "Done." with an empty list); a reply whose echo is not the ping just sent
+// (a late answer to an earlier try) is skipped instead of deciding this try.
+#pragma once
+
+#include "diag/commport.h"
+#include "diag/fletcher.h"
+#include "diag/nodesearch.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+class tolvexFindDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kReplyWindowMs = 200;
+    static constexpr int kResponseBufferSize = 256;
+
+    tolvexFindDlg(QWidget* parent, int comPort, char* selectedAddress, int selectedAddressSize);
+    ~tolvexFindDlg() override;
+
+    // The state the tests look at.
+    QListWidget* nodesBox = nullptr;
+    QLabel* rangeCtrl = nullptr;
+    QPushButton* abortButton = nullptr;
+    QPushButton* runButton = nullptr;
+    bool Working() const { return workingFlag; }
+    const NodeSearch& Search() const { return search; }
+
+public slots:
+    void StartSearch();   // WM_START_SEARCH
+    void AbortOrClose();
+    void RunTest();
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    TryResult TryOnce(std::uint32_t low, std::uint32_t high);
+    void AddNode(std::uint32_t address);
+    void SelectionChanged();
+
+    std::unique_ptr<TCommPort> serial_port;
+    kivFletchersSum fletch;
+    unsigned char response_buffer[kResponseBufferSize] = {};
+    int bytes_received = 0;
+    int comPort;
+    volatile bool workingFlag = false;
+    volatile bool abortFlag = false;
+    bool searched = false;
+    char* selectedAddress;
+    int selectedAddressSize;
+    NodeSearch search;
+};

@@ -1,0 +1,137 @@
+// The node search dialog end to end against the simulated cabinet on a pseudo-terminal.
+#include "diag/kiv_find.h"
+#include "diag/tests/TestPorts.h"
+#include "platform/object/MessageBox.h"
+#include "tools/cabsim/tests/CabsimProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+// Readable failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << s.toStdString();
+}
+
+namespace {
+
+QStringList listed(const tolvexFindDlg& dlg)
+{
+    QStringList out;
+    for (int i = 0; i < dlg.nodesBox->count(); ++i)
+        out << dlg.nodesBox->item(i)->text();
+    return out;
+}
+
+bool runUntilDone(tolvexFindDlg& dlg, int ms = 120000)
+{
+    dlg.show();
+    QElapsedTimer t;
+    t.start();
+    while (dlg.rangeCtrl->text() != "Done." && t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return dlg.rangeCtrl->text() == "Done.";
+}
+
+struct Layout
+{
+    const char* name;
+    QStringList arguments;
+    QStringList expected;
+};
+
+void PrintTo(const Layout& layout, std::ostream* os)
+{
+    *os << layout.name;
+}
+
+class FindNodes : public ::testing::TestWithParam<Layout>
+{
+};
+
+TEST_P(FindNodes, ListsExactlyTheNodesOnTheBus)
+{
+    CabsimProcess sim;
+    ASSERT_TRUE(sim.Start(GetParam().arguments + QStringList{"--baud", "0"}));
+    TestPorts::Install({{1, sim.path}});
+    char address[20];
+    std::memset(address, 'x', sizeof address);
+    tolvexFindDlg dlg(nullptr, 1, address, int(sizeof address));
+    EXPECT_EQ(address[0], '\0');
+    EXPECT_EQ(dlg.abortButton->text(), "Abort");
+    ASSERT_TRUE(runUntilDone(dlg));
+    EXPECT_EQ(listed(dlg), GetParam().expected);
+    EXPECT_EQ(dlg.abortButton->text(), "Close");
+    EXPECT_TRUE(dlg.abortButton->isEnabled());
+    EXPECT_FALSE(dlg.runButton->isEnabled());
+    SetPortMapping(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bus, FindNodes,
+    ::testing::Values(
+        Layout{"Empty", {}, {}},
+        // ffffffff, the right end of the whole space, is never tested.
+        Layout{"Edges",
+               {"--nodes", "00000000,7fffffff,80000000,fffffffe,ffffffff,16000101"},
+               {"00000000", "16000101", "7fffffff", "80000000", "fffffffe"}},
+        Layout{"SilentNode", {"--nodes", "19000404", "--silent", "19000405"}, {"19000404"}},
+        Layout{"EightNodesOnAFaultyLine",
+               {"--count", "8", "--corrupt", "5", "--drop", "2", "--slow", "2", "--slow-ms", "300", "--negative", "2",
+                "--seed", "3"},
+               {"16000101", "16000808", "17000202", "18000303", "19000404", "1a000707", "2a000606", "3a000505"}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(FindNodesDialog, AbortKeepsWhatWasFound)
+{
+    CabsimProcess sim;
+    ASSERT_TRUE(sim.Start({"--nodes", "10000000,20000000,30000000,40000000", "--baud", "0"}));
+    TestPorts::Install({{1, sim.path}});
+    char address[20];
+    tolvexFindDlg dlg(nullptr, 1, address, int(sizeof address));
+    QObject::connect(dlg.nodesBox->model(), &QAbstractItemModel::rowsInserted, [&] {
+        if (dlg.abortButton->isEnabled()) {
+            dlg.abortButton->click();
+            EXPECT_EQ(dlg.abortButton->text(), "Aborting...");
+            EXPECT_FALSE(dlg.abortButton->isEnabled());
+        }
+    });
+    ASSERT_TRUE(runUntilDone(dlg));
+    EXPECT_EQ(listed(dlg), QStringList{"10000000"});
+    EXPECT_EQ(dlg.abortButton->text(), "Close");
+
+    // Run Test: nothing selected, then the selected address goes back to the caller.
+    rt::ScriptedMessageBoxes boxes;
+    dlg.RunTest();
+    ASSERT_EQ(boxes.asked().size(), 1);
+    EXPECT_EQ(boxes.asked()[0].text, "No address is selected");
+    EXPECT_EQ(boxes.asked()[0].title, "Error");
+    dlg.nodesBox->setCurrentRow(0);
+    EXPECT_TRUE(dlg.runButton->isEnabled());
+    dlg.runButton->click();
+    EXPECT_STREQ(address, "10000000");
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    SetPortMapping(nullptr);
+}
+
+// A port that does not open runs no search and does not hang: "Done." with an empty list.
+TEST(FindNodesDialog, PortThatDoesNotOpen)
+{
+    TestPorts::Install({{1, "/nonexistent/tty"}});
+    rt::ScriptedMessageBoxes boxes;
+    char address[20];
+    tolvexFindDlg dlg(nullptr, 1, address, int(sizeof address));
+    ASSERT_TRUE(runUntilDone(dlg, 5000));
+    EXPECT_EQ(dlg.nodesBox->count(), 0);
+    EXPECT_EQ(dlg.Search().tries, 0);
+    ASSERT_EQ(boxes.asked().size(), 1);
+    EXPECT_EQ(boxes.asked()[0].title, "Invalid Comm Handle");
+    SetPortMapping(nullptr);
+}
+
+} // namespace

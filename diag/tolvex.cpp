@@ -1,0 +1,252 @@
+#include "diag/tolvex.h"
+
+#include "diag/commport.h"
+#include "diag/dlu.h"
+#include "diag/kiv_comd.h"
+#include "diag/kiv_find.h"
+#include "diag/portmap.h"
+#include "platform/buslog/LogManager.h"
+#include "platform/object/MessageBox.h"
+#include "platform/os/MessageChannel.h"
+#include "platform/os/ProcessProbe.h"
+#include "platform/os/ProcessStart.h"
+#include "platform/os/SingleInstance.h"
+#include "platform/os/VersionInfo.h"
+#include "platform/profile/Profile.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include <cstring>
+
+namespace {
+
+// The settings' port number: 1-255 are ports; 0, negative or anything else is port 1.
+int portFromSetting(int value)
+{
+    return value >= 1 && value <= 255 ? value : 1;
+}
+
+QPushButton* button(QWidget* parent, const char* text, QRect where)
+{
+    auto* b = new QPushButton(QString::fromLatin1(text), parent);
+    b->setGeometry(where);
+    return b;
+}
+
+} // namespace
+
+QString TTolvexDlg::SettingsPath(const QString& path)
+{
+    const QString ini = profile::SettingsFileForProgram(path);
+    if (!ini.isEmpty() || path.isEmpty())
+        return ini;
+    return path + ".INI";
+}
+
+TTolvexDlg::TTolvexDlg(QWidget* parent, const QString& program)
+    : QDialog(parent), logger(10, "tolvex"), programPath(program.isEmpty() ? os::ExecutablePath() : program)
+{
+    setWindowTitle("Tolvex");
+    useTemplateFont(this);
+    setFixedSize(dlu(this, 0, 0, 262, 145).size());
+    findButton = button(this, "&Find Nodes", dlu(this, 9, 8, 68, 24));
+    runButton = button(this, "&Run Script", dlu(this, 93, 8, 72, 24));
+    manualButton = button(this, "&Manually Send Data", dlu(this, 181, 8, 72, 24));
+    versionText = new QLabel(this);
+    versionText->setGeometry(dlu(this, 37, 40, 188, 60));
+    versionText->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    comportButton = button(this, "&Com Port Options", dlu(this, 9, 108, 68, 24));
+    loginButton = button(this, "&Login", dlu(this, 92, 108, 68, 24));
+    loginButton->setDefault(true);
+    exitButton = button(this, "&Exit", dlu(this, 185, 108, 68, 24));
+    connect(findButton, &QPushButton::clicked, this, &TTolvexDlg::CmFindNodes);
+    connect(runButton, &QPushButton::clicked, this, &TTolvexDlg::CmRunScript);
+    connect(manualButton, &QPushButton::clicked, this, &TTolvexDlg::CmManualSend);
+    connect(comportButton, &QPushButton::clicked, this, &TTolvexDlg::CmComPort);
+    connect(loginButton, &QPushButton::clicked, this, &TTolvexDlg::CmLogin);
+    connect(exitButton, &QPushButton::clicked, this, &TTolvexDlg::accept);
+
+    iniFileName = SettingsPath(programPath);
+    comPort = portFromSetting(profile::GetPrivateProfileInt("Settings", "COM", 0, iniFileName));
+    QFile::remove(QDir::current().filePath(kMarkerFile));   // every start needs a fresh login
+
+    findButton->setEnabled(false);
+    runButton->setEnabled(false);
+    manualButton->setEnabled(false);
+    comportButton->setEnabled(false);
+
+    os::VersionInfo info;
+    QString text;
+    if (os::CurrentVersionInfo(info)) {
+        text = QString("%1 %2\n%3\n\nBuilt on %4 at %5\n")
+                   .arg(info.productName, info.productVersion, info.legalCopyright, info.buildDate, info.buildTime);
+        text.truncate(254);
+    }
+    versionText->setText(text);
+}
+
+TTolvexDlg::~TTolvexDlg() = default;
+
+QString TTolvexDlg::PasswordProgram() const
+{
+    const QString beside = QFileInfo(programPath).absoluteDir().filePath(kPasswordProgram);
+    if (!programPath.isEmpty() && QFileInfo(beside).isExecutable())
+        return beside;
+    return QStandardPaths::findExecutable(kPasswordProgram);
+}
+
+void TTolvexDlg::CmLogin()
+{
+    const QString marker = QDir::current().filePath(kMarkerFile);
+    const QString program = PasswordProgram();
+    // File times may be coarser than the clock: a marker stamped within the start second counts.
+    const QDateTime started = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    bool loggedIn = false;
+    if (!program.isEmpty()) {
+        const os::RunResult run = os::RunAndWait(program, {}, -1);
+        const QFileInfo info(marker);
+        loggedIn = run.started && run.finished && info.exists() && info.lastModified().toUTC() >= started;
+        logger.EmitToStatusLog(loggedIn ? "message" : "error",
+                               loggedIn ? "Login accepted." : "Login not accepted.");
+    } else {
+        logger.EmitToStatusLog("error", "The password program tolvexpw.exe was not found.");
+    }
+    QFile::remove(marker);
+    if (loggedIn) {
+        comportButton->setEnabled(true);
+        loginButton->setEnabled(false);
+    }
+}
+
+unsigned char TTolvexDlg::CheckComPort(int port)
+{
+    const QByteArray name = "COM" + QByteArray::number(port);
+    TCommPort serial(name.constData());
+    serial.InitPort(4800, "OFF", 8);
+    IscomPortValid = serial.IsComPortValid();
+    serial.ClosePort();
+    return IscomPortValid;
+}
+
+void TTolvexDlg::SetPortButtons(bool valid)
+{
+    findButton->setEnabled(valid);
+    runButton->setEnabled(valid);
+    manualButton->setEnabled(valid);
+}
+
+void TTolvexDlg::CmComPort()
+{
+    {
+        tolvexComPort dialog(this, &comPort);
+        dialog.exec();
+    }
+    SetPortButtons(CheckComPort(comPort) == 1);
+}
+
+void TTolvexDlg::CmFindNodes()
+{
+    if (IscomPortValid != 1)
+        return;
+    char address[20] = {};
+    {
+        tolvexFindDlg dialog(this, comPort, address, int(sizeof address));
+        dialog.exec();
+    }   // the search's port is closed before anything else opens it
+    if (address[0] != '\0') {
+        logger.EmitToStatusLog("message", std::string("Found Address Test ") + address);
+        emit foundAddressTest(QString::fromLatin1(address));
+    }
+}
+
+void TTolvexDlg::CmRunScript()
+{
+    if (IscomPortValid != 1)
+        return;
+    logger.EmitToStatusLog("message", "Run Script");
+}
+
+void TTolvexDlg::CmManualSend()
+{
+    if (IscomPortValid != 1)
+        return;
+    logger.EmitToStatusLog("message", "Manually Send Data");
+}
+
+TTolvexFrame::TTolvexFrame(TTolvexDlg* dialog) : client(dialog)
+{
+    setObjectName("Tolvex");   // the window class the single-instance rule names
+    setWindowTitle("Tolvex");
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    client->setParent(this, Qt::Widget);
+    client->move(0, 0);
+    setFixedSize(client->size());
+    connect(client, &QDialog::finished, this, &QWidget::close);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        move(std::max(0, (s.width() - width()) / 2), std::max(0, (s.height() - height()) / 2));
+    }
+}
+
+void TTolvexFrame::BringForward()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+bool TolvexMayStart()
+{
+    if (os::IsProcessRunning({"DtApplication", "DtApplicationRx", "DtApplicationSp"})) {
+        rt::MessageBox("Quorvanta Systems Tolvex", "Tolvex cannot run while the Zazeruv Idezudor is running.",
+                       rt::Icon::None);
+        return false;
+    }
+    if (os::IsInstanceRunning("Tolvex")) {
+        os::MessageChannel::send("Tolvex", "forward");
+        return false;
+    }
+    return true;
+}
+
+int OwlMain(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (app.arguments().contains("--verbose"))
+        buslog::LogManager::SetVerbose(true);
+    if (!TolvexMayStart())
+        return 0;
+    os::VersionInfo info = os::BuildVersionInfo();
+    info.productName = "Tolvex";
+    info.productVersion = "8.4";
+    info.fileVersion = "8.4";
+    info.companyName = "Quorvanta";
+    info.legalCopyright.clear();
+    os::RegisterVersionInfo(info);
+    InstallBusPortMapping();
+
+    buslog::LogManager::NewLogs("Tolvex");
+    int result = 0;
+    {
+        auto* dialog = new TTolvexDlg(nullptr);
+        TTolvexFrame frame(dialog);
+        os::MessageChannel channel;
+        channel.listen("Tolvex");
+        QObject::connect(&channel, &os::MessageChannel::messageReceived, &frame, &TTolvexFrame::BringForward);
+        frame.show();
+        result = app.exec();
+    }
+    buslog::LogManager::DeleteLogs();
+    return result;
+}

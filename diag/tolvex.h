@@ -1,0 +1,89 @@
+// TTolvexDlg: the main dialog (template 100), from which the technician logs in through the outside
+// password program, picks and tests a COM port and opens the node search. TTolvexFrame carries it as
+// its client; StartTolvex holds the start-up rules (the cabinet program must not run, one copy only).
+//
+// States: logged out (Login, Exit) -> logged in, no valid port (Com Port Options, Exit) -> logged in
+// with a valid port (Com Port Options, Find Nodes, Run Script, Manually Send Data, Exit). A port test
+// that fails returns to the second state; Login stays disabled once it succeeded.
+//
+// Login (made safe): the marker "p.bin" in the current directory counts only when the password program
+// "tolvexpw.exe" (beside the program, else on PATH) was started, has ended, and the marker was written
+// after it started; the marker is deleted once read. A stale marker, or one left while the program
+// could not start, logs nobody in.
+#pragma once
+
+#include "platform/buslog/DLogger.h"
+
+#include <QDialog>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+class TTolvexDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kDialogId = 100;
+    static inline const char* kPasswordProgram = "tolvexpw.exe";
+    static inline const char* kMarkerFile = "p.bin";
+
+    // programPath locates the settings file and the password program (the running program by default).
+    explicit TTolvexDlg(QWidget* parent = nullptr, const QString& programPath = QString());
+    ~TTolvexDlg() override;
+
+    // 1 when the port opened at its test; the result is kept in IscomPortValid.
+    unsigned char CheckComPort(int port);
+    // The settings file for a program path: the extension replaced by "INI", or ".INI" appended when
+    // the file name has none.
+    static QString SettingsPath(const QString& programPath);
+    // The password program to start: beside the program, else on PATH; empty when there is none.
+    QString PasswordProgram() const;
+
+    buslog::DLogger logger;
+    QPushButton* findButton;
+    QPushButton* runButton;
+    QPushButton* manualButton;
+    QPushButton* comportButton;
+    QPushButton* loginButton;
+    QPushButton* exitButton;
+    QLabel* versionText;
+    int comPort = 1;
+    unsigned char IscomPortValid = 0;
+    QString iniFileName;
+    QString programPath;
+
+public slots:
+    void CmLogin();
+    void CmComPort();
+    void CmFindNodes();
+    void CmRunScript();
+    void CmManualSend();
+    int EndTestMessage() { return 1; }   // WM_END_TEST from the script runner
+
+signals:
+    // A node chosen in the node search, for the test run of its kind.
+    void foundAddressTest(const QString& address);
+
+private:
+    void SetPortButtons(bool valid);
+};
+
+class TTolvexFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TTolvexFrame(TTolvexDlg* client);
+    TTolvexDlg* Client() const { return client; }
+    // Restores, raises and activates the window (a second start asked for it).
+    void BringForward();
+
+private:
+    TTolvexDlg* client;
+};
+
+// The program's start: false (and exit code 0) when the cabinet program runs or a copy of this program
+// already runs (which is then asked to come forward).
+bool TolvexMayStart();
+int OwlMain(int argc, char** argv);

@@ -1,0 +1,29 @@
+// The statement reader and the dialects' recognisers take client SQL text: they must never crash,
+// never loop, and never let a refused sequence or zone name through.
+#include "platform/sql/Dialect.h"
+#include "platform/sql/PostgresDialect.h"
+#include "platform/sql/SqliteDialect.h"
+#include "platform/sql/StatementText.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    sql::StatementText::translate(text, sql::StatementText::Markers::Question, true);
+    sql::StatementText::translate(text, sql::StatementText::Markers::Dollar, false);
+    sql::StatementText::redacted(text);
+    static const sql::PostgresDialect pg;
+    static const sql::SqliteDialect lite;
+    for (const sql::Dialect* d :
+        { static_cast<const sql::Dialect*>(&pg), static_cast<const sql::Dialect*>(&lite) }) {
+        const auto r = d->render(text);
+        if (r.ok && r.kind == sql::Dialect::Kind::SetSessionZone && !sql::Dialect::isTimeZoneName(r.name))
+            std::abort();
+        if (r.ok && r.kind == sql::Dialect::Kind::NextValue && !sql::Dialect::isSequenceName(r.name))
+            std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,139 @@
+#include "platform/grid/ColumnStore.h"
+
+#include <algorithm>
+
+namespace grid {
+
+ColumnStore::ColumnStore(ColumnType type)
+    : m_type(type)
+    , m_narrow(type.kind == ColKind::Date || type.kind == ColKind::Time)
+{
+}
+
+void ColumnStore::reserve(std::uint32_t rows, std::uint64_t poolChars)
+{
+    m_nulls.reserve((rows + 63) / 64);
+    if (m_type.kind == ColKind::Char) {
+        m_spans.reserve(rows);
+        m_pool.reserve(poolChars);
+    } else if (m_type.kind == ColKind::Real) {
+        m_reals.reserve(rows);
+    } else if (m_narrow) {
+        m_ints32.reserve(rows);
+    } else {
+        m_ints.reserve(rows);
+    }
+}
+
+void ColumnStore::appendNull()
+{
+    const std::uint32_t r = m_size++;
+    if ((r & 63) == 0)
+        m_nulls.push_back(0);
+    m_nulls[r >> 6] |= std::uint64_t(1) << (r & 63);
+    switch (m_type.kind) {
+    case ColKind::Char: m_spans.push_back({0, 0}); break;
+    case ColKind::Real: m_reals.push_back(0.0); break;
+    default:
+        if (m_narrow)
+            m_ints32.push_back(0);
+        else
+            m_ints.push_back(0);
+        break;
+    }
+}
+
+void ColumnStore::clear()
+{
+    m_size = 0;
+    m_nulls = {};
+    m_ints = {};
+    m_ints32 = {};
+    m_reals = {};
+    m_spans = {};
+    m_pool = {};
+}
+
+void ColumnStore::squeeze()
+{
+    m_nulls.shrink_to_fit();
+    m_ints.shrink_to_fit();
+    m_ints32.shrink_to_fit();
+    m_reals.shrink_to_fit();
+    m_spans.shrink_to_fit();
+    m_pool.shrink_to_fit();
+}
+
+void ColumnStore::markNull(std::uint32_t r, bool null)
+{
+    const std::uint64_t bit = std::uint64_t(1) << (r & 63);
+    if (null)
+        m_nulls[r >> 6] |= bit;
+    else
+        m_nulls[r >> 6] &= ~bit;
+}
+
+void ColumnStore::setNull(std::uint32_t r)
+{
+    markNull(r, true);
+    if (m_type.kind == ColKind::Char)
+        m_spans[r] = {0, 0};
+}
+
+void ColumnStore::setI64(std::uint32_t r, std::int64_t v)
+{
+    if (m_narrow)
+        m_ints32[r] = std::int32_t(v); // Julian days of years 1..9999 and ms of a day fit
+    else
+        m_ints[r] = v;
+    markNull(r, false);
+}
+
+void ColumnStore::setReal(std::uint32_t r, double v)
+{
+    m_reals[r] = v;
+    markNull(r, false);
+}
+
+bool ColumnStore::setText(std::uint32_t r, QStringView v)
+{
+    const std::uint64_t start = m_pool.size();
+    if (start + std::uint64_t(v.size()) > kMaxPoolChars)
+        return false;
+    // The text may come from this pool (a row copied within one grid): copy by offset after
+    // growing, never from a pointer that the growth may have moved.
+    const char16_t* src = reinterpret_cast<const char16_t*>(v.utf16());
+    const bool inside = !m_pool.empty() && src >= m_pool.data() && src < m_pool.data() + m_pool.size();
+    const std::size_t from = inside ? std::size_t(src - m_pool.data()) : 0;
+    m_pool.resize(start + std::size_t(v.size()));
+    if (inside)
+        std::copy_n(m_pool.begin() + std::ptrdiff_t(from), v.size(), m_pool.begin() + std::ptrdiff_t(start));
+    else
+        std::copy_n(src, v.size(), m_pool.begin() + std::ptrdiff_t(start));
+    m_spans[r] = {std::uint32_t(start), std::uint32_t(v.size())};
+    markNull(r, false);
+    return true;
+}
+
+bool ColumnStore::copyFrom(std::uint32_t r, const ColumnStore& other, std::uint32_t from)
+{
+    if (other.isNull(from)) {
+        setNull(r);
+        return true;
+    }
+    switch (m_type.kind) {
+    case ColKind::Char: return setText(r, other.text(from));
+    case ColKind::Real: setReal(r, other.real(from)); return true;
+    default: setI64(r, other.i64(from)); return true;
+    }
+}
+
+std::size_t ColumnStore::bytes() const
+{
+    return m_nulls.capacity() * sizeof(std::uint64_t) + m_ints.capacity() * sizeof(std::int64_t)
+        + m_ints32.capacity() * sizeof(std::int32_t)
+        + m_reals.capacity() * sizeof(double) + m_spans.capacity() * sizeof(Span)
+        + m_pool.capacity() * sizeof(char16_t);
+}
+
+} // namespace grid

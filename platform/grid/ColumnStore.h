@@ -1,0 +1,73 @@
+#pragma once
+// One column of the grid's row store, held by type: whole numbers, decimal mantissas (scaled
+// to the column's fraction digits) and datetimes (milliseconds from Julian day 0, no time zone)
+// in an int64 array; dates (Julian day) and times (milliseconds after midnight) in an int32 array; reals in a double
+// array; texts as (offset, length) pairs into one UTF-16 pool. A bit array marks nulls, so ""
+// stays distinct from null. A row is an index into every column of its table; rows never move
+// in storage, the buffers hold row indexes.
+//
+// Replacing a text appends it to the pool; the old characters are reclaimed when the table is
+// reset. Limits: 2^32 - 1 rows, 2^32 - 1 pool characters (appends beyond that fail).
+
+#include "platform/grid/ColumnType.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <vector>
+
+namespace grid {
+
+class ColumnStore {
+public:
+    static constexpr std::uint64_t kMaxPoolChars = 0xFFFFFFFFull;
+
+    explicit ColumnStore(ColumnType type = {});
+
+    const ColumnType& type() const { return m_type; }
+    std::uint32_t size() const { return m_size; }
+
+    void appendNull();
+    void reserve(std::uint32_t rows, std::uint64_t poolChars = 0);
+    void clear();
+    void squeeze(); // gives back spare capacity (after a load)
+
+    bool isNull(std::uint32_t r) const { return (m_nulls[r >> 6] >> (r & 63)) & 1u; }
+    std::int64_t i64(std::uint32_t r) const { return m_narrow ? std::int64_t(m_ints32[r]) : m_ints[r]; }
+    double real(std::uint32_t r) const { return m_reals[r]; }
+    QStringView text(std::uint32_t r) const
+    {
+        const Span s = m_spans[r];
+        return QStringView(m_pool.data() + s.offset, qsizetype(s.length));
+    }
+
+    void setNull(std::uint32_t r);
+    void setI64(std::uint32_t r, std::int64_t v);
+    void setReal(std::uint32_t r, double v);
+    bool setText(std::uint32_t r, QStringView v); // false when the pool is full
+    // Copies row `from` of `other` (same type) into row r.
+    bool copyFrom(std::uint32_t r, const ColumnStore& other, std::uint32_t from);
+
+    // Bytes held for values (capacity, not size: what the process really keeps).
+    std::size_t bytes() const;
+
+private:
+    struct Span {
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+    void markNull(std::uint32_t r, bool null);
+
+    ColumnType m_type;
+    std::uint32_t m_size = 0;
+    std::vector<std::uint64_t> m_nulls;
+    bool m_narrow = false; // dates and times fit 32 bits
+    std::vector<std::int64_t> m_ints;
+    std::vector<std::int32_t> m_ints32;
+    std::vector<double> m_reals;
+    std::vector<Span> m_spans;
+    std::vector<char16_t> m_pool;
+};
+
+} // namespace grid

@@ -1,0 +1,32 @@
+#pragma once
+// The type of a grid column and the text the grid answers for ".coltype".
+// Whole-number columns answer "number" (never "long" or "int": callers test the prefixes
+// "char", "numb", "deci", "date", "datet", "time" and skip any other name), decimals
+// "decimal(n)" with n the number of fraction digits, floating columns "real", text "char(n)".
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace grid {
+
+enum class ColKind : unsigned char { Number, Decimal, Real, Char, Date, DateTime, Time };
+
+struct ColumnType {
+    ColKind kind = ColKind::Char;
+    int size = 0; // char: maximum length (0 = unbounded); decimal: fraction digits
+
+    // Reads the type names of our definitions: number (also long, int, integer, ulong),
+    // decimal(n) (also number(n), numeric(n)), real (also double), char(n) (also varchar(n),
+    // string), date, datetime (also timestamp), time. Returns nothing for anything else.
+    static std::optional<ColumnType> parse(QStringView text);
+    QString text() const;
+
+    bool isText() const { return kind == ColKind::Char; }
+    // Integer-backed storage: whole numbers, decimal mantissas and every date/time kind.
+    bool isInt64Backed() const { return kind != ColKind::Char && kind != ColKind::Real; }
+
+    friend bool operator==(const ColumnType&, const ColumnType&) = default;
+};
+
+} // namespace grid

@@ -1,0 +1,1362 @@
+#include "platform/grid/DataGrid.h"
+
+#include "platform/grid/CoreBridge.h"
+#include "platform/grid/PropertyText.h"
+
+#include <algorithm>
+
+namespace grid {
+
+namespace {
+
+constexpr std::uint8_t kSelectedBit = 4;
+
+bool isTextual(rt::ValueType t) { return t == rt::ValueType::String; }
+
+} // namespace
+
+DataGrid::DataGrid() = default;
+DataGrid::~DataGrid() = default;
+
+// --- definition ------------------------------------------------------------------------------
+
+int DataGrid::setDataObject(const QString& name)
+{
+    auto def = DefinitionRegistry::find(name);
+    if (!def) {
+        setDefinition(nullptr);
+        return -1;
+    }
+    return setDefinition(std::move(def));
+}
+
+int DataGrid::setDefinition(std::shared_ptr<const Definition> definition)
+{
+    m_def = std::move(definition);
+    m_columns.clear();
+    m_originals.clear();
+    m_originalSlots.clear();
+    m_filter.reset();
+    m_filterText.clear();
+    m_sort.clear();
+    m_sortText.clear();
+    m_objectProps.clear();
+    m_gridProps.clear();
+    m_computes.clear();
+    m_computeTexts.clear();
+    m_filterRefused = false;
+    m_codeTables.clear();
+    m_children.clear();
+    if (!m_def) {
+        clearRows();
+        return -1;
+    }
+    for (const ColumnDef& c : m_def->columns) {
+        m_columns.emplace_back(c.type);
+        m_originals.emplace_back(c.type);
+        m_codeTables.push_back(c.codeTable);
+    }
+    m_children.resize(m_def->columns.size());
+    m_originalSlots.resize(m_columns.size());
+    m_flagWords = (m_columns.size() + 63) / 64;
+    if (m_flagWords == 0)
+        m_flagWords = 1;
+    for (const ObjectDef& o : m_def->objects)
+        m_objectProps.push_back(o.props);
+    m_gridProps = m_def->gridProps;
+    for (const ComputeDef& c : m_def->computes)
+        m_computeTexts.push_back(m_def->objects[std::size_t(c.object)].props.value(QStringLiteral("expression")));
+    compileComputes();
+    clearRows();
+    // A definition's own sort or filter that does not compile is left out (the grid still works).
+    if (!m_def->sort.isEmpty())
+        SetSort(m_def->sort);
+    if (!m_def->filter.isEmpty())
+        SetFilter(m_def->filter);
+    if (!m_def->rows.empty()) {
+        beginLoad(std::uint32_t(m_def->rows.size()));
+        for (const auto& row : m_def->rows)
+            appendLoadedRow(row);
+        endLoad();
+    }
+    return 1;
+}
+
+void DataGrid::compileComputes()
+{
+    // Computed fields may use earlier ones; each is compiled against the fields before it.
+    m_computes.clear();
+    m_computes.resize(m_computeTexts.size());
+    for (std::size_t i = 0; i < m_computeTexts.size(); ++i)
+        m_computes[i] = Expression::compile(m_computeTexts[i], *this);
+}
+
+QString DataGrid::dataObject() const { return m_def ? m_def->name : QString(); }
+
+int DataGrid::columnNumber(QStringView name) const
+{
+    const int c = columnIndex(name);
+    return c < 0 ? 0 : c + 1;
+}
+
+QString DataGrid::columnName(int column) const
+{
+    if (column >= 1 && column <= columnCount())
+        return m_def->columns[std::size_t(column - 1)].name;
+    const int k = column - columnCount() - 1;
+    if (m_def && k >= 0 && k < int(m_def->computes.size()))
+        return m_def->computes[std::size_t(k)].name;
+    return QString();
+}
+
+ColumnType DataGrid::columnType(int column) const
+{
+    if (column >= 1 && column <= columnCount())
+        return m_columns[std::size_t(column - 1)].type();
+    return {};
+}
+
+int DataGrid::columnIndex(QStringView name) const { return m_def ? m_def->columnIndex(name) : -1; }
+const ColumnStore* DataGrid::columnStore(int index) const { return &m_columns[std::size_t(index)]; }
+int DataGrid::computeIndex(QStringView name) const { return m_def ? m_def->computeIndex(name) : -1; }
+const Expression* DataGrid::computeExpression(int index) const
+{
+    if (index < 0 || std::size_t(index) >= m_computes.size())
+        return nullptr;
+    return m_computes[std::size_t(index)].get();
+}
+
+int DataGrid::resolveColumn(QStringView name) const
+{
+    const int c = columnIndex(name);
+    if (c >= 0)
+        return c + 1;
+    const int k = computeIndex(name);
+    return k >= 0 ? columnCount() + k + 1 : 0;
+}
+
+// --- storage ---------------------------------------------------------------------------------
+
+void DataGrid::clearRows()
+{
+    for (int b = 0; b < 3; ++b)
+        m_buffers[b] = {};
+    m_rowMeta = {};
+    m_itemFlags = {};
+    for (ColumnStore& c : m_columns)
+        c.clear();
+    for (ColumnStore& c : m_originals)
+        c.clear();
+    for (auto& m : m_originalSlots)
+        m = {};
+}
+
+std::uint32_t DataGrid::newStorageRow()
+{
+    for (ColumnStore& c : m_columns)
+        c.appendNull();
+    m_rowMeta.push_back(0);
+    if (!m_itemFlags.empty())
+        m_itemFlags.resize(m_rowMeta.size() * m_flagWords, 0);
+    return std::uint32_t(m_rowMeta.size() - 1);
+}
+
+bool DataGrid::storeValue(ColumnStore& c, std::uint32_t r, const rt::Value& v) const
+{
+    if (v.isNull()) {
+        c.setNull(r);
+        return true;
+    }
+    const ColumnType t = c.type();
+    if (t.kind != ColKind::Char && isTextual(v.type())) {
+        const auto read = bridge::valueFromText(t, v.stringValue());
+        return read && (read->isNull() || !isTextual(read->type())) && storeValue(c, r, *read);
+    }
+    switch (t.kind) {
+    case ColKind::Char:
+        if (v.type() == rt::ValueType::Boolean)
+            return false;
+        return c.setText(r, isTextual(v.type()) ? v.stringValue() : v.toString());
+    case ColKind::Number:
+    case ColKind::Decimal: {
+        const auto d = v.toDecimal();
+        if (!d)
+            return false;
+        const int scale = t.kind == ColKind::Decimal ? t.size : 0;
+        const rt::Decimal rounded = d->round(scale);
+        rt::Decimal::Mantissa m = rounded.mantissa();
+        for (int s = rounded.scale(); s < scale; ++s)
+            m *= 10;
+        if (m > rt::Decimal::Mantissa(INT64_MAX) || m < rt::Decimal::Mantissa(INT64_MIN))
+            return false;
+        c.setI64(r, std::int64_t(m));
+        return true;
+    }
+    case ColKind::Real: {
+        const auto d = v.toDouble();
+        if (!d)
+            return false;
+        c.setReal(r, *d);
+        return true;
+    }
+    case ColKind::Date: {
+        qint64 day = 0;
+        if (v.type() == rt::ValueType::Date)
+            day = v.dateValue().toJulianDay();
+        else if (v.type() == rt::ValueType::DateTime)
+            day = v.dateTimeValue().date().toJulianDay();
+        else
+            return false;
+        if (day < 0 || day > INT32_MAX) // dates are kept in 32 bits
+            return false;
+        c.setI64(r, day);
+        return true;
+    }
+    case ColKind::DateTime:
+        if (v.type() == rt::ValueType::DateTime)
+            c.setI64(r, bridge::encodeDateTime(v.dateTimeValue()));
+        else if (v.type() == rt::ValueType::Date)
+            c.setI64(r, v.dateValue().toJulianDay() * bridge::kMsPerDay);
+        else
+            return false;
+        return true;
+    case ColKind::Time:
+        if (v.type() == rt::ValueType::Time)
+            c.setI64(r, v.timeValue().msecsSinceStartOfDay());
+        else if (v.type() == rt::ValueType::DateTime)
+            c.setI64(r, v.dateTimeValue().time().msecsSinceStartOfDay());
+        else
+            return false;
+        return true;
+    }
+    return false;
+}
+
+rt::Value DataGrid::readValue(const ColumnStore& c, std::uint32_t r) const
+{
+    const ColumnType t = c.type();
+    if (c.isNull(r))
+        return bridge::nullOf(t);
+    switch (t.kind) {
+    case ColKind::Char: return rt::Value::fromString(c.text(r).toString());
+    case ColKind::Number: return rt::Value::fromLongLong(c.i64(r));
+    case ColKind::Decimal:
+        if (const auto d = rt::Decimal::fromParts(c.i64(r), t.size))
+            return rt::Value::fromDecimal(*d);
+        return bridge::nullOf(t);
+    case ColKind::Real: return rt::Value::fromDouble(c.real(r));
+    case ColKind::Date: return rt::Value::fromDate(QDate::fromJulianDay(c.i64(r)));
+    case ColKind::DateTime: return rt::Value::fromDateTime(bridge::decodeDateTime(c.i64(r)));
+    case ColKind::Time: return rt::Value::fromTime(QTime::fromMSecsSinceStartOfDay(int(c.i64(r))));
+    }
+    return rt::Value();
+}
+
+rt::Value DataGrid::computeValue(int compute, std::uint32_t r) const
+{
+    const Expression* e = computeExpression(compute);
+    Val v;
+    if (!e || !e->evaluate(r, v))
+        return rt::Value();
+    switch (v.type) {
+    case VType::Bool: return v.null ? rt::Value::null(rt::ValueType::Boolean) : rt::Value::fromBoolean(v.b);
+    case VType::Number: return v.null ? rt::Value::null(rt::ValueType::Decimal) : rt::Value::fromDecimal(v.dec);
+    case VType::Real: return v.null ? rt::Value::null(rt::ValueType::Double) : rt::Value::fromDouble(v.d);
+    case VType::Text: return v.null ? rt::Value::null(rt::ValueType::String) : rt::Value::fromString(v.s.toString());
+    case VType::Date: return v.null ? rt::Value::null(rt::ValueType::Date) : rt::Value::fromDate(QDate::fromJulianDay(v.i));
+    case VType::DateTime:
+        return v.null ? rt::Value::null(rt::ValueType::DateTime) : rt::Value::fromDateTime(bridge::decodeDateTime(v.i));
+    case VType::Time:
+        return v.null ? rt::Value::null(rt::ValueType::Time)
+                      : rt::Value::fromTime(QTime::fromMSecsSinceStartOfDay(int(v.i)));
+    }
+    return rt::Value();
+}
+
+bool DataGrid::itemModified(std::uint32_t r, int column) const
+{
+    if (m_itemFlags.empty())
+        return false;
+    return (m_itemFlags[r * m_flagWords + std::size_t(column) / 64] >> (column % 64)) & 1u;
+}
+
+void DataGrid::setItemModified(std::uint32_t r, int column, bool on)
+{
+    // Item flags are kept only once some item was changed: retrieved rows need none.
+    if (m_itemFlags.empty()) {
+        if (!on)
+            return;
+        m_itemFlags.assign(m_rowMeta.size() * m_flagWords, 0);
+    }
+    std::uint64_t& w = m_itemFlags[r * m_flagWords + std::size_t(column) / 64];
+    const std::uint64_t bit = std::uint64_t(1) << (column % 64);
+    w = on ? (w | bit) : (w & ~bit);
+}
+
+bool DataGrid::anyItemModified(std::uint32_t r) const
+{
+    if (m_itemFlags.empty())
+        return false;
+    for (std::size_t k = 0; k < m_flagWords; ++k)
+        if (m_itemFlags[r * m_flagWords + k])
+            return true;
+    return false;
+}
+
+void DataGrid::clearItemFlags(std::uint32_t r)
+{
+    if (m_itemFlags.empty())
+        return;
+    std::fill_n(m_itemFlags.begin() + std::ptrdiff_t(r * m_flagWords), m_flagWords, 0);
+}
+
+void DataGrid::rememberOriginal(int column, std::uint32_t r)
+{
+    auto& slotMap = m_originalSlots[std::size_t(column)];
+    if (slotMap.count(r))
+        return;
+    ColumnStore& o = m_originals[std::size_t(column)];
+    const std::uint32_t slot = o.size();
+    o.appendNull();
+    o.copyFrom(slot, m_columns[std::size_t(column)], r);
+    slotMap.emplace(r, slot);
+}
+
+std::size_t DataGrid::storageBytes() const
+{
+    std::size_t n = m_rowMeta.capacity() + m_itemFlags.capacity() * sizeof(std::uint64_t);
+    for (const auto& b : m_buffers)
+        n += b.capacity() * sizeof(std::uint32_t);
+    for (const ColumnStore& c : m_columns)
+        n += c.bytes();
+    for (const ColumnStore& c : m_originals)
+        n += c.bytes();
+    for (const auto& m : m_originalSlots)
+        n += m.size() * (sizeof(std::uint32_t) * 2 + 2 * sizeof(void*));
+    return n;
+}
+
+// --- rows ------------------------------------------------------------------------------------
+
+int DataGrid::ModifiedCount() const
+{
+    int n = 0;
+    for (int b = 0; b < 2; ++b)
+        for (std::uint32_t r : m_buffers[b])
+            n += rowStatus(r) == Status::DataModified || rowStatus(r) == Status::NewModified;
+    return n;
+}
+
+int DataGrid::GetNextModified(int row, Buffer b) const
+{
+    for (int k = std::max(row, 0) + 1; k <= count(b); ++k) {
+        const Status s = rowStatus(storageRow(k, b));
+        if (s == Status::DataModified || s == Status::NewModified)
+            return k;
+    }
+    return 0;
+}
+
+int DataGrid::FindRequired(Buffer b, int row, int& column, bool updateOnly) const
+{
+    if (!m_def)
+        return -1;
+    for (int k = std::max(row, 1); k <= count(b); ++k) {
+        const std::uint32_t r = storageRow(k, b);
+        const Status s = rowStatus(r);
+        if (updateOnly && s != Status::DataModified && s != Status::NewModified)
+            continue;
+        for (int c = (k == row ? column + 1 : 1); c <= columnCount(); ++c) {
+            const int obj = m_def->columns[std::size_t(c - 1)].object;
+            if (m_objectProps[std::size_t(obj)].value(QStringLiteral("edit.required")) == u"yes"
+                && m_columns[std::size_t(c - 1)].isNull(r)) {
+                column = c;
+                return k;
+            }
+        }
+    }
+    column = 0;
+    return 0;
+}
+
+int DataGrid::SetValue(int column, int index, const QString& entry)
+{
+    if (column < 1 || column > columnCount())
+        return -1;
+    QStringList& table = m_codeTables[std::size_t(column - 1)];
+    if (index < 1 || index > table.size() + 1)
+        return -1;
+    if (index == table.size() + 1)
+        table.append(entry);
+    else
+        table[index - 1] = entry;
+    return 1;
+}
+
+QStringList DataGrid::codeTable(int column) const
+{
+    if (column < 1 || column > columnCount())
+        return {};
+    return m_codeTables[std::size_t(column - 1)];
+}
+
+DataGrid* DataGrid::GetChild(QStringView column)
+{
+    const int c = columnIndex(column);
+    if (c < 0)
+        return nullptr;
+    const ColumnDef& cd = m_def->columns[std::size_t(c)];
+    if (cd.editStyle != u"dddw" || cd.childObject.isEmpty())
+        return nullptr;
+    auto& child = m_children[std::size_t(c)];
+    if (!child) {
+        auto g = std::make_unique<DataGrid>();
+        if (g->setDataObject(cd.childObject) != 1)
+            return nullptr;
+        child = std::move(g);
+    }
+    return child.get();
+}
+
+int DataGrid::InsertRow(int before)
+{
+    if (!m_def || before < 0 || before > RowCount() + 1)
+        return -1;
+    const std::uint32_t r = newStorageRow();
+    for (std::size_t c = 0; c < m_columns.size(); ++c)
+        storeValue(m_columns[c], r, m_def->columns[c].initial);
+    setRowStatus(r, Status::New);
+    auto& p = m_buffers[0];
+    const std::size_t at = before == 0 ? p.size() : std::size_t(before - 1);
+    p.insert(p.begin() + std::ptrdiff_t(at), r);
+    return int(at) + 1;
+}
+
+int DataGrid::DeleteRow(int row)
+{
+    if (!validRow(row, Buffer::Primary))
+        return -1;
+    auto& p = m_buffers[0];
+    const std::uint32_t r = p[std::size_t(row - 1)];
+    p.erase(p.begin() + row - 1);
+    m_rowMeta[r] &= std::uint8_t(~kSelectedBit);
+    // A row that never reached the database, or a store that is never updated, has nothing
+    // to delete there.
+    if (!m_def->updateTable.isEmpty() && rowStatus(r) != Status::New && rowStatus(r) != Status::NewModified)
+        m_buffers[2].push_back(r);
+    return 1;
+}
+
+void DataGrid::Reset() { clearRows(); }
+
+int DataGrid::RowsDiscard(int start, int end, Buffer buffer)
+{
+    if (start < 1 || end < start || end > count(buffer))
+        return -1;
+    auto& b = m_buffers[int(buffer)];
+    b.erase(b.begin() + start - 1, b.begin() + end);
+    return 1;
+}
+
+int DataGrid::RowsCopy(int start, int end, Buffer from, DataGrid& target, int before, Buffer to)
+{
+    return transferRows(start, end, from, target, before, to, false);
+}
+
+int DataGrid::RowsMove(int start, int end, Buffer from, DataGrid& target, int before, Buffer to)
+{
+    return transferRows(start, end, from, target, before, to, true);
+}
+
+int DataGrid::transferRows(int start, int end, Buffer from, DataGrid& target, int before, Buffer to, bool move)
+{
+    if (start < 1 || end < start || end > count(from) || before < 0 || before > target.count(to) + 1)
+        return -1;
+    std::vector<std::uint32_t> moved(m_buffers[int(from)].begin() + start - 1, m_buffers[int(from)].begin() + end);
+    if (move && &target == this) {
+        auto& src = m_buffers[int(from)];
+        src.erase(src.begin() + start - 1, src.begin() + end);
+        auto& dst = m_buffers[int(to)];
+        std::size_t at = before == 0 ? dst.size() : std::size_t(before - 1);
+        if (from == to && before > end)
+            at -= moved.size(); // the rows before the insertion point moved up
+        at = std::min(at, dst.size());
+        dst.insert(dst.begin() + std::ptrdiff_t(at), moved.begin(), moved.end());
+        return 1;
+    }
+    if (target.columnCount() != columnCount())
+        return -1;
+    for (int c = 0; c < columnCount(); ++c)
+        if (target.m_columns[std::size_t(c)].type().kind != m_columns[std::size_t(c)].type().kind)
+            return -1;
+    // Copies carry values set here: they are NewModified with every item modified, so an
+    // Update inserts them.
+    std::vector<std::uint32_t> copies;
+    copies.reserve(moved.size());
+    for (std::uint32_t r : moved) {
+        const std::uint32_t t = target.newStorageRow();
+        for (int c = 0; c < columnCount(); ++c) {
+            ColumnStore& dst = target.m_columns[std::size_t(c)];
+            if (!dst.copyFrom(t, m_columns[std::size_t(c)], r))
+                return -1;
+            if (dst.type().kind == ColKind::Decimal && dst.type().size != m_columns[std::size_t(c)].type().size
+                && !dst.isNull(t))
+                target.storeValue(dst, t, readValue(m_columns[std::size_t(c)], r));
+            target.setItemModified(t, c, true);
+        }
+        target.setRowStatus(t, Status::NewModified);
+        copies.push_back(t);
+    }
+    auto& dst = target.m_buffers[int(to)];
+    const std::size_t at = before == 0 ? dst.size() : std::size_t(before - 1);
+    dst.insert(dst.begin() + std::ptrdiff_t(at), copies.begin(), copies.end());
+    if (move) {
+        auto& src = m_buffers[int(from)];
+        src.erase(src.begin() + start - 1, src.begin() + end);
+    }
+    return 1;
+}
+
+// --- retrieval and update seams -------------------------------------------------------------
+
+void DataGrid::beginLoad(std::uint32_t expectedRows)
+{
+    clearRows();
+    if (expectedRows) {
+        for (ColumnStore& c : m_columns)
+            c.reserve(expectedRows, c.type().isText() ? std::uint64_t(expectedRows) * 8 : 0);
+        m_rowMeta.reserve(expectedRows);
+        m_buffers[0].reserve(expectedRows);
+    }
+}
+
+bool DataGrid::appendLoadedRow(const std::vector<rt::Value>& values)
+{
+    if (values.size() != m_columns.size())
+        return false;
+    const std::uint32_t r = newStorageRow();
+    for (std::size_t c = 0; c < m_columns.size(); ++c) {
+        if (!storeValue(m_columns[c], r, values[c])) {
+            // The row is kept out of every buffer; its storage is reclaimed by the next reset.
+            return false;
+        }
+    }
+    m_buffers[0].push_back(r);
+    return true;
+}
+
+void DataGrid::endLoad()
+{
+    for (ColumnStore& c : m_columns)
+        c.squeeze();
+    m_rowMeta.shrink_to_fit();
+    m_buffers[0].shrink_to_fit();
+    // The filter stays in force across retrieval, and the rows arrive in the current sort.
+    if (m_filter)
+        Filter();
+    if (!m_sort.empty())
+        Sort();
+}
+
+void DataGrid::resetUpdate()
+{
+    m_buffers[2].clear();
+    for (int b = 0; b < 2; ++b)
+        for (std::uint32_t r : m_buffers[b]) {
+            setRowStatus(r, Status::NotModified);
+            clearItemFlags(r);
+        }
+    for (std::size_t c = 0; c < m_originals.size(); ++c) {
+        m_originals[c].clear();
+        m_originalSlots[c] = {};
+    }
+}
+
+// --- items -----------------------------------------------------------------------------------
+
+rt::Value DataGrid::getItem(int row, int column, Buffer b, bool original) const
+{
+    if (!validRow(row, b) || column < 1)
+        return rt::Value();
+    const std::uint32_t r = storageRow(row, b);
+    if (column <= columnCount()) {
+        const std::size_t c = std::size_t(column - 1);
+        if (original) {
+            const auto& slotMap = m_originalSlots[c];
+            if (auto it = slotMap.find(r); it != slotMap.end())
+                return readValue(m_originals[c], it->second);
+        }
+        return readValue(m_columns[c], r);
+    }
+    const int k = column - columnCount() - 1;
+    if (k < int(m_computes.size()))
+        return computeValue(k, r);
+    return rt::Value();
+}
+
+rt::Value DataGrid::getItem(int row, QStringView column, Buffer b, bool original) const
+{
+    return getItem(row, resolveColumn(column), b, original);
+}
+
+std::optional<QString> DataGrid::GetItemString(int row, QStringView column, Buffer b, bool original) const
+{
+    return GetItemString(row, resolveColumn(column), b, original);
+}
+
+std::optional<QString> DataGrid::GetItemString(int row, int column, Buffer b, bool original) const
+{
+    const rt::Value v = getItem(row, column, b, original);
+    if (v.isNull() || v.type() != rt::ValueType::String)
+        return std::nullopt;
+    return v.stringValue();
+}
+
+std::optional<rt::Decimal> DataGrid::GetItemDecimal(int row, QStringView column, Buffer b, bool original) const
+{
+    return GetItemDecimal(row, resolveColumn(column), b, original);
+}
+
+std::optional<rt::Decimal> DataGrid::GetItemDecimal(int row, int column, Buffer b, bool original) const
+{
+    return getItem(row, column, b, original).toDecimal();
+}
+
+std::optional<double> DataGrid::GetItemNumber(int row, QStringView column, Buffer b, bool original) const
+{
+    return GetItemNumber(row, resolveColumn(column), b, original);
+}
+
+std::optional<double> DataGrid::GetItemNumber(int row, int column, Buffer b, bool original) const
+{
+    return getItem(row, column, b, original).toDouble();
+}
+
+std::optional<QDate> DataGrid::GetItemDate(int row, QStringView column, Buffer b, bool original) const
+{
+    return GetItemDate(row, resolveColumn(column), b, original);
+}
+
+std::optional<QDate> DataGrid::GetItemDate(int row, int column, Buffer b, bool original) const
+{
+    const rt::Value v = getItem(row, column, b, original);
+    if (v.isNull())
+        return std::nullopt;
+    if (v.type() == rt::ValueType::Date)
+        return v.dateValue();
+    if (v.type() == rt::ValueType::DateTime)
+        return v.dateTimeValue().date();
+    return std::nullopt;
+}
+
+std::optional<QDateTime> DataGrid::GetItemDateTime(int row, QStringView column, Buffer b, bool original) const
+{
+    return GetItemDateTime(row, resolveColumn(column), b, original);
+}
+
+std::optional<QDateTime> DataGrid::GetItemDateTime(int row, int column, Buffer b, bool original) const
+{
+    const rt::Value v = getItem(row, column, b, original);
+    if (v.isNull())
+        return std::nullopt;
+    if (v.type() == rt::ValueType::DateTime)
+        return v.dateTimeValue();
+    if (v.type() == rt::ValueType::Date)
+        return QDateTime(v.dateValue(), QTime(0, 0));
+    return std::nullopt;
+}
+
+std::optional<QTime> DataGrid::GetItemTime(int row, QStringView column, Buffer b, bool original) const
+{
+    return GetItemTime(row, resolveColumn(column), b, original);
+}
+
+std::optional<QTime> DataGrid::GetItemTime(int row, int column, Buffer b, bool original) const
+{
+    const rt::Value v = getItem(row, column, b, original);
+    if (v.isNull())
+        return std::nullopt;
+    if (v.type() == rt::ValueType::Time)
+        return v.timeValue();
+    if (v.type() == rt::ValueType::DateTime)
+        return v.dateTimeValue().time();
+    return std::nullopt;
+}
+
+int DataGrid::SetItem(int row, int column, const rt::Value& value, Buffer b)
+{
+    if (b == Buffer::Delete || !validRow(row, b) || column < 1 || column > columnCount())
+        return -1;
+    const std::uint32_t r = storageRow(row, b);
+    const int c = column - 1;
+    ColumnStore& store = m_columns[std::size_t(c)];
+    // Convert into a scratch row first, so a refused value leaves the item untouched.
+    ColumnStore probe(store.type());
+    probe.appendNull();
+    if (!storeValue(probe, 0, value))
+        return -1;
+    rememberOriginal(c, r);
+    if (!store.copyFrom(r, probe, 0))
+        return -1;
+    setItemModified(r, c, true);
+    const Status s = rowStatus(r);
+    setRowStatus(r, (s == Status::New || s == Status::NewModified) ? Status::NewModified : Status::DataModified);
+    return 1;
+}
+
+int DataGrid::SetItem(int row, QStringView column, const rt::Value& value, Buffer b)
+{
+    return SetItem(row, columnNumber(column), value, b);
+}
+
+Status DataGrid::GetItemStatus(int row, int column, Buffer b) const
+{
+    if (!validRow(row, b) || column < 0 || column > columnCount())
+        return Status::NotModified;
+    const std::uint32_t r = storageRow(row, b);
+    if (column == 0)
+        return rowStatus(r);
+    return itemModified(r, column - 1) ? Status::DataModified : Status::NotModified;
+}
+
+int DataGrid::SetItemStatus(int row, int column, Buffer b, Status status)
+{
+    if (!validRow(row, b) || column < 0 || column > columnCount())
+        return -1;
+    const std::uint32_t r = storageRow(row, b);
+    const Status before = rowStatus(r);
+    const bool isNew = before == Status::New || before == Status::NewModified;
+    if (column == 0) {
+        if (status == Status::NotModified || status == Status::New)
+            clearItemFlags(r);
+        // A row that was never stored stays an insert when it is marked changed: as an update
+        // it would match nothing and its values would be lost.
+        if (status == Status::DataModified && isNew)
+            status = Status::NewModified;
+        setRowStatus(r, status);
+        return 1;
+    }
+    if (status == Status::New || status == Status::NewModified)
+        return -1;
+    setItemModified(r, column - 1, status == Status::DataModified);
+    if (status == Status::DataModified)
+        setRowStatus(r, isNew ? Status::NewModified : Status::DataModified);
+    else if (!anyItemModified(r))
+        setRowStatus(r, isNew ? Status::New : Status::NotModified);
+    return 1;
+}
+
+// --- selection -------------------------------------------------------------------------------
+
+int DataGrid::SelectRow(int row, bool select)
+{
+    if (row == 0) {
+        for (std::uint32_t r : m_buffers[0])
+            m_rowMeta[r] = select ? std::uint8_t(m_rowMeta[r] | kSelectedBit) : std::uint8_t(m_rowMeta[r] & ~kSelectedBit);
+        return 1;
+    }
+    if (!validRow(row, Buffer::Primary))
+        return -1;
+    std::uint8_t& m = m_rowMeta[storageRow(row, Buffer::Primary)];
+    m = select ? std::uint8_t(m | kSelectedBit) : std::uint8_t(m & ~kSelectedBit);
+    return 1;
+}
+
+bool DataGrid::IsSelected(int row) const
+{
+    return validRow(row, Buffer::Primary) && (m_rowMeta[storageRow(row, Buffer::Primary)] & kSelectedBit);
+}
+
+int DataGrid::GetSelectedRow(int after) const
+{
+    for (int row = std::max(after, 0) + 1; row <= RowCount(); ++row)
+        if (m_rowMeta[storageRow(row, Buffer::Primary)] & kSelectedBit)
+            return row;
+    return 0;
+}
+
+// --- filter ----------------------------------------------------------------------------------
+
+int DataGrid::SetFilter(const QString& expression)
+{
+    m_filterRefused = false;
+    if (expression.trimmed().isEmpty()) {
+        m_filter.reset();
+        m_filterText.clear();
+        return 1;
+    }
+    auto e = Expression::compile(expression, *this);
+    m_filterText = expression;
+    if (!e || e->type() != VType::Bool) {
+        // Callers often ignore this answer: the older filter must not stay in force and let
+        // Filter() report success for a text that was refused.
+        m_filter.reset();
+        m_filterRefused = true;
+        return -1;
+    }
+    m_filter = std::move(e);
+    return 1;
+}
+
+int DataGrid::Filter()
+{
+    auto& primary = m_buffers[0];
+    auto& filtered = m_buffers[1];
+    if (m_filterRefused)
+        return -1;
+    if (!m_filter) {
+        primary.insert(primary.end(), filtered.begin(), filtered.end());
+        filtered = {};
+        return 1;
+    }
+    std::vector<std::uint32_t> keep, out;
+    keep.reserve(primary.size() + filtered.size());
+    for (const auto* buf : {&primary, &filtered})
+        for (std::uint32_t r : *buf) {
+            const Expression::Truth t = m_filter->test(r);
+            if (t == Expression::Truth::Error)
+                return -1;
+            (t == Expression::Truth::True ? keep : out).push_back(r);
+        }
+    for (std::uint32_t r : out)
+        m_rowMeta[r] &= std::uint8_t(~kSelectedBit);
+    primary.swap(keep);
+    filtered.swap(out);
+    return 1;
+}
+
+int DataGrid::Find(const QString& expression, int start, int end) const
+{
+    if (expression.trimmed().isEmpty())
+        return -1;
+    const auto e = Expression::compile(expression, *this);
+    if (!e || e->type() != VType::Bool)
+        return -1;
+    const int n = RowCount();
+    if (start > n)
+        return 0;
+    start = std::max(start, 1);
+    end = std::clamp(end, 1, std::max(n, 1));
+    if (n == 0)
+        return 0;
+    const auto& p = m_buffers[0];
+    const int step = start <= end ? 1 : -1;
+    for (int row = start;; row += step) {
+        const Expression::Truth t = e->test(p[std::size_t(row - 1)]);
+        if (t == Expression::Truth::True)
+            return row;
+        if (t == Expression::Truth::Error)
+            return -1;
+        if (row == end)
+            break;
+    }
+    return 0;
+}
+
+int DataGrid::evaluateFlag(const QString& text, int row) const
+{
+    const QString t = text.trimmed();
+    if (t == u"0" || t == u"1")
+        return t == u"1" ? 1 : 0;
+    if (!validRow(row, Buffer::Primary))
+        return -1;
+    // A flag expression answers a number (0/1 or any non-zero) or a true/false value.
+    const auto e = Expression::compile(t, *this);
+    if (!e)
+        return -1;
+    Val v;
+    if (!e->evaluate(storageRow(row, Buffer::Primary), v))
+        return -1;
+    if (v.null)
+        return 0;
+    if (v.type == VType::Bool)
+        return v.b ? 1 : 0;
+    if (v.type == VType::Number)
+        return v.dec.isZero() ? 0 : 1;
+    if (v.type == VType::Real)
+        return v.d != 0.0 ? 1 : 0;
+    return -1;
+}
+
+// --- sort ------------------------------------------------------------------------------------
+
+bool DataGrid::parseSort(const QString& text, std::vector<SortTerm>& terms) const
+{
+    // Terms "name [A|D]" joined by ","; blanks around anything; no direction means ascending.
+    terms.clear();
+    if (text.trimmed().isEmpty())
+        return true;
+    const QStringList parts = text.split(u',');
+    if (parts.size() > 100)
+        return false;
+    for (const QString& part : parts) {
+        const QStringList words = part.simplified().split(u' ', Qt::SkipEmptyParts);
+        if (words.isEmpty() || words.size() > 2)
+            return false;
+        bool asc = true;
+        if (words.size() == 2) {
+            const QString d = words[1].toLower();
+            if (d != u"a" && d != u"d")
+                return false;
+            asc = d == u"a";
+        }
+        const int column = resolveColumn(words[0]);
+        if (column == 0)
+            return false;
+        terms.push_back({column - 1, asc});
+    }
+    return true;
+}
+
+int DataGrid::SetSort(const QString& sortText)
+{
+    std::vector<SortTerm> terms;
+    if (!m_def || !parseSort(sortText, terms))
+        return -1;
+    m_sort = std::move(terms);
+    // Table.Sort answers the terms in one form: "name A, qty D".
+    QStringList out;
+    for (const SortTerm& t : m_sort)
+        out << columnName(t.column + 1) + (t.ascending ? QStringLiteral(" A") : QStringLiteral(" D"));
+    m_sortText = out.join(QStringLiteral(", "));
+    return 1;
+}
+
+QString DataGrid::sortText() const { return m_sortText; }
+
+int DataGrid::Sort()
+{
+    if (m_sort.empty())
+        return 1;
+    auto& p = m_buffers[0];
+    // Computed fields are evaluated once per row into a scratch column before sorting.
+    std::vector<ColumnStore> computed;
+    std::vector<const ColumnStore*> keys;
+    computed.reserve(m_sort.size());
+    std::uint32_t maxRow = 0;
+    for (std::uint32_t r : p)
+        maxRow = std::max(maxRow, r + 1);
+    for (const SortTerm& t : m_sort) {
+        if (t.column < columnCount()) {
+            keys.push_back(&m_columns[std::size_t(t.column)]);
+            continue;
+        }
+        const Expression* e = computeExpression(t.column - columnCount());
+        if (!e || e->type() == VType::Bool)
+            return -1;
+        ColumnType ct;
+        switch (e->type()) {
+        case VType::Number: ct = {ColKind::Real, 0}; break;
+        case VType::Real: ct = {ColKind::Real, 0}; break;
+        case VType::Text: ct = {ColKind::Char, 0}; break;
+        case VType::Date: ct = {ColKind::Date, 0}; break;
+        case VType::DateTime: ct = {ColKind::DateTime, 0}; break;
+        default: ct = {ColKind::Time, 0}; break;
+        }
+        ColumnStore& cs = computed.emplace_back(ct);
+        for (std::uint32_t r = 0; r < maxRow; ++r)
+            cs.appendNull();
+        for (std::uint32_t r : p) {
+            Val v;
+            if (!e->evaluate(r, v))
+                return -1;
+            if (v.null)
+                continue;
+            switch (ct.kind) {
+            case ColKind::Real: cs.setReal(r, v.type == VType::Real ? v.d : v.dec.toDouble()); break;
+            case ColKind::Char: cs.setText(r, v.s); break;
+            default: cs.setI64(r, v.i); break;
+            }
+        }
+        keys.push_back(&cs);
+    }
+
+    auto compareTerm = [&](std::size_t k, std::uint32_t a, std::uint32_t b) -> int {
+        const ColumnStore& c = *keys[k];
+        const bool na = c.isNull(a), nb = c.isNull(b);
+        int r;
+        if (na || nb) {
+            r = na == nb ? 0 : (na ? -1 : 1); // nulls first when ascending
+        } else {
+            switch (c.type().kind) {
+            case ColKind::Char: r = compareCodePoints(c.text(a), c.text(b)); break;
+            case ColKind::Real: r = c.real(a) < c.real(b) ? -1 : (c.real(a) > c.real(b) ? 1 : 0); break;
+            default: r = c.i64(a) < c.i64(b) ? -1 : (c.i64(a) > c.i64(b) ? 1 : 0); break;
+            }
+        }
+        return m_sort[k].ascending ? r : -r;
+    };
+
+    // A 128-bit key per row orders most pairs by the first term alone: a null flag, then for
+    // texts the first seven characters (in code-point order), for numbers the value itself.
+    // Equal keys fall back to comparing every term in full, then the old position (stable).
+    const ColumnStore& first = *keys[0];
+    struct Entry {
+        std::uint64_t hi, lo;
+        std::uint32_t pos;
+        std::uint32_t row;
+    };
+    std::vector<Entry> entries(p.size());
+    const bool firstAsc = m_sort[0].ascending;
+    auto unit = [](QStringView s, qsizetype k) -> std::uint64_t {
+        if (k >= s.size())
+            return 0;
+        const char16_t c = s[k].unicode();
+        return c >= 0xE000 ? c - 0x800 : (c >= 0xD800 ? c + 0x2000 : c);
+    };
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const std::uint32_t r = p[i];
+        std::uint64_t hi = 0, lo = 0;
+        if (!first.isNull(r)) {
+            hi = std::uint64_t(1) << 63;
+            if (first.type().kind == ColKind::Char) {
+                const QStringView s = first.text(r);
+                hi |= (unit(s, 0) << 32) | (unit(s, 1) << 16) | unit(s, 2);
+                lo = (unit(s, 3) << 48) | (unit(s, 4) << 32) | (unit(s, 5) << 16) | unit(s, 6);
+            } else if (first.type().kind != ColKind::Real) {
+                lo = (std::uint64_t(1) << 63) ^ std::uint64_t(first.i64(r)); // order-preserving
+            }
+        }
+        if (!firstAsc) {
+            hi = ~hi;
+            lo = ~lo;
+        }
+        entries[i] = {hi, lo, std::uint32_t(i), r};
+    }
+    const std::size_t termCount = m_sort.size();
+    std::sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {
+        if (x.hi != y.hi)
+            return x.hi < y.hi;
+        if (x.lo != y.lo)
+            return x.lo < y.lo;
+        for (std::size_t k = 0; k < termCount; ++k) {
+            const int c = compareTerm(k, x.row, y.row);
+            if (c)
+                return c < 0;
+        }
+        return x.pos < y.pos;
+    });
+    for (std::size_t i = 0; i < p.size(); ++i)
+        p[i] = entries[i].row;
+    return 1;
+}
+
+// --- properties ------------------------------------------------------------------------------
+
+namespace {
+
+// Properties an object of each type has (lower-case paths). Describe answers "?" for one of
+// these without a value and "!" for any other path.
+bool knownProperty(const QString& type, const QString& prop)
+{
+    static const QStringList common = {QStringLiteral("band"), QStringLiteral("visible"), QStringLiteral("x"),
+                                       QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height"),
+                                       QStringLiteral("tag"), QStringLiteral("color"),
+                                       QStringLiteral("background.color")};
+    static const QStringList column = {QStringLiteral("dbname"), QStringLiteral("format"), QStringLiteral("edit.format"),
+                                       QStringLiteral("editmask.mask"), QStringLiteral("protect"),
+                                       QStringLiteral("edit.required"), QStringLiteral("font.underline")};
+    static const QStringList compute = {QStringLiteral("format"), QStringLiteral("font.underline")};
+    static const QStringList textual = {QStringLiteral("text"), QStringLiteral("font.underline")};
+    static const QStringList bitmap = {QStringLiteral("filename")};
+    if (common.contains(prop))
+        return true;
+    if (type == u"column")
+        return column.contains(prop);
+    if (type == u"compute")
+        return compute.contains(prop);
+    if (type == u"text" || type == u"button")
+        return textual.contains(prop);
+    if (type == u"bitmap")
+        return bitmap.contains(prop);
+    return false;
+}
+
+bool isNumericProperty(const QString& prop)
+{
+    return prop == u"x" || prop == u"y" || prop == u"width" || prop == u"height" || prop == u"color"
+        || prop == u"background.color" || prop.endsWith(QStringLiteral(".height"));
+}
+
+bool isGeometry(const QString& prop) { return prop == u"x" || prop == u"y" || prop == u"width" || prop == u"height"; }
+
+bool readWhole(const QString& v, long long lo, long long hi)
+{
+    bool ok = false;
+    const long long n = v.trimmed().toLongLong(&ok);
+    return ok && n >= lo && n <= hi;
+}
+
+std::optional<QString> yesNo(const QString& v)
+{
+    const QString l = v.trimmed().toLower();
+    if (l == u"yes" || l == u"1")
+        return QStringLiteral("yes");
+    if (l == u"no" || l == u"0")
+        return QStringLiteral("no");
+    return std::nullopt;
+}
+
+QString vtypeText(VType t)
+{
+    switch (t) {
+    case VType::Number: return QStringLiteral("number");
+    case VType::Real: return QStringLiteral("real");
+    case VType::Text: return QStringLiteral("char(0)");
+    case VType::Date: return QStringLiteral("date");
+    case VType::DateTime: return QStringLiteral("datetime");
+    case VType::Time: return QStringLiteral("time");
+    case VType::Bool: return QStringLiteral("number");
+    }
+    return QString();
+}
+
+const QStringList& gridPropertyNames()
+{
+    static const QStringList names = {QStringLiteral("header.height"), QStringLiteral("detail.height"),
+                                      QStringLiteral("footer.height"), QStringLiteral("summary.height"),
+                                      QStringLiteral("color"), QStringLiteral("print.preview"),
+                                      QStringLiteral("print.preview.rulers"), QStringLiteral("print.preview.zoom")};
+    return names;
+}
+
+QString quotedSyntax(const QString& v)
+{
+    QString out = v;
+    out.replace(u'~', QStringLiteral("~~")).replace(u'"', QStringLiteral("~\""));
+    return u'"' + out + u'"';
+}
+
+} // namespace
+
+QString DataGrid::Describe(const QString& request) const
+{
+    QStringList answers;
+    for (const PropertyText::Path& p : PropertyText::describePaths(request)) {
+        const auto v = property(p.object + u'.' + p.property);
+        answers << v.value_or(QStringLiteral("!"));
+    }
+    return answers.join(u'\n');
+}
+
+std::optional<QString> DataGrid::property(const QString& path) const
+{
+    const PropertyText::Path p = PropertyText::splitPath(path);
+    if (!m_def || p.object.isEmpty())
+        return std::nullopt;
+    const QString& prop = p.property;
+    if (p.object == u"datawindow") {
+        if (prop == u"objects") {
+            QStringList names;
+            for (const ObjectDef& o : m_def->objects)
+                names << o.name;
+            return names.join(u'\t');
+        }
+        if (prop == u"table.sort")
+            return m_sortText; // "" when there is no sort
+        if (prop == u"table.filter")
+            return m_filterText.isEmpty() ? QStringLiteral("?") : m_filterText;
+        if (prop == u"table.select")
+            return m_def->retrieveSql.isEmpty() ? QStringLiteral("?") : m_def->retrieveSql;
+        if (prop == u"table.updatetable")
+            return m_def->updateTable.isEmpty() ? QStringLiteral("?") : m_def->updateTable;
+        if (prop == u"syntax")
+            return syntax();
+        if (prop == u"print.preview" || prop == u"print.preview.rulers")
+            return m_gridProps.value(prop, QStringLiteral("no"));
+        if (prop == u"print.preview.zoom")
+            return m_gridProps.value(prop, QStringLiteral("100"));
+        if (gridPropertyNames().contains(prop))
+            return m_gridProps.value(prop, QStringLiteral("?"));
+        return std::nullopt;
+    }
+    const int i = m_def->objectIndex(p.object);
+    if (i < 0)
+        return std::nullopt;
+    const ObjectDef& o = m_def->objects[std::size_t(i)];
+    if (prop == u"name")
+        return o.name;
+    if (prop == u"type")
+        return o.type;
+    if (prop == u"coltype") {
+        if (o.type == u"column")
+            return m_columns[std::size_t(m_def->columnIndex(o.name))].type().text();
+        if (o.type == u"compute") {
+            const Expression* e = computeExpression(m_def->computeIndex(o.name));
+            return e ? vtypeText(e->type()) : QStringLiteral("?");
+        }
+        return std::nullopt;
+    }
+    if (prop == u"expression") {
+        if (o.type != u"compute")
+            return std::nullopt;
+        return m_computeTexts[std::size_t(m_def->computeIndex(o.name))];
+    }
+    if (!knownProperty(o.type, prop))
+        return std::nullopt;
+    const auto& props = m_objectProps[std::size_t(i)];
+    if (auto it = props.find(prop); it != props.end())
+        return it.value();
+    return isGeometry(prop) ? QStringLiteral("0") : QStringLiteral("?");
+}
+
+int DataGrid::applyModify(const QString& object, const QString& prop, const QString& value, QString& error)
+{
+    auto refuse = [&](const QString& why) {
+        error = object + u'.' + prop + QStringLiteral(": ") + why;
+        return -1;
+    };
+    if (!m_def)
+        return refuse(QStringLiteral("no data object"));
+    // An empty value for a number leaves it as it is ("cb_end.width=" from a null width).
+    const bool emptyNumber = value.trimmed().isEmpty() && isNumericProperty(prop);
+    if (object == u"datawindow") {
+        if (prop == u"table.sort")
+            return SetSort(value) == 1 ? 1 : refuse(QStringLiteral("invalid sort"));
+        if (prop == u"table.filter")
+            return SetFilter(value) == 1 ? 1 : refuse(QStringLiteral("invalid filter"));
+        if (prop == u"print.preview" || prop == u"print.preview.rulers") {
+            const auto yn = yesNo(value);
+            if (!yn)
+                return refuse(QStringLiteral("yes or no expected"));
+            m_gridProps.insert(prop, *yn);
+            return 1;
+        }
+        if (prop == u"print.preview.zoom") {
+            if (value.trimmed().isEmpty())
+                return 1;
+            if (!readWhole(value, 1, 1000))
+                return refuse(QStringLiteral("zoom must be a whole number from 1 to 1000"));
+            m_gridProps.insert(prop, QString::number(value.trimmed().toInt()));
+            return 1;
+        }
+        if (gridPropertyNames().contains(prop)) {
+            if (emptyNumber)
+                return 1;
+            if (!readWhole(value, -2147483648LL, 2147483647LL))
+                return refuse(QStringLiteral("whole number expected"));
+            m_gridProps.insert(prop, value.trimmed());
+            return 1;
+        }
+        return refuse(QStringLiteral("unknown property"));
+    }
+    const int i = m_def->objectIndex(object);
+    if (i < 0)
+        return refuse(QStringLiteral("unknown object"));
+    const ObjectDef& o = m_def->objects[std::size_t(i)];
+    auto& props = m_objectProps[std::size_t(i)];
+    if (prop == u"expression" && o.type == u"compute") {
+        const int k = m_def->computeIndex(o.name);
+        QString why;
+        // Compiled against the fields before it, as at load.
+        const auto saved = m_computeTexts[std::size_t(k)];
+        m_computeTexts[std::size_t(k)] = value;
+        compileComputes();
+        if (!m_computes[std::size_t(k)]) {
+            m_computeTexts[std::size_t(k)] = saved;
+            compileComputes();
+            return refuse(QStringLiteral("invalid expression"));
+        }
+        props.insert(prop, value);
+        return 1;
+    }
+    if (!knownProperty(o.type, prop) || prop == u"dbname")
+        return refuse(QStringLiteral("unknown or read-only property"));
+    if (isNumericProperty(prop)) {
+        if (emptyNumber)
+            return 1;
+        if (!readWhole(value, -2147483648LL, 2147483647LL))
+            return refuse(QStringLiteral("whole number expected"));
+        props.insert(prop, QString::number(value.trimmed().toLongLong()));
+        return 1;
+    }
+    if (prop == u"font.underline" || prop == u"edit.required") {
+        const auto yn = yesNo(value);
+        if (!yn)
+            return refuse(QStringLiteral("yes or no expected"));
+        props.insert(prop, *yn);
+        return 1;
+    }
+    if (prop == u"band") {
+        static const QStringList bands = {QStringLiteral("header"), QStringLiteral("detail"), QStringLiteral("footer"),
+                                          QStringLiteral("summary")};
+        if (!bands.contains(value.trimmed().toLower()))
+            return refuse(QStringLiteral("unknown band"));
+        props.insert(prop, value.trimmed().toLower());
+        return 1;
+    }
+    if (prop == u"visible" || prop == u"protect") {
+        const QString t = value.trimmed();
+        if (t != u"0" && t != u"1" && !Expression::compile(t, *this))
+            return refuse(QStringLiteral("0, 1 or a valid expression expected"));
+        props.insert(prop, t);
+        return 1;
+    }
+    props.insert(prop, value);
+    return 1;
+}
+
+QString DataGrid::Modify(const QString& assignments)
+{
+    // Assignments apply in order; the first one that fails stops the rest (those before it stay).
+    QString syntaxError;
+    const auto list = PropertyText::assignments(assignments, syntaxError);
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        QString error;
+        if (applyModify(list[k].target.object, list[k].target.property, list[k].value, error) != 1)
+            return QStringLiteral("Modify failed at assignment %1: %2").arg(k + 1).arg(error);
+    }
+    if (!syntaxError.isEmpty())
+        return QStringLiteral("Modify failed at assignment %1: %2").arg(list.size() + 1).arg(syntaxError);
+    return QString();
+}
+
+bool DataGrid::setProperty(const QString& path, const QString& value)
+{
+    const PropertyText::Path p = PropertyText::splitPath(path);
+    QString error;
+    return !p.object.isEmpty() && applyModify(p.object, p.property, value, error) == 1;
+}
+
+QString DataGrid::syntax() const
+{
+    if (!m_def)
+        return QString();
+    // One line per part; the sort appears as sort="name A qty D " (pairs, blank after each).
+    QString out = QStringLiteral("datawindow(name=") + quotedSyntax(m_def->name);
+    for (auto it = m_gridProps.begin(); it != m_gridProps.end(); ++it)
+        out += u' ' + it.key() + u'=' + quotedSyntax(it.value());
+    out += QStringLiteral(")\ntable(");
+    for (std::size_t c = 0; c < m_def->columns.size(); ++c) {
+        const ColumnDef& cd = m_def->columns[c];
+        out += QStringLiteral("column=(type=") + m_columns[c].type().text() + QStringLiteral(" name=") + cd.name
+            + QStringLiteral(" dbname=") + quotedSyntax(cd.dbName) + QStringLiteral(" update=")
+            + (cd.update ? QStringLiteral("yes") : QStringLiteral("no")) + QStringLiteral(" key=")
+            + (cd.key ? QStringLiteral("yes") : QStringLiteral("no")) + QStringLiteral(")\n ");
+    }
+    out += QStringLiteral("retrieve=") + quotedSyntax(m_def->retrieveSql);
+    if (!m_def->updateTable.isEmpty())
+        out += QStringLiteral(" update=") + quotedSyntax(m_def->updateTable);
+    if (!m_sort.empty()) {
+        QString pairs;
+        for (const SortTerm& t : m_sort)
+            pairs += columnName(t.column + 1) + (t.ascending ? QStringLiteral(" A ") : QStringLiteral(" D "));
+        out += QStringLiteral(" sort=\"") + pairs + u'"';
+    }
+    if (!m_filterText.isEmpty())
+        out += QStringLiteral(" filter=") + quotedSyntax(m_filterText);
+    out += QStringLiteral(")\n");
+    for (std::size_t i = 0; i < m_def->objects.size(); ++i) {
+        const ObjectDef& o = m_def->objects[i];
+        out += o.type + QStringLiteral("(name=") + o.name;
+        const auto& props = m_objectProps[i];
+        for (auto it = props.begin(); it != props.end(); ++it)
+            out += u' ' + it.key() + u'=' + quotedSyntax(it.key() == u"expression" && o.type == u"compute"
+                                                           ? m_computeTexts[std::size_t(m_def->computeIndex(o.name))]
+                                                           : it.value());
+        out += QStringLiteral(")\n");
+    }
+    return out;
+}
+
+} // namespace grid

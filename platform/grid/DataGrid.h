@@ -1,0 +1,254 @@
+#pragma once
+// The data grid engine: one data object's rows and everything the grid control, the data store
+// and the child list of a drop-down column do with them, without widgets or SQL.
+//
+// Rows live in typed columns (ColumnStore); the three buffers Primary (shown rows), Filter (rows
+// the filter keeps out) and Delete (deleted rows awaiting Update) hold row indexes. Row numbers
+// of the API are 1-based within a buffer; column numbers are 1-based in definition order.
+// Functions that scripts call keep the run time's names (InsertRow, GetItemString, Find, ...);
+// the seams of our own (loading, update reset, property paths) are in lower camel case.
+//
+// Row and item status (the table that Update and the callers rely on):
+//   event                                  row before            row after     item after
+//   row retrieved / loaded                 -                     NotModified   NotModified
+//   InsertRow                              -                     New           NotModified
+//   SetItem                                NotModified           DataModified  DataModified
+//   SetItem                                DataModified          DataModified  DataModified
+//   SetItem                                New / NewModified     NewModified   DataModified
+//   SetItemStatus(item, NotModified)       DataModified          NotModified when no item stays
+//                                                                modified, else DataModified
+//   SetItemStatus(item, NotModified)       NewModified           New when no item stays modified
+//   SetItemStatus(item, DataModified)      NotModified           DataModified  DataModified
+//   SetItemStatus(item, DataModified)      New                   NewModified   DataModified
+//   SetItemStatus(item, New/NewModified)   any                   refused (-1): items are only
+//                                                                NotModified or DataModified
+//   SetItemStatus(row, NotModified)        any                   NotModified   all NotModified
+//   SetItemStatus(row, DataModified)       NotModified/DataMod.  DataModified  unchanged
+//   SetItemStatus(row, DataModified)       New / NewModified     NewModified   unchanged
+//                                          (a row never stored stays an insert)
+//   SetItemStatus(row, New)                any                   New           all NotModified
+//   SetItemStatus(row, NewModified)        any                   NewModified   unchanged
+//   successful Update (resetUpdate)        Primary and Filter    NotModified   NotModified;
+//                                          rows                  Delete emptied, originals := values
+// Original values: what each item held when retrieved (inserted rows: their initial value);
+// GetItemX(..., original = true) answers it; resetUpdate and retrieval set it.
+//
+// Filter keeps the rows whose expression is TRUE (false and null go to Filter); each buffer
+// keeps the order its rows had, and rows let back in join the end of Primary (callers sort
+// after filtering). The filter stays in force across retrieval (re-applied after the rows are
+// loaded). Sort is stable, nulls first
+// when ascending, texts in code-point order (the order of expression comparisons).
+// Find(expr, start, end): rows start..end of Primary, backward when start > end; a start beyond
+// the row count answers 0; end is clamped to the row count and start below 1 counts as 1;
+// an empty, invalid or failing expression answers -1; no match answers 0.
+
+#include "platform/core/Value.h"
+#include "platform/grid/ColumnStore.h"
+#include "platform/grid/Definition.h"
+#include "platform/grid/Expression.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace grid {
+
+enum class Buffer : unsigned char { Primary, Filter, Delete };
+enum class Status : unsigned char { NotModified, DataModified, New, NewModified };
+
+class DataGrid : public ExpressionScope {
+public:
+    DataGrid();
+    ~DataGrid() override;
+    DataGrid(const DataGrid&) = delete;
+    DataGrid& operator=(const DataGrid&) = delete;
+
+    // --- definition -----------------------------------------------------------------------
+    // Assigning a data object empties the buffers, loads inline rows and applies the
+    // definition's sort and filter. Answers 1, or -1 for an unknown name (the grid is then empty
+    // and has no definition).
+    int setDataObject(const QString& name);
+    int setDefinition(std::shared_ptr<const Definition> definition);
+    QString dataObject() const;
+    const Definition* definition() const { return m_def.get(); }
+
+    int columnCount() const { return int(m_columns.size()); }
+    int columnNumber(QStringView name) const; // 1-based, 0 when none
+    QString columnName(int column) const;
+    ColumnType columnType(int column) const;
+
+    // --- rows -----------------------------------------------------------------------------
+    int RowCount() const { return int(m_buffers[0].size()); }
+    int FilteredCount() const { return int(m_buffers[1].size()); }
+    int DeletedCount() const { return int(m_buffers[2].size()); }
+    int count(Buffer b) const { return int(m_buffers[int(b)].size()); }
+    // Rows of Primary and Filter that are DataModified or NewModified (New rows whose items
+    // were never set do not count).
+    int ModifiedCount() const;
+    // The next DataModified or NewModified row after `row` in `b`, 0 when none.
+    int GetNextModified(int row, Buffer b) const;
+
+    int InsertRow(int before); // 0 appends; answers the new row's number or -1
+    // Removes a Primary row: to Delete when the definition has an update table and the row came
+    // from the database; otherwise (New/NewModified rows, in-memory stores) it is discarded.
+    int DeleteRow(int row);
+    void Reset();              // every buffer emptied, storage released
+    // Copies rows start..end of `from` into `target` before row `before` (0 = end) of its
+    // buffer `to`; copies are New (into Primary/Filter) with their current values. Columns are
+    // matched by position; both grids need the same column types. Answers 1 or -1.
+    int RowsCopy(int start, int end, Buffer from, DataGrid& target, int before, Buffer to);
+    // Moves rows: within one grid they keep status and originals; to another grid as rowsCopy
+    // and then removed here without going to Delete. Answers 1 or -1.
+    int RowsMove(int start, int end, Buffer from, DataGrid& target, int before, Buffer to);
+    int RowsDiscard(int start, int end, Buffer buffer);
+
+    // --- retrieval seam (the SQL layer feeds rows here) ------------------------------------
+    // beginLoad() empties the buffers; appendLoadedRow() takes one value per column in
+    // definition order (converted to the column type; false when a value does not convert);
+    // endLoad() re-applies the filter and the sort. Loaded rows are NotModified.
+    void beginLoad(std::uint32_t expectedRows = 0);
+    bool appendLoadedRow(const std::vector<rt::Value>& values);
+    void endLoad();
+
+    // --- update seam -----------------------------------------------------------------------
+    // After a successful Update: every status NotModified, originals := values, Delete emptied.
+    void resetUpdate();
+
+    // --- items ---------------------------------------------------------------------------
+    // Column by number (1-based; computed fields follow the columns) or by name (columns and
+    // computed fields). Items of the wrong type, bad rows or columns answer nothing (null).
+    rt::Value getItem(int row, int column, Buffer b = Buffer::Primary, bool original = false) const;
+    rt::Value getItem(int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<QString> GetItemString(int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<QString> GetItemString(int row, int column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<rt::Decimal> GetItemDecimal(int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<rt::Decimal> GetItemDecimal(int row, int column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<double> GetItemNumber(int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<double> GetItemNumber(int row, int column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<QDate> GetItemDate(int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<QDate> GetItemDate(int row, int column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<QDateTime> GetItemDateTime(int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<QDateTime> GetItemDateTime(int row, int column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<QTime> GetItemTime(int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<QTime> GetItemTime(int row, int column, Buffer b = Buffer::Primary, bool original = false) const;
+
+    // Stores a value in a Primary or Filter row and updates the statuses. The value is coerced
+    // to the column's type: any number into number/decimal/real columns (decimals rounded to the
+    // column's places), text read with the run time's readers into number and date/time
+    // columns, numbers and dates into text columns as their default text; a null of any type
+    // stores null. Answers 1, or -1 for a bad row or column, a computed field, or a value that
+    // does not convert.
+    int SetItem(int row, int column, const rt::Value& value, Buffer b = Buffer::Primary);
+    int SetItem(int row, QStringView column, const rt::Value& value, Buffer b = Buffer::Primary);
+
+    Status GetItemStatus(int row, int column, Buffer b = Buffer::Primary) const; // column 0 = row
+    int SetItemStatus(int row, int column, Buffer b, Status status);
+
+    // Required columns (Edit.Required "yes") without a value: the first after (row, column),
+    // going along the row and then down the buffer; only DataModified/NewModified rows when
+    // `updateOnly`. Answers the row (0 when none) and sets `column` to its column number.
+    int FindRequired(Buffer b, int row, int& column, bool updateOnly) const;
+
+    // Code table of a choice column ("display\tdata" entries), filled at run time by index
+    // (1-based; index count + 1 appends). Answers 1 or -1.
+    int SetValue(int column, int index, const QString& entry);
+    QStringList codeTable(int column) const;
+
+    // The child list of a drop-down grid column (created from the column's child data object on
+    // first use); nullptr when the column has none.
+    DataGrid* GetChild(QStringView column);
+
+    int GroupCalc() { return 1; } // no group bands in our definitions
+
+    // --- selection ------------------------------------------------------------------------
+    int SelectRow(int row, bool select); // row 0 = every Primary row
+    bool IsSelected(int row) const;
+    int GetSelectedRow(int after) const; // next selected row after `after`, 0 when none
+
+    // --- filter, sort, find -----------------------------------------------------------------
+    int SetFilter(const QString& expression); // 1, or -1 when it does not compile ("" = none)
+    int Filter();                             // 1, or -1 when the expression fails on a row
+    QString filterText() const { return m_filterText; }
+    int SetSort(const QString& sortText); // 1, or -1 for a bad term or unknown column
+    int Sort();                           // 1 or -1
+    QString sortText() const;             // "qty A, id D"; "" when none
+    int Find(const QString& expression, int start, int end) const;
+
+    // Protect/Visible-like flags: "0"/"1" texts or an expression evaluated on a Primary row.
+    // Answers 0 or 1, -1 when the text is no valid flag expression.
+    int evaluateFlag(const QString& text, int row) const;
+
+    // --- properties -------------------------------------------------------------------------
+    QString Describe(const QString& request) const;
+    QString Modify(const QString& assignments);
+    // Object.<path> access of scripts: the property's text, or nothing for a missing object.
+    std::optional<QString> property(const QString& path) const;
+    bool setProperty(const QString& path, const QString& value);
+    QString syntax() const; // the definition as text, with the current sort
+
+    // --- storage ---------------------------------------------------------------------------
+    std::size_t storageBytes() const;
+    std::uint32_t storageRow(int row, Buffer b) const { return m_buffers[int(b)][std::size_t(row - 1)]; }
+
+    // ExpressionScope
+    int columnIndex(QStringView name) const override;
+    const ColumnStore* columnStore(int index) const override;
+    int computeIndex(QStringView name) const override;
+    const Expression* computeExpression(int index) const override;
+
+private:
+    struct SortTerm {
+        int column; // 0-based column, or columnCount() + compute index
+        bool ascending;
+    };
+    struct ObjectState;
+
+    bool validRow(int row, Buffer b) const { return row >= 1 && row <= count(b); }
+    int resolveColumn(QStringView name) const; // 1-based incl. computes, 0 when none
+    std::uint32_t newStorageRow();
+    bool storeValue(ColumnStore& c, std::uint32_t r, const rt::Value& v) const;
+    rt::Value readValue(const ColumnStore& c, std::uint32_t r) const;
+    rt::Value computeValue(int compute, std::uint32_t r) const;
+    void rememberOriginal(int column, std::uint32_t r);
+    bool itemModified(std::uint32_t r, int column) const;
+    void setItemModified(std::uint32_t r, int column, bool on);
+    bool anyItemModified(std::uint32_t r) const;
+    void clearItemFlags(std::uint32_t r);
+    Status rowStatus(std::uint32_t r) const { return Status(m_rowMeta[r] & 3u); }
+    void setRowStatus(std::uint32_t r, Status s) { m_rowMeta[r] = std::uint8_t((m_rowMeta[r] & ~3u) | unsigned(s)); }
+    bool parseSort(const QString& text, std::vector<SortTerm>& terms) const;
+    void compileComputes();
+    int transferRows(int start, int end, Buffer from, DataGrid& target, int before, Buffer to, bool move);
+    void clearRows();
+    int applyModify(const QString& object, const QString& prop, const QString& value, QString& error);
+
+    std::shared_ptr<const Definition> m_def;
+    std::vector<ColumnStore> m_columns;
+    std::vector<std::unique_ptr<Expression>> m_computes;
+    std::vector<QString> m_computeTexts;
+    std::vector<std::uint32_t> m_buffers[3];
+    std::vector<std::uint8_t> m_rowMeta; // bits 0-1 status, bit 2 selected
+    std::vector<std::uint64_t> m_itemFlags;
+    std::size_t m_flagWords = 1;
+    // Originals of changed items: per column, storage row -> slot in the column's store.
+    std::vector<ColumnStore> m_originals;
+    std::vector<std::unordered_map<std::uint32_t, std::uint32_t>> m_originalSlots;
+
+    QString m_filterText;
+    std::unique_ptr<Expression> m_filter;
+    bool m_filterRefused = false; // the last SetFilter text did not compile: Filter() fails
+    std::vector<SortTerm> m_sort;
+    QString m_sortText;
+    // Object properties as modified at run time (start as the definition's).
+    std::vector<QMap<QString, QString>> m_objectProps;
+    QMap<QString, QString> m_gridProps;
+    std::vector<QStringList> m_codeTables;
+    std::vector<std::unique_ptr<DataGrid>> m_children;
+};
+
+} // namespace grid

@@ -1,0 +1,1125 @@
+#include "platform/grid/Expression.h"
+
+#include "platform/grid/CoreBridge.h"
+
+#include <optional>
+
+namespace grid {
+
+enum class Op : unsigned char {
+    Const,
+    Column,
+    Compute,
+    Neg,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    Concat,
+    Cmp,
+    CmpColumnInt, // int64-backed column against a constant already in the column's units
+    CmpFoldText,  // Upper/Lower(text) against a constant text, folding character by character
+    And,
+    Or,
+    Not,
+    IsNull,
+    Match,
+    MatchConst,
+    Upper,
+    Lower,
+    String1,
+    String2,
+    DateOf,
+    DateTimeOf,
+    DateTimeOf2,
+    TimeOf,
+};
+
+enum class CmpOp : unsigned char { Eq, Ne, Lt, Gt, Le, Ge };
+
+struct Expression::Node {
+    Op op = Op::Const;
+    VType type = VType::Bool;
+    CmpOp cmp = CmpOp::Eq;
+    Pattern::Fold fold = Pattern::Fold::None;
+    int a = -1, b = -1;
+    int index = -1;
+    const ColumnStore* column = nullptr;
+    std::int64_t constInt = 0;
+    Val k;
+    QString str; // owned constant text (k.s points into it)
+    std::shared_ptr<Pattern> pattern;
+    mutable QString scratch;
+};
+
+namespace {
+
+bool isNumeric(VType t) { return t == VType::Number || t == VType::Real; }
+
+VType columnVType(ColKind k)
+{
+    switch (k) {
+    case ColKind::Number:
+    case ColKind::Decimal: return VType::Number;
+    case ColKind::Real: return VType::Real;
+    case ColKind::Char: return VType::Text;
+    case ColKind::Date: return VType::Date;
+    case ColKind::DateTime: return VType::DateTime;
+    case ColKind::Time: return VType::Time;
+    }
+    return VType::Text;
+}
+
+bool cmpResult(CmpOp op, int c)
+{
+    switch (op) {
+    case CmpOp::Eq: return c == 0;
+    case CmpOp::Ne: return c != 0;
+    case CmpOp::Lt: return c < 0;
+    case CmpOp::Gt: return c > 0;
+    case CmpOp::Le: return c <= 0;
+    case CmpOp::Ge: return c >= 0;
+    }
+    return false;
+}
+
+CmpOp mirrored(CmpOp op)
+{
+    switch (op) {
+    case CmpOp::Lt: return CmpOp::Gt;
+    case CmpOp::Gt: return CmpOp::Lt;
+    case CmpOp::Le: return CmpOp::Ge;
+    case CmpOp::Ge: return CmpOp::Le;
+    default: return op;
+    }
+}
+
+inline int sign3(std::int64_t a, std::int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+inline char16_t fixup(char16_t c)
+{
+    // UTF-16 code units sort surrogates below U+E000..U+FFFF; code points sort them above.
+    if (c >= 0xE000)
+        return char16_t(c - 0x800);
+    if (c >= 0xD800)
+        return char16_t(c + 0x2000);
+    return c;
+}
+
+inline char16_t asciiFold(char16_t c, Pattern::Fold f)
+{
+    if (f == Pattern::Fold::Upper)
+        return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+}
+
+bool isAscii(QStringView s)
+{
+    for (QChar c : s)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// Folds `s` into `buf` (reusing its capacity) and answers a view of the result.
+QStringView foldInto(QStringView s, Pattern::Fold f, QString& buf)
+{
+    if (!isAscii(s)) {
+        buf = f == Pattern::Fold::Upper ? bridge::upper(s) : bridge::lower(s);
+        return buf;
+    }
+    buf.resize(s.size());
+    QChar* out = buf.data();
+    for (qsizetype i = 0; i < s.size(); ++i)
+        out[i] = QChar(asciiFold(s[i].unicode(), f));
+    return QStringView(buf.constData(), s.size());
+}
+
+// compareCodePoints(fold(s), lit) without building fold(s) when s is ASCII.
+int compareFolded(QStringView s, Pattern::Fold f, QStringView lit, QString& scratch)
+{
+    const qsizetype n = qMin(s.size(), lit.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= 0x80)
+            return compareCodePoints(foldInto(s, f, scratch), lit);
+        const char16_t fc = asciiFold(c, f);
+        const char16_t lc = lit[i].unicode();
+        if (fc != lc)
+            return fixup(fc) < fixup(lc) ? -1 : 1;
+    }
+    for (qsizetype i = n; i < s.size(); ++i)
+        if (s[i].unicode() >= 0x80)
+            return compareCodePoints(foldInto(s, f, scratch), lit);
+    return s.size() == lit.size() ? 0 : (s.size() < lit.size() ? -1 : 1);
+}
+
+bool decimalFromColumn(const ColumnStore& c, std::uint32_t row, rt::Decimal& out)
+{
+    if (c.type().kind == ColKind::Number) {
+        out = rt::Decimal::fromInt64(c.i64(row));
+        return true;
+    }
+    const auto d = rt::Decimal::fromParts(c.i64(row), c.type().size);
+    if (!d)
+        return false;
+    out = *d;
+    return true;
+}
+
+// Integer units of `v` at `scale` fraction digits when exact and within 64 bits.
+std::optional<std::int64_t> scaledExact(const rt::Decimal& v, int scale)
+{
+    if (v.scale() > scale) {
+        if (v.normalized().scale() > scale)
+            return std::nullopt;
+    }
+    const rt::Decimal n = v.scale() > scale ? v.normalized() : v;
+    rt::Decimal::Mantissa m = n.mantissa();
+    for (int s = n.scale(); s < scale; ++s) {
+        m *= 10;
+        if (m > rt::Decimal::Mantissa(INT64_MAX) || m < rt::Decimal::Mantissa(INT64_MIN))
+            return std::nullopt;
+    }
+    if (m > rt::Decimal::Mantissa(INT64_MAX) || m < rt::Decimal::Mantissa(INT64_MIN))
+        return std::nullopt;
+    return std::int64_t(m);
+}
+
+struct Token {
+    enum Kind { End, Ident, Number, String, LParen, RParen, Comma, Plus, Minus, Star, Slash, Cmp, Error } kind = End;
+    CmpOp cmp = CmpOp::Eq;
+    qsizetype pos = 0;
+    QStringView text; // identifier or number text
+    QString value;    // string literal value
+};
+
+class Lexer {
+public:
+    explicit Lexer(QStringView t) : m_t(t) {}
+
+    Token next()
+    {
+        while (m_i < m_t.size() && (m_t[m_i].isSpace()))
+            ++m_i;
+        Token tok;
+        tok.pos = m_i;
+        if (m_i >= m_t.size())
+            return tok;
+        const char16_t c = m_t[m_i].unicode();
+        auto single = [&](Token::Kind k) {
+            tok.kind = k;
+            ++m_i;
+            return tok;
+        };
+        if (isIdentStart(c)) {
+            const qsizetype s = m_i;
+            while (m_i < m_t.size() && isIdentPart(m_t[m_i].unicode()))
+                ++m_i;
+            tok.kind = Token::Ident;
+            tok.text = m_t.mid(s, m_i - s);
+            return tok;
+        }
+        if (c >= u'0' && c <= u'9') {
+            const qsizetype s = m_i;
+            while (m_i < m_t.size() && m_t[m_i].isDigit() && m_t[m_i].unicode() < 0x80)
+                ++m_i;
+            if (m_i + 1 < m_t.size() && m_t[m_i] == u'.' && m_t[m_i + 1].unicode() >= u'0'
+                && m_t[m_i + 1].unicode() <= u'9') {
+                ++m_i;
+                while (m_i < m_t.size() && m_t[m_i].unicode() >= u'0' && m_t[m_i].unicode() <= u'9')
+                    ++m_i;
+            }
+            tok.kind = Token::Number;
+            tok.text = m_t.mid(s, m_i - s);
+            return tok;
+        }
+        if (c == u'\'' || c == u'"') {
+            ++m_i;
+            while (m_i < m_t.size()) {
+                const char16_t d = m_t[m_i].unicode();
+                if (d == c) {
+                    ++m_i;
+                    tok.kind = Token::String;
+                    return tok;
+                }
+                if (d == u'~') {
+                    if (m_i + 1 >= m_t.size())
+                        break;
+                    const char16_t e = m_t[m_i + 1].unicode();
+                    tok.value.append(e == u't' ? u'\t' : e == u'r' ? u'\r' : e == u'n' ? u'\n' : e);
+                    m_i += 2;
+                    continue;
+                }
+                tok.value.append(QChar(d));
+                ++m_i;
+            }
+            tok.kind = Token::Error;
+            return tok;
+        }
+        switch (c) {
+        case u'(': return single(Token::LParen);
+        case u')': return single(Token::RParen);
+        case u',': return single(Token::Comma);
+        case u'+': return single(Token::Plus);
+        case u'-': return single(Token::Minus);
+        case u'*': return single(Token::Star);
+        case u'/': return single(Token::Slash);
+        case u'=': tok.cmp = CmpOp::Eq; return single(Token::Cmp);
+        case u'<':
+            tok.kind = Token::Cmp;
+            ++m_i;
+            if (m_i < m_t.size() && m_t[m_i] == u'>') {
+                tok.cmp = CmpOp::Ne;
+                ++m_i;
+            } else if (m_i < m_t.size() && m_t[m_i] == u'=') {
+                tok.cmp = CmpOp::Le;
+                ++m_i;
+            } else {
+                tok.cmp = CmpOp::Lt;
+            }
+            return tok;
+        case u'>':
+            tok.kind = Token::Cmp;
+            ++m_i;
+            if (m_i < m_t.size() && m_t[m_i] == u'=') {
+                tok.cmp = CmpOp::Ge;
+                ++m_i;
+            } else {
+                tok.cmp = CmpOp::Gt;
+            }
+            return tok;
+        default: break;
+        }
+        tok.kind = Token::Error;
+        return tok;
+    }
+
+    // True when the next non-blank character is "(" (a name before it is a function).
+    bool parenFollows() const
+    {
+        qsizetype i = m_i;
+        while (i < m_t.size() && m_t[i].isSpace())
+            ++i;
+        return i < m_t.size() && m_t[i] == u'(';
+    }
+
+private:
+    static bool isIdentStart(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; }
+    static bool isIdentPart(char16_t c)
+    {
+        return isIdentStart(c) || (c >= u'0' && c <= u'9') || c == u'$' || c == u'#' || c == u'%';
+    }
+    QStringView m_t;
+    qsizetype m_i = 0;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Evaluation
+
+class ExpressionEvaluator {
+public:
+    ExpressionEvaluator(const Expression& e, int depth) : m_e(e), m_depth(depth) {}
+
+    bool eval(int n, std::uint32_t row, Val& out) const;
+
+private:
+    bool compare(const Val& x, const Val& y, int& c) const;
+    const Expression& m_e;
+    int m_depth;
+};
+
+int compareCodePoints(QStringView a, QStringView b)
+{
+    const qsizetype n = qMin(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x != y)
+            return fixup(x) < fixup(y) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool ExpressionEvaluator::compare(const Val& x, const Val& y, int& c) const
+{
+    switch (x.type) {
+    case VType::Text: c = compareCodePoints(x.s, y.s); return true;
+    case VType::Number:
+        if (y.type == VType::Real) {
+            const double xd = x.dec.toDouble();
+            c = xd < y.d ? -1 : (xd > y.d ? 1 : 0);
+        } else {
+            const auto o = x.dec <=> y.dec;
+            c = o < 0 ? -1 : (o > 0 ? 1 : 0);
+        }
+        return true;
+    case VType::Real: {
+        const double yd = y.type == VType::Real ? y.d : y.dec.toDouble();
+        c = x.d < yd ? -1 : (x.d > yd ? 1 : 0);
+        return true;
+    }
+    case VType::Date:
+    case VType::DateTime:
+    case VType::Time: c = sign3(x.i, y.i); return true;
+    case VType::Bool: c = int(x.b) - int(y.b); return true;
+    }
+    return false;
+}
+
+bool ExpressionEvaluator::eval(int n, std::uint32_t row, Val& out) const
+{
+    const Expression::Node& nd = m_e.m_nodes[std::size_t(n)];
+    out.type = nd.type;
+    switch (nd.op) {
+    case Op::Const: out = nd.k; return true;
+    case Op::Column: {
+        const ColumnStore& c = *nd.column;
+        out.null = c.isNull(row);
+        if (out.null)
+            return true;
+        switch (c.type().kind) {
+        case ColKind::Char: out.s = c.text(row); return true;
+        case ColKind::Real: out.d = c.real(row); return true;
+        case ColKind::Number:
+        case ColKind::Decimal: return decimalFromColumn(c, row, out.dec);
+        default: out.i = c.i64(row); return true;
+        }
+    }
+    case Op::Compute: {
+        const Expression* e = m_e.m_scope->computeExpression(nd.index);
+        if (!e || e->type() != nd.type || m_depth >= Expression::kMaxComputeNesting)
+            return false;
+        if (!e->evaluateNested(row, out, m_depth + 1))
+            return false;
+        if (out.type == VType::Text && !out.null) {
+            // The field's text lives in its own expression's buffers, which a second use of the
+            // same field in this expression would overwrite: keep a copy here (capacity reused).
+            nd.scratch.resize(0);
+            nd.scratch.append(out.s);
+            out.s = nd.scratch;
+        }
+        return true;
+    }
+    case Op::CmpColumnInt: {
+        const ColumnStore& c = *nd.column;
+        if (c.isNull(row)) {
+            out.null = true;
+            return true;
+        }
+        out.null = false;
+        out.b = cmpResult(nd.cmp, sign3(c.i64(row), nd.constInt));
+        return true;
+    }
+    case Op::CmpFoldText: {
+        Val x;
+        if (!eval(nd.a, row, x))
+            return false;
+        out.null = x.null;
+        if (!x.null)
+            out.b = cmpResult(nd.cmp, compareFolded(x.s, nd.fold, nd.k.s, nd.scratch));
+        return true;
+    }
+    case Op::Cmp: {
+        Val x, y;
+        if (!eval(nd.a, row, x) || !eval(nd.b, row, y))
+            return false;
+        out.null = x.null || y.null;
+        if (out.null)
+            return true;
+        int c = 0;
+        if (!compare(x, y, c))
+            return false;
+        out.b = cmpResult(nd.cmp, c);
+        return true;
+    }
+    case Op::And:
+    case Op::Or: {
+        Val x;
+        if (!eval(nd.a, row, x))
+            return false;
+        const bool isAnd = nd.op == Op::And;
+        if (!x.null && x.b != isAnd) { // false AND ..., true OR ...
+            out.null = false;
+            out.b = x.b;
+            return true;
+        }
+        Val y;
+        if (!eval(nd.b, row, y))
+            return false;
+        if (!y.null && y.b != isAnd) {
+            out.null = false;
+            out.b = y.b;
+            return true;
+        }
+        out.null = x.null || y.null;
+        out.b = isAnd;
+        return true;
+    }
+    case Op::Not: {
+        Val x;
+        if (!eval(nd.a, row, x))
+            return false;
+        out.null = x.null;
+        out.b = !x.b;
+        return true;
+    }
+    case Op::IsNull: {
+        Val x;
+        if (!eval(nd.a, row, x))
+            return false;
+        out.null = false;
+        out.b = x.null;
+        return true;
+    }
+    case Op::MatchConst: {
+        Val x;
+        if (!eval(nd.a, row, x))
+            return false;
+        out.null = x.null;
+        if (x.null)
+            return true;
+        if (nd.fold != Pattern::Fold::None && !isAscii(x.s))
+            out.b = nd.pattern->matches(foldInto(x.s, nd.fold, nd.scratch));
+        else
+            out.b = nd.pattern->matches(x.s, nd.fold);
+        return true;
+    }
+    case Op::Match: {
+        Val x, y;
+        if (!eval(nd.a, row, x) || !eval(nd.b, row, y))
+            return false;
+        out.null = x.null || y.null;
+        if (out.null)
+            return true;
+        const Pattern p(y.s);
+        if (!p.valid())
+            return false;
+        out.b = p.matches(x.s);
+        return true;
+    }
+    case Op::Upper:
+    case Op::Lower: {
+        Val x;
+        if (!eval(nd.a, row, x))
+            return false;
+        out.null = x.null;
+        if (!x.null)
+            out.s = foldInto(x.s, nd.op == Op::Upper ? Pattern::Fold::Upper : Pattern::Fold::Lower, nd.scratch);
+        return true;
+    }
+    case Op::Neg: {
+        Val x;
+        if (!eval(nd.a, row, x))
+            return false;
+        out = x;
+        if (!x.null) {
+            if (x.type == VType::Real)
+                out.d = -x.d;
+            else
+                out.dec = -x.dec;
+        }
+        return true;
+    }
+    case Op::Add:
+    case Op::Sub:
+    case Op::Mul:
+    case Op::Div: {
+        Val x, y;
+        if (!eval(nd.a, row, x) || !eval(nd.b, row, y))
+            return false;
+        out.null = x.null || y.null;
+        if (out.null)
+            return true;
+        if (nd.type == VType::Real) {
+            const double xd = x.type == VType::Real ? x.d : x.dec.toDouble();
+            const double yd = y.type == VType::Real ? y.d : y.dec.toDouble();
+            out.d = nd.op == Op::Add ? xd + yd : nd.op == Op::Sub ? xd - yd : nd.op == Op::Mul ? xd * yd : xd / yd;
+            return true;
+        }
+        try {
+            out.dec = nd.op == Op::Add ? x.dec + y.dec
+                : nd.op == Op::Sub     ? x.dec - y.dec
+                : nd.op == Op::Mul     ? x.dec * y.dec
+                                       : x.dec / y.dec;
+        } catch (...) { // overflow or division by zero: the evaluation fails
+            return false;
+        }
+        return true;
+    }
+    case Op::Concat: {
+        Val x, y;
+        if (!eval(nd.a, row, x) || !eval(nd.b, row, y))
+            return false;
+        out.null = x.null || y.null;
+        if (out.null)
+            return true;
+        nd.scratch.resize(0);
+        nd.scratch.append(x.s).append(y.s);
+        out.s = nd.scratch;
+        return true;
+    }
+    case Op::String1:
+    case Op::String2: {
+        Val x, f;
+        if (!eval(nd.a, row, x))
+            return false;
+        if (nd.op == Op::String2 && !eval(nd.b, row, f))
+            return false;
+        out.null = x.null || (nd.op == Op::String2 && f.null);
+        if (out.null)
+            return true;
+        const QStringView fmt = nd.op == Op::String2 ? f.s : QStringView();
+        switch (x.type) {
+        case VType::Text:
+            if (fmt.isEmpty()) {
+                out.s = x.s;
+                return true;
+            }
+            nd.scratch = bridge::textOf(x.s, fmt);
+            break;
+        case VType::Number: nd.scratch = bridge::textOf(x.dec, fmt); break;
+        case VType::Real: nd.scratch = bridge::textOf(x.d, fmt); break;
+        case VType::Date: nd.scratch = bridge::textOf(QDate::fromJulianDay(x.i), fmt); break;
+        case VType::DateTime: nd.scratch = bridge::textOf(bridge::decodeDateTime(x.i), fmt); break;
+        case VType::Time: nd.scratch = bridge::textOf(QTime::fromMSecsSinceStartOfDay(int(x.i)), fmt); break;
+        case VType::Bool: nd.scratch = x.b ? QStringLiteral("true") : QStringLiteral("false"); break;
+        }
+        out.s = nd.scratch;
+        return true;
+    }
+    case Op::DateOf:
+    case Op::DateTimeOf:
+    case Op::TimeOf: {
+        Val x;
+        if (!eval(nd.a, row, x))
+            return false;
+        out.null = x.null;
+        if (x.null)
+            return true;
+        if (x.type == VType::Text) {
+            // Text that is no date reads as null: the comparison it feeds is then not true.
+            if (nd.op == Op::DateOf) {
+                const auto d = bridge::readDate(x.s);
+                out.null = !d;
+                out.i = d ? d->toJulianDay() : 0;
+            } else if (nd.op == Op::DateTimeOf) {
+                const auto d = bridge::readDateTime(x.s);
+                out.null = !d;
+                out.i = d ? bridge::encodeDateTime(*d) : 0;
+            } else {
+                const auto t = bridge::readTime(x.s);
+                out.null = !t;
+                out.i = t ? t->msecsSinceStartOfDay() : 0;
+            }
+            return true;
+        }
+        const bool fromDateTime = x.type == VType::DateTime;
+        if (nd.op == Op::DateOf)
+            out.i = fromDateTime ? bridge::decodeDateTime(x.i).date().toJulianDay() : x.i;
+        else if (nd.op == Op::DateTimeOf)
+            out.i = fromDateTime ? x.i : x.i * bridge::kMsPerDay;
+        else
+            out.i = fromDateTime ? bridge::decodeDateTime(x.i).time().msecsSinceStartOfDay() : x.i;
+        return true;
+    }
+    case Op::DateTimeOf2: {
+        Val d, t;
+        if (!eval(nd.a, row, d) || !eval(nd.b, row, t))
+            return false;
+        out.null = d.null || t.null;
+        if (!out.null)
+            out.i = d.i * bridge::kMsPerDay + t.i;
+        return true;
+    }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parsing and binding
+
+class ExpressionCompiler {
+public:
+    ExpressionCompiler(Expression& e, QStringView text, const ExpressionScope& scope)
+        : m_e(e), m_lex(text), m_scope(scope)
+    {
+        advance();
+    }
+
+    int parseAll()
+    {
+        const int root = parseOr();
+        if (root >= 0 && m_tok.kind != Token::End)
+            return fail(QStringLiteral("unexpected text"));
+        return root;
+    }
+    QString error;
+
+private:
+    using Node = Expression::Node;
+
+    void advance() { m_tok = m_lex.next(); }
+    int fail(const QString& why)
+    {
+        if (error.isEmpty())
+            error = why + QStringLiteral(" at position %1").arg(m_tok.pos + 1);
+        return -1;
+    }
+    bool isKeyword(QStringView word) const
+    {
+        return m_tok.kind == Token::Ident && m_tok.text.compare(word, Qt::CaseInsensitive) == 0;
+    }
+
+    int add(Node n)
+    {
+        if (int(m_e.m_nodes.size()) >= Expression::kMaxNodes)
+            return fail(QStringLiteral("expression too large"));
+        m_e.m_nodes.push_back(std::move(n));
+        return int(m_e.m_nodes.size()) - 1;
+    }
+    Node& at(int i) { return m_e.m_nodes[std::size_t(i)]; }
+
+    // Replaces node i by its value when every input is constant.
+    int fold(int i)
+    {
+        Node& n = at(i);
+        if (n.op == Op::Const || n.op == Op::Column || n.op == Op::Compute)
+            return i;
+        if ((n.a >= 0 && at(n.a).op != Op::Const) || (n.b >= 0 && at(n.b).op != Op::Const))
+            return i;
+        Val v;
+        if (!ExpressionEvaluator(m_e, 0).eval(i, 0, v))
+            return i; // fails per row as it would have
+        Node c;
+        c.op = Op::Const;
+        c.type = n.type;
+        c.str = v.s.toString();
+        c.k = v;
+        c.k.s = c.str;
+        c.k.type = n.type;
+        // The children stay in the vector unused; their count is bounded by kMaxNodes.
+        at(i) = std::move(c);
+        at(i).k.s = at(i).str;
+        return i;
+    }
+
+    int depthGuard()
+    {
+        if (++m_depth > Expression::kMaxDepth)
+            return fail(QStringLiteral("expression nested too deeply"));
+        return 0;
+    }
+
+    int parseOr()
+    {
+        if (depthGuard() < 0)
+            return -1;
+        int left = parseAnd();
+        while (left >= 0 && isKeyword(u"or")) {
+            advance();
+            const int right = parseAnd();
+            left = logical(Op::Or, left, right);
+        }
+        --m_depth;
+        return left;
+    }
+    int parseAnd()
+    {
+        int left = parseNot();
+        while (left >= 0 && isKeyword(u"and")) {
+            advance();
+            const int right = parseNot();
+            left = logical(Op::And, left, right);
+        }
+        return left;
+    }
+    int logical(Op op, int l, int r)
+    {
+        if (r < 0)
+            return -1;
+        if (at(l).type != VType::Bool || at(r).type != VType::Bool)
+            return fail(QStringLiteral("AND/OR need true/false operands"));
+        Node n;
+        n.op = op;
+        n.type = VType::Bool;
+        n.a = l;
+        n.b = r;
+        return fold(add(std::move(n)));
+    }
+    int parseNot()
+    {
+        if (isKeyword(u"not")) {
+            advance();
+            if (depthGuard() < 0)
+                return -1;
+            const int x = parseNot();
+            --m_depth;
+            if (x < 0)
+                return -1;
+            if (at(x).type != VType::Bool)
+                return fail(QStringLiteral("NOT needs a true/false operand"));
+            Node n;
+            n.op = Op::Not;
+            n.type = VType::Bool;
+            n.a = x;
+            return fold(add(std::move(n)));
+        }
+        return parseComparison();
+    }
+    int parseComparison()
+    {
+        const int left = parseAdditive();
+        if (left < 0 || m_tok.kind != Token::Cmp)
+            return left;
+        const CmpOp op = m_tok.cmp;
+        advance();
+        const int right = parseAdditive();
+        if (right < 0)
+            return -1;
+        return comparison(op, left, right);
+    }
+    static bool comparable(VType a, VType b) { return a == b || (isNumeric(a) && isNumeric(b)); }
+
+    int comparison(CmpOp op, int l, int r)
+    {
+        const VType lt = at(l).type, rt = at(r).type;
+        if (!comparable(lt, rt) || lt == VType::Bool)
+            return fail(QStringLiteral("the two sides of a comparison are of different types"));
+        // column <op> constant (either side) on int64 storage: compare the stored integers.
+        if (at(l).op == Op::Const && at(r).op == Op::Column)
+            return comparison(mirrored(op), r, l);
+        if (at(l).op == Op::Column && at(r).op == Op::Const && at(l).column->type().isInt64Backed()
+            && !at(r).k.null) {
+            const ColumnType ct = at(l).column->type();
+            std::optional<std::int64_t> k;
+            if (lt == VType::Number && rt == VType::Number)
+                k = scaledExact(at(r).k.dec, ct.kind == ColKind::Decimal ? ct.size : 0);
+            else if (lt != VType::Number)
+                k = at(r).k.i;
+            if (k) {
+                Node n;
+                n.op = Op::CmpColumnInt;
+                n.type = VType::Bool;
+                n.cmp = op;
+                n.column = at(l).column;
+                n.constInt = *k;
+                return add(std::move(n));
+            }
+        }
+        // Upper/Lower(text) <op> 'constant': fold while comparing.
+        if (at(l).op == Op::Const && (at(r).op == Op::Upper || at(r).op == Op::Lower))
+            return comparison(mirrored(op), r, l);
+        if ((at(l).op == Op::Upper || at(l).op == Op::Lower) && at(r).op == Op::Const && !at(r).k.null) {
+            Node n;
+            n.op = Op::CmpFoldText;
+            n.type = VType::Bool;
+            n.cmp = op;
+            n.fold = at(l).op == Op::Upper ? Pattern::Fold::Upper : Pattern::Fold::Lower;
+            n.a = at(l).a;
+            n.str = at(r).str;
+            n.k = at(r).k;
+            const int i = add(std::move(n));
+            if (i >= 0)
+                at(i).k.s = at(i).str;
+            return i;
+        }
+        Node n;
+        n.op = Op::Cmp;
+        n.type = VType::Bool;
+        n.cmp = op;
+        n.a = l;
+        n.b = r;
+        return fold(add(std::move(n)));
+    }
+    int parseAdditive()
+    {
+        int left = parseMultiplicative();
+        while (left >= 0 && (m_tok.kind == Token::Plus || m_tok.kind == Token::Minus)) {
+            const bool plus = m_tok.kind == Token::Plus;
+            advance();
+            const int right = parseMultiplicative();
+            if (right < 0)
+                return -1;
+            left = arithmetic(plus ? Op::Add : Op::Sub, left, right);
+        }
+        return left;
+    }
+    int parseMultiplicative()
+    {
+        int left = parseUnary();
+        while (left >= 0 && (m_tok.kind == Token::Star || m_tok.kind == Token::Slash)) {
+            const Op op = m_tok.kind == Token::Star ? Op::Mul : Op::Div;
+            advance();
+            const int right = parseUnary();
+            if (right < 0)
+                return -1;
+            left = arithmetic(op, left, right);
+        }
+        return left;
+    }
+    int arithmetic(Op op, int l, int r)
+    {
+        const VType lt = at(l).type, rt = at(r).type;
+        Node n;
+        n.a = l;
+        n.b = r;
+        if (op == Op::Add && lt == VType::Text && rt == VType::Text) {
+            n.op = Op::Concat;
+            n.type = VType::Text;
+        } else if (isNumeric(lt) && isNumeric(rt)) {
+            n.op = op;
+            n.type = (lt == VType::Real || rt == VType::Real) ? VType::Real : VType::Number;
+        } else {
+            return fail(QStringLiteral("arithmetic needs numbers"));
+        }
+        return fold(add(std::move(n)));
+    }
+    int parseUnary()
+    {
+        if (m_tok.kind == Token::Minus) {
+            advance();
+            if (depthGuard() < 0)
+                return -1;
+            const int x = parseUnary();
+            --m_depth;
+            if (x < 0)
+                return -1;
+            if (!isNumeric(at(x).type))
+                return fail(QStringLiteral("minus needs a number"));
+            Node n;
+            n.op = Op::Neg;
+            n.type = at(x).type;
+            n.a = x;
+            return fold(add(std::move(n)));
+        }
+        return parsePrimary();
+    }
+    int constant(Val v, QString text)
+    {
+        Node n;
+        n.op = Op::Const;
+        n.type = v.type;
+        n.k = v;
+        n.str = std::move(text);
+        const int i = add(std::move(n));
+        if (i >= 0)
+            at(i).k.s = at(i).str;
+        return i;
+    }
+    int parsePrimary()
+    {
+        switch (m_tok.kind) {
+        case Token::Number: {
+            const auto d = bridge::readDecimal(m_tok.text);
+            if (!d)
+                return fail(QStringLiteral("number out of range"));
+            Val v;
+            v.type = VType::Number;
+            v.null = false;
+            v.dec = *d;
+            advance();
+            return constant(v, QString());
+        }
+        case Token::String: {
+            Val v;
+            v.type = VType::Text;
+            v.null = false;
+            QString s = m_tok.value;
+            advance();
+            return constant(v, std::move(s));
+        }
+        case Token::LParen: {
+            advance();
+            const int x = parseOr();
+            if (x < 0)
+                return -1;
+            if (m_tok.kind != Token::RParen)
+                return fail(QStringLiteral("missing closing parenthesis"));
+            advance();
+            return x;
+        }
+        case Token::Ident: {
+            if (isKeyword(u"and") || isKeyword(u"or") || isKeyword(u"not"))
+                return fail(QStringLiteral("operand expected"));
+            const QStringView name = m_tok.text;
+            if (m_lex.parenFollows())
+                return parseCall(name);
+            advance();
+            const int c = m_scope.columnIndex(name);
+            if (c >= 0) {
+                Node n;
+                n.op = Op::Column;
+                n.column = m_scope.columnStore(c);
+                n.index = c;
+                n.type = columnVType(n.column->type().kind);
+                return add(std::move(n));
+            }
+            const int k = m_scope.computeIndex(name);
+            if (k >= 0) {
+                const Expression* e = m_scope.computeExpression(k);
+                if (!e)
+                    return fail(QStringLiteral("computed field %1 has no valid expression").arg(name));
+                Node n;
+                n.op = Op::Compute;
+                n.index = k;
+                n.type = e->type();
+                return add(std::move(n));
+            }
+            return fail(QStringLiteral("unknown name %1").arg(name));
+        }
+        case Token::Error: return fail(QStringLiteral("invalid character or unterminated text"));
+        case Token::End: return fail(QStringLiteral("unexpected end"));
+        default: return fail(QStringLiteral("operand expected"));
+        }
+    }
+    int parseCall(QStringView name)
+    {
+        const QString fn = name.toString().toLower();
+        advance(); // name
+        advance(); // "("
+        if (depthGuard() < 0)
+            return -1;
+        std::vector<int> args;
+        if (m_tok.kind != Token::RParen) {
+            while (true) {
+                const int x = parseOr();
+                if (x < 0)
+                    return -1;
+                args.push_back(x);
+                if (args.size() > 2)
+                    return fail(QStringLiteral("too many arguments"));
+                if (m_tok.kind == Token::Comma) {
+                    advance();
+                    continue;
+                }
+                break;
+            }
+        }
+        if (m_tok.kind != Token::RParen)
+            return fail(QStringLiteral("missing closing parenthesis"));
+        advance();
+        --m_depth;
+        const std::size_t argc = args.size();
+        auto type = [&](std::size_t i) { return at(args[i]).type; };
+        Node n;
+        n.a = argc > 0 ? args[0] : -1;
+        n.b = argc > 1 ? args[1] : -1;
+        if (fn == u"isnull" && argc == 1) {
+            n.op = Op::IsNull;
+            n.type = VType::Bool;
+        } else if (fn == u"match" && argc == 2 && type(0) == VType::Text && type(1) == VType::Text) {
+            n.type = VType::Bool;
+            if (at(args[1]).op == Op::Const) {
+                auto p = std::make_shared<Pattern>(at(args[1]).k.s);
+                if (!p->valid())
+                    return fail(QStringLiteral("invalid pattern: %1").arg(p->error()));
+                n.op = Op::MatchConst;
+                n.pattern = std::move(p);
+                // Match(Upper(x), "P"): fold while matching instead of building Upper(x).
+                const Node& inner = at(args[0]);
+                if (inner.op == Op::Upper || inner.op == Op::Lower) {
+                    n.fold = inner.op == Op::Upper ? Pattern::Fold::Upper : Pattern::Fold::Lower;
+                    n.a = inner.a;
+                }
+            } else {
+                n.op = Op::Match;
+            }
+        } else if ((fn == u"upper" || fn == u"lower") && argc == 1 && type(0) == VType::Text) {
+            n.op = fn == u"upper" ? Op::Upper : Op::Lower;
+            n.type = VType::Text;
+        } else if (fn == u"string" && (argc == 1 || (argc == 2 && type(1) == VType::Text)) && type(0) != VType::Bool) {
+            n.op = argc == 1 ? Op::String1 : Op::String2;
+            n.type = VType::Text;
+        } else if (fn == u"date" && argc == 1
+                   && (type(0) == VType::Text || type(0) == VType::DateTime || type(0) == VType::Date)) {
+            n.op = Op::DateOf;
+            n.type = VType::Date;
+        } else if (fn == u"datetime" && argc == 1
+                   && (type(0) == VType::Text || type(0) == VType::Date || type(0) == VType::DateTime)) {
+            n.op = Op::DateTimeOf;
+            n.type = VType::DateTime;
+        } else if (fn == u"datetime" && argc == 2 && type(0) == VType::Date && type(1) == VType::Time) {
+            n.op = Op::DateTimeOf2;
+            n.type = VType::DateTime;
+        } else if (fn == u"time" && argc == 1
+                   && (type(0) == VType::Text || type(0) == VType::DateTime || type(0) == VType::Time)) {
+            n.op = Op::TimeOf;
+            n.type = VType::Time;
+        } else {
+            return fail(QStringLiteral("unknown function or wrong arguments: %1").arg(fn));
+        }
+        return fold(add(std::move(n)));
+    }
+
+    Expression& m_e;
+    Lexer m_lex;
+    const ExpressionScope& m_scope;
+    Token m_tok;
+    int m_depth = 0;
+};
+
+Expression::Expression() = default;
+Expression::~Expression() = default;
+
+std::unique_ptr<Expression> Expression::compile(QStringView text, const ExpressionScope& scope, QString* error)
+{
+    auto setError = [error](const QString& e) {
+        if (error)
+            *error = e;
+    };
+    if (text.size() > kMaxTextLength) {
+        setError(QStringLiteral("expression too long"));
+        return nullptr;
+    }
+    std::unique_ptr<Expression> e(new Expression);
+    e->m_text = text.toString();
+    e->m_scope = &scope;
+    ExpressionCompiler c(*e, e->m_text, scope);
+    e->m_root = c.parseAll();
+    if (e->m_root < 0) {
+        setError(c.error.isEmpty() ? QStringLiteral("invalid expression") : c.error);
+        return nullptr;
+    }
+    return e;
+}
+
+VType Expression::type() const { return m_nodes[std::size_t(m_root)].type; }
+
+Expression::Truth Expression::test(std::uint32_t row) const
+{
+    if (type() != VType::Bool)
+        return Truth::Error;
+    Val v;
+    if (!ExpressionEvaluator(*this, 0).eval(m_root, row, v))
+        return Truth::Error;
+    return v.null ? Truth::Null : (v.b ? Truth::True : Truth::False);
+}
+
+bool Expression::evaluate(std::uint32_t row, Val& out) const
+{
+    return ExpressionEvaluator(*this, 0).eval(m_root, row, out);
+}
+
+bool Expression::evaluateNested(std::uint32_t row, Val& out, int depth) const
+{
+    return ExpressionEvaluator(*this, depth).eval(m_root, row, out);
+}
+
+QString quoted(QStringView value)
+{
+    QString out;
+    out.reserve(value.size() + 2);
+    out.append(u'\'');
+    for (QChar c : value) {
+        if (c == u'~' || c == u'\'' || c == u'"')
+            out.append(u'~');
+        out.append(c);
+    }
+    out.append(u'\'');
+    return out;
+}
+
+} // namespace grid

@@ -1,0 +1,418 @@
+#include "platform/kivwin/KivManager.h"
+
+#include "platform/kivwin/KivSerialTransport.h"
+#include "platform/serial/PortMapping.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+
+namespace kivwin {
+
+namespace {
+
+struct Registry
+{
+    std::map<int, KivManager*> managers;
+    KivManager::TransportFactory factory;
+    KivManager::PortResolver resolver;
+    std::function<std::int64_t()> clock;
+};
+
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
+
+std::string hex8(std::uint32_t v)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08x", v);
+    return buf;
+}
+
+std::string nakText(const std::vector<std::uint8_t>& payload)
+{
+    if (payload.empty())
+        return "no reason given";
+    switch (static_cast<wire::NakReason>(payload[0])) {
+    case wire::NakReason::UnknownCommand: return "unknown command";
+    case wire::NakReason::BadPosition: return "no such position";
+    case wire::NakReason::BadPayload: return "malformed command";
+    case wire::NakReason::Jammed: return "mechanism jammed";
+    }
+    return "reason " + std::to_string(payload[0]);
+}
+
+bool isReply(std::uint8_t code)
+{
+    return code == wire::Ack || code == wire::Nak || code == wire::RegValue;
+}
+
+} // namespace
+
+// ---- the per-port registry ----
+
+KivManager* KivManager::GetOrCreateManager(buslog::DLogger* parent, void*, void*, int comPort)
+{
+    Registry& reg = registry();
+    auto it = reg.managers.find(comPort);
+    if (it != reg.managers.end()) {
+        ++it->second->refs_;
+        return it->second;
+    }
+    std::string error;
+    std::unique_ptr<KivTransport> transport;
+    if (reg.factory) {
+        transport = reg.factory(comPort, error);
+    } else {
+        const std::string device = reg.resolver ? reg.resolver(comPort)
+                                                : serial::DevicePathForPort(comPort).toStdString();
+        if (device.empty()) {
+            error = "no device for the port";
+        } else {
+            auto serial = std::make_unique<KivSerialTransport>();
+            if (serial->Open(device, error))
+                transport = std::move(serial);
+            else
+                error = device + ": " + error;
+        }
+    }
+    if (!transport)
+        throw buslog::LogMessage(parent, "error", "Could not open COM" + std::to_string(comPort) + " (" + error + ").");
+    auto* manager = new KivManager(comPort, std::move(transport));
+    manager->parent_ = parent;
+    manager->refs_ = 1;
+    reg.managers[comPort] = manager;
+    return manager;
+}
+
+void KivManager::ReleaseManager(int comPort)
+{
+    Registry& reg = registry();
+    auto it = reg.managers.find(comPort);
+    if (it == reg.managers.end())
+        return;
+    if (--it->second->refs_ > 0)
+        return;
+    KivManager* manager = it->second;
+    reg.managers.erase(it);
+    delete manager;
+}
+
+int KivManager::ReferenceCount(int comPort)
+{
+    auto it = registry().managers.find(comPort);
+    return it == registry().managers.end() ? 0 : it->second->refs_;
+}
+
+void KivManager::SetTransportFactory(TransportFactory factory) { registry().factory = std::move(factory); }
+void KivManager::SetPortResolver(PortResolver resolver) { registry().resolver = std::move(resolver); }
+void KivManager::SetClock(std::function<std::int64_t()> clock) { registry().clock = std::move(clock); }
+
+std::int64_t KivManager::TryWindowMs(std::size_t frameBytes)
+{
+    // The frame must be on the line and a reply (at most kMaxReplyBytes) back before it is worth
+    // sending again.
+    constexpr std::size_t kMaxReplyBytes = wire::kHeaderSize + 6 + wire::kCheckSize;
+    return wire::WireMicros(frameBytes + kMaxReplyBytes) / 1000 + kReplyWindowMs;
+}
+
+std::int64_t KivManager::Now()
+{
+    if (registry().clock)
+        return registry().clock();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// ---- one manager ----
+
+KivManager::KivManager(int comPort, std::unique_ptr<KivTransport> transport)
+    : comPort_(comPort), transport_(std::move(transport)), alive_(std::make_shared<bool>(true))
+{
+    transport_->SetReceiver([this](const std::uint8_t* data, std::size_t size) { Receive(data, size); });
+    if (QCoreApplication::instance()) {
+        timer_ = std::make_unique<QTimer>();
+        timer_->setInterval(kTickMs);
+        QObject::connect(timer_.get(), &QTimer::timeout, [this] { Tick(); });
+        timer_->start();
+    }
+}
+
+KivManager::~KivManager()
+{
+    *alive_ = false;
+    for (KivApplicationLayer* layer : layers_) {
+        LayerDetached(layer);
+        layer->manager = nullptr;   // the layer outlives us: it must not reach back
+    }
+    layers_.clear();
+    if (timer_) {
+        // The timer may be the one whose signal is running right now.
+        timer_->stop();
+        timer_.release()->deleteLater();
+    }
+    transport_->SetReceiver({});
+    transport_.reset();
+}
+
+bool KivManager::Attached(KivApplicationLayer* layer) const
+{
+    for (auto* l : layers_)
+        if (l == layer)
+            return true;
+    return false;
+}
+
+bool KivManager::AddApplicationLayer(KivApplicationLayer* layer)
+{
+    if (!layer || layer->attached_ || (layer->manager && layer->manager != this))
+        return false;
+    layer->manager = this;
+    layer->attached_ = true;
+    layers_.push_back(layer);
+    layer->Startup();
+    Kick();
+    return true;
+}
+
+void KivManager::RemoveApplicationLayer(KivApplicationLayer* layer)
+{
+    if (!layer || !Attached(layer))
+        return;
+    std::erase(layers_, layer);
+    LayerDetached(layer);
+    layer->Shutdown();
+    Kick();
+}
+
+void KivManager::LayerDetached(KivApplicationLayer* layer)
+{
+    // What the layer still has is deleted without a callback.
+    for (KivTransaction& tx : layer->queue_)
+        KivApplicationLayer::Drop(tx);
+    layer->queue_.clear();
+    if (running_ && running_->layer == layer) {
+        KivApplicationLayer::Drop(running_->tx);
+        running_.reset();   // a late reply no longer matches anything
+    }
+    layer->running_ = false;
+    layer->attached_ = false;
+}
+
+std::uint8_t KivManager::NextSeq()
+{
+    seq_ = static_cast<std::uint8_t>(seq_ == 255 ? 1 : seq_ + 1);
+    return seq_;
+}
+
+void KivManager::Kick()
+{
+    while (!running_ && !layers_.empty()) {
+        KivApplicationLayer* next = nullptr;
+        for (std::size_t i = 0; i < layers_.size(); ++i) {
+            KivApplicationLayer* l = layers_[(turn_ + i) % layers_.size()];
+            if (!l->queue_.empty()) {
+                next = l;
+                turn_ = (turn_ + i + 1) % layers_.size();
+                break;
+            }
+        }
+        if (!next)
+            return;
+        Running r;
+        r.tx = std::move(next->queue_.front());
+        next->queue_.pop_front();
+        r.layer = next;
+        r.tx.frame.seq = NextSeq();
+        const std::int64_t now = Now();
+        r.deadline = now + r.tx.timeoutMs;
+        r.bytes = wire::Encode(r.tx.frame);
+        r.retryAt = now + TryWindowMs(r.bytes.size());
+        next->running_ = true;
+        running_ = std::move(r);
+        const bool written = transport_->Write(running_->bytes.data(), running_->bytes.size());
+        next->HandleDecodedTransmitComplete(running_->tx.frame);
+        if (!running_)
+            continue;   // the hook removed the layer
+        if (!written) {
+            Finish(KivApplicationLayer::Outcome::Failed, nullptr, "The port did not take the frame.");
+            return;
+        }
+        if (running_->tx.frame.address == 0) {
+            // Nobody answers a frame for every node: it is done once it is on the line.
+            const bool reg = running_->tx.kind == KivTransaction::Kind::Register;
+            Finish(reg ? KivApplicationLayer::Outcome::Immediate : KivApplicationLayer::Outcome::Completed, nullptr, {});
+            return;
+        }
+    }
+}
+
+void KivManager::Tick()
+{
+    auto alive = alive_;
+    if (running_) {
+        const std::int64_t now = Now();
+        if (now >= running_->deadline) {
+            Finish(KivApplicationLayer::Outcome::TimedOut, nullptr, {});
+            return;
+        }
+        if (now >= running_->retryAt) {
+            running_->retryAt = now + TryWindowMs(running_->bytes.size());
+            transport_->Write(running_->bytes.data(), running_->bytes.size());
+        }
+    }
+    if (*alive)
+        Kick();
+}
+
+void KivManager::Receive(const std::uint8_t* data, std::size_t size)
+{
+    auto alive = alive_;
+    decoder_.Feed(data, size);
+    wire::Frame frame;
+    wire::Ping ping;
+    // Each frame leaves the decoder before it is handled, so a callback's nested event loop may
+    // receive and handle the following ones.
+    while (*alive && decoder_.Next(frame, ping) == wire::Decoder::Kind::Bus)
+        HandleFrame(frame);
+}
+
+void KivManager::HandleFrame(const wire::Frame& frame)
+{
+    auto alive = alive_;
+    for (KivApplicationLayer* l : Layers()) {
+        if (!*alive)
+            return;
+        if (Attached(l) && l->DecodeHeader(frame))
+            l->HandleDecodedReceivePacket(frame);
+    }
+    if (!*alive)
+        return;
+
+    if (frame.seq == 0) {
+        switch (frame.code) {
+        case wire::Announce:
+            for (KivApplicationLayer* l : Layers())
+                if (auto* c = dynamic_cast<KivConnectionManagerApp*>(l); c && Attached(l) && *alive)
+                    c->NewAddressFound(frame.address);
+            break;
+        case wire::RegReport:
+            if (frame.payload.size() >= 6) {
+                KivRegisterPosition event(frame.address, frame.payload[0], frame.payload[1] & wire::RegGeneral,
+                                          frame.payload[1] & wire::RegStatic, false, wire::GetU32(&frame.payload[2]), 0);
+                for (KivApplicationLayer* l : Layers())
+                    if (*alive && Attached(l))
+                        l->RegisterReported(event);
+            }
+            break;
+        case wire::InvReport:
+            if (frame.payload.size() >= 5) {
+                KivInvManEvent event;
+                event.address = frame.address;
+                event.position = frame.payload[0];
+                event.deltaQuantity = static_cast<std::int32_t>(wire::GetU32(&frame.payload[1]));
+                for (KivApplicationLayer* l : Layers())
+                    if (*alive && Attached(l))
+                        l->InventoryReported(event);
+            }
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+
+    if (!running_ || !isReply(frame.code) || frame.seq != running_->tx.frame.seq ||
+        frame.address != running_->tx.frame.address)
+        return;   // a late answer to an earlier try, or to a command that is gone
+    if (frame.code == wire::Nak) {
+        Finish(KivApplicationLayer::Outcome::Failed, &frame,
+               "Node " + hex8(frame.address) + " refused the command: " + nakText(frame.payload) + ".");
+        return;
+    }
+    if (frame.code == wire::RegValue && running_->tx.kind == KivTransaction::Kind::Register &&
+        frame.payload.size() >= 6 && running_->tx.reg)
+        running_->tx.reg->value = wire::GetU32(&frame.payload[2]);
+    Finish(KivApplicationLayer::Outcome::Completed, &frame, {});
+}
+
+void KivManager::Finish(KivApplicationLayer::Outcome outcome, const wire::Frame*, const std::string& reasonText)
+{
+    auto alive = alive_;
+    Running r = std::move(*running_);
+    running_.reset();
+    KivApplicationLayer* layer = r.layer;
+    if (layer)
+        layer->running_ = false;
+    const std::uint32_t address = r.tx.frame.address;
+    const bool lostNode = outcome == KivApplicationLayer::Outcome::TimedOut && address != 0 && IsConnectionOpen(address);
+    buslog::LogMessage reason(layer ? static_cast<buslog::DLogger*>(layer) : parent_, "error", reasonText);
+
+    switch (r.tx.kind) {
+    case KivTransaction::Kind::Open:
+    case KivTransaction::Kind::Close:
+        ConnectionEvent(r.tx.kind, address, layer, outcome == KivApplicationLayer::Outcome::Completed);
+        if (r.tx.kind == KivTransaction::Kind::Open && outcome == KivApplicationLayer::Outcome::TimedOut && *alive)
+            for (KivApplicationLayer* l : Layers())
+                if (auto* c = dynamic_cast<KivConnectionManagerApp*>(l); c && *alive && Attached(l))
+                    c->AddressNotFound(address);
+        break;
+    case KivTransaction::Kind::Output:
+        if (layer)
+            layer->OutputEnded(r.tx.output, outcome, outcome == KivApplicationLayer::Outcome::Failed ? &reason : nullptr);
+        else
+            KivApplicationLayer::Drop(r.tx);
+        break;
+    case KivTransaction::Kind::Register:
+        if (layer)
+            layer->RegisterEnded(r.tx.reg, outcome, outcome == KivApplicationLayer::Outcome::Failed ? &reason : nullptr);
+        else
+            KivApplicationLayer::Drop(r.tx);
+        break;
+    }
+    if (!*alive)
+        return;
+    if (lostNode && IsConnectionOpen(address)) {
+        connections_[address] = false;
+        for (KivApplicationLayer* l : Layers())
+            if (auto* c = dynamic_cast<KivConnectionManagerApp*>(l); c && *alive && Attached(l))
+                c->ConnectionFailed(address);
+    }
+    if (*alive)
+        Kick();
+}
+
+void KivManager::ConnectionEvent(KivTransaction::Kind kind, std::uint32_t address, KivApplicationLayer* origin, bool ok)
+{
+    auto alive = alive_;
+    const bool open = kind == KivTransaction::Kind::Open;
+    if (open && !ok) {
+        if (auto* c = dynamic_cast<KivConnectionManagerApp*>(origin))
+            c->ConnectionOpenFailed(address);
+        return;
+    }
+    // A close counts even when the node did not answer it: the master no longer talks to it.
+    connections_[address] = open;
+    for (KivApplicationLayer* l : Layers()) {
+        auto* c = dynamic_cast<KivConnectionManagerApp*>(l);
+        if (!c || !*alive || !Attached(l))
+            continue;
+        if (l == origin)
+            open ? c->ConnectionOpened(address) : c->ConnectionClosed(address);
+        else
+            open ? c->ConnectionOpenedByOther(address) : c->ConnectionClosedByOther(address);
+    }
+}
+
+bool KivManager::IsConnectionOpen(std::uint32_t address) const
+{
+    auto it = connections_.find(address);
+    return it != connections_.end() && it->second;
+}
+
+} // namespace kivwin

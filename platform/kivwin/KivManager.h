@@ -1,0 +1,114 @@
+// KivManager: the bus stack of one serial port. Programs share it per port (GetOrCreateManager /
+// ReleaseManager count the users) and add application layers to it. It runs one transaction at a time
+// on the line, taking the layers' queues in turn, repeats a command whose reply does not come within
+// the reply window (same sequence number, so the node does not act twice) until the command's own
+// time-out, and delivers every callback on the thread that owns it (the GUI thread).
+//
+// Rules kept:
+// - every command ends exactly once: Completed, Failed (with a reason), TimedOut, or for a register
+//   write to every node Immediate; after that the stack never touches it;
+// - a layer removed with commands queued or running loses them without a callback (they are deleted);
+//   a reply for such a command is ignored;
+// - callbacks may run nested event loops: the manager's state is settled before each callback.
+#pragma once
+
+#include "platform/buslog/DLogger.h"
+#include "platform/kivwin/KivApplicationLayers.h"
+#include "platform/kivwin/KivTransport.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QTimer;
+
+namespace kivwin {
+
+class KivManager
+{
+public:
+    // How long a node may take to answer one try, beyond the line time of the frame and its reply,
+    // before the command is sent again.
+    static constexpr std::int64_t kReplyWindowMs = 250;
+    // Open and close of a connection end after this long without an answer.
+    static constexpr std::uint32_t kConnectTimeoutMs = 3000;
+    // How often the GUI-thread timer looks at time-outs.
+    static constexpr int kTickMs = 10;
+
+    // How long one try of a frame of that many bytes waits for its reply.
+    static std::int64_t TryWindowMs(std::size_t frameBytes);
+
+    // The port's manager, built and its port opened on first use. Throws a LogMessage when the port
+    // cannot be opened.
+    static KivManager* GetOrCreateManager(buslog::DLogger* parent, void* instance, void* instance2, int comPort);
+    // Drops one use; the last one closes the port and ends the manager.
+    static void ReleaseManager(int comPort);
+    static int ReferenceCount(int comPort);
+
+    using TransportFactory = std::function<std::unique_ptr<KivTransport>(int comPort, std::string& error)>;
+    // Replaces how ports are opened (tests); an empty factory restores the serial port.
+    static void SetTransportFactory(TransportFactory factory);
+    // Maps a port number to its device; without one the machine's port mapping answers.
+    using PortResolver = std::function<std::string(int comPort)>;
+    static void SetPortResolver(PortResolver resolver);
+    // Replaces the millisecond clock (tests); empty restores the monotonic clock.
+    static void SetClock(std::function<std::int64_t()> clock);
+
+    // False for a null layer, a layer of another manager or one already added.
+    bool AddApplicationLayer(KivApplicationLayer* layer);
+    // Tolerates null and layers never added.
+    void RemoveApplicationLayer(KivApplicationLayer* layer);
+
+    // Looks at time-outs and starts the next transaction; the manager's timer calls it.
+    void Tick();
+    bool IsConnectionOpen(std::uint32_t address) const;
+    int ComPort() const { return comPort_; }
+    std::size_t BadFrames() const { return decoder_.badFrames; }
+
+    ~KivManager();
+    KivManager(const KivManager&) = delete;
+    KivManager& operator=(const KivManager&) = delete;
+
+private:
+    friend class KivApplicationLayer;
+    KivManager(int comPort, std::unique_ptr<KivTransport> transport);
+
+    struct Running
+    {
+        KivTransaction tx;
+        KivApplicationLayer* layer = nullptr;   // null once the layer was removed
+        std::int64_t deadline = 0;
+        std::int64_t retryAt = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    void Kick();
+    void Receive(const std::uint8_t* data, std::size_t size);
+    void HandleFrame(const wire::Frame& frame);
+    void Finish(KivApplicationLayer::Outcome outcome, const wire::Frame* reply, const std::string& reason);
+    void ConnectionEvent(KivTransaction::Kind kind, std::uint32_t address, KivApplicationLayer* origin, bool ok);
+    void LayerDetached(KivApplicationLayer* layer);
+    std::vector<KivApplicationLayer*> Layers() const { return layers_; }
+    bool Attached(KivApplicationLayer* layer) const;
+    std::uint8_t NextSeq();
+    static std::int64_t Now();
+
+    int comPort_;
+    std::unique_ptr<KivTransport> transport_;
+    std::unique_ptr<QTimer> timer_;
+    std::vector<KivApplicationLayer*> layers_;
+    std::size_t turn_ = 0;
+    std::optional<Running> running_;
+    std::map<std::uint32_t, bool> connections_;
+    wire::Decoder decoder_;
+    std::uint8_t seq_ = 0;
+    int refs_ = 0;
+    buslog::DLogger* parent_ = nullptr;
+    std::shared_ptr<bool> alive_;
+};
+
+} // namespace kivwin

@@ -1,0 +1,11 @@
+#include "platform/object/Message.h"
+
+namespace rt {
+
+MessageObject& Message()
+{
+    static MessageObject message;
+    return message;
+}
+
+} // namespace rt

@@ -1,0 +1,106 @@
+#include "platform/object/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+namespace rt {
+
+namespace {
+
+ScriptedMessageBoxes* g_script = nullptr;
+
+std::vector<QMessageBox::StandardButton> standardButtons(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::OK:
+        return { QMessageBox::Ok };
+    case Buttons::OKCancel:
+        return { QMessageBox::Ok, QMessageBox::Cancel };
+    case Buttons::YesNo:
+        return { QMessageBox::Yes, QMessageBox::No };
+    case Buttons::YesNoCancel:
+        return { QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel };
+    case Buttons::RetryCancel:
+        return { QMessageBox::Retry, QMessageBox::Cancel };
+    case Buttons::AbortRetryIgnore:
+        return { QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore };
+    }
+    return { QMessageBox::Ok };
+}
+
+QMessageBox::Icon qtIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::StopSign:
+        return QMessageBox::Critical;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::None:
+        return QMessageBox::NoIcon;
+    }
+    return QMessageBox::NoIcon;
+}
+
+int clampButton(int button, Buttons buttons)
+{
+    return (button >= 1 && button <= buttonCount(buttons)) ? button : 1;
+}
+
+} // namespace
+
+int buttonCount(Buttons buttons)
+{
+    return static_cast<int>(standardButtons(buttons).size());
+}
+
+ScriptedMessageBoxes::ScriptedMessageBoxes(std::initializer_list<int> answers)
+    : m_answers(answers)
+    , m_previous(g_script)
+{
+    g_script = this;
+}
+
+ScriptedMessageBoxes::~ScriptedMessageBoxes()
+{
+    g_script = m_previous;
+}
+
+int ScriptedMessageBoxes::respond(const MessageBoxRequest& request)
+{
+    m_asked.append(request);
+    if (m_answers.empty())
+        return clampButton(request.defaultButton, request.buttons);
+    const int answer = m_answers.front();
+    m_answers.pop_front();
+    return clampButton(answer, request.buttons);
+}
+
+int MessageBox(const QString& title, const QString& text, Icon icon, Buttons buttons, int defaultButton)
+{
+    const MessageBoxRequest request { title, text, icon, buttons, clampButton(defaultButton, buttons) };
+    if (g_script)
+        return g_script->respond(request);
+
+    QMessageBox box(qtIcon(icon), title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    const auto kinds = standardButtons(buttons);
+    std::vector<QAbstractButton*> pushButtons;
+    for (const auto kind : kinds)
+        pushButtons.push_back(box.addButton(kind));
+    box.setDefaultButton(
+        static_cast<QPushButton*>(pushButtons[static_cast<size_t>(request.defaultButton - 1)]));
+    box.setEscapeButton(pushButtons.back());
+    box.exec();
+    for (size_t i = 0; i < pushButtons.size(); ++i) {
+        if (box.clickedButton() == pushButtons[i])
+            return static_cast<int>(i) + 1;
+    }
+    return static_cast<int>(pushButtons.size());
+}
+
+} // namespace rt

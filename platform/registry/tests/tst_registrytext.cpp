@@ -1,0 +1,90 @@
+#include "platform/registry/RegistryPath.h"
+#include "platform/registry/RegistryText.h"
+
+#include <gtest/gtest.h>
+
+using namespace registry;
+
+namespace {
+
+QByteArray store(const QByteArray& body) { return QByteArray(kStoreHeader) + "\n" + body; }
+
+TEST(RegistryText, ReadsEveryValueForm)
+{
+    RegTree tree;
+    ParseError error;
+    ASSERT_TRUE(ParseRegistryText(store("; comment\r\n"
+                                        "[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\A\\B]\r\n"
+                                        "\"s\" = \"a\\\\b\\\"c\\x01\"\r\n"
+                                        "\"e\"=EXPAND:\"%X%\"\n"
+                                        "\"n\"=dword:FFFFFFFF\n"
+                                        "\"h\"=hex:00, 0a,ff\n"
+                                        "\"z\"=hex:\n"
+                                        "@=\"default\"\n"),
+                                  tree, &error))
+        << error.message.toStdString();
+    KeyPath path;
+    ASSERT_EQ(ParseKeyPath("HKEY_LOCAL_MACHINE\\Software\\A\\B", path), PathStatus::Ok);
+    const RegKey* key = tree.find(path);
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(key->values.size(), 6u);
+    EXPECT_EQ(key->findValue("s")->text, QString("a\\b\"c") + QChar(1));
+    EXPECT_EQ(key->findValue("E")->type, ValueType::ExpandString);
+    EXPECT_EQ(key->findValue("n")->number, -1);
+    EXPECT_EQ(key->findValue("h")->bytes, QByteArray("\x00\x0a\xff", 3));
+    EXPECT_TRUE(key->findValue("z")->bytes.isEmpty());
+    EXPECT_EQ(key->findValue("")->text, "default");
+    // Parent keys exist although the file names only the leaf.
+    ASSERT_EQ(ParseKeyPath("HKEY_LOCAL_MACHINE\\Software\\A", path), PathStatus::Ok);
+    EXPECT_NE(tree.find(path), nullptr);
+
+    // Writing and reading again gives the same tree.
+    RegTree again;
+    ASSERT_TRUE(ParseRegistryText(WriteRegistryText(tree), again));
+    EXPECT_TRUE(again == tree);
+}
+
+TEST(RegistryText, RejectsMalformedInputWithItsLine)
+{
+    const struct {
+        QByteArray text;
+        int line;
+    } cases[] = {
+        {"[HKEY_LOCAL_MACHINE\\x]\n", 1},                                     // no header
+        {store("\"a\"=\"b\"\n"), 2},                           // value before any key
+        {store("[HKEY_LOCAL_MACHINE\\x\n"), 2},                              // key without ']'
+        {store("[Software\\x]\n"), 2},                         // no hive
+        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=\"unterminated\n"), 3},
+        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=\"bad \\q escape\"\n"), 3},
+        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=\"\\x4\"\n"), 3},
+        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=dword:123456789\n"), 3},     // more than 32 bits
+        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=dword:\n"), 3},
+        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=hex:0g\n"), 3},
+        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=hex:01,\n"), 3},
+        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=qword:1\n"), 3},
+        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=\"b\" trailing\n"), 3},
+        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\" \"b\"\n"), 3},
+        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\\x01\"=\"b\"\n"), 3},          // control character in a name
+        {store("[HKEY_LOCAL_MACHINE\\" + QByteArray(256, 'k') + "]\n"), 2},  // key name too long
+        {store("[HKEY_LOCAL_MACHINE" + QByteArray("\\k").repeated(kMaxKeyDepth + 1) + "]\n"), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(80).toStdString());
+        RegTree tree;
+        tree.root(Hive::CurrentUser).subkey("kept");
+        ParseError error;
+        EXPECT_FALSE(ParseRegistryText(c.text, tree, &error));
+        EXPECT_EQ(error.line, c.line);
+        EXPECT_NE(tree.root(Hive::CurrentUser).findSubkey("kept"), nullptr);  // untouched on failure
+    }
+}
+
+TEST(RegistryText, EmptyTextIsAnEmptyStore)
+{
+    RegTree tree;
+    EXPECT_TRUE(ParseRegistryText(QByteArray(), tree));
+    EXPECT_TRUE(ParseRegistryText("\n\n", tree));
+    EXPECT_TRUE(tree == RegTree());
+}
+
+} // namespace

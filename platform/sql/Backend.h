@@ -1,0 +1,78 @@
+#pragma once
+// What the transaction object needs of a database backend: open and close a connection, run one
+// rendered statement with its bound values, describe a statement's columns, call a stored
+// procedure, commit and roll back, and run a schema script. Each backend keeps Oracle's behaviour
+// on its own side: a failed statement leaves the open transaction usable, and its native errors
+// arrive mapped to the Oracle numbers the system tests.
+
+#include "platform/sql/Dialect.h"
+#include "platform/sql/RowCursor.h"
+
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+namespace sql {
+
+// The outcome of a backend call: 0 or the (mapped) error number, and the native text.
+struct DbStatus {
+    long code = 0;
+    QString text;
+    bool ok() const { return code == 0; }
+    void set(long c, const QString& t)
+    {
+        code = c;
+        text = t;
+    }
+};
+
+struct ConnectSettings {
+    QString database;
+    QString server;
+    QString user;
+    QString password;
+    QString options; // DBParm, handed to the driver unchanged
+};
+
+// Numbers the layer reports for conditions of its own.
+namespace code {
+constexpr long kLostConnection = 3113;
+constexpr long kNotConnected = 3114;
+constexpr long kNoListener = 12541;
+constexpr long kNoSequence = 2289;
+constexpr long kBadZone = 1882;
+constexpr long kNoProcedure = 6550;
+constexpr long kNotAllBound = 1008;
+constexpr long kTooManyRows = 1422;
+constexpr long kSelectList = 1007;
+constexpr long kBadConversion = 1722;
+constexpr long kBadStatement = 900;
+constexpr long kBusy = 54;
+} // namespace code
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual bool open(const ConnectSettings& settings, DbStatus& status) = 0;
+    // Rolls back open work, then closes.
+    virtual void close() = 0;
+    virtual bool isLost() const = 0;
+    virtual void setAutoCommit(bool on) = 0;
+
+    // Runs a statement; on success returns its rows (possibly none) and the rows it changed.
+    virtual std::unique_ptr<RowCursor> run(
+        const Dialect::Rendered& statement, const QVariantList& values, DbStatus& status, qint64& rowsChanged)
+        = 0;
+    // Number of result columns of a statement, -1 on failure.
+    virtual int describe(const Dialect::Rendered& statement, DbStatus& status) = 0;
+    // Calls a stored procedure or database function by its (checked) name.
+    virtual std::unique_ptr<RowCursor> call(const QString& name, const QVariantList& values, DbStatus& status)
+        = 0;
+    virtual bool commit(DbStatus& status) = 0;
+    virtual bool rollback(DbStatus& status) = 0;
+    // A multi-statement script (schema and data), outside the statement rules.
+    virtual bool runScript(const QString& script, DbStatus& status) = 0;
+};
+
+} // namespace sql

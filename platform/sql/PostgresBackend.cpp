@@ -1,0 +1,390 @@
+#include "platform/sql/PostgresBackend.h"
+
+#include "platform/sql/ValueText.h"
+
+#include <QAtomicInt>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <libpq-fe.h>
+#include <vector>
+
+namespace sql {
+
+namespace {
+
+QAtomicInt g_connectionCounter;
+
+// OIDs of the built-in types the layer reads.
+ColumnKind kindOfType(Oid type)
+{
+    switch (type) {
+    case 20:
+    case 21:
+    case 23:
+    case 26:
+        return ColumnKind::Integer;
+    case 700:
+    case 701:
+        return ColumnKind::Real;
+    case 1700:
+        return ColumnKind::Decimal;
+    case 16:
+        return ColumnKind::Boolean;
+    case 1082:
+        return ColumnKind::Date;
+    case 1114:
+    case 1184:
+        return ColumnKind::DateTime;
+    case 17:
+        return ColumnKind::Binary;
+    case 2278: // void
+        return ColumnKind::Unknown;
+    default:
+        return ColumnKind::Text;
+    }
+}
+
+class PgCursor : public RowCursor {
+public:
+    explicit PgCursor(PGresult* result)
+        : m_result(result)
+        , m_rows(PQntuples(result))
+        , m_columns(PQnfields(result))
+    {
+    }
+    ~PgCursor() override { PQclear(m_result); }
+
+    int columnCount() const override { return m_columns; }
+    QString columnName(int column) const override { return QString::fromUtf8(PQfname(m_result, column)); }
+    ColumnKind columnKind(int column) const override { return kindOfType(PQftype(m_result, column)); }
+    bool next() override
+    {
+        if (m_row + 1 >= m_rows)
+            return false;
+        ++m_row;
+        return true;
+    }
+    bool isNull(int column) const override { return PQgetisnull(m_result, m_row, column); }
+    qint64 toInt64(int column) const override
+    {
+        return std::strtoll(PQgetvalue(m_result, m_row, column), nullptr, 10);
+    }
+    double toDouble(int column) const override
+    {
+        return std::strtod(PQgetvalue(m_result, m_row, column), nullptr);
+    }
+    std::string_view utf8(int column) const override
+    {
+        return std::string_view(
+            PQgetvalue(m_result, m_row, column), size_t(PQgetlength(m_result, m_row, column)));
+    }
+    QVariant value(int column) const override
+    {
+        if (PQftype(m_result, column) == 2278)
+            return QVariant();
+        return typedValue(column, columnKind(column));
+    }
+
+private:
+    PGresult* m_result;
+    int m_rows;
+    int m_columns;
+    int m_row = -1;
+};
+
+// The server ended the session (an administrator's terminate, a shutdown) or the link failed.
+bool isConnectionState(const QByteArray& s)
+{
+    return s == "08006" || s == "08003" || s == "57P01" || s == "57P02" || s == "57P03";
+}
+
+} // namespace
+
+long PostgresBackend::mapSqlState(const QByteArray& s, Dialect::Kind kind, bool deleting)
+{
+    if (s == "42P01")
+        return kind == Dialect::Kind::NextValue ? code::kNoSequence : 942;
+    if (s == "23505")
+        return 1;
+    if (s == "23503")
+        return deleting ? 2292 : 2291;
+    if (isConnectionState(s))
+        return code::kLostConnection;
+    if (s == "42883")
+        return code::kNoProcedure;
+    if (s == "22023" && kind == Dialect::Kind::SetSessionZone)
+        return code::kBadZone;
+    if (s == "22008" || s == "22009")
+        return 1878;
+    if (s == "55P03")
+        return code::kBusy;
+    if (s.size() != 5)
+        return code::kBadStatement;
+    long packed = 0;
+    for (char c : s)
+        packed = (packed << 6) | ((c - '0') & 0x3F);
+    return packed;
+}
+
+PostgresBackend::PostgresBackend()
+    : m_connection(QStringLiteral("rt_sql_pg_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+PostgresBackend::~PostgresBackend()
+{
+    close();
+}
+
+bool PostgresBackend::open(const ConnectSettings& settings, DbStatus& status)
+{
+    close();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
+        db.setHostName(settings.server);
+        db.setDatabaseName(settings.database);
+        db.setUserName(settings.user);
+        db.setPassword(settings.password);
+        db.setConnectOptions(settings.options);
+        if (!db.open()) {
+            const QString text = db.lastError().text();
+            // A refused login is the one failure told apart; any other failure to reach the
+            // database as asked is "no listener", which the connection check recognises.
+            status.set(text.contains(u"authentication failed") ? 1017 : code::kNoListener, text);
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connection);
+            return false;
+        }
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid()
+            && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
+            m_conn = *static_cast<PGconn* const*>(handle.constData());
+    }
+    if (!m_conn) {
+        status.set(code::kNoListener, QStringLiteral("The PostgreSQL driver gave no connection handle"));
+        close();
+        return false;
+    }
+    m_lost = false;
+    m_inTransaction = false;
+    m_zone.clear();
+    return true;
+}
+
+void PostgresBackend::close()
+{
+    if (m_conn && !m_lost && m_inTransaction) {
+        PQclear(PQexec(m_conn, "ROLLBACK"));
+    }
+    m_conn = nullptr;
+    m_inTransaction = false;
+    m_lost = false;
+    if (QSqlDatabase::contains(m_connection)) {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+bool PostgresBackend::connected(DbStatus& status)
+{
+    if (!m_conn || m_lost) {
+        status.set(code::kNotConnected, QStringLiteral("Not connected to the database"));
+        return false;
+    }
+    return true;
+}
+
+bool PostgresBackend::failed(PGresult* result, const QString& text, Dialect::Kind kind, DbStatus& status)
+{
+    const ExecStatusType st = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)
+        return false;
+    const QByteArray sqlState
+        = result ? QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QByteArray();
+    QString message
+        = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn)).trimmed();
+    if (PQstatus(m_conn) == CONNECTION_BAD || isConnectionState(sqlState)) {
+        m_lost = true;
+        m_inTransaction = false;
+        status.set(code::kLostConnection,
+            message.isEmpty() ? QStringLiteral("Connection to the server lost") : message);
+        return true;
+    }
+    const bool deleting = text.trimmed().startsWith(u"delete", Qt::CaseInsensitive);
+    status.set(mapSqlState(sqlState, kind, deleting), message);
+    return true;
+}
+
+bool PostgresBackend::simple(const char* text, DbStatus& status, Dialect::Kind kind)
+{
+    PGresult* r = PQexec(m_conn, text);
+    const bool bad = failed(r, QString::fromLatin1(text), kind, status);
+    PQclear(r);
+    return !bad;
+}
+
+PGresult* PostgresBackend::execParams(const QString& text, const QVariantList& values)
+{
+    std::vector<QByteArray> storage;
+    std::vector<const char*> pointers;
+    storage.reserve(values.size());
+    pointers.reserve(values.size());
+    for (const QVariant& v : values) {
+        if (v.isNull()) {
+            pointers.push_back(nullptr);
+            continue;
+        }
+        storage.push_back(v.typeId() == QMetaType::Bool ? QByteArray(v.toBool() ? "true" : "false")
+                                                        : ValueText::bindText(v).toUtf8());
+        pointers.push_back(storage.back().constData());
+    }
+    const QByteArray utf8 = text.toUtf8();
+    return PQexecParams(
+        m_conn, utf8.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
+}
+
+PGresult* PostgresBackend::guarded(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status)
+{
+    if (!connected(status))
+        return nullptr;
+    if (!m_autoCommit) {
+        if (!m_inTransaction) {
+            if (!simple("BEGIN", status))
+                return nullptr;
+            m_inTransaction = true;
+        }
+        if (!simple("SAVEPOINT rt_statement", status))
+            return nullptr;
+    }
+    PGresult* result = execParams(st.text, values);
+    if (failed(result, st.text, st.kind, status)) {
+        PQclear(result);
+        if (!m_lost && !m_autoCommit) {
+            DbStatus ignored;
+            simple("ROLLBACK TO SAVEPOINT rt_statement", ignored);
+        }
+        return nullptr;
+    }
+    if (!m_autoCommit) {
+        DbStatus released;
+        if (!simple("RELEASE SAVEPOINT rt_statement", released)) {
+            PQclear(result);
+            status = released;
+            return nullptr;
+        }
+    }
+    return result;
+}
+
+std::unique_ptr<RowCursor> PostgresBackend::run(
+    const Dialect::Rendered& st, const QVariantList& values, DbStatus& status, qint64& rowsChanged)
+{
+    rowsChanged = 0;
+    PGresult* result = guarded(st, values, status);
+    if (!result)
+        return nullptr;
+    rowsChanged = std::strtoll(PQcmdTuples(result), nullptr, 10);
+    if (st.kind == Dialect::Kind::SetSessionZone)
+        noteZone();
+    return std::make_unique<PgCursor>(result);
+}
+
+int PostgresBackend::describe(const Dialect::Rendered& st, DbStatus& status)
+{
+    if (!connected(status))
+        return -1;
+    // Prepared and described inside the same savepoint rule as any statement.
+    const QByteArray text = st.text.toUtf8();
+    if (!m_autoCommit) {
+        if (!m_inTransaction) {
+            if (!simple("BEGIN", status))
+                return -1;
+            m_inTransaction = true;
+        }
+        if (!simple("SAVEPOINT rt_statement", status))
+            return -1;
+    }
+    PGresult* prepared = PQprepare(m_conn, "", text.constData(), 0, nullptr);
+    int columns = -1;
+    if (!failed(prepared, st.text, st.kind, status)) {
+        PGresult* described = PQdescribePrepared(m_conn, "");
+        if (!failed(described, st.text, st.kind, status))
+            columns = PQnfields(described);
+        PQclear(described);
+    }
+    PQclear(prepared);
+    if (!m_lost && !m_autoCommit) {
+        DbStatus ignored;
+        simple(
+            columns < 0 ? "ROLLBACK TO SAVEPOINT rt_statement" : "RELEASE SAVEPOINT rt_statement", ignored);
+    }
+    return columns;
+}
+
+std::unique_ptr<RowCursor> PostgresBackend::call(
+    const QString& name, const QVariantList& values, DbStatus& status)
+{
+    QString text = QStringLiteral("SELECT * FROM ") + name.toLower() + u'(';
+    for (int i = 0; i < values.size(); ++i)
+        text += (i ? QStringLiteral(", $") : QStringLiteral("$")) + QString::number(i + 1);
+    text += u')';
+    Dialect::Rendered st;
+    st.ok = true;
+    st.text = text;
+    PGresult* result = guarded(st, values, status);
+    if (!result)
+        return nullptr;
+    // A procedure may have changed the session zone (settimezone does).
+    noteZone();
+    return std::make_unique<PgCursor>(result);
+}
+
+void PostgresBackend::noteZone()
+{
+    PGresult* r = PQexec(m_conn, "SELECT current_setting('TimeZone')");
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
+        m_zone = QByteArray(PQgetvalue(r, 0, 0));
+    PQclear(r);
+}
+
+void PostgresBackend::restoreZone()
+{
+    if (m_zone.isEmpty() || !m_conn || m_lost)
+        return;
+    const char* values[] = { m_zone.constData() };
+    PQclear(PQexecParams(
+        m_conn, "SELECT set_config('TimeZone', $1, false)", 1, nullptr, values, nullptr, nullptr, 0));
+}
+
+bool PostgresBackend::commit(DbStatus& status)
+{
+    if (!connected(status))
+        return false;
+    if (!m_inTransaction)
+        return true;
+    m_inTransaction = false;
+    return simple("COMMIT", status);
+}
+
+bool PostgresBackend::rollback(DbStatus& status)
+{
+    if (!connected(status))
+        return false;
+    if (!m_inTransaction)
+        return true;
+    m_inTransaction = false;
+    const bool ok = simple("ROLLBACK", status);
+    restoreZone();
+    return ok;
+}
+
+bool PostgresBackend::runScript(const QString& script, DbStatus& status)
+{
+    if (!connected(status))
+        return false;
+    const QByteArray utf8 = script.toUtf8();
+    return simple(utf8.constData(), status);
+}
+
+} // namespace sql

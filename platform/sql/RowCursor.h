@@ -1,0 +1,55 @@
+#pragma once
+// The rows of one statement, read forward one row at a time. This is what a Retrieve consumes: the
+// typed readers (toInt64, toDouble, utf8) hand out each value without building a QVariant, and the
+// text of a value stays valid until the next call of next(). value() gives a QVariant for callers
+// that want one. A cursor must not outlive the transaction that opened it.
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <string_view>
+
+namespace sql {
+
+enum class ColumnKind { Unknown, Integer, Real, Decimal, Text, Date, DateTime, Boolean, Binary };
+
+class RowCursor {
+public:
+    virtual ~RowCursor() = default;
+
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int column) const = 0;
+    virtual ColumnKind columnKind(int column) const = 0;
+
+    // Moves to the next row: false when there is none or when reading failed (see failed()).
+    virtual bool next() = 0;
+
+    virtual bool isNull(int column) const = 0;
+    virtual qint64 toInt64(int column) const = 0;
+    virtual double toDouble(int column) const = 0;
+    virtual std::string_view utf8(int column) const = 0;
+    QString toText(int column) const;
+    virtual QVariant value(int column) const;
+
+    bool failed() const { return m_errorCode != 0; }
+    long errorCode() const { return m_errorCode; }
+    const QString& errorText() const { return m_errorText; }
+
+    // Told of a failure while rows are read (the transaction sets its SQLCode from it).
+    void setFailureHandler(std::function<void(long, const QString&)> handler)
+    {
+        m_onFailure = std::move(handler);
+    }
+
+protected:
+    void fail(long code, const QString& text);
+    // value() for a column whose kind is known.
+    QVariant typedValue(int column, ColumnKind kind) const;
+
+private:
+    long m_errorCode = 0;
+    QString m_errorText;
+    std::function<void(long, const QString&)> m_onFailure;
+};
+
+} // namespace sql

@@ -1,0 +1,77 @@
+#pragma once
+// The embedded backend: one SQLite file shared by the processes of a workstation. The connection
+// is opened by Qt's SQLite driver and statements then run directly on the driver's sqlite3 handle
+// (prepared once and kept, values bound, rows read without a QVariant each).
+//
+// Rules kept here:
+// - The file is created from the schema and demonstration data on first use, built under a
+//   temporary name and renamed into place, so a second process never sees a half-made file.
+// - WAL journal, foreign keys on, and a busy time-out so that several processes can write.
+// - With AutoCommit off, the first statement that writes opens the transaction (BEGIN IMMEDIATE,
+//   which takes the write lock at once and so cannot deadlock against another writer); reads
+//   outside a transaction see the latest committed data, as Oracle's statements do.
+// - A failed statement rolls back only itself (SQLite's statement journal).
+// - sysdate() and to_char() and the procedures settimezone, gettimezone and
+//   j_handlev8passwordchanges are provided here; the session zone is kept here.
+
+#include "platform/sql/Backend.h"
+
+#include <QHash>
+#include <QSet>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sql {
+
+class SqliteCursor;
+
+class SqliteBackend : public Backend {
+public:
+    static constexpr int kBusyTimeoutMs = 10000;
+    static constexpr int kStatementCacheSize = 64;
+
+    SqliteBackend();
+    ~SqliteBackend() override;
+
+    bool open(const ConnectSettings& settings, DbStatus& status) override;
+    void close() override;
+    bool isLost() const override { return false; }
+    void setAutoCommit(bool on) override { m_autoCommit = on; }
+    std::unique_ptr<RowCursor> run(const Dialect::Rendered& statement, const QVariantList& values,
+        DbStatus& status, qint64& rowsChanged) override;
+    int describe(const Dialect::Rendered& statement, DbStatus& status) override;
+    std::unique_ptr<RowCursor> call(
+        const QString& name, const QVariantList& values, DbStatus& status) override;
+    bool commit(DbStatus& status) override;
+    bool rollback(DbStatus& status) override;
+    bool runScript(const QString& script, DbStatus& status) override;
+
+    // Creates the database file from the schema (and the demonstration data) when it is missing.
+    static bool createFile(const QString& path, bool demoData, DbStatus& status);
+
+    // Used by the row cursors of this backend.
+    void releaseStatement(const QString& text, sqlite3_stmt* statement);
+    void forgetCursor(SqliteCursor* cursor) { m_cursors.remove(cursor); }
+
+private:
+    sqlite3_stmt* acquire(const QString& text, DbStatus& status);
+    enum class Control { Begin, Commit, Rollback };
+    bool control(Control which, DbStatus& status);
+    bool exec(const char* text, DbStatus& status);
+    void setError(int rc, const QString& text, DbStatus& status) const;
+    bool bindAll(sqlite3_stmt* statement, const QVariantList& values, DbStatus& status);
+    bool zoneAvailable(const QString& zone) const;
+    bool lookupZone(const QVariantList& values, QVariantList& row, DbStatus& status);
+
+    QString m_connection;
+    sqlite3* m_db = nullptr;
+    bool m_autoCommit = false;
+    bool m_inTransaction = false;
+    QString m_zone;
+    QHash<QString, sqlite3_stmt*> m_cache;
+    QSet<SqliteCursor*> m_cursors;
+    sqlite3_stmt* m_control[3] = { nullptr, nullptr, nullptr };
+};
+
+} // namespace sql

@@ -1,0 +1,426 @@
+#include "platform/sql/Transaction.h"
+
+#include "platform/core/RuntimeError.h"
+#include "platform/sql/Backend.h"
+#include "platform/sql/PostgresBackend.h"
+#include "platform/sql/PostgresDialect.h"
+#include "platform/sql/SqliteBackend.h"
+#include "platform/sql/SqliteDialect.h"
+#include "platform/sql/StatementText.h"
+#include "platform/sql/ValueText.h"
+
+#include <QRegularExpression>
+
+namespace sql {
+
+namespace {
+
+bool namesPostgres(const QString& dbms)
+{
+    const QString d = dbms.trimmed().toLower();
+    return d.startsWith(u"postgres") || d.startsWith(u"pg") || d == u"psql";
+}
+
+bool namesSqlite(const QString& dbms)
+{
+    const QString d = dbms.trimmed().toLower();
+    return d.isEmpty() || d.startsWith(u"sqlite");
+}
+
+// Oracle stores an empty text as NULL; binding it so keeps "" and null one value on every backend.
+QVariantList bindable(const QVariantList& inputs)
+{
+    QVariantList out;
+    out.reserve(inputs.size());
+    for (const QVariant& v : inputs) {
+        if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+            out.append(QVariant(QMetaType::fromType<QString>()));
+        else
+            out.append(v);
+    }
+    return out;
+}
+
+// A null keeps the host variable's kind; a value is converted to it when the host has one.
+void assignHost(QVariant* host, const QVariant& value)
+{
+    if (!host)
+        return;
+    if (value.isNull())
+        *host = host->isValid() ? QVariant(host->metaType()) : QVariant();
+    else
+        *host = value;
+}
+
+} // namespace
+
+Transaction::Transaction() = default;
+
+Transaction::~Transaction()
+{
+    // Leaving without a disconnect never commits either.
+    if (m_backend)
+        m_backend->close();
+}
+
+const Dialect& Transaction::dialect() const
+{
+    if (m_dialect)
+        return *m_dialect;
+    static const SqliteDialect sqlite;
+    static const PostgresDialect postgres;
+    if (namesPostgres(DBMS))
+        return postgres;
+    return sqlite;
+}
+
+bool Transaction::isConnected() const
+{
+    return m_backend && !m_backend->isLost();
+}
+
+bool Transaction::isPostgres() const
+{
+    return m_backend ? m_postgres : namesPostgres(DBMS);
+}
+
+void Transaction::clearStatus()
+{
+    SQLCode = 0;
+    SQLDBCode = 0;
+    SQLNRows = 0;
+    SQLErrText.clear();
+    SQLReturnData.clear();
+}
+
+void Transaction::setFailure(long code, const QString& text)
+{
+    SQLCode = -1;
+    SQLDBCode = code;
+    SQLErrText = text;
+    dbError(code, text, lastStatement());
+}
+
+QString Transaction::lastStatement() const
+{
+    return StatementText::redacted(m_lastStatement);
+}
+
+void Transaction::dbError(long, const QString&, const QString&) { }
+
+QString Transaction::maskDbParm(const QString& dbParm)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"((\b[A-Za-z_ ]*(?:pass|pwd|secret)[A-Za-z_ ]*=\s*)('[^']*'|"[^"]*"|[^,;]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out = dbParm;
+    out.replace(re, QStringLiteral("\\1***"));
+    return out;
+}
+
+bool Transaction::connect()
+{
+    clearStatus();
+    m_lastStatement = QStringLiteral("CONNECT");
+    if (m_backend) {
+        if (!m_backend->isLost())
+            return true;
+        m_backend->close();
+        m_backend.reset();
+    }
+    std::unique_ptr<Backend> backend;
+    if (namesPostgres(DBMS)) {
+        backend = std::make_unique<PostgresBackend>();
+        m_dialect = std::make_unique<PostgresDialect>();
+        m_postgres = true;
+    } else if (namesSqlite(DBMS)) {
+        backend = std::make_unique<SqliteBackend>();
+        m_dialect = std::make_unique<SqliteDialect>();
+        m_postgres = false;
+    } else {
+        setFailure(code::kNoListener,
+            QStringLiteral("Database interface \"%1\" is not supported").arg(DBMS.left(40)));
+        return false;
+    }
+    m_rendered.clear();
+    ConnectSettings settings { Database, ServerName, LogID, LogPass, DBParm };
+    backend->setAutoCommit(AutoCommit);
+    DbStatus status;
+    if (!backend->open(settings, status)) {
+        m_dialect.reset();
+        setFailure(status.code, status.text);
+        return false;
+    }
+    m_backend = std::move(backend);
+    return true;
+}
+
+bool Transaction::disconnect()
+{
+    clearStatus();
+    m_lastStatement = QStringLiteral("DISCONNECT");
+    if (!m_backend) {
+        setFailure(code::kNotConnected, QStringLiteral("Not connected"));
+        return false;
+    }
+    m_backend->close();
+    m_backend.reset();
+    m_dialect.reset();
+    return true;
+}
+
+bool Transaction::commit()
+{
+    clearStatus();
+    m_lastStatement = QStringLiteral("COMMIT");
+    DbStatus status;
+    if (!m_backend)
+        status.set(code::kNotConnected, QStringLiteral("Not connected"));
+    else
+        m_backend->commit(status);
+    if (!status.ok())
+        setFailure(status.code, status.text);
+    else
+        ++m_commits;
+    return status.ok();
+}
+
+bool Transaction::rollback()
+{
+    clearStatus();
+    m_lastStatement = QStringLiteral("ROLLBACK");
+    DbStatus status;
+    if (!m_backend)
+        status.set(code::kNotConnected, QStringLiteral("Not connected"));
+    else
+        m_backend->rollback(status);
+    if (!status.ok())
+        setFailure(status.code, status.text);
+    return status.ok();
+}
+
+Dialect::Rendered Transaction::render(const QString& statement)
+{
+    clearStatus();
+    m_lastStatement = statement;
+    if (const auto it = m_rendered.constFind(statement); it != m_rendered.cend())
+        return *it;
+    Dialect::Rendered r = dialect().render(statement);
+    if (!r.ok) {
+        setFailure(r.errorCode ? r.errorCode : code::kBadStatement, r.error);
+        return r;
+    }
+    if (m_rendered.size() >= kRenderedCacheSize)
+        m_rendered.clear();
+    m_rendered.insert(statement, r);
+    return r;
+}
+
+std::unique_ptr<RowCursor> Transaction::start(const Dialect::Rendered& st, const QVariantList& inputs)
+{
+    if (!m_backend) {
+        setFailure(code::kNotConnected, QStringLiteral("Not connected"));
+        return nullptr;
+    }
+    if (st.placeholders != inputs.size()) {
+        setFailure(code::kNotAllBound,
+            QStringLiteral("The statement has %1 placeholders, %2 values were given")
+                .arg(st.placeholders)
+                .arg(inputs.size()));
+        return nullptr;
+    }
+    QVariantList values = st.values;
+    values += bindable(inputs);
+    m_backend->setAutoCommit(AutoCommit);
+    DbStatus status;
+    qint64 changed = 0;
+    auto cursor = m_backend->run(st, values, status, changed);
+    if (!cursor) {
+        setFailure(status.code, status.text);
+        return nullptr;
+    }
+    SQLNRows = long(changed);
+    cursor->setFailureHandler([this](long c, const QString& t) { setFailure(c, t); });
+    return cursor;
+}
+
+bool Transaction::readRow(RowCursor& cursor, const QList<QVariant*>& into, bool singleton)
+{
+    if (!cursor.next()) {
+        if (cursor.failed())
+            return false;
+        SQLCode = 100;
+        SQLNRows = 0;
+        return true;
+    }
+    if (into.size() != cursor.columnCount()) {
+        setFailure(code::kSelectList,
+            QStringLiteral("The select list has %1 columns for %2 host variables")
+                .arg(cursor.columnCount())
+                .arg(into.size()));
+        return false;
+    }
+    QVariantList values;
+    values.reserve(into.size());
+    for (int i = 0; i < into.size(); ++i) {
+        QVariant v = cursor.value(i);
+        if (!v.isNull() && into[i] && !ValueText::convertLike(*into[i], v)) {
+            setFailure(code::kBadConversion,
+                QStringLiteral("Column %1 does not convert to its host variable's type").arg(i + 1));
+            return false;
+        }
+        values.append(v);
+    }
+    if (singleton) {
+        if (cursor.next()) {
+            setFailure(code::kTooManyRows, QStringLiteral("Exact fetch returns more than one row"));
+            return false;
+        }
+        if (cursor.failed())
+            return false;
+    }
+    for (int i = 0; i < into.size(); ++i)
+        assignHost(into[i], values[i]);
+    SQLCode = 0;
+    SQLNRows = 1;
+    return true;
+}
+
+bool Transaction::selectInto(
+    const QString& statement, const QVariantList& inputs, const QList<QVariant*>& into)
+{
+    const auto st = render(statement);
+    if (!st.ok)
+        return false;
+    auto cursor = start(st, inputs);
+    return cursor && readRow(*cursor, into, true);
+}
+
+bool Transaction::execute(const QString& statement, const QVariantList& inputs)
+{
+    const auto st = render(statement);
+    return st.ok && start(st, inputs) != nullptr;
+}
+
+bool Transaction::executeImmediate(const QString& text)
+{
+    const auto st = render(text);
+    if (!st.ok)
+        return false;
+    if (st.kind != Dialect::Kind::SetSessionZone) {
+        setFailure(code::kBadStatement,
+            QStringLiteral("Only ALTER SESSION SET TIME_ZONE = '<zone>' is executed immediately"));
+        return false;
+    }
+    return start(st, {}) != nullptr;
+}
+
+std::unique_ptr<RowCursor> Transaction::retrieve(const QString& statement, const QVariantList& inputs)
+{
+    const auto st = render(statement);
+    return st.ok ? start(st, inputs) : nullptr;
+}
+
+std::unique_ptr<RowCursor> Transaction::startCall(const QString& name, const QVariantList& inputs)
+{
+    clearStatus();
+    m_lastStatement = QStringLiteral("CALL %1").arg(name.left(40));
+    if (!Dialect::isSequenceName(name)) {
+        setFailure(code::kNoProcedure, QStringLiteral("Procedure name refused: \"%1\"").arg(name.left(40)));
+        return nullptr;
+    }
+    if (!m_backend) {
+        setFailure(code::kNotConnected, QStringLiteral("Not connected"));
+        return nullptr;
+    }
+    m_backend->setAutoCommit(AutoCommit);
+    DbStatus status;
+    auto cursor = m_backend->call(name, bindable(inputs), status);
+    if (!cursor)
+        setFailure(status.code, status.text);
+    return cursor;
+}
+
+void Transaction::raise(const QString& what)
+{
+    throw rt::RuntimeError(rt::ErrorClass::Database, what + QStringLiteral(": ") + SQLErrText);
+}
+
+bool Transaction::executeProcedure(const QString& name, const QVariantList& inputs)
+{
+    if (!startCall(name, inputs))
+        raise(QStringLiteral("Error executing procedure %1").arg(name.left(40)));
+    return true;
+}
+
+bool Transaction::callFunction(const QString& name, const QVariantList& inputs, QVariant* result)
+{
+    auto cursor = startCall(name, inputs);
+    if (!cursor)
+        raise(QStringLiteral("Error executing function %1").arg(name.left(40)));
+    if (!cursor->next()) {
+        SQLCode = 100;
+        return true;
+    }
+    QVariant v = cursor->value(0);
+    if (result && !v.isNull() && !ValueText::convertLike(*result, v)) {
+        setFailure(
+            code::kBadConversion, QStringLiteral("The result does not convert to its host variable's type"));
+        raise(QStringLiteral("Error fetching the result of %1").arg(name.left(40)));
+    }
+    assignHost(result, v);
+    SQLNRows = 1;
+    return true;
+}
+
+long Transaction::callRemote(const QString& name, const QVariantList& inputs, const QList<QVariant*>& outputs)
+{
+    auto cursor = startCall(name, inputs);
+    if (!cursor)
+        raise(QStringLiteral("Error calling remote procedure %1").arg(name.left(40)));
+    if (!cursor->next()) {
+        SQLCode = 100;
+        return 100;
+    }
+    const int columns = cursor->columnCount();
+    const bool hasResult = columns == outputs.size() + 1;
+    if (!hasResult && columns != outputs.size()) {
+        setFailure(code::kNoProcedure,
+            QStringLiteral("Procedure %1 gives %2 values for %3 outputs")
+                .arg(name.left(40))
+                .arg(columns)
+                .arg(outputs.size()));
+        raise(QStringLiteral("Error calling remote procedure %1").arg(name.left(40)));
+    }
+    const int first = hasResult ? 1 : 0;
+    QVariantList values;
+    for (int i = 0; i < outputs.size(); ++i) {
+        QVariant v = cursor->value(first + i);
+        if (!v.isNull() && outputs[i] && !ValueText::convertLike(*outputs[i], v)) {
+            setFailure(code::kBadConversion,
+                QStringLiteral("Output %1 does not convert to its variable's type").arg(i + 1));
+            raise(QStringLiteral("Error calling remote procedure %1").arg(name.left(40)));
+        }
+        values.append(v);
+    }
+    for (int i = 0; i < outputs.size(); ++i)
+        assignHost(outputs[i], values[i]);
+    SQLNRows = 1;
+    return hasResult ? long(cursor->toInt64(0)) : 0;
+}
+
+bool Transaction::runScript(const QString& script)
+{
+    clearStatus();
+    m_lastStatement = QStringLiteral("(schema script)");
+    DbStatus status;
+    if (!m_backend)
+        status.set(code::kNotConnected, QStringLiteral("Not connected"));
+    else
+        m_backend->runScript(script, status);
+    if (!status.ok())
+        setFailure(status.code, status.text);
+    return status.ok();
+}
+
+} // namespace sql

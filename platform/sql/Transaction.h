@@ -1,0 +1,124 @@
+#pragma once
+// The transaction object: one connection to the database and the status of its last statement,
+// as the system's code sees it (sqlca, g_second_transaction, the time-zone lookup transaction).
+//
+// Settings (set before connect): DBMS chooses the backend ("SQLite" or empty: the embedded file
+// named by Database; "PostgreSQL"/"PG...": the server ServerName, database Database, login
+// LogID/LogPass), DBParm is handed to the driver unchanged, AutoCommit off by default: statements
+// join the open transaction until commit() or rollback().
+// Status after every call: SQLCode 0 done, 100 no row, -1 error; SQLDBCode the error number (the
+// Oracle number where the system tests one); SQLErrText the native text; SQLNRows the rows read
+// or changed.
+//
+// Rules kept:
+// - Values are always bound. Placeholders are ":name" or "?", bound in order of appearance.
+// - A bound empty text is stored as NULL (Oracle's rule; callers that test null see "" as null).
+// - A failed statement leaves the transaction and its earlier work intact.
+// - disconnect() rolls back; it never commits.
+// - A singleton select with no row leaves the host variables untouched (SQLCode 100); a null
+//   column makes its host variable null; more than one row is an error and touches nothing.
+// - Declared procedures, database functions and remote calls raise rt::RuntimeError
+//   (ErrorClass::Database) when the call fails, after setting the status above.
+// - Texts that reach a log (lastStatement(), maskedDbParm()) carry no literal values and no
+//   password.
+
+#include "platform/sql/Dialect.h"
+#include "platform/sql/RowCursor.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+namespace sql {
+
+class Backend;
+class DynamicCursor;
+
+class Transaction {
+public:
+    Transaction();
+    virtual ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    QString DBMS;
+    QString Database;
+    QString ServerName;
+    QString LogID;
+    QString LogPass;
+    QString DBParm;
+    bool AutoCommit = false;
+
+    std::optional<long> SQLCode;
+    long SQLNRows = 0;
+    long SQLDBCode = 0;
+    QString SQLErrText;
+    QString SQLReturnData;
+
+    bool connect();
+    bool disconnect();
+    bool commit();
+    bool rollback();
+    // Successful commits since the object was made: lets a long unit tell whether work it saved
+    // was committed by someone else's COMMIT on the same transaction meanwhile.
+    quint64 commitCount() const { return m_commits; }
+    bool isConnected() const;
+    bool isPostgres() const;
+
+    // SELECT ... INTO host variables. True unless the statement failed (SQLCode 0 or 100).
+    bool selectInto(const QString& statement, const QVariantList& inputs, const QList<QVariant*>& into);
+    // Any other statement (UPDATE, INSERT, DELETE, ...). SQLNRows tells the rows changed.
+    bool execute(const QString& statement, const QVariantList& inputs = {});
+    // EXECUTE IMMEDIATE of a built text: only the session-zone form
+    // "ALTER SESSION SET TIME_ZONE = '<zone>'" is taken; its zone is checked first.
+    bool executeImmediate(const QString& text);
+    // The rows of a query, for a Retrieve. Null when the statement failed (see SQLCode).
+    std::unique_ptr<RowCursor> retrieve(const QString& statement, const QVariantList& inputs = {});
+
+    // DECLARE p PROCEDURE FOR name(...); EXECUTE p; CLOSE p.
+    bool executeProcedure(const QString& name, const QVariantList& inputs);
+    // DECLARE f PROCEDURE FOR name(...); EXECUTE f; FETCH f INTO :result. SQLCode 100 when the
+    // function gave no row (result untouched).
+    bool callFunction(const QString& name, const QVariantList& inputs, QVariant* result);
+    // A remote procedure call with by-reference outputs: the procedure's first column is its long
+    // result (when it has one more column than outputs), the others fill the outputs in order.
+    long callRemote(const QString& name, const QVariantList& inputs, const QList<QVariant*>& outputs);
+
+    // Runs a schema script (statements separated by ";"): for setting up databases only.
+    bool runScript(const QString& script);
+
+    const Dialect& dialect() const;
+    // The text of the last statement with its literals replaced, for error reports and logs.
+    QString lastStatement() const;
+    QString maskedDbParm() const { return maskDbParm(DBParm); }
+    static QString maskDbParm(const QString& dbParm);
+
+protected:
+    // Told of each failure (the transaction class's dberror event); the text has no values.
+    virtual void dbError(long code, const QString& errorText, const QString& statement);
+
+private:
+    friend class DynamicCursor;
+
+    void clearStatus();
+    void setFailure(long code, const QString& text);
+    Dialect::Rendered render(const QString& statement);
+    std::unique_ptr<RowCursor> start(const Dialect::Rendered& st, const QVariantList& inputs);
+    std::unique_ptr<RowCursor> startCall(const QString& name, const QVariantList& inputs);
+    bool readRow(RowCursor& cursor, const QList<QVariant*>& into, bool singleton);
+    [[noreturn]] void raise(const QString& what);
+
+    std::unique_ptr<Backend> m_backend;
+    std::unique_ptr<Dialect> m_dialect;
+    QString m_lastStatement; // as written; redacted whenever it is handed out
+    bool m_postgres = false;
+    // Rendered texts of the statements run so far (the same few texts run again and again).
+    QHash<QString, Dialect::Rendered> m_rendered;
+    static constexpr qsizetype kRenderedCacheSize = 128;
+    quint64 m_commits = 0;
+};
+
+} // namespace sql

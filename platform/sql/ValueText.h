@@ -1,0 +1,26 @@
+#pragma once
+// The text forms in which values cross to and from the backends: date-times as ISO-8601 text
+// ('YYYY-MM-DD HH:MM:SS', '.fff' only when the value has milliseconds, so that text order is time
+// order), dates 'YYYY-MM-DD', exact decimals (rt::Decimal) as their canonical text, and the conversion of a
+// fetched value to the kind of the host variable that receives it.
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace sql {
+
+class ValueText {
+public:
+    static QString dateTime(const QDateTime& value);
+    static QDateTime parseDateTime(QStringView text); // invalid when the text is none
+    static QDate parseDate(QStringView text);
+
+    // Text of a value for binding; a null QVariant yields a null QString.
+    static QString bindText(const QVariant& value);
+
+    // A fetched value converted to the kind of `like` (a host variable); false when it does not fit.
+    static bool convertLike(const QVariant& like, QVariant& value);
+};
+
+} // namespace sql

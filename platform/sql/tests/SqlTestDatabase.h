@@ -1,0 +1,47 @@
+#pragma once
+// Fresh databases for the tests of the database layer: a new SQLite file in a temporary folder,
+// or a new PostgreSQL database copied from a per-program template (schema and demonstration
+// data) on the throwaway cluster that scripts/pg-cluster.sh started. The cluster's settings come
+// from the file named by RT_PG_ENV or from RT_PG_* variables; without them PostgreSQL cases skip.
+
+#include "platform/sql/Transaction.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace sqltest {
+
+enum class Kind { Sqlite, Postgres };
+
+struct PgServer {
+    bool available = false;
+    QString host, port, user, password;
+};
+
+const PgServer& pgServer();
+
+// One fresh database; dropped when the object goes.
+class TestDatabase {
+public:
+    explicit TestDatabase(Kind kind);
+    ~TestDatabase();
+    bool ok() const { return m_ok; }
+    const QString& error() const { return m_error; }
+    // Fills the settings of a transaction for this database (AutoCommit off).
+    void configure(sql::Transaction& t) const;
+
+private:
+    Kind m_kind;
+    bool m_ok = false;
+    QString m_error;
+    QString m_name; // SQLite: the file; PostgreSQL: the database
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+// Settings of the cluster's maintenance database with AutoCommit on (CREATE/DROP DATABASE).
+void configureAdmin(sql::Transaction& t, const QString& database = QStringLiteral("postgres"));
+
+const char* kindName(Kind kind);
+
+} // namespace sqltest

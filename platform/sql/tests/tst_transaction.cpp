@@ -1,0 +1,452 @@
+// The transaction object on both backends: the same test bodies run on a fresh SQLite file and,
+// when the throwaway cluster is up, on a fresh PostgreSQL database.
+#include "SqlTestDatabase.h"
+
+#include "platform/core/Decimal.h"
+#include "platform/core/RuntimeError.h"
+#include "platform/sql/DynamicCursor.h"
+#include "platform/sql/Transaction.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using sql::Transaction;
+using sqltest::Kind;
+using sqltest::TestDatabase;
+
+namespace {
+
+class TransactionTest : public ::testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Kind::Postgres && !sqltest::pgServer().available)
+            GTEST_SKIP() << "PostgreSQL cluster not available";
+        db = std::make_unique<TestDatabase>(GetParam());
+        ASSERT_TRUE(db->ok()) << db->error().toStdString();
+        ASSERT_TRUE(open(t)) << t.SQLErrText.toStdString();
+    }
+
+    bool open(Transaction& tr)
+    {
+        db->configure(tr);
+        return tr.connect();
+    }
+
+    long count(Transaction& tr, const QString& statement, const QVariantList& inputs = {})
+    {
+        QVariant n;
+        EXPECT_TRUE(tr.selectInto(statement, inputs, { &n })) << tr.SQLErrText.toStdString();
+        return n.toInt();
+    }
+
+    std::unique_ptr<TestDatabase> db;
+    Transaction t;
+};
+
+std::string backendName(const ::testing::TestParamInfo<Kind>& info)
+{
+    return sqltest::kindName(info.param);
+}
+
+TEST_P(TransactionTest, SingletonSelectRules)
+{
+    struct Case {
+        const char* statement;
+        QVariantList inputs;
+        long sqlCode;
+        long dbCode;
+        QVariant expected; // what the host variable holds afterwards (it starts as "untouched")
+    };
+    const QVariant untouched = QStringLiteral("untouched");
+    const QVariant nullText = QVariant(QMetaType::fromType<QString>());
+    const Case cases[] = {
+        { "SELECT username FROM users WHERE userkey = :k", { 2 }, 0, 0, QStringLiteral("jdoe") },
+        { "SELECT username FROM users WHERE userkey = ?", { 999 }, 100, 0, untouched },
+        { "SELECT usermiddlename FROM users WHERE userkey = :k", { 2 }, 0, 0, nullText },
+        { "SELECT username FROM users", {}, -1, 1422, untouched },
+        { "SELECT username FROM no_such_table", {}, -1, 942, untouched },
+        { "SELECT username FROM users WHERE userkey = :k AND userstatus = :s", { 2 }, -1, 1008, untouched },
+        { "SELECT spquantity FROM supplypo WHERE supplypositionkey = :k", { 1 }, 0, 0,
+            QStringLiteral("12.5000") },
+        { "SELECT nextnodekey.NextVal FROM DUAL", { 1 }, -1, 1008, untouched },
+        { "SELECT u.username FROM users u WHERE u.usercardnumber = :card", { QStringLiteral("10002") }, 0, 0,
+            QStringLiteral("jdoe") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        QVariant host = untouched;
+        t.selectInto(QString::fromLatin1(c.statement), c.inputs, { &host });
+        EXPECT_EQ(t.SQLCode.value_or(-99), c.sqlCode) << t.SQLErrText.toStdString();
+        EXPECT_EQ(t.SQLDBCode, c.dbCode);
+        EXPECT_EQ(host.isNull(), c.expected.isNull());
+        EXPECT_EQ(host.metaType(), c.expected.metaType());
+        EXPECT_EQ(host.toString(), c.expected.toString());
+    }
+}
+
+TEST_P(TransactionTest, HostVariablesTakeTheirKind)
+{
+    QVariant key = QVariant::fromValue<qlonglong>(0);
+    QVariant pin = QVariant::fromValue<qlonglong>(0);
+    QVariant created = QDateTime();
+    ASSERT_TRUE(t.selectInto(
+        QStringLiteral("SELECT u.userkey, u.userpin, v.creationdate FROM users u, uservalidation v "
+                       "WHERE v.userkey = u.userkey AND v.status = 'A' AND u.userkey = :k"),
+        { 2 }, { &key, &pin, &created }))
+        << t.SQLErrText.toStdString();
+    EXPECT_EQ(key.toLongLong(), 2);
+    EXPECT_EQ(pin.toLongLong(), 4023233417LL); // beyond 32 bits
+    EXPECT_EQ(created.toDateTime(), QDateTime(QDate(2025, 6, 30), QTime(17, 45, 10, 500)));
+
+    // Exact decimals: bound as their text, read back into a decimal host variable.
+    ASSERT_TRUE(t.execute(QStringLiteral("UPDATE supplypo SET spquantity = :q WHERE supplypositionkey = 1"),
+        { QVariant::fromValue(*rt::Decimal::parse(u"3.25")) }));
+    QVariant quantity = QVariant::fromValue(rt::Decimal());
+    ASSERT_TRUE(t.selectInto(
+        QStringLiteral("SELECT spquantity FROM supplypo WHERE supplypositionkey = 1"), {}, { &quantity }));
+    EXPECT_EQ(quantity.value<rt::Decimal>(), *rt::Decimal::parse(u"3.25"));
+
+    QVariant now = QDateTime();
+    ASSERT_TRUE(t.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, { &now }))
+        << t.SQLErrText.toStdString();
+    EXPECT_LT(qAbs(now.toDateTime().secsTo(QDateTime::currentDateTime())), 120);
+}
+
+TEST_P(TransactionTest, FailedStatementKeepsTheTransaction)
+{
+    ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO apptype (apptypekey, apptypename) VALUES (:k, :n)"),
+        { 500, QStringLiteral("first") }));
+    EXPECT_EQ(t.SQLNRows, 1);
+    EXPECT_FALSE(t.execute(QStringLiteral("INSERT INTO apptype (apptypekey, apptypename) VALUES (:k, :n)"),
+        { 500, QStringLiteral("again") }));
+    EXPECT_EQ(t.SQLCode, -1);
+    EXPECT_EQ(t.SQLDBCode, 1);
+    EXPECT_FALSE(t.execute(QStringLiteral("UPDATE no_such_table SET x = 1")));
+    ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO apptype (apptypekey, apptypename) VALUES (:k, :n)"),
+        { 501, QStringLiteral("later") }))
+        << t.SQLErrText.toStdString();
+    ASSERT_TRUE(t.commit()) << t.SQLErrText.toStdString();
+
+    Transaction other;
+    ASSERT_TRUE(open(other));
+    EXPECT_EQ(count(other, QStringLiteral("SELECT COUNT(*) FROM apptype WHERE apptypekey IN (500, 501)")), 2);
+}
+
+TEST_P(TransactionTest, UncommittedWorkIsNotSeenAndDisconnectRollsBack)
+{
+    ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO apptype (apptypekey) VALUES (:k)"), { 502 }));
+    Transaction other;
+    ASSERT_TRUE(open(other));
+    EXPECT_EQ(count(other, QStringLiteral("SELECT COUNT(*) FROM apptype WHERE apptypekey = 502")), 0);
+    ASSERT_TRUE(t.disconnect());
+    EXPECT_FALSE(t.isConnected());
+    EXPECT_FALSE(t.execute(QStringLiteral("DELETE FROM apptype")));
+    EXPECT_EQ(t.SQLDBCode, 3114);
+    ASSERT_TRUE(t.connect());
+    EXPECT_EQ(count(t, QStringLiteral("SELECT COUNT(*) FROM apptype WHERE apptypekey = 502")), 0);
+}
+
+TEST_P(TransactionTest, EmptyTextIsStoredAsNull)
+{
+    ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO department (departmentkey, department_name, "
+                                         "department_product_filter) VALUES (:k, :n, :f)"),
+        { 900, QString(""), QStringLiteral("RX") }));
+    EXPECT_EQ(count(t,
+                  QStringLiteral("SELECT COUNT(*) FROM department WHERE departmentkey = 900 AND "
+                                 "department_name IS NULL")),
+        1);
+    QVariant name = QStringLiteral("untouched");
+    ASSERT_TRUE(
+        t.selectInto(QStringLiteral("SELECT department_name FROM department WHERE departmentkey = :k"),
+            { 900 }, { &name }));
+    EXPECT_EQ(t.SQLCode, 0);
+    EXPECT_TRUE(name.isNull());
+}
+
+TEST_P(TransactionTest, SequencesAreOneObjectInAnyCase)
+{
+    const char* spellings[] = { "SELECT nextErrLogkey.NextVal FROM DUAL",
+        "select nextERRLOGkey.nextval from dual", "SELECT NEXTERRLOGKEY.NEXTVAL FROM DUAL" };
+    qint64 expected = 1000;
+    for (const char* s : spellings) {
+        QVariant key;
+        ASSERT_TRUE(t.selectInto(QString::fromLatin1(s), {}, { &key })) << s << t.SQLErrText.toStdString();
+        EXPECT_EQ(key.toLongLong(), expected++) << s;
+    }
+    QVariant key = 7;
+    EXPECT_FALSE(t.selectInto(QStringLiteral("SELECT nextnosuchkey.NextVal FROM DUAL"), {}, { &key }));
+    EXPECT_EQ(t.SQLDBCode, 2289);
+    EXPECT_EQ(key.toInt(), 7);
+}
+
+TEST_P(TransactionTest, RefusedNamesNeverReachTheDatabase)
+{
+    struct Case {
+        const char* text;
+        bool immediate;
+        long dbCode;
+    };
+    const Case cases[] = {
+        { "SELECT users; DELETE FROM users; --.NextVal FROM DUAL", false, 2289 },
+        { "SELECT next'x'key.NextVal FROM DUAL", false, 2289 },
+        { "SELECT 1nextkey.NextVal FROM DUAL", false, 2289 },
+        { "ALTER SESSION SET TIME_ZONE = 'UTC'' ; DELETE FROM users; --'", true, 1882 },
+        { "ALTER SESSION SET TIME_ZONE = 'US/Eastern; DELETE FROM users'", true, 1882 },
+        { "ALTER SESSION SET TIME_ZONE = '+99:00'", true, 1882 },
+        { "DELETE FROM users", true, 900 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QVariant out;
+        const bool ok = c.immediate ? t.executeImmediate(QString::fromLatin1(c.text))
+                                    : t.selectInto(QString::fromLatin1(c.text), {}, { &out });
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(t.SQLCode, -1);
+        EXPECT_EQ(t.SQLDBCode, c.dbCode);
+        EXPECT_FALSE(t.SQLErrText.isEmpty());
+    }
+    EXPECT_THROW(t.callRemote(QStringLiteral("gettimezone(1);drop"), {}, {}), rt::RuntimeError);
+    EXPECT_EQ(count(t, QStringLiteral("SELECT COUNT(*) FROM users")), 2);
+}
+
+TEST_P(TransactionTest, SessionZoneSurvivesRollback)
+{
+    QVariant zone;
+    ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO apptype (apptypekey) VALUES (503)")));
+    ASSERT_TRUE(t.executeImmediate(QStringLiteral("ALTER SESSION SET TIME_ZONE = 'America/Chicago'")))
+        << t.SQLErrText.toStdString();
+    ASSERT_TRUE(t.rollback());
+    ASSERT_TRUE(t.selectInto(QStringLiteral("SELECT SESSIONTIMEZONE FROM DUAL"), {}, { &zone }));
+    EXPECT_EQ(zone.toString(), QStringLiteral("America/Chicago"));
+
+    ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO apptype (apptypekey) VALUES (503)")));
+    ASSERT_TRUE(t.executeImmediate(QStringLiteral("alter session set time_zone = '-05:00'")));
+    QVariant before;
+    ASSERT_TRUE(t.selectInto(QStringLiteral("SELECT SESSIONTIMEZONE FROM DUAL"), {}, { &before }));
+    EXPECT_NE(before.toString(), QStringLiteral("America/Chicago"));
+    ASSERT_TRUE(t.rollback());
+    ASSERT_TRUE(t.selectInto(QStringLiteral("SELECT SESSIONTIMEZONE FROM DUAL"), {}, { &zone }));
+    EXPECT_EQ(zone.toString(), before.toString());
+
+    EXPECT_FALSE(t.executeImmediate(QStringLiteral("ALTER SESSION SET TIME_ZONE = 'Mars/Olympus_Mons'")));
+    EXPECT_EQ(t.SQLDBCode, 1882);
+}
+
+TEST_P(TransactionTest, TimeZoneProceduresAndRemoteCalls)
+{
+    QVariant result = QVariant::fromValue<qlonglong>(-1);
+    ASSERT_TRUE(t.callFunction(
+        QStringLiteral("SETTIMEZONE"), { QStringLiteral("demo"), 1, QStringLiteral("DEMO-WS1") }, &result));
+    EXPECT_EQ(result.toLongLong(), 0);
+    QVariant zone;
+    ASSERT_TRUE(t.selectInto(QStringLiteral("SELECT SESSIONTIMEZONE FROM DUAL"), {}, { &zone }));
+    EXPECT_EQ(zone.toString(), QStringLiteral("America/Chicago"));
+    ASSERT_TRUE(t.callFunction(
+        QStringLiteral("settimezone"), { QStringLiteral("demo"), 1, QStringLiteral("NO-NODE") }, &result));
+    EXPECT_EQ(result.toLongLong(), 100);
+
+    auto blanks = [](int n) { return QVariant(QString(n, u' ')); };
+    QList<QVariant> out { blanks(200), blanks(200), blanks(200), blanks(100), blanks(3), blanks(50) };
+    QList<QVariant*> refs;
+    for (QVariant& v : out)
+        refs.append(&v);
+    EXPECT_EQ(t.callRemote(QStringLiteral("gettimezone"),
+                  { QStringLiteral("demo"), 2, QStringLiteral("DEMO-WS1") }, refs),
+        0);
+    EXPECT_EQ(out[0].toString(), QStringLiteral("Eastern Standard Time"));
+    EXPECT_TRUE(out[1].isNull());
+    EXPECT_EQ(out[3].toString(), QStringLiteral("-05:00"));
+    EXPECT_EQ(t.callRemote(QStringLiteral("gettimezone"),
+                  { QStringLiteral("demo"), 9, QStringLiteral("DEMO-WS1") }, refs),
+        100);
+
+    EXPECT_TRUE(
+        t.executeProcedure(QStringLiteral("J_HandleV8PasswordChanges"), { QStringLiteral("text"), 24 }));
+    try {
+        t.callRemote(QStringLiteral("mergepatient"), { 1, 2 }, {});
+        ADD_FAILURE() << "an unknown procedure must raise";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.errorClass(), rt::ErrorClass::Database);
+        EXPECT_EQ(t.SQLCode, -1);
+        EXPECT_EQ(t.SQLDBCode, 6550);
+    }
+    // The transaction goes on after the failed call.
+    EXPECT_EQ(count(t, QStringLiteral("SELECT COUNT(*) FROM users")), 2);
+}
+
+TEST_P(TransactionTest, ErrorNumbersAreMapped)
+{
+    struct Case {
+        const char* statement;
+        long dbCode;
+    };
+    const Case cases[] = {
+        { "SELECT * FROM no_such_table", 942 }, { "INSERT INTO apptype (apptypekey) VALUES (10)", 1 },
+        { "INSERT INTO node (nodekey, nodename, departmentkey) VALUES (900, 'X', 999)", 2291 },
+        { "DELETE FROM department WHERE departmentkey = 1", 2292 },
+        { "SELEC 1", 0 }, // any other failure: a number that reads as no Oracle number
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        EXPECT_FALSE(t.execute(QString::fromLatin1(c.statement)));
+        EXPECT_EQ(t.SQLCode, -1);
+        if (c.dbCode)
+            EXPECT_EQ(t.SQLDBCode, c.dbCode);
+        else
+            EXPECT_GE(t.SQLDBCode, 100000);
+    }
+
+    Transaction nowhere;
+    db->configure(nowhere);
+    if (GetParam() == Kind::Sqlite)
+        nowhere.Database = QStringLiteral("/nonexistent-folder/workstation.db");
+    else
+        nowhere.DBParm = QStringLiteral("port=1");
+    EXPECT_FALSE(nowhere.connect());
+    EXPECT_EQ(nowhere.SQLDBCode, 12541);
+}
+
+TEST_P(TransactionTest, LostServerIsReportedAs3113Then3114)
+{
+    if (GetParam() != Kind::Postgres)
+        GTEST_SKIP() << "an embedded database has no connection to lose";
+    QVariant pid;
+    ASSERT_TRUE(t.selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, { &pid }));
+    Transaction killer;
+    ASSERT_TRUE(open(killer));
+    QVariant done;
+    ASSERT_TRUE(killer.selectInto(QStringLiteral("SELECT pg_terminate_backend(:pid)"), { pid }, { &done }));
+    QVariant now;
+    EXPECT_FALSE(t.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, { &now }));
+    EXPECT_EQ(t.SQLDBCode, 3113);
+    EXPECT_FALSE(t.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, { &now }));
+    EXPECT_EQ(t.SQLDBCode, 3114);
+    EXPECT_FALSE(t.isConnected());
+    // The connection check's repair: disconnect and connect again.
+    t.disconnect();
+    ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
+    EXPECT_TRUE(t.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, { &now }));
+}
+
+TEST_P(TransactionTest, DynamicCursorSteps)
+{
+    sql::DynamicCursor keyCursor(t);
+    QVariant key;
+    EXPECT_FALSE(keyCursor.fetch({ &key })); // before OPEN
+    EXPECT_EQ(t.SQLCode, -1);
+    ASSERT_TRUE(keyCursor.prepare(QStringLiteral("SELECT nextnodekey.NextVal FROM DUAL")));
+    ASSERT_TRUE(keyCursor.open());
+    ASSERT_TRUE(keyCursor.fetch({ &key }));
+    EXPECT_EQ(t.SQLCode, 0);
+    EXPECT_EQ(key.toLongLong(), 1000);
+    ASSERT_TRUE(keyCursor.close());
+    EXPECT_FALSE(keyCursor.prepare(QStringLiteral("SELECT next-node-key.NextVal FROM DUAL")));
+
+    // Described results: an orphan lot row, found by the repair query.
+    ASSERT_TRUE(
+        t.execute(QStringLiteral("UPDATE supplypo SET supplypostatus = 'I' WHERE supplypositionkey = 2")));
+    sql::DynamicCursor described(t);
+    ASSERT_TRUE(described.prepare(QStringLiteral(
+        "SELECT SUPPLYPOSITIONKEY FROM SUPPLYPOLOT WHERE SPLOTSTATUS = 'A' AND SUPPLYPOSITIONKEY NOT IN "
+        "(SELECT "
+        "SUPPLYPOSITIONKEY FROM SUPPLYPO WHERE SUPPLYKEY IS NOT NULL AND SUPPLYPOSTATUS = 'A')")));
+    EXPECT_EQ(described.describe(), 1);
+    ASSERT_TRUE(described.open());
+    ASSERT_TRUE(described.fetch());
+    EXPECT_EQ(t.SQLCode, 0);
+    EXPECT_EQ(described.getDynamicNumber(1), 2.0);
+    EXPECT_EQ(described.getDynamicString(1), QStringLiteral("2"));
+    ASSERT_TRUE(described.fetch());
+    EXPECT_EQ(t.SQLCode, 100);
+    EXPECT_TRUE(described.close());
+}
+
+TEST_P(TransactionTest, OracleTextsOfTheDataEngineRun)
+{
+    // The user list of the data engine: TO_CHAR and SYSDATE as written for Oracle.
+    auto rows = t.retrieve(QStringLiteral(
+        "SELECT U.*, TO_CHAR(UD.EXPIRATIONDATE,          'YYYY:MM:DD:HH24:MI') AS EXPIRATIONDATE FROM "
+        "V_USERS U, "
+        "USERDEPT UD          WHERE U.USERKEY = UD.USERKEY AND UD.DEPARTMENTKEY = 1 AND U.USERSTATUS='A' AND "
+        "         "
+        "(UD.EXPIRATIONDATE > SYSDATE OR UD.EXPIRATIONDATE          IS NULL) order by u.userkey"));
+    ASSERT_TRUE(rows) << t.SQLErrText.toStdString();
+    ASSERT_EQ(rows->columnCount(), 9);
+    EXPECT_EQ(rows->columnName(8).toLower(), QStringLiteral("expirationdate"));
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(rows->toInt64(0), 1);
+    EXPECT_TRUE(rows->isNull(8));
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(rows->toText(8), QStringLiteral("2099:12:31:23:59"));
+    EXPECT_FALSE(rows->next());
+    EXPECT_FALSE(rows->failed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backends, TransactionTest, ::testing::Values(Kind::Sqlite, Kind::Postgres), backendName);
+
+// Two processes writing one SQLite file at once: both finish (the busy time-out waits for the
+// other writer) and every row is there.
+constexpr int kRowsPerWriter = 200;
+
+TEST(SqliteWriters, TwoProcessesWriteOneFile)
+{
+    TestDatabase db(Kind::Sqlite);
+    ASSERT_TRUE(db.ok());
+    Transaction setup;
+    db.configure(setup);
+    ASSERT_TRUE(setup.connect()); // creates the file before the writers start
+    QVariant journal;
+    ASSERT_TRUE(setup.selectInto(QStringLiteral("PRAGMA journal_mode"), {}, { &journal }));
+    EXPECT_EQ(journal.toString(), QStringLiteral("wal"));
+    ASSERT_TRUE(setup.disconnect());
+
+    QList<QProcess*> writers;
+    for (int w = 0; w < 2; ++w) {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("RT_SQL_WRITER_FILE"), setup.Database);
+        env.insert(QStringLiteral("RT_SQL_WRITER_BASE"), QString::number(10000 + w * kRowsPerWriter));
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--gtest_also_run_disabled_tests"),
+                QStringLiteral("--gtest_filter=SqliteWriters.DISABLED_Writer") });
+        writers.append(p);
+    }
+    for (QProcess* p : writers) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+        delete p;
+    }
+    Transaction check;
+    db.configure(check);
+    ASSERT_TRUE(check.connect());
+    QVariant n;
+    ASSERT_TRUE(check.selectInto(
+        QStringLiteral("SELECT COUNT(*) FROM errorlog WHERE errorlogkey >= 10000"), {}, { &n }));
+    EXPECT_EQ(n.toInt(), 2 * kRowsPerWriter);
+}
+
+// Run only as the child of the test above.
+TEST(SqliteWriters, DISABLED_Writer)
+{
+    const QString file = qEnvironmentVariable("RT_SQL_WRITER_FILE");
+    ASSERT_FALSE(file.isEmpty());
+    const int base = qEnvironmentVariableIntValue("RT_SQL_WRITER_BASE");
+    Transaction t;
+    t.DBMS = QStringLiteral("SQLite");
+    t.Database = file;
+    ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
+    for (int i = 0; i < kRowsPerWriter; ++i) {
+        ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO errorlog (errorlogkey, errordate, errorcodeparm) "
+                                             "VALUES (:k, SYSDATE, :m)"),
+            { base + i, QStringLiteral("row %1").arg(i) }))
+            << t.SQLErrText.toStdString();
+        ASSERT_TRUE(t.commit()) << t.SQLErrText.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#include "platform/window/Centering.h"
+
+#include "platform/window/Window.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace rt {
+
+namespace {
+QWidget* placement(QWidget* window)
+{
+    if (auto* w = qobject_cast<Window*>(window))
+        return w->placementWidget();
+    return window;
+}
+} // namespace
+
+QPoint screenCentredPosition(QSize screen, QSize window)
+{
+    // Integer division truncates toward zero, as the original's whole-number conversion did.
+    return { (screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2 };
+}
+
+QPoint frameCentredPosition(const QRect& frame, QSize window, QSize screen)
+{
+    const QPoint centred(
+        frame.x() + (frame.width() - window.width()) / 2, frame.y() + (frame.height() - window.height()) / 2);
+    const bool offScreen = centred.x() < 0 || centred.y() < 0 || centred.x() + window.width() > screen.width()
+        || centred.y() + window.height() > screen.height();
+    return offScreen ? screenCentredPosition(screen, window) : centred;
+}
+
+std::optional<QSize> screenSize()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    return screen->geometry().size();
+}
+
+void CenterWindow(QWidget* window)
+{
+    const std::optional<QSize> screen = screenSize();
+    if (!window || !screen)
+        return;
+    QWidget* target = placement(window);
+    target->move(screenCentredPosition(*screen, target->size()));
+}
+
+void CenterWindowToFrame(QWidget* window, const QWidget* frame)
+{
+    const std::optional<QSize> screen = screenSize();
+    if (!window || !frame || !screen)
+        return;
+    QWidget* target = placement(window);
+    target->move(frameCentredPosition(frame->geometry(), target->size(), *screen));
+}
+
+} // namespace rt

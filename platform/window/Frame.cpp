@@ -1,0 +1,159 @@
+#include "platform/window/Frame.h"
+
+#include "platform/object/Events.h"
+#include "platform/object/Message.h"
+#include "platform/window/WindowOpen.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+
+namespace rt {
+
+Frame::Frame(QWidget* parent)
+    : QMainWindow(parent)
+    , m_area(new QMdiArea(this))
+{
+    setCentralWidget(m_area);
+    statusBar();
+    connect(m_area, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
+        if (auto* sheet = sub ? qobject_cast<Window*>(sub->widget()) : nullptr; sheet && !sheet->isClosed())
+            deliver_event(sheet, "activate");
+    });
+}
+
+void Frame::SetMicroHelp(const QString& text)
+{
+    m_microHelp = text;
+    statusBar()->showMessage(text);
+}
+
+QList<Window*> Frame::sheets() const
+{
+    QList<Window*> result;
+    const QList<QMdiSubWindow*> stack = m_area->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
+        if (auto* sheet = qobject_cast<Window*>((*it)->widget()); sheet && !sheet->isClosed())
+            result.append(sheet);
+    }
+    return result;
+}
+
+Window* Frame::GetFirstSheet() const
+{
+    const QList<Window*> all = sheets();
+    return all.isEmpty() ? nullptr : all.first();
+}
+
+Window* Frame::GetNextSheet(const Window* sheet) const
+{
+    const QList<Window*> all = sheets();
+    const qsizetype at = all.indexOf(const_cast<Window*>(sheet));
+    return (at < 0 || at + 1 >= all.size()) ? nullptr : all.at(at + 1);
+}
+
+void Frame::ArrangeSheets(ArrangeType arrange)
+{
+    switch (arrange) {
+    case ArrangeType::Cascade:
+        m_area->cascadeSubWindows();
+        break;
+    case ArrangeType::Tile:
+        m_area->tileSubWindows();
+        break;
+    case ArrangeType::Layer:
+        // Every sheet fills the client area, one over the other.
+        for (QMdiSubWindow* sub : m_area->subWindowList())
+            if (!sub->isMinimized())
+                sub->setGeometry(m_area->viewport()->rect());
+        break;
+    case ArrangeType::TileHorizontal: {
+        const QList<QMdiSubWindow*> subs = m_area->subWindowList();
+        const QRect area = m_area->viewport()->rect();
+        const int n = static_cast<int>(subs.size());
+        for (int i = 0; i < n; ++i)
+            subs.at(i)->setGeometry(
+                area.x() + area.width() * i / n, area.y(), area.width() / n, area.height());
+        break;
+    }
+    case ArrangeType::Icons:
+        break; // minimized sheets keep their places
+    }
+}
+
+void Frame::open() { }
+void Frame::close() { }
+void Frame::closequery() { }
+
+void Frame::closeEvent(QCloseEvent* event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    Message().ReturnValue = 0;
+    if (deliver_event(this, "closequery").value_or(0) == 1) {
+        event->ignore();
+        return;
+    }
+    for (Window* sheet : sheets()) {
+        if (Close(sheet) != 1) {
+            event->ignore();
+            return;
+        }
+    }
+    m_closed = true;
+    deliver_event(this, "close");
+    event->accept();
+}
+
+int Open(Frame* frame)
+{
+    if (!frame)
+        return -1;
+    QPointer<Frame> guard(frame);
+    trigger_event(frame, "open");
+    if (!guard)
+        return -1;
+    frame->show();
+    return 1;
+}
+
+namespace {
+int openSheet(Window* sheet, Frame* frame, ArrangeOpen arrange)
+{
+    if (!sheet || !frame)
+        return -1;
+    QMdiSubWindow* sub = frame->clientArea()->addSubWindow(sheet);
+    sub->resize(sub->sizeHint().expandedTo(sheet->size() + (sub->size() - sub->contentsRect().size())));
+    if (arrange == ArrangeOpen::Layered)
+        sub->setGeometry(frame->clientArea()->viewport()->rect());
+    else if (arrange == ArrangeOpen::Cascaded)
+        frame->clientArea()->cascadeSubWindows();
+    return WindowOpener::run(sheet, frame, WindowOpener::Mode::Sheet);
+}
+} // namespace
+
+int OpenSheet(Window* sheet, Frame* frame, ArrangeOpen arrange)
+{
+    return openSheet(sheet, frame, arrange);
+}
+
+int OpenSheetWithParm(Window* sheet, const QString& parm, Frame* frame, ArrangeOpen arrange)
+{
+    if (!sheet || !frame)
+        return -1;
+    Message().StringParm = parm;
+    return openSheet(sheet, frame, arrange);
+}
+
+int OpenSheetWithParm(Window* sheet, QObject* parm, Frame* frame, ArrangeOpen arrange)
+{
+    if (!sheet || !frame)
+        return -1;
+    Message().PowerObjectParm = parm;
+    return openSheet(sheet, frame, arrange);
+}
+
+} // namespace rt

@@ -1,0 +1,84 @@
+#include "platform/window/Menu.h"
+
+#include "platform/object/Events.h"
+#include "platform/window/Frame.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace rt {
+
+namespace {
+// The frame whose status line shows micro help: the active window's, if it is a frame.
+Frame* activeFrame()
+{
+    for (QWidget* w = QApplication::activeWindow(); w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<Frame*>(w))
+            return frame;
+    return nullptr;
+}
+} // namespace
+
+MenuItem::MenuItem(QObject* parent, const QString& name, const QString& text)
+    : QAction(text, parent)
+{
+    setObjectName(name);
+    connect(this, &QAction::triggered, this, [this] { deliver_event(this, "clicked"); });
+    connect(this, &QAction::hovered, this, [this] {
+        if (Frame* frame = activeFrame())
+            frame->SetMicroHelp(m_microHelp);
+        deliver_event(this, "selected");
+    });
+    if (auto* owner = qobject_cast<MenuItem*>(parent))
+        owner->addSubItem(this);
+}
+
+MenuItem::~MenuItem()
+{
+    delete m_subMenu;
+}
+
+void MenuItem::addSubItem(MenuItem* item)
+{
+    if (!m_subMenu) {
+        m_subMenu = new QMenu;
+        m_subMenu->setTitle(text());
+        setMenu(m_subMenu);
+    }
+    m_items.append(item);
+    m_subMenu->addAction(item);
+}
+
+QList<MenuItem*> MenuItem::Item() const
+{
+    QList<MenuItem*> items;
+    for (const QPointer<MenuItem>& item : m_items)
+        if (item)
+            items.append(item);
+    return items;
+}
+
+int MenuItem::PopMenu(qint32 x, qint32 y)
+{
+    if (!m_subMenu || m_items.isEmpty())
+        return -1;
+    m_subMenu->exec(QPoint(x, y));
+    return 1;
+}
+
+void MenuItem::clicked() { }
+void MenuItem::selected() { }
+
+void attachMenu(QMenuBar* bar, MenuItem* menu)
+{
+    if (!bar)
+        return;
+    bar->clear();
+    if (!menu)
+        return;
+    for (MenuItem* item : menu->Item())
+        bar->addAction(item);
+}
+
+} // namespace rt

@@ -1,0 +1,57 @@
+// SimBus: the simulated cabinet's line. It hears the master's bytes, lets every node act on the frames
+// meant for it, answers range pings (the echo of the 17 ping bytes, then 0x00 when a node's address is
+// in the range, 0xFF when none is) and says when each answer is due on the line, so the program can
+// keep 4800 baud timing on a pseudo-terminal. Faults are drawn per answer from the given percentages.
+#pragma once
+
+#include "tools/cabsim/SimNode.h"
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace cabsim {
+
+struct Faults
+{
+    int dropPct = 0;        // the answer is lost (a command is still carried out)
+    int corruptPct = 0;     // one bit of the answer is flipped on the line
+    int slowPct = 0;        // the answer comes slowMs late
+    int slowMs = 400;
+    int negativePct = 0;    // a range ping is answered "no node" although one is in range
+};
+
+struct Emission
+{
+    std::int64_t dueUs = 0;   // when the last byte has arrived at the master
+    std::vector<std::uint8_t> bytes;
+};
+
+class SimBus
+{
+public:
+    // baud 0 answers at once (no line timing).
+    SimBus(std::vector<std::uint32_t> addresses, Faults faults, int baud, unsigned seed);
+
+    // Bytes from the master heard at nowUs; returns what the line carries back, in order.
+    std::vector<Emission> Feed(const std::uint8_t* data, std::size_t size, std::int64_t nowUs);
+
+    SimNode* Find(std::uint32_t address);
+    std::map<std::uint32_t, SimNode>& Nodes() { return nodes_; }
+    int pings = 0, frames = 0, dropped = 0, corrupted = 0, slowed = 0;
+
+private:
+    std::int64_t WireUs(std::size_t bytes) const;
+    bool Roll(int pct);
+    void Emit(std::vector<Emission>& out, std::vector<std::uint8_t> bytes, std::int64_t readyUs, bool faults);
+
+    std::map<std::uint32_t, SimNode> nodes_;
+    Faults faults_;
+    int baud_;
+    std::mt19937 rng_;
+    kivwin::wire::Decoder decoder_{true};
+    std::int64_t lineFreeUs_ = 0;
+};
+
+} // namespace cabsim

@@ -1,0 +1,17 @@
+#pragma once
+// Writes one line to the text log that every program of the install folder shares, and
+// shifts the log into its generations once it has grown to the rotation size. Measuring,
+// shifting and appending happen under one lock (a lock file beside the log, so the lock
+// survives the log being renamed away), so two programs never rotate at once and a line
+// lands whole in exactly one file.
+
+#include <QString>
+#include <optional>
+
+class SharedTextLog {
+public:
+    // Answers the log's length in bytes before the line (-1 when there was no log).
+    // A null line still measures and rotates but writes nothing.
+    static qint64 write(const QString& appPath, const QString& logFile, std::optional<int> generations,
+                        const std::optional<QString>& line);
+};

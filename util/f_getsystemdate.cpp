@@ -1,0 +1,15 @@
+#include "util/f_getsystemdate.h"
+
+#include "util/globals.h"
+
+QDateTime f_getsystemdate()
+{
+    QVariant now;
+    sqlca.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, {&now});
+    if (sqlca.SQLCode == 0L) {
+        const QDateTime server = now.toDateTime();
+        if (server.isValid())
+            return server;
+    }
+    return QDateTime::currentDateTime();
+}

@@ -1,0 +1,18 @@
+#include "util/f_sqlerror.h"
+
+#include "util/f_log.h"
+#include "util/globals.h"
+
+#include "platform/core/TextFunctions.h"
+
+void f_sqlerror(sql::Transaction& transaction, const QString& message, const QString& script)
+{
+    if (transaction.SQLCode && *transaction.SQLCode >= 0)
+        return;
+    if (rt::isTrue(g_sql_errors_off))
+        return;
+    const long dbCode = transaction.SQLDBCode;
+    const QString dbText = transaction.SQLErrText;
+    f_log(QStringLiteral("system"), script, QStringLiteral("SQL Error"), QString(), QString(),
+          rt::Trim(message) + QStringLiteral(" (") + QString::number(dbCode) + QStringLiteral(") ") + rt::Trim(dbText));
+}

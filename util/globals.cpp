@@ -1,0 +1,23 @@
+#include "util/globals.h"
+
+qint32 g_log_errorkey_user = 0;
+qint32 g_log_errorkey = 0;
+rt::Nullable<qint32> g_log_level;
+bool g_log_busy = false;
+QString g_log_file;
+rt::Nullable<qint32> g_log_generations;
+rt::Nullable<qint64> g_log_file_length;
+rt::Nullable<QString> g_offline_log_file;
+QString g_offline_log_folder;
+
+QString g_app_path;
+rt::Nullable<QString> g_date_format;
+QString g_registry_root;
+qint32 g_application_key = 0;
+qint32 g_user_key = 0;
+rt::Nullable<bool> g_sql_errors_off;
+
+namespace {
+sql::Transaction s_sqlca;
+}
+sql::Transaction& sqlca = s_sqlca;

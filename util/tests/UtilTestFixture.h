@@ -1,0 +1,37 @@
+#pragma once
+// The util library's test fixture: a fresh database from db/ on sqlca (SQLite always,
+// PostgreSQL when the throwaway cluster runs), a temporary registry store (through its
+// environment variable) holding the install folder, and a temporary install folder with the
+// text log and the offline file. Every global that the log functions read is reset.
+
+#include "platform/sql/tests/SqlTestDatabase.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+class UtilTest : public ::testing::TestWithParam<sqltest::Kind> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString folder() const { return m_dir.path(); }
+    QString offlinePath() const;
+    QStringList textLogLines() const;   // the text log's lines without their CR LF
+    QString offlineText() const;        // the offline file, "" when missing
+    void writeOffline(const QString& text) const;
+    long count(const QString& sqlWhere = QString()); // rows of errorlog
+    // The rows of errorlog in key order, each column as text ("<null>" for null).
+    std::vector<QStringList> rows(const QString& columns);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<sqltest::TestDatabase> m_db;
+};
+
+#define UTIL_BACKENDS(Suite)                                                                              \
+    INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::Values(sqltest::Kind::Sqlite, sqltest::Kind::Postgres), \
+                             [](const auto& p) { return std::string(sqltest::kindName(p.param)); })
