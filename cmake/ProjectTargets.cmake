@@ -33,7 +33,9 @@ function(rt_add_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${A_TIMEOUT}
     LABELS "${A_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RT_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1;${A_ENV}")
+    # Each test program gets its own folder of machine-wide lock files, so single-instance
+    # locks and named mutexes never meet another program's (or a running application's).
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RT_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1;QUORVANTA_LOCK_DIR=${CMAKE_BINARY_DIR}/test-locks/${name};${A_ENV}")
 endfunction()
 
 function(rt_add_benchmark name)

@@ -4,6 +4,9 @@
 #include "diag/dlu.h"
 #include "diag/kiv_comd.h"
 #include "diag/kiv_find.h"
+#include "diag/kiv_testd.h"
+#include "diag/kivmansnd.h"
+#include "diag/kivscript.h"
 #include "diag/portmap.h"
 #include "platform/buslog/LogManager.h"
 #include "platform/object/MessageBox.h"
@@ -74,6 +77,8 @@ TTolvexDlg::TTolvexDlg(QWidget* parent, const QString& program)
     connect(comportButton, &QPushButton::clicked, this, &TTolvexDlg::CmComPort);
     connect(loginButton, &QPushButton::clicked, this, &TTolvexDlg::CmLogin);
     connect(exitButton, &QPushButton::clicked, this, &TTolvexDlg::accept);
+    // A node chosen in the node search gets the built-in test of its kind.
+    connect(this, &TTolvexDlg::foundAddressTest, this, &TTolvexDlg::RunFoundAddressTest);
 
     iniFileName = SettingsPath(programPath);
     comPort = portFromSetting(profile::GetPrivateProfileInt("Settings", "COM", 0, iniFileName));
@@ -172,14 +177,31 @@ void TTolvexDlg::CmRunScript()
 {
     if (IscomPortValid != 1)
         return;
-    logger.EmitToStatusLog("message", "Run Script");
+    QString name, file;
+    int cont = 0;
+    bool ok = false;
+    {
+        tolvexTestDlg dialog(this, iniFileName, &name, &file, &cont);
+        ok = dialog.exec() == QDialog::Accepted;
+    }
+    if (!ok)
+        return;
+    tolvexScriptRunDlg runner(this, name, file, cont != 0, comPort, &logger, nullptr, QString());
+    runner.exec();
+}
+
+void TTolvexDlg::RunFoundAddressTest(const QString& address)
+{
+    tolvexScriptRunDlg runner(this, "Found Address Test", QString(), false, comPort, &logger, qApp, address);
+    runner.exec();
 }
 
 void TTolvexDlg::CmManualSend()
 {
     if (IscomPortValid != 1)
         return;
-    logger.EmitToStatusLog("message", "Manually Send Data");
+    tolvexManualSendDlg dialog(this, comPort, &logger);
+    dialog.exec();
 }
 
 TTolvexFrame::TTolvexFrame(TTolvexDlg* dialog) : client(dialog)

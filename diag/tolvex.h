@@ -61,6 +61,8 @@ public slots:
     void CmRunScript();
     void CmManualSend();
     int EndTestMessage() { return 1; }   // WM_END_TEST from the script runner
+    // The script runner with the built-in test script of the node's kind.
+    void RunFoundAddressTest(const QString& address);
 
 signals:
     // A node chosen in the node search, for the test run of its kind.

@@ -17,6 +17,18 @@ qint32 g_application_key = 0;
 qint32 g_user_key = 0;
 rt::Nullable<bool> g_sql_errors_off;
 
+QString g_ini_file;
+rt::Nullable<qint32> g_app_type;
+QString g_app_name;
+QString g_app_version;
+QString g_node_name;
+qint32 g_node_key = 0;
+rt::Nullable<qint32> g_department_key;
+QString g_department_name;
+qint16 g_screen_height = 0;
+qint16 g_screen_width = 0;
+bool g_messagebox_open = false;
+
 namespace {
 sql::Transaction s_sqlca;
 }

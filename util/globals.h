@@ -27,6 +27,19 @@ extern qint32 g_application_key;               // key of this application's reco
 extern qint32 g_user_key;                      // key of the logged-on user; stored when above 0
 extern rt::Nullable<bool> g_sql_errors_off;    // TRUE silences the SQL error reporter
 
+// Workstation settings and registration
+extern QString g_ini_file;                     // the application INI file
+extern rt::Nullable<qint32> g_app_type;        // application type code (11, 19, 21, 22, 27, 28, ...)
+extern QString g_app_name;                     // the application's name
+extern QString g_app_version;                  // the application's dotted version
+extern QString g_node_name;                    // this workstation's node name
+extern qint32 g_node_key;                      // written by f_app_configuration
+extern rt::Nullable<qint32> g_department_key;  // written by f_app_configuration; may be null
+extern QString g_department_name;              // written by f_app_configuration
+extern qint16 g_screen_height;                 // written by f_environment, pixels
+extern qint16 g_screen_width;                  // written by f_environment, pixels
+extern bool g_messagebox_open;                 // TRUE while f_validate_date shows its box
+
 // The application's default transaction object. A reference, so that the application's own
 // transaction class can stand behind it; the library relies only on the transaction's interface.
 extern sql::Transaction& sqlca;

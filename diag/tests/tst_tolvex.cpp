@@ -1,6 +1,10 @@
 // The main dialog, the COM port dialog and the start-up rules, offscreen.
 #include "diag/kiv_comd.h"
 #include "diag/kiv_find.h"
+#include "diag/kiv_testd.h"
+#include "diag/kivmansnd.h"
+#include "diag/kivscript.h"
+#include "diag/parse.h"
 #include "diag/tests/TestPorts.h"
 #include "diag/tolvex.h"
 #include "platform/object/MessageBox.h"
@@ -9,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,9 +25,12 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QPointer>
 #include <QThread>
 
 #include <functional>
+#include <list>
+#include <memory>
 
 namespace {
 
@@ -34,19 +44,87 @@ void writeFile(const QString& path, const QByteArray& text, bool executable = fa
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
 }
 
-// Runs action on the next modal dialog that opens.
-void onNextModal(std::function<void(QDialog*)> action)
+// Actions for the next modal dialogs to open, of any kind or of one kind. A hook sees the dialog's
+// show event, so a dialog that opens and closes again quickly is never missed however late the
+// process gets the processor, and its action runs from the dialog's own event loop (posted at show,
+// so ahead of anything the dialog posts to itself while it sets up). Every hook belongs to one
+// ModalHooks: destroying it disarms the hooks that have not fired and drops actions not yet run, so
+// no hook outlives the test that armed it.
+class ModalHooks : public QObject
 {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(d);
+public:
+    ModalHooks() { qApp->installEventFilter(this); }
+    ~ModalHooks() override { qApp->removeEventFilter(this); }
+
+    template <class T>
+    void onNextModalOf(std::function<void(T*)> action)
+    {
+        hooks_.push_back({[](QDialog* d) { return qobject_cast<T*>(d) != nullptr; },
+                          [action](QDialog* d) { action(static_cast<T*>(d)); }});
+    }
+    void onNextModal(std::function<void(QDialog*)> action) { onNextModalOf<QDialog>(std::move(action)); }
+    int pending() const { return int(hooks_.size()) + posted_; }
+    void disarm() { hooks_.clear(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !dialog->isModal())
+            return false;
+        for (auto it = hooks_.begin(); it != hooks_.end(); ++it) {
+            if (!it->matches(dialog))
+                continue;
+            auto action = std::move(it->action);
+            hooks_.erase(it);
+            ++posted_;
+            QMetaObject::invokeMethod(
+                this,
+                [this, target = QPointer<QDialog>(dialog), action] {
+                    --posted_;
+                    if (target && target->isVisible())
+                        action(target);
+                    else
+                        ADD_FAILURE() << "a dialog closed before the test could act on it";
+                },
+                Qt::QueuedConnection);
+            break;
+        }
+        return false;
+    }
+
+private:
+    struct Hook
+    {
+        std::function<bool(QDialog*)> matches;
+        std::function<void(QDialog*)> action;
+    };
+    std::list<Hook> hooks_;
+    int posted_ = 0;
+};
+
+// Polls ready every few milliseconds while dialog runs, then runs then once. The bound is generous so
+// that only a dialog that never gets there fails; it is then closed so that its exec returns.
+void whenReady(QDialog* dialog, std::function<bool()> ready, std::function<void()> then, int boundMs = 60000)
+{
+    auto* poll = new QTimer(dialog);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, dialog, [dialog, poll, clock, ready, then, boundMs] {
+        if (ready()) {
+            poll->stop();
+            then();
+        } else if (clock->elapsed() > boundMs) {
+            if (poll->interval() != 100) {
+                ADD_FAILURE() << "the dialog did not get ready within " << boundMs << " ms";
+                poll->setInterval(100);
+            }
+            dialog->reject();
         }
     });
-    timer->start();
+    poll->start(5);
 }
 
 struct Buttons
@@ -82,9 +160,16 @@ protected:
         QDir(dir.path()).mkpath("work");
         QDir::setCurrent(dir.filePath("work"));
         program = dir.filePath("bin/tolvex");
+        // As the program does at start: the bus layer opens COMn through the same mapping as the dialogs,
+        // so a test's simulated cabinet is what every part of it talks to, never a port of this machine.
+        InstallBusPortMapping();
     }
     void TearDown() override
     {
+        if (!HasFailure()) {
+            EXPECT_EQ(hooks.pending(), 0) << "a dialog the test expected never opened";
+        }
+        hooks.disarm();
         QDir::setCurrent(saved);
         SetPortMapping(nullptr);
     }
@@ -94,6 +179,7 @@ protected:
     QTemporaryDir dir;
     QString saved;
     QString program;
+    ModalHooks hooks;
 };
 
 TEST_F(TolvexTest, SettingsFileAndPortNumber)
@@ -184,13 +270,13 @@ TEST_F(TolvexTest, PortTestsDriveTheButtonsAndFindNodes)
     d.CmLogin();
     ASSERT_EQ(state(d), kLoggedIn);
 
-    onNextModal([](QDialog* dlg) { dlg->accept(); });   // OK on Com 1
+    hooks.onNextModal([](QDialog* dlg) { dlg->accept(); });   // OK on Com 1
     d.CmComPort();
     EXPECT_EQ(state(d), kPortValid);
     EXPECT_EQ(d.IscomPortValid, 1);
 
     rt::ScriptedMessageBoxes boxes;
-    onNextModal([](QDialog* dlg) {
+    hooks.onNextModal([](QDialog* dlg) {
         static_cast<tolvexComPort*>(dlg)->Button(2)->setChecked(true);
         dlg->accept();
     });
@@ -200,7 +286,7 @@ TEST_F(TolvexTest, PortTestsDriveTheButtonsAndFindNodes)
     ASSERT_EQ(boxes.asked().size(), 1);
     EXPECT_EQ(boxes.asked()[0].title, "Invalid Comm Handle");
 
-    onNextModal([](QDialog* dlg) {
+    hooks.onNextModal([](QDialog* dlg) {
         static_cast<tolvexComPort*>(dlg)->Button(1)->setChecked(true);
         dlg->reject();
     });
@@ -210,33 +296,33 @@ TEST_F(TolvexTest, PortTestsDriveTheButtonsAndFindNodes)
 
     d.comPort = 1;
     ASSERT_EQ(d.CheckComPort(1), 1);
-    // Find Nodes: the search runs, the technician picks the second node for a test run.
-    QString chosen;
+    // Find Nodes: the search runs, the technician picks the second node for a test run, which opens the
+    // runner with the built-in test of the node's kind; the technician aborts it.
+    QString chosen, runnerTitle, runnerInput;
+    bool runnerReady = false;
     QObject::connect(&d, &TTolvexDlg::foundAddressTest, [&](const QString& a) { chosen = a; });
-    onNextModal([](QDialog* dlg) {
-        auto* find = static_cast<tolvexFindDlg*>(dlg);
-        auto* poll = new QTimer(find);
-        QObject::connect(poll, &QTimer::timeout, [find] {
-            if (find->rangeCtrl->text() == "Done.") {
-                find->nodesBox->setCurrentRow(1);
-                find->runButton->click();
-            }
+    hooks.onNextModalOf<tolvexFindDlg>([&](tolvexFindDlg* find) {
+        whenReady(find, [find] { return find->rangeCtrl->text() == "Done."; }, [&, find] {
+            hooks.onNextModalOf<tolvexScriptRunDlg>([&](tolvexScriptRunDlg* runner) {
+                runnerTitle = runner->nameCtrl->text();
+                runnerInput = runner->inputCtrl->text();
+                runnerReady = runner->parser && runner->parser->IsReady() && !runner->ended;
+                runner->HandleAbortButton();
+            });
+            find->nodesBox->setCurrentRow(1);
+            find->runButton->click();
         });
-        poll->start(5);
     });
     d.CmFindNodes();
     EXPECT_EQ(chosen, "2a000606");
+    EXPECT_EQ(runnerTitle, "Found Address Test");
+    EXPECT_EQ(runnerInput, "Input File: built-in test of node 2a000606");
+    EXPECT_TRUE(runnerReady);   // the runner reached the simulated cabinet, not a port of this machine
 
     // Closing the search without a choice opens no test run.
     chosen.clear();
-    onNextModal([](QDialog* dlg) {
-        auto* find = static_cast<tolvexFindDlg*>(dlg);
-        auto* poll = new QTimer(find);
-        QObject::connect(poll, &QTimer::timeout, [find] {
-            if (find->rangeCtrl->text() == "Done.")
-                find->abortButton->click();
-        });
-        poll->start(5);
+    hooks.onNextModalOf<tolvexFindDlg>([](tolvexFindDlg* find) {
+        whenReady(find, [find] { return find->rangeCtrl->text() == "Done."; }, [find] { find->abortButton->click(); });
     });
     d.CmFindNodes();
     EXPECT_TRUE(chosen.isEmpty());
@@ -287,6 +373,101 @@ TEST(TolvexStart, CabinetProgramAndSingleInstance)
     EXPECT_TRUE(TolvexMayStart());
     EXPECT_FALSE(TolvexMayStart());
     EXPECT_TRUE(boxes.asked().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Run Script and Manually Send Data against the simulated cabinet on its pseudo-terminal.
+TEST_F(TolvexTest, RunScriptAndManualSendReachTheCabinet)
+{
+    CabsimProcess sim;
+    ASSERT_TRUE(sim.Start({"--nodes", "16000101", "--baud", "0"}));
+    TestPorts::Install({{1, sim.path}});
+    passwordProgram("#!/bin/sh\necho ok > p.bin\n");
+    writeFile(dir.filePath("work/write.txt"), "registerset 16000101 3 1 0x1234\nregisterwait 16000101 3 1 0\n");
+    writeFile(dir.filePath("bin/tolvex.INI"), "[Scripts]\nScript1=Other,other.txt\nScript2=Write test,write.txt\n");
+    TTolvexDlg d(nullptr, program);
+    d.CmLogin();
+    hooks.onNextModal([](QDialog* dlg) { dlg->accept(); });
+    d.CmComPort();
+    ASSERT_EQ(d.IscomPortValid, 1);
+
+    rt::ScriptedMessageBoxes boxes;
+    QString runnerName;
+    hooks.onNextModalOf<tolvexTestDlg>([this, &runnerName](tolvexTestDlg* select) {
+        select->listBox->setCurrentRow(1);
+        hooks.onNextModalOf<tolvexScriptRunDlg>(
+            [&runnerName](tolvexScriptRunDlg* runner) { runnerName = runner->nameCtrl->text(); });
+        select->accept();
+    });
+    d.CmRunScript();   // returns when the run has ended
+    EXPECT_EQ(runnerName, "Write test");
+    ASSERT_EQ(boxes.asked().size(), 2);
+    EXPECT_TRUE(boxes.asked()[1].text.contains("Value\t0x1234\n")) << boxes.asked()[1].text.toStdString();
+
+    hooks.onNextModalOf<tolvexManualSendDlg>([&boxes](tolvexManualSendDlg* entry) {
+        entry->comboBox->setEditText("registerset 16000101 3 1 0x77");
+        entry->accept();
+        entry->comboBox->setEditText("register 16000101 3 1 0");
+        entry->accept();
+        QElapsedTimer t;
+        t.start();
+        while (boxes.asked().size() < 4 && t.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_EQ(entry->comboBox->count(), 2);
+        entry->reject();
+    });
+    d.CmManualSend();
+    ASSERT_EQ(boxes.asked().size(), 4);
+    EXPECT_TRUE(boxes.asked()[3].text.contains("Value\t0x77\n")) << boxes.asked()[3].text.toStdString();
+}
+
+TEST_F(TolvexTest, ScriptSelectionReadsTheSettings)
+{
+    struct Case { QByteArray ini; QStringList names; } cases[] = {
+        {"", {}},
+        {"[Scripts]\nScript2=a,b.txt\n", {}},
+        {"[Scripts]\nScript1=First,one.txt\nScript2=Second,two.txt\nScript4=Fourth,four.txt\n", {"First", "Second"}},
+        {"[Scripts]\nScript1=,,Lead,,x.txt\nScript2=ab,cd\nScript3=Third,three.txt\n", {"Lead"}},
+        {"[Scripts]\nScript1=NoFile\nScript2=Long," + QByteArray(150, 'f') + "\nScript3=Ok,ok.txt\n", {"NoFile", "Ok"}},
+    };
+    for (const auto& c : cases) {
+        writeFile(dir.filePath("bin/tolvex.INI"), c.ini);
+        QString name = "x", file = "y";
+        int cont = 7;
+        tolvexTestDlg dlg(nullptr, dir.filePath("bin/tolvex.INI"), &name, &file, &cont);
+        QStringList names;
+        for (const auto& t : dlg.tests)
+            names << t.name;
+        EXPECT_EQ(names, c.names) << c.ini.constData();
+        dlg.reject();
+        EXPECT_EQ(name, "x");   // Cancel leaves the buffers
+    }
+    QByteArray many = "[Scripts]\n";
+    for (int i = 1; i <= 120; ++i)
+        many += "Script" + QByteArray::number(i) + "=Name" + QByteArray::number(i) + ",f.txt\n";
+    writeFile(dir.filePath("bin/tolvex.INI"), many);
+    QString name, file;
+    int cont = 0;
+    tolvexTestDlg dlg(nullptr, dir.filePath("bin/tolvex.INI"), &name, &file, &cont);
+    EXPECT_EQ(dlg.numTests, 100);
+    dlg.listBox->setCurrentRow(2);
+    EXPECT_EQ(dlg.testEdit->text(), "f.txt");
+    dlg.testEdit->setText("typed.txt");
+    dlg.contCheck->setChecked(true);
+    dlg.accept();
+    EXPECT_EQ(name, "Name3");
+    EXPECT_EQ(file, "typed.txt");
+    EXPECT_EQ(cont, 1);
+
+    tolvexTestDlg none(nullptr, dir.filePath("bin/tolvex.INI"), &name, &file, &cont);
+    none.testEdit->setText("only.txt");
+    none.accept();   // nothing selected: no name
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(file, "only.txt");
+    EXPECT_EQ(cont, 0);
 }
 
 } // namespace

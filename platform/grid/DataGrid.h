@@ -56,7 +56,13 @@
 #include <unordered_map>
 #include <vector>
 
+namespace sql {
+class Transaction;
+}
+
 namespace grid {
+
+class DataGridEvents;
 
 enum class Buffer : unsigned char { Primary, Filter, Delete };
 enum class Status : unsigned char { NotModified, DataModified, New, NewModified };
@@ -114,6 +120,21 @@ public:
     void beginLoad(std::uint32_t expectedRows = 0);
     bool appendLoadedRow(const std::vector<rt::Value>& values);
     void endLoad();
+
+    // --- database (DataGridDatabase.cpp) ------------------------------------------------------
+    // The transaction Retrieve and Update use (not owned; nullptr = none). A child list has its
+    // own, set on the grid GetChild answers.
+    int SetTransObject(sql::Transaction* transaction);
+    sql::Transaction* transObject() const { return m_trans; }
+    // Who hears retrievestart/retrieveend/updatestart/updateend/dberror (not owned).
+    void setEvents(DataGridEvents* events) { m_events = events; }
+    DataGridEvents* events() const { return m_events; }
+    // Rows of the definition's SQL with the arguments bound in order, each converted to its
+    // argument's type. Answers the Primary row count (after the filter), or -1 when the
+    // retrieval failed or was refused.
+    long Retrieve(const std::vector<rt::Value>& arguments = {});
+    // Writes the buffers' changes to the update table: 1, or -1 (nothing is committed).
+    int Update();
 
     // --- update seam -----------------------------------------------------------------------
     // After a successful Update: every status NotModified, originals := values, Delete emptied.
@@ -202,6 +223,7 @@ public:
     const Expression* computeExpression(int index) const override;
 
 private:
+    friend class RowLoader;
     struct SortTerm {
         int column; // 0-based column, or columnCount() + compute index
         bool ascending;
@@ -249,6 +271,8 @@ private:
     QMap<QString, QString> m_gridProps;
     std::vector<QStringList> m_codeTables;
     std::vector<std::unique_ptr<DataGrid>> m_children;
+    sql::Transaction* m_trans = nullptr;
+    DataGridEvents* m_events = nullptr;
 };
 
 } // namespace grid

@@ -16,6 +16,9 @@
 #include <QTimeZone>
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <ctime>
+
 namespace sql {
 
 namespace {
@@ -54,11 +57,27 @@ long mapResult(int extended, const QString& message, const QString& statementTex
     return 100000 + extended;
 }
 
+// The workstation's local date and time as "yyyy-MM-dd HH:mm:ss", straight from the C library
+// (the same clock and zone rules that QDateTime::currentDateTime uses, without building one on every
+// call). tzset() first, so that a changed zone setting counts at once.
 void sqlSysdate(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    const QByteArray text
-        = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    timespec now {};
+    std::tm local {};
+    char text[80];
+    int size = 0;
+    tzset();
+    if (clock_gettime(CLOCK_REALTIME, &now) == 0 && localtime_r(&now.tv_sec, &local)) {
+        size = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
+            local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    }
+    if (size != 19) {
+        const QByteArray fallback
+            = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        sqlite3_result_text(ctx, fallback.constData(), int(fallback.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    sqlite3_result_text(ctx, text, size, SQLITE_TRANSIENT);
 }
 
 // Oracle's TO_CHAR for date-times with the elements YYYY MM DD HH24 HH MI SS; other characters are
@@ -499,6 +518,8 @@ std::unique_ptr<RowCursor> SqliteBackend::run(
         m_zone = st.name;
         return std::make_unique<MemoryCursor>(QStringList {}, QList<QVariantList> {});
     }
+    if (st.kind == Dialect::Kind::NextValue && !m_autoCommit)
+        return nextValueInTransaction(st, values, status, rowsChanged);
     sqlite3_stmt* statement = acquire(st.text, status);
     if (!statement)
         return nullptr;
@@ -507,12 +528,9 @@ std::unique_ptr<RowCursor> SqliteBackend::run(
         return nullptr;
     }
     const bool writes = !sqlite3_stmt_readonly(statement);
-    if (writes && !m_autoCommit && !m_inTransaction) {
-        if (!control(Control::Begin, status)) {
-            releaseStatement(st.text, statement);
-            return nullptr;
-        }
-        m_inTransaction = true;
+    if (writes && !beginForWrite(status)) {
+        releaseStatement(st.text, statement);
+        return nullptr;
     }
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
@@ -534,6 +552,79 @@ std::unique_ptr<RowCursor> SqliteBackend::run(
     if (m_inTransaction && sqlite3_get_autocommit(m_db))
         m_inTransaction = false;
     return nullptr;
+}
+
+bool SqliteBackend::beginForWrite(DbStatus& status)
+{
+    if (m_autoCommit || m_inTransaction)
+        return true;
+    if (!control(Control::Begin, status))
+        return false;
+    m_inTransaction = true;
+    return true;
+}
+
+// The next value of a sequence row while AutoCommit is off. SQLite runs a RETURNING clause as a
+// trigger, and a statement with a trigger inside a transaction keeps a statement journal (a
+// savepoint and journal memory taken and given back on every key); this plain UPDATE of one row by
+// its key needs none, because it can only fail before it has changed anything, so it still rolls
+// back only itself. The SELECT runs
+// under the write lock that BEGIN IMMEDIATE took, so it reads this transaction's own step. Should
+// the SELECT fail after the step, the sequence merely skips a value, as sequences may.
+std::unique_ptr<RowCursor> SqliteBackend::nextValueInTransaction(
+    const Dialect::Rendered& st, const QVariantList& values, DbStatus& status, qint64& rowsChanged)
+{
+    static const QString stepText = QStringLiteral("UPDATE seq_keys SET value = value + 1 WHERE name = ?");
+    static const QString readText = QStringLiteral("SELECT value AS nextval FROM seq_keys WHERE name = ?");
+    auto fail = [&](sqlite3_stmt* statement, const QString& text) {
+        const QString message = nativeText(m_db);
+        status.set(mapResult(sqlite3_extended_errcode(m_db), message, text, st.kind), message);
+        releaseStatement(text, statement);
+        if (m_inTransaction && sqlite3_get_autocommit(m_db))
+            m_inTransaction = false;
+        return nullptr;
+    };
+    auto noSequence = [&]() {
+        status.set(code::kNoSequence, QStringLiteral("Sequence %1 does not exist").arg(st.name));
+        return nullptr;
+    };
+
+    sqlite3_stmt* step = acquire(stepText, status);
+    if (!step)
+        return nullptr;
+    if (!bindAll(step, values, status)) {
+        releaseStatement(stepText, step);
+        return nullptr;
+    }
+    if (!beginForWrite(status)) {
+        releaseStatement(stepText, step);
+        return nullptr;
+    }
+    if (sqlite3_step(step) != SQLITE_DONE)
+        return fail(step, stepText);
+    const qint64 changed = sqlite3_changes64(m_db);
+    releaseStatement(stepText, step);
+    if (changed == 0)
+        return noSequence();
+
+    sqlite3_stmt* read = acquire(readText, status);
+    if (!read)
+        return nullptr;
+    if (!bindAll(read, values, status)) {
+        releaseStatement(readText, read);
+        return nullptr;
+    }
+    const int rc = sqlite3_step(read);
+    if (rc == SQLITE_DONE) {
+        releaseStatement(readText, read);
+        return noSequence();
+    }
+    if (rc != SQLITE_ROW)
+        return fail(read, readText);
+    rowsChanged = changed;
+    auto cursor = std::make_unique<SqliteCursor>(this, read, readText, true);
+    m_cursors.insert(cursor.get());
+    return cursor;
 }
 
 int SqliteBackend::describe(const Dialect::Rendered& st, DbStatus& status)

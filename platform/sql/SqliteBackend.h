@@ -11,6 +11,10 @@
 //   which takes the write lock at once and so cannot deadlock against another writer); reads
 //   outside a transaction see the latest committed data, as Oracle's statements do.
 // - A failed statement rolls back only itself (SQLite's statement journal).
+// - Inside an open transaction a sequence step is a one-row UPDATE followed by a SELECT of the
+//   new value (under the transaction's write lock, so no other writer comes between them); the
+//   UPDATE ... RETURNING form, kept for AutoCommit, runs as a trigger and so makes SQLite open a
+//   statement journal for every key.
 // - sysdate() and to_char() and the procedures settimezone, gettimezone and
 //   j_handlev8passwordchanges are provided here; the session zone is kept here.
 
@@ -56,6 +60,9 @@ public:
 
 private:
     sqlite3_stmt* acquire(const QString& text, DbStatus& status);
+    bool beginForWrite(DbStatus& status);
+    std::unique_ptr<RowCursor> nextValueInTransaction(
+        const Dialect::Rendered& statement, const QVariantList& values, DbStatus& status, qint64& rowsChanged);
     enum class Control { Begin, Commit, Rollback };
     bool control(Control which, DbStatus& status);
     bool exec(const char* text, DbStatus& status);

@@ -5,6 +5,7 @@
 // the event it scripts. Checked is Qt's checked state; Default is the button Enter presses.
 
 #include <QCheckBox>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
@@ -35,6 +36,27 @@ public:
     Q_INVOKABLE virtual void getfocus();
     Q_INVOKABLE virtual void losefocus();
     Q_INVOKABLE virtual void ue_key(qint32 key, quint32 keyflags);
+};
+
+// The automation command button: a push button whose automation object offers named text
+// descriptors, each with a "text" read and written by name. "textdescrcaption" is the caption
+// the button shows; "textdescrct" is a second text the button only keeps. Names match without
+// regard to letter case, as automation names do. Any other name is a run-time error
+// (rt::RuntimeError), which ends the event that used it. It counts as an OLE control for TypeOf.
+class OleCommandButton : public QPushButton {
+    Q_OBJECT
+    Q_CLASSINFO("rtControlKind", "OLE")
+public:
+    OleCommandButton(QWidget* parent, const QString& name);
+    QString DescriptorText(const QString& descriptor) const;
+    void SetDescriptorText(const QString& descriptor, const QString& text);
+    Q_INVOKABLE virtual void clicked();
+    Q_INVOKABLE virtual void getfocus();
+    Q_INVOKABLE virtual void losefocus();
+    Q_INVOKABLE virtual void ue_key(qint32 key, quint32 keyflags);
+
+private:
+    QString m_contentText; // "textdescrct"
 };
 
 class CheckBox : public QCheckBox {

@@ -178,6 +178,16 @@ void SetBackColor(QWidget* widget, qint32 rgb)
     widget->setAutoFillBackground(true);
 }
 
+qint32 SetRedraw(QWidget* control, bool on)
+{
+    if (!control)
+        return -1;
+    control->setUpdatesEnabled(on);
+    if (on)
+        control->update();
+    return 1;
+}
+
 QWidget* GetParent(const QWidget* control)
 {
     if (!control)

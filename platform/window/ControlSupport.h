@@ -40,6 +40,10 @@ qint32 clampSize(qint64 size);
 qint32 BackColor(const QWidget* widget);
 void SetBackColor(QWidget* widget, qint32 rgb);
 
+// Redraw off holds back painting of the control (and its children) until it is switched on
+// again, which repaints it once. 1, or -1 for a null control.
+qint32 SetRedraw(QWidget* control, bool on);
+
 // The nearest window, tab page or user object above `control`, or nullptr.
 QWidget* GetParent(const QWidget* control);
 // The control that has the keyboard focus (an inner part of a compound control answers the

@@ -2,9 +2,13 @@
 
 #include "platform/object/Events.h"
 #include "platform/object/Message.h"
+#include "platform/window/Menu.h"
 #include "platform/window/WindowOpen.h"
 
 #include <QCloseEvent>
+#include <QCursor>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
@@ -14,13 +18,113 @@ namespace rt {
 Frame::Frame(QWidget* parent)
     : QMainWindow(parent)
     , m_area(new QMdiArea(this))
+    , m_toolbar(new QToolBar(this))
 {
     setCentralWidget(m_area);
     statusBar();
-    connect(m_area, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
+    m_toolbar->setObjectName(QStringLiteral("toolbar"));
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+    connect(m_area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        refreshMenu();
         if (auto* sheet = sub ? qobject_cast<Window*>(sub->widget()) : nullptr; sheet && !sheet->isClosed())
             deliver_event(sheet, "activate");
     });
+}
+
+Frame::~Frame()
+{
+    // Tearing down the client area activates the remaining sheets one by one: no menu refresh
+    // and no activate event for a frame that is going away.
+    disconnect(m_area, nullptr, this, nullptr);
+}
+
+MenuItem* Frame::MenuID() const
+{
+    return qobject_cast<MenuItem*>(m_menu.data());
+}
+
+void Frame::SetMenu(MenuItem* menu)
+{
+    if (m_menu == menu)
+        return;
+    delete m_menu.data();
+    m_menu = menu;
+    if (menu)
+        menu->setParent(this);
+    refreshMenu();
+}
+
+MenuItem* Frame::currentMenu() const
+{
+    QMdiSubWindow* sub = m_area->activeSubWindow();
+    if (auto* sheet = sub ? qobject_cast<Window*>(sub->widget()) : nullptr; sheet && sheet->MenuID())
+        return sheet->MenuID();
+    return MenuID();
+}
+
+void Frame::refreshMenu()
+{
+    MenuItem* menu = currentMenu();
+    attachMenu(menuBar(), menu);
+    m_toolbar->clear();
+    if (menu)
+        for (MenuItem* item : menu->Item())
+            m_toolbar->addAction(item);
+}
+
+void Frame::SetToolbarVisible(bool on)
+{
+    m_toolbarVisible = on;
+    m_toolbar->setVisible(on);
+}
+
+void Frame::SetToolbarAlignment(qint32 alignment)
+{
+    if (alignment < 0 || alignment > 4)
+        return;
+    m_toolbarAlignment = alignment;
+    placeToolbar();
+}
+
+void Frame::SetToolbarX(qint32 x)
+{
+    m_toolbarX = x;
+    if (m_toolbarAlignment == 4)
+        m_toolbar->move(x, m_toolbarY);
+}
+
+void Frame::SetToolbarY(qint32 y)
+{
+    m_toolbarY = y;
+    if (m_toolbarAlignment == 4)
+        m_toolbar->move(m_toolbarX, y);
+}
+
+void Frame::placeToolbar()
+{
+    static constexpr Qt::ToolBarArea kAreas[] = {
+        Qt::LeftToolBarArea, Qt::TopToolBarArea, Qt::RightToolBarArea, Qt::BottomToolBarArea };
+    removeToolBar(m_toolbar); // also hides it
+    if (m_toolbarAlignment == 4) {
+        // Floating: a tool window of its own, outside the dock areas.
+        m_toolbar->setParent(this, Qt::Tool | Qt::FramelessWindowHint);
+        m_toolbar->setOrientation(Qt::Horizontal);
+        m_toolbar->move(m_toolbarX, m_toolbarY);
+    } else {
+        m_toolbar->setParent(this, Qt::Widget);
+        addToolBar(kAreas[m_toolbarAlignment], m_toolbar);
+    }
+    m_toolbar->setVisible(m_toolbarVisible);
+}
+
+qint32 Frame::PointerX() const
+{
+    return mapFromGlobal(QCursor::pos()).x();
+}
+
+qint32 Frame::PointerY() const
+{
+    return mapFromGlobal(QCursor::pos()).y();
 }
 
 void Frame::SetMicroHelp(const QString& text)

@@ -8,11 +8,15 @@
 #include "platform/window/Window.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 class QMdiArea;
+class QToolBar;
 
 namespace rt {
+
+class MenuItem;
 
 enum class ArrangeOpen { Original, Cascaded, Layered };
 enum class ArrangeType { Cascade = 0, Layer = 1, Tile = 2, TileHorizontal = 3, Icons = 4 };
@@ -21,6 +25,7 @@ class Frame : public QMainWindow {
     Q_OBJECT
 public:
     explicit Frame(QWidget* parent = nullptr);
+    ~Frame() override;
 
     QMdiArea* clientArea() const { return m_area; }
     void SetMicroHelp(const QString& text);
@@ -31,6 +36,28 @@ public:
     Window* GetNextSheet(const Window* sheet) const;
     void ArrangeSheets(ArrangeType arrange);
 
+    // The frame's own menu; the frame takes ownership (a former menu is destroyed).
+    void SetMenu(MenuItem* menu);
+    MenuItem* MenuID() const;
+    // The menu shown now: the active sheet's, else the frame's own.
+    MenuItem* currentMenu() const;
+
+    bool ToolbarVisible() const { return m_toolbarVisible; }
+    void SetToolbarVisible(bool on);
+    qint32 ToolbarAlignment() const { return m_toolbarAlignment; }
+    void SetToolbarAlignment(qint32 alignment);
+    qint32 ToolbarX() const { return m_toolbarX; }
+    qint32 ToolbarY() const { return m_toolbarY; }
+    void SetToolbarX(qint32 x);
+    void SetToolbarY(qint32 y);
+    QToolBar* toolbar() const { return m_toolbar; }
+
+    qint32 PointerX() const;
+    qint32 PointerY() const;
+
+    // Shows the menu of the active sheet (or the frame's own) in the menu bar and toolbar.
+    void refreshMenu();
+
     Q_INVOKABLE virtual void open();
     Q_INVOKABLE virtual void close();
     Q_INVOKABLE virtual void closequery();
@@ -39,7 +66,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void placeToolbar();
+
     QMdiArea* m_area;
+    QToolBar* m_toolbar;
+    QPointer<QObject> m_menu; // a MenuItem
+    bool m_toolbarVisible = true;
+    qint32 m_toolbarAlignment = 1;
+    qint32 m_toolbarX = 0;
+    qint32 m_toolbarY = 0;
     QString m_microHelp;
     bool m_closed = false;
 };

@@ -1,11 +1,13 @@
 #include "platform/window/Menu.h"
 
 #include "platform/object/Events.h"
+#include "platform/object/Factory.h"
 #include "platform/window/Frame.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <memory>
 
 namespace rt {
 
@@ -67,6 +69,12 @@ int MenuItem::PopMenu(qint32 x, qint32 y)
     return 1;
 }
 
+int MenuItem::PopMenu(qint32 x, qint32 y, const QWidget* relativeTo)
+{
+    const QPoint at = relativeTo ? relativeTo->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
+    return PopMenu(at.x(), at.y());
+}
+
 void MenuItem::clicked() { }
 void MenuItem::selected() { }
 
@@ -79,6 +87,32 @@ void attachMenu(QMenuBar* bar, MenuItem* menu)
         return;
     for (MenuItem* item : menu->Item())
         bar->addAction(item);
+}
+
+int PopupMenuByClass(
+    const QString& className, Frame* frame, const QString& section, const QString& kind, const QString& extra)
+{
+    if (!frame)
+        return -1;
+    std::unique_ptr<MenuItem> menu(Factory::createAs<MenuItem>(className));
+    if (!menu)
+        return -1;
+    QPointer<Frame> frameGuard(frame);
+    QPointer<MenuItem> menuGuard(menu.get());
+    const std::optional<qint32> answer
+        = trigger_event(menu.get(), "mf_prepare_popup", section, kind, extra);
+    if (!menuGuard) {
+        (void)menu.release(); // the preparation destroyed its own menu
+        return -1;
+    }
+    if (answer && *answer != 1)
+        return 0;
+    if (!frameGuard)
+        return -1;
+    const QList<MenuItem*> items = menu->Item();
+    if (items.isEmpty())
+        return -1;
+    return items.first()->PopMenu(frame->PointerX(), frame->PointerY(), frame) == 1 ? 1 : -1;
 }
 
 } // namespace rt

@@ -6,6 +6,18 @@
 // `length` characters from `start`; SelectItem(label, after) finds the first item whose text
 // is exactly `label` below item `after` (0: from the top) and selects it. The edit mask shows
 // and answers its text exactly as typed (a masked line edit, not a date editor).
+// Text changes: every change of an edit's text (typed or set) POSTS ue_change(0) to the edit,
+// so the event runs after the handler that changed the text has returned; the argument is
+// the original's enumerated change kind, which no script reads.
+// Copy / Cut answer the number of characters put on the clipboard (0 without a selection);
+// Paste answers the number of characters inserted.
+// Date masks: SetMask(MaskDataType::Date, "mm/dd/yyyy") turns each day, month and year letter
+// into one digit place and keeps every other character as a fixed separator, so
+// "mm/dd/yyyy" shows "  /  /    " when empty and Text answers what is shown, separators and
+// blanks included ("03/07/2024", or "3 /7 /2024" for a date typed without leading zeros).
+// The open sequence of the date dialogs switches "one boolean display setting" off before
+// SetMask and on after it; that setting is the drop-down calendar of a date edit, which this
+// edit mask does not have, so callers make just the SetMask calls (no bracket).
 
 #include <QComboBox>
 #include <QLabel>
@@ -32,6 +44,10 @@ class SingleLineEdit : public QLineEdit {
 public:
     SingleLineEdit(QWidget* parent, const QString& name);
     qint32 SelectText(qint32 start, qint32 length);
+    qint32 Copy();
+    qint32 Cut();
+    qint32 Paste();
+    Q_INVOKABLE virtual void ue_change(qint32 kind);
     bool DisplayOnly() const { return isReadOnly(); }
     void SetDisplayOnly(bool on) { setReadOnly(on); }
     Q_INVOKABLE virtual void getfocus();
@@ -49,10 +65,17 @@ public:
     QString SelectedText() const;
     bool DisplayOnly() const { return isReadOnly(); }
     void SetDisplayOnly(bool on) { setReadOnly(on); }
+    qint32 SelectText(qint32 start, qint32 length);
+    qint32 Copy();
+    qint32 Cut();
+    qint32 Paste();
+    Q_INVOKABLE virtual void ue_change(qint32 kind);
     Q_INVOKABLE virtual void getfocus();
     Q_INVOKABLE virtual void losefocus();
     Q_INVOKABLE virtual void ue_key(qint32 key, quint32 keyflags);
 };
+
+enum class MaskDataType { String, Date };
 
 class EditMask : public QLineEdit {
     Q_OBJECT
@@ -61,6 +84,18 @@ public:
     EditMask(QWidget* parent, const QString& name);
     // The mask in Qt's input-mask letters; an empty mask takes any text.
     void SetMask(const QString& inputMask) { setInputMask(inputMask); }
+    // A mask in the run time's letters: Date ("mm/dd/yyyy", "dd.mm.yyyy", "yyyy-mm-dd", ...)
+    // or String (any text; the mask text is ignored). Answers 1, or -1 for a Date mask that has
+    // no day, month or year letter (the mask is then left as it was).
+    qint32 SetMask(MaskDataType type, const QString& mask);
+    // The text exactly as shown.
+    QString Text() const { return displayText(); }
+    void SetText(const QString& text) { setText(text); }
+    qint32 SelectText(qint32 start, qint32 length);
+    qint32 Copy();
+    qint32 Cut();
+    qint32 Paste();
+    Q_INVOKABLE virtual void ue_change(qint32 kind);
     Q_INVOKABLE virtual void getfocus();
     Q_INVOKABLE virtual void losefocus();
     Q_INVOKABLE virtual void ue_key(qint32 key, quint32 keyflags);

@@ -1,11 +1,14 @@
 #include "platform/window/Window.h"
 
 #include "platform/object/Events.h"
+#include "platform/object/Factory.h"
 #include "platform/object/KeyCodes.h"
 #include "platform/object/KeyState.h"
 #include "platform/object/Message.h"
 #include "platform/object/Yield.h"
 #include "platform/window/ControlSupport.h"
+#include "platform/window/Frame.h"
+#include "platform/window/Menu.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -25,6 +28,36 @@ Window::Window(QWidget* parent)
 }
 
 Window::~Window() = default;
+
+MenuItem* Window::MenuID() const
+{
+    return qobject_cast<MenuItem*>(m_menu.data());
+}
+
+int Window::ChangeMenu(MenuItem* menu)
+{
+    if (!menu)
+        return -1;
+    if (m_menu != menu) {
+        delete m_menu.data();
+        m_menu = menu;
+        menu->setParent(this);
+    }
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<Frame*>(w)) {
+            frame->refreshMenu();
+            break;
+        }
+    return 1;
+}
+
+void Window::attachDesignMenu()
+{
+    if (m_menu || m_menuName.isEmpty())
+        return;
+    if (MenuItem* menu = Factory::createAs<MenuItem>(m_menuName))
+        ChangeMenu(menu);
+}
 
 QWidget* Window::placementWidget() const
 {

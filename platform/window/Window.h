@@ -13,6 +13,10 @@
 // The first resize is delivered once per window, deterministically: by deliverFirstResize()
 // (a descendant calls it before it applies a stored placement) or else right after the open
 // event; Qt's own resize events before that are not delivered.
+// Menu: MenuName is the class of the window's menu as designed (e.g. "m_sheet"); when the
+// window opens without a menu, a new instance of that class is created through the factory
+// and attached (a name no class answers attaches nothing). ChangeMenu attaches another one.
+// The window owns its menu. A sheet's menu shows in its frame's menu bar while it is active.
 
 #include "platform/object/DutyTimer.h"
 
@@ -23,6 +27,8 @@
 #include <QVariant>
 
 namespace rt {
+
+class MenuItem;
 
 enum class WindowType { Main, Child, Popup, Response };
 enum class WindowState { Normal, Minimized, Maximized };
@@ -66,6 +72,14 @@ public:
     void SetMinBox(bool on);
     bool MaxBox() const;
     void SetMaxBox(bool on);
+
+    QString MenuName() const { return m_menuName; }
+    void SetMenuName(const QString& className) { m_menuName = className; }
+    MenuItem* MenuID() const;
+    // Attaches `menu` (the window takes ownership; a former menu is destroyed). 1, or -1 for null.
+    int ChangeMenu(MenuItem* menu);
+    // Creates and attaches the menu named by MenuName unless a menu is attached already.
+    void attachDesignMenu();
 
     // The window's own controls in creation order (not those on tab pages or in user objects).
     QList<QWidget*> Control() const;
@@ -120,6 +134,8 @@ private:
     int m_lastSizeType = 0;
     QVariant m_pendingAnswer; // QString, double or QObject*: the answer CloseWithReturn hands back
     QList<QPointer<QWidget>> m_controls;
+    QString m_menuName;
+    QPointer<QObject> m_menu;
     DutyTimer m_timer;
 };
 

@@ -19,6 +19,7 @@ int WindowOpener::run(Window* window, QWidget* parent, Mode mode)
     if (parent && mode != Mode::Sheet)
         window->setParent(parent, window->windowFlags());
 
+    window->attachDesignMenu();
     QPointer<Window> guard(window);
     trigger_event(window, "open");
     if (!guard)

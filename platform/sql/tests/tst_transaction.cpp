@@ -182,6 +182,31 @@ TEST_P(TransactionTest, SequencesAreOneObjectInAnyCase)
     EXPECT_EQ(key.toInt(), 7);
 }
 
+// A key step hands out every value once, whether it joins the open transaction (AutoCommit off)
+// or is committed at once (on); a statement failing after it leaves the step in place.
+TEST_P(TransactionTest, SequenceStepsHoldWithAndWithoutAutoCommit)
+{
+    const QString next = QStringLiteral("SELECT nextErrLogkey.NextVal FROM DUAL");
+    Transaction other;
+    ASSERT_TRUE(open(other)) << other.SQLErrText.toStdString();
+    for (const bool autoCommit : { false, true }) {
+        SCOPED_TRACE(autoCommit ? "AutoCommit on" : "AutoCommit off");
+        t.AutoCommit = autoCommit;
+        QVariant key;
+        ASSERT_TRUE(t.selectInto(next, {}, { &key })) << t.SQLErrText.toStdString();
+        const qint64 first = key.toLongLong();
+        EXPECT_FALSE(t.execute(
+            QStringLiteral("INSERT INTO errorlog (errorlogkey, errordate) VALUES (?, NULL)"), { first }));
+        EXPECT_EQ(t.SQLCode, -1);
+        ASSERT_TRUE(t.selectInto(next, {}, { &key })) << t.SQLErrText.toStdString();
+        EXPECT_EQ(key.toLongLong(), first + 1);
+        ASSERT_TRUE(t.commit());
+        ASSERT_TRUE(other.selectInto(next, {}, { &key })) << other.SQLErrText.toStdString();
+        EXPECT_EQ(key.toLongLong(), first + 2);
+        ASSERT_TRUE(other.commit());
+    }
+}
+
 TEST_P(TransactionTest, RefusedNamesNeverReachTheDatabase)
 {
     struct Case {

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,6 +76,50 @@ TEST(Frame, ClosingAsksEverySheetAndStopsAtARefusal)
     EXPECT_TRUE(frame->QWidget::close());
     EXPECT_TRUE(keeps.isNull() || keeps->isClosed());
     delete frame;
+}
+
+TEST(Frame, ToolbarDocksFloatsAndHides)
+{
+    rt::Frame frame;
+    rt::Open(&frame);
+    EXPECT_EQ(frame.ToolbarAlignment(), 1); // docked at the top until told otherwise
+    frame.SetToolbarX(300);
+    frame.SetToolbarY(200);
+    struct Case {
+        qint32 alignment;
+        Qt::ToolBarArea area; // NoToolBarArea: floating
+    };
+    const Case cases[] = {
+        { 0, Qt::LeftToolBarArea },
+        { 4, Qt::NoToolBarArea },
+        { 2, Qt::RightToolBarArea },
+        { 3, Qt::BottomToolBarArea },
+        { 4, Qt::NoToolBarArea },
+        { 1, Qt::TopToolBarArea },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alignment);
+        frame.SetToolbarAlignment(c.alignment);
+        EXPECT_EQ(frame.ToolbarAlignment(), c.alignment);
+        EXPECT_EQ(frame.toolbar()->isFloating(), c.area == Qt::NoToolBarArea);
+        if (c.area == Qt::NoToolBarArea)
+            EXPECT_EQ(frame.toolbar()->pos(), QPoint(300, 200));
+        else
+            EXPECT_EQ(frame.toolBarArea(frame.toolbar()), c.area);
+        EXPECT_TRUE(frame.toolbar()->isVisible());
+        EXPECT_EQ(frame.ToolbarX(), 300); // docking keeps the floating place
+    }
+    for (const qint32 invalid : { -1, 5 }) {
+        frame.SetToolbarAlignment(invalid);
+        EXPECT_EQ(frame.ToolbarAlignment(), 1);
+    }
+    frame.SetToolbarVisible(false);
+    EXPECT_FALSE(frame.ToolbarVisible());
+    EXPECT_FALSE(frame.toolbar()->isVisible());
+    frame.SetToolbarAlignment(4); // moving a hidden toolbar keeps it hidden
+    EXPECT_FALSE(frame.toolbar()->isVisible());
+    frame.SetToolbarVisible(true);
+    EXPECT_TRUE(frame.toolbar()->isVisible());
 }
 
 } // namespace

@@ -1,9 +1,16 @@
+#include "platform/object/Factory.h"
 #include "platform/window/Frame.h"
 #include "platform/window/Menu.h"
+#include "platform/window/WindowOpen.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QPointer>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include "platform/object/ObjectIdentity.h"
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -53,6 +60,183 @@ TEST(Menu, AttachedMenuShowsTopItemsAndMicroHelpOnTheFrame)
 
     QTimer::singleShot(0, [file] { file->subMenu()->close(); });
     EXPECT_EQ(file->PopMenu(10, 10), 1);
+}
+
+// A frame menu built as the applications' menu ancestor builds its eight items.
+struct ItemRow {
+    const char* name;
+    const char* text;
+    bool visible;
+};
+const ItemRow kFrameItems[] = {
+    { "m_file", "&File", true },
+    { "m_edit", "&Edit", false },
+    { "m_data", "&Data", false },
+    { "m_management", "&Management", true },
+    { "m_maintenance", "M&aintenance", true },
+    { "m_reports", "&Reports", false },
+    { "m_window", "&Window", true },
+    { "m_help", "&Help", true },
+};
+
+TEST(Menu, ItemsKeepTheirOrderAndPropertiesWhateverTheSetOrder)
+{
+    // Each item sets Visible, Text, Enabled, MicroHelp in this order; the reverse order must
+    // leave the same item (no setter resets another property).
+    for (const bool visibleFirst : { true, false }) {
+        SCOPED_TRACE(visibleFirst ? "Visible, Text, Enabled, MicroHelp" : "MicroHelp, Enabled, Text, Visible");
+        auto* menu = new rt::MenuItem(nullptr, "m_frame_anc");
+        QList<QPointer<rt::MenuItem>> created;
+        for (const ItemRow& row : kFrameItems) {
+            auto* item = new rt::MenuItem(menu, row.name);
+            const QString microHelp = QString::fromUtf8(row.text).remove(u'&');
+            if (visibleFirst) {
+                item->SetVisible(row.visible);
+                item->SetText(row.text);
+                item->SetEnabled(false);
+                item->SetMicroHelp(microHelp);
+            } else {
+                item->SetMicroHelp(microHelp);
+                item->SetEnabled(false);
+                item->SetText(row.text);
+                item->SetVisible(row.visible);
+            }
+            created.append(item);
+        }
+        const QList<rt::MenuItem*> items = menu->Item();
+        ASSERT_EQ(items.size(), 8);
+        for (int i = 0; i < 8; ++i) {
+            SCOPED_TRACE(kFrameItems[i].name);
+            EXPECT_EQ(items[i]->objectName(), kFrameItems[i].name);
+            EXPECT_EQ(items[i]->Text(), kFrameItems[i].text);
+            EXPECT_EQ(items[i]->Visible(), kFrameItems[i].visible);
+            EXPECT_FALSE(items[i]->Enabled());
+            EXPECT_EQ(items[i]->MicroHelp(), QString::fromUtf8(kFrameItems[i].text).remove(u'&'));
+        }
+        delete menu; // the items go with their menu
+        for (const QPointer<rt::MenuItem>& item : created)
+            EXPECT_TRUE(item.isNull());
+    }
+}
+
+// The application's popup menu: records its preparation and answers as told.
+QStringList g_popupLog;
+std::optional<qint32> g_prepareAnswer;
+QPointer<QObject> g_lastPopup;
+
+class m_popup_probe : public rt::MenuItem {
+    Q_OBJECT
+public:
+    explicit m_popup_probe(QObject* parent)
+        : MenuItem(parent, "m_popup")
+    {
+        auto* top = new rt::MenuItem(this, "m_top", "Top");
+        new rt::MenuItem(top, "m_copy", "&Copy");
+        new rt::MenuItem(this, "m_second", "Second");
+        g_lastPopup = this;
+    }
+    Q_INVOKABLE qint32 mf_prepare_popup(const QString& section, const QString& kind, const QString& extra)
+    {
+        g_popupLog << QStringLiteral("prepare %1/%2/%3").arg(section, kind, extra);
+        return g_prepareAnswer.value_or(0);
+    }
+};
+
+class m_popup_silent : public rt::MenuItem {
+    Q_OBJECT
+public:
+    explicit m_popup_silent(QObject* parent)
+        : MenuItem(parent, "m_popup")
+    {
+        auto* top = new rt::MenuItem(this, "m_top", "Top");
+        new rt::MenuItem(top, "m_copy", "&Copy");
+    }
+};
+
+TEST(Menu, PopupIsPreparedFirstThenShownAtTheFramePointer)
+{
+    rt::Factory::add("m_popup", [](QObject* parent) { return new m_popup_probe(parent); });
+    rt::Factory::add("m_popup_silent", [](QObject* parent) { return new m_popup_silent(parent); });
+    rt::Frame frame;
+    frame.setGeometry(50, 40, 600, 400);
+    rt::Open(&frame);
+    QApplication::setActiveWindow(&frame);
+    QCursor::setPos(frame.mapToGlobal(QPoint(120, 80)));
+    ASSERT_EQ(frame.PointerX(), 120);
+    ASSERT_EQ(frame.PointerY(), 80);
+
+    struct Case {
+        const char* className;
+        std::optional<qint32> answer;
+        int result;
+        QStringList log;
+    };
+    const Case cases[] = {
+        { "m_popup", 1, 1, { "prepare sheet/dw_anc/", "shown Top at pointer" } },
+        { "m_popup", 0, 0, { "prepare sheet/dw_anc/" } },
+        { "m_popup", -1, 0, { "prepare sheet/dw_anc/" } },
+        { "m_popup_silent", std::nullopt, 1, { "shown Top at pointer" } }, // no preparation: shown
+        { "m_no_such_menu", 1, -1, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        g_popupLog.clear();
+        g_prepareAnswer = c.answer;
+        QTimer::singleShot(0, [] {
+            if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                const bool atPointer = popup->pos() == QCursor::pos();
+                g_popupLog << QStringLiteral("shown %1 %2").arg(popup->title(), atPointer ? "at pointer" : "elsewhere");
+                popup->close();
+            }
+        });
+        EXPECT_EQ(rt::PopupMenuByClass(c.className, &frame, "sheet", "dw_anc", ""), c.result);
+        QApplication::processEvents();
+        EXPECT_EQ(g_popupLog, c.log);
+    }
+    EXPECT_TRUE(g_lastPopup.isNull()); // each popup menu lives for one call
+    EXPECT_EQ(rt::PopupMenuByClass("m_popup", nullptr, "", "", ""), -1);
+}
+
+class m_sheet_probe : public rt::MenuItem {
+    Q_OBJECT
+public:
+    explicit m_sheet_probe(QObject* parent)
+        : MenuItem(parent, "m_sheet")
+    {
+        new rt::MenuItem(this, "m_sheet_file", "&File");
+    }
+};
+
+TEST(Menu, SheetMenuIsCreatedByClassAtOpenAndShownWhileActive)
+{
+    rt::Factory::add("m_sheet", [](QObject* parent) { return new m_sheet_probe(parent); });
+    rt::Frame frame;
+    auto* frameMenu = new rt::MenuItem(nullptr, "m_frame");
+    auto* frameFile = new rt::MenuItem(frameMenu, "m_file", "&File");
+    frame.SetMenu(frameMenu);
+    rt::Open(&frame);
+    QApplication::setActiveWindow(&frame);
+    EXPECT_EQ(frame.menuBar()->actions(), QList<QAction*> { frameFile });
+
+    auto* plain = new rt::Window;
+    plain->SetMenuName("m_missing"); // no such class: no menu
+    rt::OpenSheet(plain, &frame);
+    EXPECT_EQ(plain->MenuID(), nullptr);
+
+    auto* sheet = new rt::Window;
+    sheet->SetMenuName("m_sheet");
+    rt::OpenSheet(sheet, &frame);
+    ASSERT_NE(sheet->MenuID(), nullptr);
+    EXPECT_EQ(rt::ClassName(sheet->MenuID()), "m_sheet_probe");
+    frame.clientArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(sheet->parentWidget()));
+    EXPECT_EQ(frame.menuBar()->actions(), QList<QAction*> { sheet->MenuID()->Item().first() });
+
+    QPointer<rt::MenuItem> sheetMenu = sheet->MenuID();
+    rt::Close(sheet);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sheetMenu.isNull()); // destroyed with its window
+    frame.clientArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(plain->parentWidget()));
+    EXPECT_EQ(frame.menuBar()->actions(), QList<QAction*> { frameFile });
 }
 
 } // namespace

@@ -1,0 +1,208 @@
+#include "diag/parse.h"
+
+#include "diag/kivscript.h"
+#include "diag/monitor.h"
+#include "platform/buslog/LogManager.h"
+#include "platform/kivwin/KivManager.h"
+#include "platform/object/InputBox.h"
+#include "platform/object/MessageBox.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QWidget>
+
+#include <exception>
+
+namespace {
+
+QString latin1(const std::string& s)
+{
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+} // namespace
+
+Parser::Parser(QWidget* window, buslog::DLogger* logger, int port, tolvexScriptRunDlg* runner)
+    : parentWindow(window), scriptRunDlg(runner), comPort(port)
+{
+    ready = Construct(logger);
+    if (!ready && parentWindow)
+        QMetaObject::invokeMethod(parentWindow, "close", Qt::QueuedConnection);
+}
+
+bool Parser::Construct(buslog::DLogger* logger)
+{
+    try {
+        kivManager = kivwin::KivManager::GetOrCreateManager(logger, nullptr, nullptr, comPort);
+    } catch (const buslog::LogMessage& m) {
+        buslog::LogManager::GetStatusLog() << m;
+        return false;
+    } catch (const std::exception& e) {
+        rt::MessageBox("GetOrCreateManager Exception", QString::fromLatin1(e.what()), rt::Icon::StopSign);
+        return false;
+    } catch (...) {
+        rt::MessageBox(QString(), "Unknown Exception on GetOrCreateManager.", rt::Icon::StopSign);
+        return false;
+    }
+    // A layer the manager does not take counts as a failure to add it, like an exception would.
+    auto add = [this](kivwin::KivApplicationLayer* layer, const char* what) {
+        bool joined = false;
+        try {
+            joined = kivManager->AddApplicationLayer(layer);
+        } catch (...) {
+            joined = false;
+        }
+        if (!joined)
+            rt::MessageBox("Tolvex Parser", QString("Could not add our %1 manager to the stack.").arg(what),
+                           rt::Icon::StopSign);
+        return joined;
+    };
+    kivInvMan = new tolvexInventoryManager(logger, kivManager, parentWindow);
+    if (!add(kivInvMan, "inventory"))
+        return false;
+    kivConMan = new tolvexConnectionManager(logger, kivManager, false, parentWindow);
+    if (!add(kivConMan, "connection"))
+        return false;
+    kivOutMan = new tolvexOutputManager(logger, kivManager, kivInvMan, parentWindow);
+    if (!add(kivOutMan, "output"))
+        return false;
+    kivRegMan = new tolvexRegisterManager(logger, kivManager, parentWindow);
+    if (!add(kivRegMan, "register"))
+        return false;
+    varMgr = std::make_unique<VariableMgr>();
+    for (MonitorEntry& e : monitorList)
+        e = MonitorEntry{};
+    return true;
+}
+
+Parser::~Parser()
+{
+    varMgr.reset();
+    if (kivManager) {
+        kivManager->RemoveApplicationLayer(kivConMan);
+        kivManager->RemoveApplicationLayer(kivInvMan);
+        kivManager->RemoveApplicationLayer(kivOutMan);
+        kivManager->RemoveApplicationLayer(kivRegMan);
+        kivwin::KivManager::ReleaseManager(comPort);
+    }
+    delete kivOutMan;
+    delete kivConMan;
+    delete kivInvMan;
+    delete kivRegMan;
+    if (ready) {
+        for (MonitorEntry& e : monitorList) {
+            delete e.monitor;
+            e = MonitorEntry{};
+        }
+    }
+}
+
+int Parser::Poll() const
+{
+    kivwin::KivApplicationLayer* layer = ScriptReader::WaitsOnRegisterLayer(commandNumber)
+                                             ? static_cast<kivwin::KivApplicationLayer*>(kivRegMan)
+                                             : static_cast<kivwin::KivApplicationLayer*>(kivOutMan);
+    return layer->IsIdle() ? 0 : 1;
+}
+
+void Parser::Parse(const std::string& userString)
+{
+    if (!ready)
+        return;
+    if (commandNotFinished) {
+        commandNotFinished = Poll() == 1;
+        return;
+    }
+    try {
+        ScriptStep step = ScriptReader(*varMgr).ReadLine(userString);
+        const int result = Execute(step);
+        commandNotFinished = result == 1;
+        if (result == 1)
+            commandNumber = step.keyword;
+    } catch (const ScriptError& e) {
+        commandNotFinished = false;
+        rt::MessageBox("Parser Error", QString::fromLatin1(e.what()), rt::Icon::StopSign);
+    }
+}
+
+int Parser::Execute(ScriptStep& step)
+{
+    using Action = ScriptStep::Action;
+    switch (step.action) {
+    case Action::None:
+        return 0;
+    case Action::Output:
+        kivOutMan->Enqueue(step.output.release());
+        return step.waits ? 1 : 0;
+    case Action::Register:
+        kivRegMan->Enqueue(step.reg.release());
+        return step.waits ? 1 : 0;
+    case Action::Open:
+        kivConMan->OpenConnection(step.address);
+        return 0;
+    case Action::Close:
+        kivConMan->CloseConnection(step.address);
+        return 0;
+    case Action::Beep:
+        QApplication::beep();
+        return 0;
+    case Action::Pause:
+        if (scriptRunDlg)
+            scriptRunDlg->DelayTime(step.seconds == 0 ? -1 : step.seconds);
+        return 0;
+    case Action::SetTitle:
+        if (parentWindow)
+            parentWindow->setWindowTitle(latin1(step.text));
+        return 0;
+    case Action::Monitor:
+        Monitor(step.address, step.hasTitle, step.text);
+        return 0;
+    case Action::CancelMonitor:
+        CancelMonitor(step.address);
+        return 0;
+    case Action::Assign:
+        varMgr->AddVar(step.address, step.text);
+        return 0;
+    case Action::Prompt: {
+        const QString prompt = step.base == 16 ? "What is the hex value for the variable %1?"
+                                               : "What is the value for the variable %1?";
+        const auto answer = rt::InputBox("Tolvex Script Parser", prompt.arg(latin1(step.text)), 19);
+        if (!answer) {
+            commandCancelled = true;
+            return 0;
+        }
+        varMgr->AddVar(ScriptReader::ReadPromptAnswer(answer->toLatin1().toStdString(), step.base), step.text);
+        return 0;
+    }
+    }
+    return 0;
+}
+
+void Parser::Monitor(std::uint32_t address, bool hasTitle, const std::string& title)
+{
+    for (MonitorEntry& e : monitorList)
+        if (e.address == address) {
+            if (e.monitor)
+                e.monitor->setFocus();
+            return;
+        }
+    for (MonitorEntry& e : monitorList)
+        if (e.address == 0 && !e.monitor) {
+            e.address = address;
+            const QString text = latin1(title);
+            e.monitor = new MonitorDialog(parentWindow, this, address, hasTitle ? &text : nullptr);
+            e.monitor->show();
+            return;
+        }
+    rt::MessageBox("Error", "Too many monitors already running.", rt::Icon::StopSign);
+}
+
+void Parser::CancelMonitor(std::uint32_t address)
+{
+    for (MonitorEntry& e : monitorList)
+        if (e.address == address) {
+            delete e.monitor;
+            e = MonitorEntry{};
+            return;
+        }
+}

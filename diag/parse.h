@@ -1,0 +1,72 @@
+// Parser: carries out the script language one line at a time for a script run or the command entry
+// dialog. It obtains the bus manager of its COM port, builds and owns the four application layers and
+// the script variables, reads each line with ScriptReader and hands the commands to the layers; its
+// MONITOR lines fill monitorList. Errors in a line are shown under "Parser Error" and the caller goes
+// on with the next line.
+//
+// The wait protocol: a line whose command must finish (PULSEWAIT, REGISTERWAIT, the SIA commands) leaves
+// the parser "not finished"; every later Parse call only polls, and the wait ends when the command's
+// layer has nothing queued or running, whatever the outcome (the layers report failures themselves).
+//
+// A parser whose construction stopped (no bus manager, a layer not added) asks its window to close and
+// handles no line. Removing the layers drops their queued commands without callbacks, so ending a run
+// while a command waits never calls back into a layer that is gone.
+#pragma once
+
+#include "diag/scriptline.h"
+#include "diag/stackmgr.h"
+#include "diag/variable.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+
+class QWidget;
+class tolvexScriptRunDlg;
+namespace buslog { class DLogger; }
+namespace kivwin { class KivManager; }
+
+class Parser
+{
+public:
+    Parser(QWidget* parentWindow, buslog::DLogger* logger, int comPort, tolvexScriptRunDlg* runner);
+    ~Parser();
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+
+    // Handles one line (Latin-1 text), or polls the waiting command.
+    void Parse(const std::string& userString);
+    bool ReadyForMore() const { return !commandNotFinished; }
+    bool GetCommandCancelled() const { return commandCancelled; }
+    tolvexRegisterManager* GetRegisterManager() const { return kivRegMan; }
+    // False when construction stopped.
+    bool IsReady() const { return ready; }
+
+    std::uint32_t ParseAddress(const char* text, const char** endptr, int defaultBase) const
+    {
+        return ScriptReader(*varMgr).ParseAddress(text, endptr, defaultBase);
+    }
+
+    QWidget* parentWindow;
+    kivwin::KivManager* kivManager = nullptr;
+    tolvexConnectionManager* kivConMan = nullptr;
+    tolvexInventoryManager* kivInvMan = nullptr;
+    tolvexOutputManager* kivOutMan = nullptr;
+    tolvexRegisterManager* kivRegMan = nullptr;
+    std::unique_ptr<VariableMgr> varMgr;
+    tolvexScriptRunDlg* scriptRunDlg;
+    int comPort;
+    bool commandNotFinished = false;
+    bool commandCancelled = false;
+    int commandNumber = 0;
+
+private:
+    bool Construct(buslog::DLogger* logger);
+    // 1 while the command's layer is busy, else 0.
+    int Poll() const;
+    int Execute(ScriptStep& step);
+    void Monitor(std::uint32_t address, bool hasTitle, const std::string& title);
+    void CancelMonitor(std::uint32_t address);
+    bool ready = false;
+};

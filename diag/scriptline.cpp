@@ -1,0 +1,379 @@
+#include "diag/scriptline.h"
+
+#include "platform/core/CLibrary.h"
+
+#include <limits>
+
+using namespace kivwin;
+
+const char* const kScriptKeywords[kKeywordCount] = {
+    "BEEP", "PULSE", "ASSIGN", "PAUSE", "OPEN", "CLOSE", "USERASSIGN", "USERASSIGNHEX", "PULSEWAIT",
+    "REGISTER", "REGISTERSET", "SETTITLE", "MONITOR", "CANCELMONITOR", "REGISTERWAIT", "INDICATE",
+    "INDICATEALL", "OUTPUTRAW", "LOCK", "UNLOCK", "UNLOCKWAIT", "ENDTRANSACTION", "INCTRANSCOUNT", "SETMODE",
+    "SETMODEAll", "FLASH", "FLASHALL", "SIACONFIG", "SIAINDEX", "SIAINDEXOPENHOME", "SIAINDEXOPEN",
+    "SIAOPENHOME", "SIAOPEN", "SIAHOME", "SIADISPENSE", "NEWSIAINDEX",
+};
+
+bool IsScriptBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+namespace {
+
+const char* skipBlanks(const char* p)
+{
+    while (IsScriptBlank(*p))
+        ++p;
+    return p;
+}
+
+// The run of letters and digits at p: a variable name. Over-long names are refused, never cut.
+std::string readName(const char* p, const char** end)
+{
+    const char* q = p;
+    while (rt::cIsAlnum(static_cast<unsigned char>(*q)))
+        ++q;
+    std::string name(p, q);
+    if (name.size() > VariableMgr::kMaxNameLength)
+        throw ScriptError("The variable name: \"" + name.substr(0, VariableMgr::kMaxNameLength) +
+                          "...\" is longer than 49 characters.");
+    *end = q;
+    return name;
+}
+
+// A command with the fields every output command of the scripts shares.
+template <class T>
+std::unique_ptr<T> outputCommand(std::uint32_t address, std::int32_t quantity, std::uint32_t position)
+{
+    auto c = std::make_unique<T>(address, quantity, ScriptReader::kCommandTimeoutMs);
+    c->position = position;
+    c->positionMask = 0;
+    return c;
+}
+
+template <class T>
+std::unique_ptr<T> siaCommand(std::uint32_t address, std::uint32_t drawer, std::uint32_t compartment)
+{
+    auto c = outputCommand<T>(address, -1, drawer & 0xFFu);
+    c->pulseWidth = 600;
+    c->offDelay = 500;
+    const auto comp = static_cast<std::uint8_t>(compartment & 0xFFu);
+    c->siaCompartment = comp == 0 ? 1 : comp;
+    return c;
+}
+
+} // namespace
+
+std::uint32_t ScriptReader::ParseAddress(const char* text, const char** endptr, int defaultBase) const
+{
+    const char* p = skipBlanks(text);
+    std::uint32_t value = 0;
+    if (rt::cIsDigit(static_cast<unsigned char>(*p))) {
+        int base = defaultBase;
+        if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+            base = 16;
+        } else if (p[0] == '0' && (p[1] == 'd' || p[1] == 'D')) {
+            base = 10;
+            p += 2;
+        }
+        const char* end = p;
+        value = rt::strtoul32(p, &end, base);
+        p = end;
+    } else if (rt::cIsAlpha(static_cast<unsigned char>(*p))) {
+        const std::string name = readName(p, &p);
+        if (!vars_.GetAddress(name, value))
+            throw ScriptError("The variable: \"" + name + "\" is unknown.");
+    }
+    if (endptr)
+        *endptr = p;
+    return value;
+}
+
+std::int32_t ScriptReader::ParseInt(const char* text, const char** endptr, int defaultBase)
+{
+    const char* end = text;
+    const std::int32_t value = rt::strtol32(text, &end, defaultBase);
+    if (endptr)
+        *endptr = end;
+    return value;
+}
+
+std::uint8_t ScriptReader::ParseBitMask(const char* text, const char** endptr)
+{
+    const char* p = skipBlanks(text);
+    std::uint8_t mask = 0;
+    while (*p >= '1' && *p <= '8') {
+        mask = static_cast<std::uint8_t>(mask | (1u << (*p - '1')));
+        p = skipBlanks(p + 1);
+    }
+    if (endptr)
+        *endptr = p;
+    return mask;
+}
+
+std::uint32_t ScriptReader::ReadPromptAnswer(const std::string& answer, int defaultBase)
+{
+    const char* p = answer.c_str();
+    int base = defaultBase;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        base = 16;
+    } else if (p[0] == '0' && (p[1] == 'd' || p[1] == 'D')) {
+        base = 10;
+        p += 2;
+    }
+    const std::uint32_t value = rt::strtoul32(p, nullptr, base);
+    if (value == 0)
+        throw ScriptError("The address: \"" + answer + "\" is invalid.");
+    return value;
+}
+
+ScriptStep ScriptReader::ReadLine(const std::string& line) const
+{
+    const char* start = skipBlanks(line.c_str());
+    const char* p = start;
+    if (rt::cIsAlnum(static_cast<unsigned char>(*p))) {
+        while (rt::cIsAlnum(static_cast<unsigned char>(*p)))
+            ++p;
+    } else {
+        while (*p && !IsScriptBlank(*p))
+            ++p;
+    }
+    const std::string word(start, p);
+    if (word.empty() || word[0] == ';' || word[0] == '#' || word.rfind("//", 0) == 0)
+        return {};
+    for (int k = 0; k < kKeywordCount; ++k)
+        if (rt::compareAsciiNoCase(QByteArrayView(word.data(), qsizetype(word.size())),
+                                   QByteArrayView(kScriptKeywords[k])) == 0)
+            return Read(k, skipBlanks(p));
+    throw ScriptError("The command: \"" + word + "\" is invalid.");
+}
+
+ScriptStep ScriptReader::Read(int keyword, const char* p) const
+{
+    using Action = ScriptStep::Action;
+    ScriptStep step;
+    step.keyword = keyword;
+    auto a16 = [&] { return ParseAddress(p, &p, 16); };
+    auto a10 = [&] { return ParseAddress(p, &p, 10); };
+    auto i10 = [&] { return ParseInt(p, &p, 10); };
+    auto output = [&](std::unique_ptr<KivSinglePositionCommand> c, bool waits = false) {
+        step.action = Action::Output;
+        step.output = std::move(c);
+        step.waits = waits;
+    };
+
+    switch (keyword) {
+    case kwBeep:
+        step.action = Action::Beep;
+        break;
+    case kwPulse: {
+        const std::uint32_t address = a16();
+        const std::uint32_t position = a10();
+        std::int32_t time = i10();
+        if (time == 0)
+            time = 60;
+        if (time < 0 || std::uint64_t(time) * 10 > std::numeric_limits<std::uint32_t>::max())
+            throw ScriptError("The pulse time: \"" + std::to_string(time) + "\" is invalid.");
+        auto c = outputCommand<KivPulseOutputCommand>(address, -1, position == 0 ? 1 : position);
+        c->offDelay = 500;
+        c->pulseWidth = std::uint32_t(time) * 10;
+        output(std::move(c));
+        break;
+    }
+    case kwPulseWait: {
+        const std::uint32_t address = a16();
+        const std::uint32_t position = a10();
+        std::uint32_t count = a10();
+        if (count == 0)
+            count = 1;
+        auto c = outputCommand<KivPulseOutputCommand>(address, static_cast<std::int32_t>(0u - count),
+                                                      position == 0 ? 1 : position);
+        c->pulseWidth = 600;
+        c->offDelay = 500;
+        output(std::move(c), true);
+        break;
+    }
+    case kwLock:
+    case kwUnlock:
+    case kwUnlockWait: {   // UNLOCKWAIT does not wait: it is UNLOCK
+        const std::uint32_t address = a16();
+        const std::uint32_t position = a10();
+        const std::uint8_t mask = ParseBitMask(p, &p);
+        auto c = outputCommand<KivPulseOutputCommand>(address, -1, position);
+        c->positionMask = mask;
+        c->pulseWidth = 600;
+        c->offDelay = 500;
+        output(std::move(c));
+        break;
+    }
+    case kwIndicate:
+    case kwFlash:
+    case kwIndicateAll:
+    case kwFlashAll: {
+        const bool single = keyword == kwIndicate || keyword == kwFlash;
+        const std::uint32_t address = a16();
+        const std::uint32_t position = single ? a10() : 0;
+        const std::int32_t on = i10();
+        auto c = outputCommand<KivOutputIndicatorCommand>(address, 0, position);
+        c->lightOn = on != 0;
+        c->singlePosition = single;
+        c->flashIndicator = keyword == kwFlash || keyword == kwFlashAll;
+        output(std::move(c));
+        break;
+    }
+    case kwOutputRaw: {
+        const std::uint32_t address = a16();
+        std::uint8_t bytes[kMaxRawBytes];
+        int size = 0;
+        while (size < kMaxRawBytes) {
+            const char* end = p;
+            const std::int32_t v = ParseInt(p, &end, 16);
+            if (end == p)
+                break;
+            bytes[size++] = static_cast<std::uint8_t>(v & 0xFF);
+            p = end;
+        }
+        auto c = outputCommand<KivOutputRawCommand>(address, 0, 0);
+        c->SetData(bytes, size);
+        output(std::move(c));
+        break;
+    }
+    case kwEndTransaction: {
+        const std::uint32_t address = a16();
+        const std::uint32_t position = a10();
+        output(outputCommand<KivOutputEndTransCommand>(address, 0, position));
+        break;
+    }
+    case kwIncTransCount: {
+        const std::uint32_t address = a16();
+        auto c = outputCommand<KivOutputIncrTransCountCommand>(address, 0, 0);
+        c->Clear();
+        // A pair that reads nothing is 0 0, so the loop always ends.
+        for (;;) {
+            const std::int32_t position = i10();
+            const std::int32_t quantity = i10();
+            if (position == 0 && quantity == 0)
+                break;
+            c->SetTransCount(static_cast<std::uint32_t>(position), static_cast<std::uint32_t>(quantity));
+        }
+        output(std::move(c));
+        break;
+    }
+    case kwSetMode: {
+        const std::uint32_t address = a16();
+        const std::uint32_t mode = a10();
+        auto c = outputCommand<KivOutputSetTransCommand>(address, 0, 0);
+        c->mode = mode;
+        output(std::move(c));
+        break;
+    }
+    case kwSetModeAll: {
+        const std::uint32_t mode = a10();
+        auto c = std::make_unique<KivSetAllTransMode>(0, kCommandTimeoutMs);
+        c->position = 0;
+        c->positionMask = 0;
+        c->mode = mode;
+        output(std::move(c));
+        break;
+    }
+    case kwSiaConfig:
+    case kwSiaIndex:
+    case kwSiaIndexOpenHome:
+    case kwSiaIndexOpen:
+    case kwSiaOpenHome:
+    case kwSiaOpen:
+    case kwSiaHome: {
+        const std::uint32_t address = a16();
+        const std::uint32_t drawer = a10();
+        const std::uint32_t compartment = a10();
+        std::unique_ptr<KivSinglePositionCommand> c;
+        switch (keyword) {
+        case kwSiaConfig: c = siaCommand<KivConfigSiaCommand>(address, drawer, compartment); break;
+        case kwSiaIndex: c = siaCommand<KivIndexSiaCommand>(address, drawer, compartment); break;
+        case kwSiaIndexOpenHome: c = siaCommand<KivIndexOpenHomeSiaCommand>(address, drawer, compartment); break;
+        case kwSiaIndexOpen: c = siaCommand<KivIndexOpenSiaCommand>(address, drawer, compartment); break;
+        case kwSiaOpenHome: c = siaCommand<KivOpenHomeSiaCommand>(address, drawer, compartment); break;
+        case kwSiaOpen: c = siaCommand<KivOpenSiaCommand>(address, drawer, compartment); break;
+        default: c = siaCommand<KivHomeSiaCommand>(address, drawer, compartment); break;
+        }
+        output(std::move(c), true);
+        break;
+    }
+    case kwSiaDispense:
+    case kwNewSiaIndex: {
+        const std::uint32_t address = a16();
+        const auto drawer = static_cast<std::uint32_t>(i10());
+        const auto compartment = static_cast<std::uint32_t>(i10());
+        const bool tamper = i10() != 0;
+        const bool jam = i10() != 0;
+        std::unique_ptr<KivNewSiaCommandBase> c;
+        if (keyword == kwSiaDispense)
+            c = siaCommand<KivDispenseSIACommand>(address, drawer, compartment);
+        else
+            c = siaCommand<KivNewSIAIndexCommand>(address, drawer, compartment);
+        c->enableTamperDetection = tamper;
+        c->enableJamDetection = jam;
+        output(std::move(c), true);
+        break;
+    }
+    case kwAssign: {
+        step.text = readName(skipBlanks(p), &p);
+        step.address = a16();
+        step.action = Action::Assign;
+        break;
+    }
+    case kwUserAssign:
+    case kwUserAssignHex:
+        step.text = readName(skipBlanks(p), &p);
+        step.base = keyword == kwUserAssignHex ? 16 : 10;
+        step.action = Action::Prompt;
+        break;
+    case kwPause:
+        step.seconds = i10();
+        step.action = Action::Pause;
+        break;
+    case kwOpen:
+    case kwClose:
+        step.address = a16();
+        step.action = keyword == kwOpen ? Action::Open : Action::Close;
+        break;
+    case kwRegister:
+    case kwRegisterWait:
+    case kwRegisterSet: {
+        const std::uint32_t address = a16();
+        const std::uint32_t position = a10();
+        const bool general = i10() != 0;
+        const bool set = keyword == kwRegisterSet;
+        bool isStatic = false;
+        std::uint32_t value = 0;
+        if (set)
+            value = a10();
+        else
+            isStatic = i10() != 0;
+        step.reg = std::make_unique<KivRegisterPosition>(address, static_cast<std::uint8_t>(position & 0xFFu),
+                                                         general, isStatic, set, value, kRegisterTimeoutMs);
+        step.action = Action::Register;
+        step.waits = keyword == kwRegisterWait;
+        break;
+    }
+    case kwSetTitle:
+        step.text = p;
+        step.action = Action::SetTitle;
+        break;
+    case kwMonitor:
+        step.address = a16();
+        p = skipBlanks(p);
+        step.text = p;
+        step.hasTitle = !step.text.empty();
+        step.action = Action::Monitor;
+        break;
+    case kwCancelMonitor:
+        step.address = a16();
+        step.action = Action::CancelMonitor;
+        break;
+    default:
+        break;
+    }
+    return step;
+}

@@ -1,0 +1,97 @@
+// The script language's line reader: the syntax of one line, the keyword table, the argument readers
+// and, for every keyword, the reading of its arguments into the bus command or local action it stands
+// for. It touches neither the bus nor a window: the Parser (parse.h) carries out what it reads. Every
+// handler reads all of its arguments before it builds anything, so a line that fails sends nothing.
+//
+// Rules kept:
+// - the command word is the longest run of letters and digits when it starts with one, else the text
+//   up to the first blank; a word starting with ";", "//" or "#" and an empty line are comments;
+// - keywords match without regard to ASCII case ("SETMODEAll" is stored as it always was);
+// - a missing or unreadable argument reads as 0 (an address of 0 means every node: technicians write
+//   the scripts and rely on this);
+// - in a base-16 address argument "0x" selects base 16 and "0d" selects base 10, so a typed "0d31"
+//   is 31.
+// Limits: a variable name has at most VariableMgr::kMaxNameLength characters; a longer one is refused
+// with a "Parser Error" (the readers never cut it). OUTPUTRAW takes at most kMaxRawBytes bytes. A PULSE
+// time below 0, or one whose tenfold does not fit the 32-bit pulse width, is refused rather than sent as
+// a pulse of days.
+#pragma once
+
+#include "diag/variable.h"
+#include "platform/kivwin/KivCommands.h"
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+// The message exception of a script line; its text is shown under "Parser Error".
+class ScriptError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum ScriptKeyword {
+    kwBeep, kwPulse, kwAssign, kwPause, kwOpen, kwClose, kwUserAssign, kwUserAssignHex, kwPulseWait,
+    kwRegister, kwRegisterSet, kwSetTitle, kwMonitor, kwCancelMonitor, kwRegisterWait, kwIndicate,
+    kwIndicateAll, kwOutputRaw, kwLock, kwUnlock, kwUnlockWait, kwEndTransaction, kwIncTransCount, kwSetMode,
+    kwSetModeAll, kwFlash, kwFlashAll, kwSiaConfig, kwSiaIndex, kwSiaIndexOpenHome, kwSiaIndexOpen,
+    kwSiaOpenHome, kwSiaOpen, kwSiaHome, kwSiaDispense, kwNewSiaIndex,
+    kKeywordCount
+};
+
+// The keyword table in table order.
+extern const char* const kScriptKeywords[kKeywordCount];
+
+// What one line asks for.
+struct ScriptStep
+{
+    enum class Action { None, Output, Register, Open, Close, Beep, Pause, SetTitle, Monitor, CancelMonitor,
+                        Assign, Prompt };
+    Action action = Action::None;
+    int keyword = -1;
+    bool waits = false;   // the script waits until the command's layer is idle
+    std::unique_ptr<kivwin::KivSinglePositionCommand> output;
+    std::unique_ptr<kivwin::KivRegisterPosition> reg;
+    std::uint32_t address = 0;   // OPEN, CLOSE, MONITOR, CANCELMONITOR; the value of ASSIGN
+    std::int32_t seconds = 0;    // PAUSE as written
+    std::string text;            // SETTITLE caption, MONITOR title, ASSIGN / prompt variable name
+    bool hasTitle = false;       // MONITOR
+    int base = 10;               // USERASSIGN 10, USERASSIGNHEX 16
+};
+
+class ScriptReader
+{
+public:
+    static constexpr int kMaxRawBytes = 255;
+    static constexpr std::uint32_t kCommandTimeoutMs = 10000;
+    static constexpr std::uint32_t kRegisterTimeoutMs = 5000;
+
+    explicit ScriptReader(const VariableMgr& vars) : vars_(vars) {}
+
+    // A number (in defaultBase, or by its "0x" / "0d" prefix) or a variable's value. Anything else reads
+    // as 0 and consumes nothing. Throws for an unknown or over-long variable name.
+    std::uint32_t ParseAddress(const char* text, const char** endptr, int defaultBase) const;
+    // strtol in defaultBase with a 32-bit long; no variables.
+    static std::int32_t ParseInt(const char* text, const char** endptr, int defaultBase);
+    // Digits 1-8 (blanks between allowed) set bits 0-7.
+    static std::uint8_t ParseBitMask(const char* text, const char** endptr);
+
+    // Reads one line. Throws ScriptError with the text the technician sees.
+    ScriptStep ReadLine(const std::string& line) const;
+
+    // The technician's answer to a variable prompt; "0x" or "0d" in front choose the base. Throws for a
+    // value of 0 (no digits included).
+    static std::uint32_t ReadPromptAnswer(const std::string& answer, int defaultBase);
+
+    // True when the keyword's wait ends with the register layer idle (else the output layer).
+    static bool WaitsOnRegisterLayer(int keyword) { return keyword == kwRegisterWait; }
+
+private:
+    ScriptStep Read(int keyword, const char* args) const;
+    const VariableMgr& vars_;
+};
+
+// The blanks of a script line: space, tab, carriage return, line feed, vertical tab, form feed.
+bool IsScriptBlank(char c);

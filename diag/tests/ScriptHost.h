@@ -1,0 +1,26 @@
+// Helpers of the script tests: a parent window that counts WM_END_TEST, and an event-loop spin.
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+
+#include <functional>
+
+class EndTestParent : public QDialog
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE int EndTestMessage() { ++endTests; return 1; }
+    int endTests = 0;
+};
+
+// Runs the event loop until pred holds or ms have passed; answers pred.
+inline bool settle(const std::function<bool()>& pred, int ms = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred() && t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return pred();
+}

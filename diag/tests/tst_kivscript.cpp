@@ -1,0 +1,292 @@
+// The script runner on a fake window timer (the test fires each tick), against the simulated cabinet:
+// timing of lines, polling, delays, pause and continue, abort, continuous runs and count.txt, and the
+// seven built-in node test scripts.
+#include "diag/kivscript.h"
+#include "diag/monitor.h"
+#include "diag/nodescripts.h"
+#include "diag/parse.h"
+#include "diag/tests/ScriptHost.h"
+#include "diag/tests/SimLine.h"
+#include "platform/object/InputBox.h"
+#include "platform/object/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+class FakeTimerRunner : public tolvexScriptRunDlg
+{
+public:
+    using tolvexScriptRunDlg::tolvexScriptRunDlg;
+    void SetTimer(int, int ms) override { timerRunning = true; period = ms; }
+    void KillTimer(int) override { timerRunning = false; period = -1; }
+    // Lets the bus work, then fires the pending tick.
+    void tick()
+    {
+        settle([] { return false; }, 5);
+        ASSERT_TRUE(timerRunning);
+        EvTimer(kTimerId);
+    }
+    QStringList lines() const
+    {
+        QStringList out;
+        for (int i = 0; i < sendBox->count(); ++i)
+            out << sendBox->item(i)->text();
+        return out;
+    }
+    int period = -1;
+};
+
+class RunnerTest : public ::testing::Test
+{
+protected:
+    RunnerTest() : sim({0x16000101, 0x17000202, 0x18000303, 0x19000404, 0x3a000505, 0x2a000606, 0x1a000707, 0xa6000101}),
+                   logger(10, "tolvex")
+    {
+        saved = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+    }
+    ~RunnerTest() override { QDir::setCurrent(saved); }
+    QString script(const QByteArray& text)
+    {
+        const QString path = dir.filePath("script.txt");
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return path;
+    }
+    std::unique_ptr<FakeTimerRunner> runner(const QString& file, bool continuous = false)
+    {
+        auto r = std::make_unique<FakeTimerRunner>(&parent, "My Test", file, continuous, 1, &logger, nullptr, QString());
+        r->show();
+        return r;
+    }
+    QTemporaryDir dir;
+    QString saved;
+    SimCabinet sim;
+    buslog::DLogger logger;
+    EndTestParent parent;
+    rt::ScriptedMessageBoxes boxes;
+};
+
+TEST_F(RunnerTest, LinesWaitsAndDelays)
+{
+    auto r = runner(script("settitle Hello there\n\n; note\npulsewait 16000101 1 2\npause 3\r\nindicate 16000101 2 1"));
+    EXPECT_EQ(r->nameCtrl->text(), "My Test");
+    EXPECT_EQ(r->inputCtrl->text(), "Input File: " + dir.filePath("script.txt"));
+    EXPECT_EQ(r->continousCtrl->text(), "");
+    EXPECT_EQ(r->period, 1000);   // the first line after one second
+    EXPECT_TRUE(r->lines().isEmpty());
+    r->tick();
+    EXPECT_EQ(r->lines(), (QStringList{"settitle Hello there", "; note", "pulsewait 16000101 1 2"}));
+    EXPECT_EQ(r->windowTitle(), "Hello there");
+    EXPECT_EQ(r->actionCtrl->text(), "Sending Data.");
+    EXPECT_EQ(r->period, 200);    // polled until the output layer is idle
+    ASSERT_TRUE(settle([&] { return r->parser->kivOutMan->IsIdle(); }));
+    r->tick();
+    EXPECT_EQ(sim.node(0x16000101).pulses[0], 2u);
+    EXPECT_EQ(r->lines().size(), 4);
+    EXPECT_EQ(r->actionCtrl->text(), "Delaying for 3 seconds.");
+    EXPECT_EQ(r->period, 1000);
+    r->tick();
+    EXPECT_EQ(r->actionCtrl->text(), "Delaying for 2 seconds.");
+    r->tick();
+    EXPECT_EQ(r->actionCtrl->text(), "Delaying for 1 seconds.");
+    r->tick();
+    EXPECT_EQ(r->period, 0);
+    EXPECT_EQ(r->lines().size(), 4);
+    r->tick();   // the last line has no line end: it runs, and the run ends in the same tick
+    EXPECT_EQ(r->lines().last(), "indicate 16000101 2 1");
+    EXPECT_TRUE(settle([&] { return !r->isVisible() && parent.endTests == 1; }));
+    EXPECT_TRUE(sim.node(0x16000101).lights[1]);
+    EXPECT_TRUE(boxes.asked().isEmpty());
+}
+
+TEST_F(RunnerTest, PauseButtonAndPauseLine)
+{
+    auto r = runner(script("pause 5\npause\nbeep\n"));
+    r->tick();
+    EXPECT_EQ(r->actionCtrl->text(), "Delaying for 5 seconds.");
+    r->HandlePauseButton();   // pausing drops the delay
+    EXPECT_EQ(r->pauseButton->text(), "&Continue");
+    EXPECT_EQ(r->actionCtrl->text(), "Pausing...");
+    r->tick();                // a paused runner does nothing and stops its timer
+    EXPECT_FALSE(r->timerRunning);
+    r->HandlePauseButton();   // continue at once
+    EXPECT_EQ(r->pauseButton->text(), "&Pause");
+    EXPECT_EQ(r->period, 0);
+    r->tick();                // "pause" without a number pauses until Continue
+    EXPECT_EQ(r->pauseButton->text(), "&Continue");
+    EXPECT_EQ(r->state, 1);
+    EXPECT_EQ(r->lines().size(), 2);
+    r->HandlePauseButton();
+    r->tick();
+    EXPECT_EQ(r->lines().size(), 3);
+    EXPECT_TRUE(settle([&] { return parent.endTests == 1; }));
+}
+
+TEST_F(RunnerTest, AbortAndCancelledPromptEndTheRun)
+{
+    auto r = runner(script("pulsewait 16000101 1\nbeep\n"));
+    r->tick();
+    r->HandleAbortButton();
+    EXPECT_FALSE(r->timerRunning);
+    EXPECT_TRUE(settle([&] { return !r->isVisible() && parent.endTests == 1; }));
+
+    rt::ScriptedInputBoxes inputs({std::nullopt});
+    auto r2 = runner(script("userassign v\nbeep\n"));
+    r2->tick();
+    EXPECT_EQ(r2->lines(), QStringList{"userassign v"});
+    EXPECT_TRUE(settle([&] { return !r2->isVisible() && parent.endTests == 2; }));
+}
+
+TEST_F(RunnerTest, MissingFileAndOverLongLines)
+{
+    auto r = runner(dir.filePath("nothere.txt"));
+    ASSERT_EQ(boxes.asked().size(), 1);
+    EXPECT_EQ(boxes.asked()[0].title, "Error");
+    EXPECT_EQ(boxes.asked()[0].text, "Can not find the input file " + dir.filePath("nothere.txt") + ".");
+    EXPECT_TRUE(settle([&] { return !r->isVisible() && parent.endTests == 1; }));
+
+    // The rest of a line over 511 characters is dropped, never run as a command of its own.
+    const QByteArray longLine = "settitle " + QByteArray(600, 'a') + " pulse 16000101 3\nbeep\n";
+    auto r2 = runner(script(longLine));
+    r2->tick();
+    EXPECT_EQ(r2->lines().size(), 2);
+    EXPECT_EQ(r2->lines()[0].size(), 511);
+    EXPECT_EQ(sim.node(0x16000101).pulses[2], 0u);
+    EXPECT_EQ(boxes.asked().size(), 1);
+}
+
+TEST_F(RunnerTest, ListKeepsTheLast512Lines)
+{
+    QByteArray text;
+    for (int i = 1; i <= 520; ++i)
+        text += "; line " + QByteArray::number(i) + "\n";
+    auto r = runner(script(text));
+    r->tick();
+    ASSERT_EQ(r->lines().size(), 512);
+    EXPECT_EQ(r->lines().first(), "; line 9");
+    EXPECT_EQ(r->sendBox->currentRow(), 511);
+}
+
+TEST_F(RunnerTest, ContinuousRunsCountInCountTxt)
+{
+    auto r = runner(script("pulse 16000101 4\n"), true);
+    EXPECT_EQ(r->continousCtrl->text(), "Running Forever    ");
+    auto count = [&] {
+        QFile f(dir.filePath("count.txt"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("none");
+    };
+    for (const char* expected : {"1", "2", "3"}) {
+        r->tick();   // the line, then the end of the file at the next read: one run per tick
+        EXPECT_EQ(count(), expected);
+        EXPECT_EQ(r->period, 1000);
+    }
+    settle([] { return false; }, 20);
+    EXPECT_EQ(sim.node(0x16000101).pulses[3], 3u);
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_EQ(parent.endTests, 0);
+
+    // A file without a number starts again at 1.
+    QFile f(dir.filePath("count.txt"));
+    f.open(QIODevice::WriteOnly);
+    f.write("garbage here");
+    f.close();
+    r->tick();
+    EXPECT_EQ(count(), "1");
+}
+
+// Runs a built-in test to its end: ticks whenever the timer is set, Continue whenever it pauses.
+void runToEnd(FakeTimerRunner& r, EndTestParent& parent)
+{
+    for (int i = 0; i < 400 && parent.endTests == 0; ++i) {
+        settle([] { return false; }, 5);
+        if (r.state == 1 && r.delayTime < 0)
+            r.HandlePauseButton();
+        else if (r.timerRunning)
+            r.EvTimer(tolvexScriptRunDlg::kTimerId);
+    }
+}
+
+TEST_F(RunnerTest, BuiltInTestsForEveryNodeKind)
+{
+    struct Case { const char* address; int script; } cases[] = {
+        {"16000101", 101}, {"17000202", 102}, {"18000303", 103}, {"19000404", 104}, {"3a000505", 105},
+        {"2a000606", 107}, {"1a000707", 108}, {"a6000101", 101},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BuiltInScriptFor(c.address), c.script) << c.address;
+        const int before = int(boxes.asked().size());
+        parent.endTests = 0;
+        FakeTimerRunner r(&parent, "Found Address Test", QString(), false, 1, &logger, &parent, c.address);
+        r.show();
+        runToEnd(r, parent);
+        EXPECT_EQ(parent.endTests, 1) << c.address;
+        QStringList errors;
+        for (int i = before; i < boxes.asked().size(); ++i)
+            if (boxes.asked()[i].title != "Tolvex")
+                errors << boxes.asked()[i].title + ": " + boxes.asked()[i].text;
+        EXPECT_TRUE(errors.isEmpty()) << c.address << " " << errors.join("; ").toStdString();
+        const std::uint32_t address = std::uint32_t(QString(c.address).toUInt(nullptr, 16));
+        cabsim::SimNode& n = sim.node(address);
+        EXPECT_FALSE(n.connected) << c.address;   // "close x"
+        if (n.kind == cabsim::NodeKind::Sia) {
+            for (int d = 0; d < 10; ++d)
+                EXPECT_EQ(n.drawerOpen[std::size_t(d)], 1) << "drawer " << d;
+        } else {
+            EXPECT_EQ(n.pulses, std::vector<std::uint32_t>(std::size_t(n.outputs), 1u)) << c.address;
+        }
+        if (c.script == 104) {
+            QStringList values;
+            for (int i = before; i < boxes.asked().size(); ++i)
+                values << boxes.asked()[i].text.section('\n', 4, 4);
+            EXPECT_EQ(values, (QStringList{"Value\t0x0", "Value\t0x1"}));
+        }
+        if (c.script == 105 || c.script == 108) {
+            // The monitor got the register values while the script ran; it ends with the runner.
+            EXPECT_EQ(r.windowTitle(), "Running Script");
+        }
+    }
+}
+
+TEST_F(RunnerTest, AddressesWithoutAScript)
+{
+    for (const char* address : {"1b000101", "1c000101", "1A000101", "x"}) {
+        const int before = int(boxes.asked().size());
+        FakeTimerRunner r(&parent, "Found Address Test", QString(), false, 1, &logger, &parent, address);
+        r.show();
+        ASSERT_EQ(boxes.asked().size(), before + 1) << address;
+        EXPECT_EQ(boxes.asked().last().text, "Could not load the proper resource\n\nAborting test.");
+        EXPECT_EQ(boxes.asked().last().title, "Error");
+    }
+    EXPECT_EQ(BuiltInScript(106), nullptr);
+}
+
+TEST(BuiltInScripts, TextsAreAsTheNodesExpect)
+{
+    EXPECT_STREQ(BuiltInScript(102), "assign x %s\nopen x\npause 3\npulsewait x 1\nbeep\npulsewait x 2\nbeep\n"
+                                     "pulsewait x 3\nbeep\npulsewait x 4\nbeep\nclose x");
+    EXPECT_STREQ(BuiltInScript(104),
+                 "assign x %s\nopen x\nsettitle Door Should Be Closed\npause 5\nsettitle Should Say \"VALUE 0x0\"\n"
+                 "register x 0 0 0\npause\npulsewait x 1\nbeep\nsettitle Should Say \"VALUE 0x1\"\nregister x 0 0 0\n"
+                 "pause\nclose x");
+    for (int id : {101, 102, 103, 104, 105, 107, 108}) {
+        const QString text = BuiltInScript(id);
+        EXPECT_TRUE(text.startsWith("assign x %s\nopen x\n")) << id;
+        EXPECT_LT(text.size(), 1000) << id;
+        EXPECT_FALSE(text.endsWith('\n')) << id;
+        EXPECT_FALSE(text.contains('\r')) << id;
+    }
+    EXPECT_TRUE(QString(BuiltInScript(108)).contains("pulsewait x 9\nbeep\nclose x\npause"));
+    EXPECT_TRUE(QString(BuiltInScript(107)).contains("siaopen x 9 1\nbeep\nclose x\npause"));
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// Retrieve and Update of the grid through its transaction (the rest of DataGrid is in
+// DataGrid.cpp). Rules kept here:
+// - Retrieval arguments are bound, never spliced into the text, each converted first to the
+//   type its definition gives it. A retrieval that fails raises dberror with buffer Primary and
+//   row 0 and answers -1, so that it stays distinct from a retrieval of no rows. The old rows
+//   stay when the statement cannot start; once rows arrive, a failure part-way leaves the grid
+//   empty rather than half-loaded.
+// - Update sends, in this order: DELETE for the Delete buffer's rows, then INSERT or UPDATE for
+//   the Primary rows in row order, then for the Filter rows. New rows that were never given a
+//   value are not written (they do not count as modified either) and stay New. An UPDATE sets
+//   only the modified updatable columns and finds the row by its ORIGINAL key values.
+// - Update stops at the first statement that fails, raises dberror (native code, native text,
+//   the statement text with placeholders, buffer, row) and answers -1; every status stays as it
+//   was, so the caller may roll back and save again. A DELETE or UPDATE that finds no row counts
+//   as failed (code kRowChanged): the row changed or went since it was retrieved, and reporting
+//   success would lose the user's change silently.
+// - Update never commits: callers commit, sometimes after several saves.
+#include "platform/grid/DataGrid.h"
+
+#include "platform/grid/DataGridEvents.h"
+#include "platform/grid/RowLoader.h"
+#include "platform/grid/UpdateSql.h"
+#include "platform/sql/Backend.h"
+#include "platform/sql/Transaction.h"
+
+#include <QVariant>
+
+namespace grid {
+
+namespace {
+
+constexpr long kRowChanged = -3; // the row to delete or update is no longer there
+
+QVariant bindable(const rt::Value& v)
+{
+    if (v.isNull())
+        return QVariant();
+    switch (v.type()) {
+    case rt::ValueType::String: return v.stringValue();
+    case rt::ValueType::Integer:
+    case rt::ValueType::Long:
+    case rt::ValueType::ULong:
+    case rt::ValueType::LongLong: return QVariant::fromValue<qlonglong>(v.intValue());
+    case rt::ValueType::Decimal: return QVariant::fromValue(v.decimalValue());
+    case rt::ValueType::Double:
+    case rt::ValueType::Real: return v.doubleValue();
+    case rt::ValueType::Boolean: return v.boolValue();
+    case rt::ValueType::Date: return v.dateValue();
+    case rt::ValueType::Time: return v.timeValue();
+    case rt::ValueType::DateTime: return v.dateTimeValue();
+    }
+    return QVariant();
+}
+
+} // namespace
+
+int DataGrid::SetTransObject(sql::Transaction* transaction)
+{
+    m_trans = transaction;
+    return 1;
+}
+
+long DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
+{
+    if (!m_def || m_def->retrieveSql.isEmpty() || arguments.size() != m_def->arguments.size())
+        return -1;
+    QVariantList inputs;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        ColumnStore probe(m_def->arguments[i].type);
+        probe.appendNull();
+        if (!storeValue(probe, 0, arguments[i]))
+            return -1;
+        inputs << bindable(readValue(probe, 0));
+    }
+    auto fail = [&](long code, const QString& text) {
+        if (m_events)
+            m_events->dbError(code, text, m_def->retrieveSql, Buffer::Primary, 0);
+        return -1L;
+    };
+    if (m_events && m_events->retrieveStart() == 1)
+        return -1;
+    if (!m_trans)
+        return fail(sql::code::kNotConnected, QStringLiteral("No transaction is set for the grid"));
+    std::unique_ptr<sql::RowCursor> cursor = m_trans->retrieve(m_def->retrieveSql, inputs);
+    if (!cursor)
+        return fail(m_trans->SQLDBCode, m_trans->SQLErrText);
+    // A grid usually retrieves the same rows again (a refresh): room for as many rows as it
+    // holds now saves growing the stores row by row.
+    beginLoad(std::uint32_t(RowCount() + FilteredCount()));
+    RowLoader loader(*this, *cursor);
+    if (!loader.columnsMatch()) {
+        clearRows();
+        return fail(sql::code::kSelectList, QStringLiteral("The statement gives fewer columns than the grid has"));
+    }
+    if (!loader.loadAll()) {
+        clearRows();
+        if (cursor->failed())
+            return fail(cursor->errorCode(), cursor->errorText());
+        return fail(sql::code::kBadConversion, loader.error());
+    }
+    endLoad();
+    const long rows = RowCount();
+    if (m_events)
+        m_events->retrieveEnd(rows);
+    return rows;
+}
+
+int DataGrid::Update()
+{
+    if (!m_def)
+        return -1;
+    UpdateSql statements;
+    if (!statements.prepare(*m_def))
+        return -1;
+    if (m_events && m_events->updateStart() == 1)
+        return -1;
+    auto fail = [&](long code, const QString& text, const QString& statement, Buffer b, int row) {
+        if (m_events)
+            m_events->dbError(code, text, statement, b, row);
+        return -1;
+    };
+    if (!m_trans)
+        return fail(sql::code::kNotConnected, QStringLiteral("No transaction is set for the grid"), QString(),
+            Buffer::Primary, 0);
+
+    auto keyValues = [&](std::uint32_t r, QVariantList& values) {
+        for (int c : statements.keyColumns()) {
+            const auto& slotMap = m_originalSlots[std::size_t(c)];
+            const auto it = slotMap.find(r);
+            values << bindable(it != slotMap.end() ? readValue(m_originals[std::size_t(c)], it->second)
+                                                 : readValue(m_columns[std::size_t(c)], r));
+        }
+    };
+    // One statement; false after raising dberror.
+    auto run = [&](const QString& text, const QVariantList& values, Buffer b, int row, bool mustHit) {
+        if (!m_trans->execute(text, values)) {
+            fail(m_trans->SQLDBCode, m_trans->SQLErrText, text, b, row);
+            return false;
+        }
+        if (mustHit && m_trans->SQLNRows == 0) {
+            fail(kRowChanged, QStringLiteral("Row changed between retrieve and update"), text, b, row);
+            return false;
+        }
+        return true;
+    };
+
+    long inserted = 0, updated = 0, deleted = 0;
+    const auto& del = m_buffers[int(Buffer::Delete)];
+    for (std::size_t i = 0; i < del.size(); ++i) {
+        QVariantList values;
+        keyValues(del[i], values);
+        if (!run(statements.deleteText(), values, Buffer::Delete, int(i) + 1, true))
+            return -1;
+        ++deleted;
+    }
+    std::vector<std::pair<Buffer, std::uint32_t>> stillNew;
+    for (Buffer b : { Buffer::Primary, Buffer::Filter }) {
+        const auto& rows = m_buffers[int(b)];
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::uint32_t r = rows[i];
+            const int row = int(i) + 1;
+            switch (rowStatus(r)) {
+            case Status::NotModified: break;
+            case Status::New: stillNew.emplace_back(b, r); break;
+            case Status::NewModified: {
+                if (statements.insertText().isEmpty())
+                    break;
+                QVariantList values;
+                for (int c : statements.updatableColumns())
+                    values << bindable(readValue(m_columns[std::size_t(c)], r));
+                if (!run(statements.insertText(), values, b, row, false))
+                    return -1;
+                ++inserted;
+                break;
+            }
+            case Status::DataModified: {
+                std::vector<int> changed;
+                QVariantList values;
+                for (int c : statements.updatableColumns())
+                    if (itemModified(r, c)) {
+                        changed.push_back(c);
+                        values << bindable(readValue(m_columns[std::size_t(c)], r));
+                    }
+                if (changed.empty())
+                    break;
+                keyValues(r, values);
+                if (!run(statements.updateText(changed), values, b, row, true))
+                    return -1;
+                ++updated;
+                break;
+            }
+            }
+        }
+    }
+    resetUpdate();
+    for (const auto& [b, r] : stillNew)
+        setRowStatus(r, Status::New);
+    if (m_events)
+        m_events->updateEnd(inserted, updated, deleted);
+    return 1;
+}
+
+} // namespace grid

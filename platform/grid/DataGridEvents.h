@@ -1,0 +1,49 @@
+#pragma once
+// The database events a grid raises while it retrieves and saves. The engine knows no windows:
+// whoever hosts the grid (the grid control, a data store) listens here and turns the calls into
+// its events by name. Every function answers the event's result; the defaults are the result of
+// an event that no script answers (0).
+//
+// Result codes the engine honours:
+//   retrievestart  1 = do not retrieve (Retrieve answers -1, the rows stay as they are)
+//   updatestart    1 = do not update (Update answers -1, nothing is written)
+//   dberror        0 = the host shows the engine's message box, 1 = it shows none
+// retrieveend and updateend are told the counts; their results are not used.
+
+#include "platform/grid/DataGrid.h"
+
+#include <QString>
+
+namespace grid {
+
+class DataGridEvents {
+public:
+    virtual ~DataGridEvents() = default;
+    virtual long retrieveStart() { return 0; }
+    virtual long retrieveEnd(long rows)
+    {
+        (void)rows;
+        return 0;
+    }
+    virtual long updateStart() { return 0; }
+    virtual long updateEnd(long inserted, long updated, long deleted)
+    {
+        (void)inserted;
+        (void)updated;
+        (void)deleted;
+        return 0;
+    }
+    // code: the backend's native number; statement: the text with placeholders, never values;
+    // row: the failing row's number in `buffer` (0 when no row is concerned, as for a Retrieve).
+    virtual long dbError(long code, const QString& text, const QString& statement, Buffer buffer, int row)
+    {
+        (void)code;
+        (void)text;
+        (void)statement;
+        (void)buffer;
+        (void)row;
+        return 0;
+    }
+};
+
+} // namespace grid

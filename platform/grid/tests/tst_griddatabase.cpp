@@ -1,0 +1,349 @@
+// Retrieve, Update and child lists of the grid through a transaction, on a fresh SQLite file and,
+// when the throwaway cluster is up, on a fresh PostgreSQL database.
+#include "platform/sql/tests/SqlTestDatabase.h"
+
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/DataGridEvents.h"
+#include "platform/grid/UpdateSql.h"
+#include "platform/sql/Transaction.h"
+
+#include <gtest/gtest.h>
+
+using grid::Buffer;
+using grid::DataGrid;
+using grid::Status;
+using sqltest::Kind;
+
+namespace {
+
+// The probe table has a column named like a keyword, to show the name is written safely.
+const char* kProbeJson = R"json({
+  "name": "t_probe",
+  "table": { "retrieve": "SELECT id, name, qty, \"database\", due, kind FROM probe WHERE id >= ? AND name <> ? ORDER BY id",
+             "arguments": [ {"name": "a_min", "type": "number"}, {"name": "a_not", "type": "char(40)"} ],
+             "update": "probe" },
+  "objects": [
+    { "type": "column", "name": "id", "coltype": "number", "key": true, "update": true },
+    { "type": "column", "name": "name", "coltype": "char(40)", "update": true },
+    { "type": "column", "name": "qty", "coltype": "decimal(2)", "update": true },
+    { "type": "column", "name": "database", "coltype": "char(20)", "update": true },
+    { "type": "column", "name": "due", "coltype": "date", "update": true },
+    { "type": "column", "name": "kind", "coltype": "char(1)", "update": false,
+      "edit": { "style": "dddw", "child": "t_probe_kinds", "datacolumn": "code", "displaycolumn": "label" } }
+  ]
+})json";
+
+const char* kKindsJson = R"json({
+  "name": "t_probe_kinds",
+  "table": { "retrieve": "SELECT code, label FROM probe_kind ORDER BY code" },
+  "objects": [
+    { "type": "column", "name": "code", "coltype": "char(1)" },
+    { "type": "column", "name": "label", "coltype": "char(20)" }
+  ]
+})json";
+
+const char* kBrokenJson = R"json({
+  "name": "t_probe_missing",
+  "table": { "retrieve": "SELECT id FROM no_such_table", "update": "no_such_table" },
+  "objects": [ { "type": "column", "name": "id", "coltype": "number", "key": true, "update": true } ]
+})json";
+
+void addDefinition(const char* json)
+{
+    QString error;
+    auto def = grid::Definition::parse(QByteArray(json), &error);
+    ASSERT_TRUE(def) << error.toStdString();
+    grid::DefinitionRegistry::add(def);
+}
+
+struct Recorder : grid::DataGridEvents {
+    std::vector<std::string> calls;
+    long refuseStart = 0;
+    struct Error {
+        long code;
+        QString text, statement;
+        Buffer buffer;
+        int row;
+    };
+    std::vector<Error> errors;
+
+    long retrieveStart() override
+    {
+        calls.push_back("retrievestart");
+        return refuseStart;
+    }
+    long retrieveEnd(long rows) override
+    {
+        calls.push_back("retrieveend " + std::to_string(rows));
+        return 0;
+    }
+    long updateStart() override
+    {
+        calls.push_back("updatestart");
+        return refuseStart;
+    }
+    long updateEnd(long i, long u, long d) override
+    {
+        calls.push_back("updateend " + std::to_string(i) + "/" + std::to_string(u) + "/" + std::to_string(d));
+        return 0;
+    }
+    long dbError(long code, const QString& text, const QString& statement, Buffer b, int row) override
+    {
+        calls.push_back("dberror");
+        errors.push_back({ code, text, statement, b, row });
+        return 1;
+    }
+};
+
+class GridDatabaseTest : public ::testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Kind::Postgres && !sqltest::pgServer().available)
+            GTEST_SKIP() << "PostgreSQL cluster not available";
+        addDefinition(kProbeJson);
+        addDefinition(kKindsJson);
+        addDefinition(kBrokenJson);
+        db = std::make_unique<sqltest::TestDatabase>(GetParam());
+        ASSERT_TRUE(db->ok()) << db->error().toStdString();
+        db->configure(t);
+        ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
+        for (const char* s : {
+                 "CREATE TABLE probe (id INTEGER PRIMARY KEY, name VARCHAR(40) NOT NULL, qty NUMERIC(10,2), "
+                 "\"database\" VARCHAR(20), due DATE, kind CHAR(1))",
+                 "INSERT INTO probe VALUES (1, 'Smith', 12.5, 'main', '2024-01-20', 'A')",
+                 "INSERT INTO probe VALUES (2, 'O''Brien', NULL, NULL, NULL, 'B')",
+                 "INSERT INTO probe VALUES (3, 'Jones', 0.25, 'aux', '2024-02-29', 'A')",
+                 "CREATE TABLE probe_kind (code CHAR(1), label VARCHAR(20))",
+                 "INSERT INTO probe_kind VALUES ('A', 'Active')", "INSERT INTO probe_kind VALUES ('B', 'Blocked')" })
+            ASSERT_TRUE(t.execute(QString::fromUtf8(s))) << s << ": " << t.SQLErrText.toStdString();
+        ASSERT_TRUE(t.commit());
+        ASSERT_EQ(g.setDataObject(QStringLiteral("t_probe")), 1);
+        g.SetTransObject(&t);
+        g.setEvents(&events);
+    }
+
+    std::vector<qint64> ids(const DataGrid& grid_) const
+    {
+        std::vector<qint64> out;
+        for (int r = 1; r <= grid_.RowCount(); ++r)
+            out.push_back(grid_.getItem(r, 1).intValue());
+        return out;
+    }
+    // The table as a fresh grid reads it (all rows).
+    std::vector<qint64> stored()
+    {
+        DataGrid fresh;
+        fresh.setDataObject(QStringLiteral("t_probe"));
+        fresh.SetTransObject(&t);
+        EXPECT_GE(fresh.Retrieve({ rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) }), 0);
+        return ids(fresh);
+    }
+
+    std::unique_ptr<sqltest::TestDatabase> db;
+    sql::Transaction t;
+    DataGrid g;
+    Recorder events;
+};
+
+std::string backendName(const ::testing::TestParamInfo<Kind>& info) { return sqltest::kindName(info.param); }
+
+TEST_P(GridDatabaseTest, RetrieveBindsTypedArguments)
+{
+    struct Case {
+        const char* name;
+        rt::Value min, notName;
+        long rows;
+        std::vector<qint64> ids;
+    };
+    const Case cases[] = {
+        { "number and text", rt::Value::fromLongLong(1), rt::Value::fromString(QStringLiteral("Smith")), 2, { 2, 3 } },
+        { "apostrophe bound as data", rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("O'Brien")), 2,
+            { 1, 3 } },
+        { "text read as a number", rt::Value::fromString(QStringLiteral("3")), rt::Value::fromString(QStringLiteral("x")),
+            1, { 3 } },
+        { "injection attempt is only data", rt::Value::fromLongLong(0),
+            rt::Value::fromString(QStringLiteral("x' OR '1'='1")), 3, { 1, 2, 3 } },
+        { "no rows is 0, not -1", rt::Value::fromLongLong(99), rt::Value::fromString(QStringLiteral("x")), 0, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.calls.clear();
+        EXPECT_EQ(g.Retrieve({ c.min, c.notName }), c.rows)
+            << (events.errors.empty() ? std::string() : events.errors.back().text.toStdString());
+        EXPECT_EQ(ids(g), c.ids);
+        EXPECT_EQ(events.calls, (std::vector<std::string> { "retrievestart", "retrieveend " + std::to_string(c.rows) }));
+    }
+    // Values arrive typed, nulls as nulls.
+    ASSERT_EQ(g.Retrieve({ rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) }), 3);
+    EXPECT_EQ(g.GetItemString(1, u"name"), QStringLiteral("Smith"));
+    EXPECT_EQ(g.GetItemNumber(1, u"qty"), 12.5);
+    EXPECT_EQ(g.GetItemDate(3, u"due"), QDate(2024, 2, 29));
+    EXPECT_EQ(g.GetItemString(1, u"database"), QStringLiteral("main"));
+    EXPECT_FALSE(g.GetItemDecimal(2, u"qty").has_value());
+    EXPECT_EQ(g.GetItemStatus(1, 0), Status::NotModified);
+    // The filter stays in force across a retrieval.
+    ASSERT_EQ(g.SetFilter(QStringLiteral("id <> 2")), 1);
+    EXPECT_EQ(g.Retrieve({ rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) }), 2);
+    EXPECT_EQ(g.FilteredCount(), 1);
+    // Wrong argument count or an argument that is no number: refused before any statement.
+    EXPECT_EQ(g.Retrieve({ rt::Value::fromLongLong(0) }), -1);
+    EXPECT_EQ(g.Retrieve({ rt::Value::fromString(QStringLiteral("abc")), rt::Value::fromString(QStringLiteral("x")) }), -1);
+}
+
+TEST_P(GridDatabaseTest, RetrieveFailureRaisesDbErrorAndKeepsRows)
+{
+    ASSERT_EQ(g.Retrieve({ rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) }), 3);
+    DataGrid broken;
+    broken.setDataObject(QStringLiteral("t_probe_missing"));
+    broken.SetTransObject(&t);
+    broken.setEvents(&events);
+    events.calls.clear();
+    EXPECT_EQ(broken.Retrieve(), -1);
+    ASSERT_EQ(events.errors.size(), 1u);
+    EXPECT_NE(events.errors[0].code, 0);
+    EXPECT_FALSE(events.errors[0].text.isEmpty());
+    EXPECT_EQ(events.errors[0].statement, QStringLiteral("SELECT id FROM no_such_table"));
+    EXPECT_EQ(events.errors[0].buffer, Buffer::Primary);
+    EXPECT_EQ(events.errors[0].row, 0);
+    EXPECT_EQ(events.calls, (std::vector<std::string> { "retrievestart", "dberror" }));
+    // retrievestart answering 1 stops the retrieval; the rows stay.
+    events.refuseStart = 1;
+    EXPECT_EQ(g.Retrieve({ rt::Value::fromLongLong(2), rt::Value::fromString(QStringLiteral("-")) }), -1);
+    EXPECT_EQ(g.RowCount(), 3);
+    // No transaction at all.
+    events.refuseStart = 0;
+    g.SetTransObject(nullptr);
+    EXPECT_EQ(g.Retrieve({ rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) }), -1);
+    EXPECT_EQ(events.errors.size(), 2u);
+}
+
+TEST_P(GridDatabaseTest, UpdateWritesDeletesInsertsAndUpdatesThenResets)
+{
+    ASSERT_EQ(g.Retrieve({ rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) }), 3);
+    // Key change: the row is found by its original key.
+    ASSERT_EQ(g.SetItem(1, u"id", rt::Value::fromLongLong(10)), 1);
+    ASSERT_EQ(g.SetItem(1, u"database", rt::Value::fromString(QStringLiteral("moved"))), 1);
+    ASSERT_EQ(g.DeleteRow(2), 1);
+    const int added = g.InsertRow(0);
+    ASSERT_EQ(g.SetItem(added, u"id", rt::Value::fromLongLong(4)), 1);
+    ASSERT_EQ(g.SetItem(added, u"name", rt::Value::fromString(QStringLiteral("New'one"))), 1);
+    const int untouched = g.InsertRow(0); // nothing entered: not written, stays New
+    events.calls.clear();
+    ASSERT_EQ(g.Update(), 1) << (events.errors.empty() ? "" : events.errors[0].text.toStdString());
+    EXPECT_EQ(events.calls, (std::vector<std::string> { "updatestart", "updateend 1/1/1" }));
+    EXPECT_EQ(g.DeletedCount(), 0);
+    EXPECT_EQ(g.GetItemStatus(1, 0), Status::NotModified);
+    EXPECT_EQ(g.GetItemStatus(added, 0), Status::NotModified);
+    EXPECT_EQ(g.GetItemStatus(untouched, 0), Status::New);
+    EXPECT_EQ(g.ModifiedCount(), 0);
+    EXPECT_EQ(stored(), (std::vector<qint64> { 3, 4, 10 }));
+    // Update never commits: a rollback takes everything back.
+    ASSERT_TRUE(t.rollback());
+    EXPECT_EQ(stored(), (std::vector<qint64> { 1, 2, 3 }));
+}
+
+TEST_P(GridDatabaseTest, UpdateStopsAtFirstFailureKeepingStatuses)
+{
+    ASSERT_EQ(g.Retrieve({ rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) }), 3);
+    ASSERT_EQ(g.SetItem(1, u"name", rt::Value::fromString(QStringLiteral("Smyth"))), 1);
+    ASSERT_EQ(g.SetItem(3, u"name", rt::Value::null(rt::ValueType::String)), 1); // NOT NULL refuses it
+    ASSERT_EQ(g.DeleteRow(2), 1);
+    events.calls.clear();
+    EXPECT_EQ(g.Update(), -1);
+    ASSERT_EQ(events.errors.size(), 1u);
+    const auto& e = events.errors[0];
+    EXPECT_NE(e.code, 0);
+    EXPECT_EQ(e.buffer, Buffer::Primary);
+    EXPECT_EQ(e.row, 2); // row 3 moved up when row 2 was deleted
+    EXPECT_EQ(e.statement, QStringLiteral("UPDATE probe SET name = ? WHERE id = ?"));
+    EXPECT_EQ(events.calls, (std::vector<std::string> { "updatestart", "dberror" }));
+    // Nothing was reset: the caller may roll back and save again.
+    EXPECT_EQ(g.DeletedCount(), 1);
+    EXPECT_EQ(g.GetItemStatus(1, 0), Status::DataModified);
+    EXPECT_EQ(g.GetItemStatus(2, 0), Status::DataModified);
+    // The earlier statements ran and wait for the caller's commit or rollback.
+    EXPECT_EQ(stored(), (std::vector<qint64> { 1, 3 }));
+    ASSERT_TRUE(t.rollback());
+    EXPECT_EQ(stored(), (std::vector<qint64> { 1, 2, 3 }));
+
+    // A row that went since it was retrieved is a failure, not a silent success.
+    ASSERT_EQ(g.SetItem(2, u"name", rt::Value::fromString(QStringLiteral("Jonas"))), 1);
+    ASSERT_TRUE(t.execute(QStringLiteral("DELETE FROM probe WHERE id = 3")));
+    events.errors.clear();
+    EXPECT_EQ(g.RowsDiscard(1, 1, Buffer::Delete), 1);
+    EXPECT_EQ(g.Update(), -1);
+    ASSERT_EQ(events.errors.size(), 1u);
+    EXPECT_EQ(events.errors[0].row, 2);
+}
+
+TEST_P(GridDatabaseTest, ChildListRetrievesThroughItsOwnTransaction)
+{
+    DataGrid* child = g.GetChild(u"kind");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(g.GetChild(u"name"), nullptr);
+    sql::Transaction own;
+    db->configure(own);
+    ASSERT_TRUE(own.connect());
+    child->SetTransObject(&own);
+    EXPECT_EQ(child->Retrieve(), 2);
+    const int row = child->Find(QStringLiteral("code = 'B'"), 1, child->RowCount());
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(child->GetItemString(row, u"label"), QStringLiteral("Blocked"));
+    EXPECT_EQ(g.GetChild(u"kind"), child); // the same list on every call
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, GridDatabaseTest, ::testing::Values(Kind::Sqlite, Kind::Postgres), backendName);
+
+TEST(UpdateSql, TextsComeFromTheDefinitionOnly)
+{
+    struct Case {
+        const char* name;
+        const char* table;
+        const char* keyName;
+        const char* otherName;
+        bool ok;
+        const char* deleteText;
+        const char* insertText;
+    };
+    const Case cases[] = {
+        { "plain", "probe", "id", "name", true, "DELETE FROM probe WHERE id = ?", "INSERT INTO probe (id, name) VALUES (?, ?)" },
+        { "keyword column quoted", "probe", "id", "Database", true, "DELETE FROM probe WHERE id = ?",
+            "INSERT INTO probe (id, \"database\") VALUES (?, ?)" },
+        { "qualified dbname keeps the column", "probe", "probe.id", "name", true, "DELETE FROM probe WHERE id = ?",
+            "INSERT INTO probe (id, name) VALUES (?, ?)" },
+        { "schema-qualified table", "app.probe", "id", "name", true, "DELETE FROM app.probe WHERE id = ?",
+            "INSERT INTO app.probe (id, name) VALUES (?, ?)" },
+        { "table with a statement in it", "probe; DROP TABLE x", "id", "name", false, "", "" },
+        { "column with a quote", "probe", "id", "na\\\"me", false, "", "" },
+        { "no update table", "", "id", "name", false, "", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString json = QString::fromUtf8(R"j({"name":"t_sql","table":{"retrieve":"SELECT 1","update":"%1"},
+            "objects":[{"type":"column","name":"k","dbname":"%2","coltype":"number","key":true,"update":true},
+                       {"type":"column","name":"o","dbname":"%3","coltype":"char(9)","update":true}]})j")
+                                 .arg(QString::fromUtf8(c.table), QString::fromUtf8(c.keyName), QString::fromUtf8(c.otherName));
+        auto def = grid::Definition::parse(json.toUtf8());
+        ASSERT_TRUE(def);
+        grid::UpdateSql s;
+        EXPECT_EQ(s.prepare(*def), c.ok);
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(s.deleteText(), QString::fromUtf8(c.deleteText));
+        EXPECT_EQ(s.insertText(), QString::fromUtf8(c.insertText));
+    }
+    // UPDATE sets only the given columns and finds the row by its key alone.
+    auto def = grid::Definition::parse(QByteArray(kProbeJson));
+    ASSERT_TRUE(def);
+    grid::UpdateSql s;
+    ASSERT_TRUE(s.prepare(*def));
+    EXPECT_EQ(s.updateText({ 1, 3 }), QStringLiteral("UPDATE probe SET name = ?, \"database\" = ? WHERE id = ?"));
+    // A definition without a key column cannot update or delete a row.
+    auto noKey = grid::Definition::parse(QByteArray(R"({"name":"t_nokey","table":{"retrieve":"SELECT 1","update":"probe"},
+        "objects":[{"type":"column","name":"k","coltype":"number","update":true}]})"));
+    ASSERT_TRUE(noKey);
+    EXPECT_FALSE(s.prepare(*noKey));
+}
+
+} // namespace

@@ -1,0 +1,251 @@
+// The grid control offscreen: current row and paging, keys reaching ue_key before the editor,
+// the in-place edit pipeline's result codes, and clicks with the row and object under the pointer.
+#include "platform/gridview/GridModel.h"
+#include "platform/gridview/GridView.h"
+
+#include "platform/grid/Definition.h"
+#include "platform/object/MessageBox.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kJson = R"json({
+  "name": "t_view",
+  "datawindow": { "header.height": "22" },
+  "objects": [
+    { "type": "column", "name": "id", "coltype": "number" },
+    { "type": "column", "name": "name", "coltype": "char(20)" },
+    { "type": "column", "name": "due", "coltype": "date", "properties": { "format": "yyyy-mm-dd" } },
+    { "type": "compute", "name": "c_twice", "expression": "id * 2", "properties": { "format": "0.00" } },
+    { "type": "text", "name": "name_t", "band": "header", "properties": { "text": "Name" } },
+    { "type": "button", "name": "cb_sort", "band": "header", "properties": { "text": "Sort", "x": "0", "width": "40" } }
+  ]
+})json";
+
+class ProbeGrid : public gridview::GridView {
+    Q_OBJECT
+public:
+    QStringList log;
+    qint32 changedResult = 0;
+    qint32 errorResult = 0;
+    QString editorTextAtKey;
+    bool editing() const { return state() == QAbstractItemView::EditingState; }
+
+    Q_INVOKABLE qint32 rowfocuschanged(qint32 row)
+    {
+        log << QStringLiteral("rowfocuschanged %1").arg(row);
+        return 0;
+    }
+    Q_INVOKABLE qint32 ue_key(qint32 key, qint32 flags)
+    {
+        log << QStringLiteral("ue_key %1 %2").arg(key).arg(flags);
+        if (auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+            editorTextAtKey = e->text();
+        return 0;
+    }
+    Q_INVOKABLE qint32 itemchanged(qint32 row, const QString& dwo, const QString& data)
+    {
+        log << QStringLiteral("itemchanged %1 %2 %3 stored=%4")
+                   .arg(row)
+                   .arg(dwo, data, engine().GetItemString(row, dwo).value_or(QStringLiteral("null")));
+        return changedResult;
+    }
+    Q_INVOKABLE qint32 itemerror(qint32 row, const QString& dwo, const QString& data)
+    {
+        log << QStringLiteral("itemerror %1 %2 %3").arg(row).arg(dwo, data);
+        return errorResult;
+    }
+    Q_INVOKABLE qint32 clicked(qint32, qint32, qint32 row, const QString& dwo)
+    {
+        log << QStringLiteral("clicked %1 %2").arg(row).arg(dwo);
+        return 0;
+    }
+    Q_INVOKABLE qint32 buttonclicked(qint32 row, qint32, const QString& dwo)
+    {
+        log << QStringLiteral("buttonclicked %1 %2").arg(row).arg(dwo);
+        return 0;
+    }
+};
+
+class GridViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!grid::DefinitionRegistry::find(QStringLiteral("t_view")))
+            grid::DefinitionRegistry::add(grid::Definition::parse(QByteArray(kJson)));
+        ASSERT_EQ(view.setDataObject(QStringLiteral("t_view")), 1);
+        auto& g = view.engine();
+        for (int i = 1; i <= 100; ++i) {
+            const int r = g.InsertRow(0);
+            g.SetItem(r, u"id", rt::Value::fromLongLong(i));
+            g.SetItem(r, u"name", rt::Value::fromString(QStringLiteral("row %1").arg(i)));
+        }
+        g.SetItem(1, u"due", rt::Value::fromDate(QDate(2026, 12, 13)));
+        view.refresh();
+        view.resize(400, 200);
+        view.show();
+        QApplication::processEvents();
+    }
+    QLineEdit* openEditor(int row, const char* column)
+    {
+        const QModelIndex i = view.gridModel()->index(row - 1, view.gridModel()->sectionOf(QString::fromLatin1(column)));
+        view.setCurrentIndex(i);
+        view.edit(i);
+        QApplication::processEvents();
+        return qobject_cast<QLineEdit*>(view.currentEditor());
+    }
+
+    ProbeGrid view;
+};
+
+TEST_F(GridViewTest, ShowsHeaderTextsAndDisplayFormats)
+{
+    const gridview::GridModel* m = view.gridModel();
+    ASSERT_EQ(m->columnCount(), 4);
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Name"));
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("id")); // no header text
+    EXPECT_EQ(m->data(m->index(0, 2), Qt::DisplayRole).toString(), QStringLiteral("2026-12-13"));
+    EXPECT_EQ(m->data(m->index(2, 3), Qt::DisplayRole).toString(), QStringLiteral("6.00"));
+    EXPECT_EQ(m->data(m->index(1, 2), Qt::DisplayRole).toString(), QString()); // null shows nothing
+}
+
+TEST_F(GridViewTest, SetRowRaisesRowFocusChangedOnceAndScrollsOnlyWhenNeeded)
+{
+    view.log.clear();
+    ASSERT_EQ(view.SetRow(3), 1);
+    EXPECT_EQ(view.log, QStringList { QStringLiteral("rowfocuschanged 3") });
+    EXPECT_EQ(view.GetRow(), 3);
+    const int first = view.FirstRowOnPage();
+    const int last = view.LastRowOnPage();
+    EXPECT_EQ(first, 1);
+    EXPECT_GT(last, 3);
+    EXPECT_LT(last, 100);
+    EXPECT_EQ(view.Describe(QStringLiteral("DataWindow.LastRowOnPage")), QString::number(last));
+    // A row on the page: no scrolling.
+    view.log.clear();
+    ASSERT_EQ(view.SetRow(last), 1);
+    EXPECT_EQ(view.FirstRowOnPage(), first);
+    EXPECT_EQ(view.log.size(), 1);
+    // The same row again: no event.
+    ASSERT_EQ(view.SetRow(last), 1);
+    EXPECT_EQ(view.log.size(), 1);
+    // ScrollToRow brings the row to the top.
+    ASSERT_EQ(view.ScrollToRow(50), 1);
+    EXPECT_EQ(view.FirstRowOnPage(), 50);
+    EXPECT_EQ(view.GetRow(), 50);
+    EXPECT_EQ(view.SetRow(0), -1);
+    EXPECT_EQ(view.SetRow(101), -1);
+    // A grid left with redraw off still works.
+    view.SetRedraw(false);
+    EXPECT_EQ(view.SetRow(51), 1);
+    EXPECT_EQ(view.GetRow(), 51);
+    view.SetRedraw(true);
+    EXPECT_EQ(view.SetColumn(QStringLiteral("name")), 1);
+    EXPECT_EQ(view.GetColumnName(), QStringLiteral("name"));
+    EXPECT_EQ(view.SetColumn(QStringLiteral("nosuch")), -1);
+}
+
+TEST_F(GridViewTest, KeysReachUeKeyBeforeTheEditorAndAreNotSwallowed)
+{
+    QLineEdit* editor = openEditor(2, "name");
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("ab"));
+    editor->setFocus();
+    view.log.clear();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ShiftModifier, QStringLiteral("C"));
+    QApplication::sendEvent(editor, &press);
+    EXPECT_EQ(view.log, QStringList { QStringLiteral("ue_key 67 1") });
+    EXPECT_EQ(view.editorTextAtKey, QStringLiteral("ab")); // raised before the editor took the key
+    EXPECT_EQ(editor->text(), QStringLiteral("abC"));      // and the key still reached it
+    // Keys on the grid itself.
+    view.AcceptText();
+    view.setFocus();
+    view.log.clear();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&view, &f1);
+    EXPECT_EQ(view.log, QStringList { QStringLiteral("ue_key 112 0") });
+}
+
+TEST_F(GridViewTest, EditPipelineHonoursResultCodes)
+{
+    struct Case {
+        const char* name;
+        const char* column;
+        const char* text;
+        qint32 changed, error;
+        int accept;            // AcceptText's answer
+        const char* stored;    // GetItemString afterwards ("null" for null)
+        bool editorOpen;       // the focus stays in the cell
+        int boxes;             // message boxes shown
+        const char* event;     // the event raised
+    };
+    const Case cases[] = {
+        { "itemchanged 0 stores", "name", "Zed", 0, 0, 1, "Zed", false, 0, "itemchanged 4 name Zed stored=row 4" },
+        { "itemchanged 1 rejects, focus stays", "name", "Zed", 1, 0, -1, "row 4", true, 0, "itemchanged" },
+        { "itemchanged 2 rejects, focus moves", "name", "Zed", 2, 0, -1, "row 4", false, 0, "itemchanged" },
+        { "itemerror 0 rejects with the message box", "due", "not a date", 0, 0, -1, "null", true, 1, "itemerror 4 due not a date" },
+        { "itemerror 1 rejects silently", "due", "not a date", 0, 1, -1, "null", true, 0, "itemerror" },
+        { "itemerror 2 accepts as null", "id", "x9", 0, 2, 1, "null", false, 0, "itemerror" },
+        { "itemerror 3 rejects, focus moves", "due", "not a date", 0, 3, -1, "null", false, 0, "itemerror" },
+        { "converted date stored", "due", "2027-01-31", 0, 0, 1, "2027-01-31", false, 0, "itemchanged" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp(); // fresh rows for each case
+        rt::ScriptedMessageBoxes boxes;
+        view.changedResult = c.changed;
+        view.errorResult = c.error;
+        QLineEdit* editor = openEditor(4, c.column);
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QString::fromUtf8(c.text));
+        view.log.clear();
+        EXPECT_EQ(view.AcceptText(), c.accept) << view.log.join(u';').toStdString();
+        ASSERT_FALSE(view.log.isEmpty());
+        EXPECT_TRUE(view.log.last().startsWith(QString::fromUtf8(c.event))) << view.log.last().toStdString();
+        const rt::Value stored = view.engine().getItem(4, QString::fromLatin1(c.column));
+        const QString shown = stored.isNull() ? QStringLiteral("null")
+            : stored.type() == rt::ValueType::Date ? stored.dateValue().toString(Qt::ISODate)
+                                                   : stored.toString();
+        EXPECT_EQ(shown, QString::fromUtf8(c.stored));
+        EXPECT_EQ(view.editing(), c.editorOpen);
+        EXPECT_EQ(boxes.asked().size(), c.boxes);
+        if (view.editing()) {
+            view.errorResult = 3;
+            view.changedResult = 2;
+            view.AcceptText();
+        }
+    }
+}
+
+TEST_F(GridViewTest, ClicksGiveTheRowAndObjectUnderThePointer)
+{
+    view.log.clear();
+    QWidget* header = view.horizontalHeader()->viewport();
+    const int x = view.columnViewportPosition(1) + 5;
+    QMouseEvent onHeader(QEvent::MouseButtonPress, QPointF(x, 5), header->mapToGlobal(QPointF(x, 5)), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(header, &onHeader);
+    EXPECT_EQ(view.log.value(0), QStringLiteral("clicked 0 name_t"));
+    const int y = view.rowViewportPosition(2) + 3;
+    QMouseEvent onRow(QEvent::MouseButtonPress, QPointF(x, y), view.viewport()->mapToGlobal(QPointF(x, y)), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &onRow);
+    EXPECT_TRUE(view.log.contains(QStringLiteral("clicked 3 name"))) << view.log.join(u';').toStdString();
+    auto* button = view.horizontalHeader()->findChild<QPushButton*>(QStringLiteral("cb_sort"));
+    ASSERT_NE(button, nullptr);
+    view.log.clear();
+    emit button->pressed();
+    EXPECT_EQ(view.log, QStringList { QStringLiteral("buttonclicked %1 cb_sort").arg(view.GetRow()) });
+}
+
+} // namespace
+
+#include "tst_gridview.moc"

@@ -1,0 +1,11 @@
+#include "util/f_strip_chars.h"
+
+#include "util/f_replace_chars.h"
+
+rt::Nullable<QString> f_strip_chars(const rt::Nullable<QString>& text)
+{
+    rt::Nullable<QString> result = text;
+    for (const QString& unwanted : {QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\t"), QStringLiteral(":")})
+        result = f_replace_chars(result, unwanted, QString());
+    return result;
+}
