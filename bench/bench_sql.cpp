@@ -1,20 +1,23 @@
 // The database layer against raw SQLite on the same file: a Retrieve-style read of 1,000,000 rows
 // of four columns, and one INSERT + COMMIT per row. Qt's generic QSqlQuery path is measured too,
 // for reference. Run from build/<preset>/bench.
+#include "bench/sqlite_fixture.h"
 #include "platform/sql/Transaction.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 namespace {
+
+using bench_sqlite::check;
+using bench_sqlite::kFetch;
+using bench_sqlite::openRaw;
 
 constexpr int kRows = 1000000;
 
@@ -35,78 +38,20 @@ QTemporaryDir& folder()
     return dir;
 }
 
-void check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        qFatal("sqlite: %s", sqlite3_errmsg(db));
-}
-
-sqlite3* openRaw(const QString& path)
-{
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(
-              QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr),
-        db);
-    // The same settings the layer gives its connections; no mutex, for the leanest loop.
-    sqlite3_busy_timeout(db, 10000);
-    check(sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr),
-        db);
-    return db;
-}
-
 // A file of kRows rows: key, text, decimal text, date-time text.
 const QString& fetchFile()
 {
     static const QString path = [] {
         const QString p = folder().filePath(QStringLiteral("fetch.db"));
-        sqlite3* db = openRaw(p);
-        check(sqlite3_exec(db,
-                  "CREATE TABLE bench (id INTEGER PRIMARY KEY, name TEXT, qty DECIMAL_TEXT, "
-                  "created DATETIME_TEXT); BEGIN;",
-                  nullptr, nullptr, nullptr),
-            db);
-        sqlite3_stmt* ins = nullptr;
-        check(sqlite3_prepare_v2(db, "INSERT INTO bench VALUES (?, ?, ?, ?)", -1, &ins, nullptr), db);
-        for (int i = 0; i < kRows; ++i) {
-            const QByteArray name = "supply " + QByteArray::number(i);
-            const QByteArray qty = QByteArray::number(i % 1000) + ".2500";
-            sqlite3_bind_int64(ins, 1, i);
-            sqlite3_bind_text(ins, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(ins, 3, qty.constData(), int(qty.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(ins, 4, "2026-12-13 14:00:00", -1, SQLITE_STATIC);
-            check(sqlite3_step(ins), db);
-            sqlite3_reset(ins);
-        }
-        sqlite3_finalize(ins);
-        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-        sqlite3_close(db);
+        bench_sqlite::writeBenchTable(p, kRows, ".2500", [](const QByteArray&) {});
         return p;
     }();
     return path;
 }
 
-const char* const kFetch = "SELECT id, name, qty, created FROM bench";
-
 void BM_FetchRaw(benchmark::State& state)
 {
-    sqlite3* db = openRaw(fetchFile());
-    sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db, kFetch, -1, &st, nullptr), db);
-    for (auto _ : state) {
-        qint64 sum = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            sum += sqlite3_column_int64(st, 0);
-            for (int c = 1; c < 4; ++c) {
-                const unsigned char* text = sqlite3_column_text(st, c);
-                sum += sqlite3_column_bytes(st, c) + (text ? text[0] : 0);
-            }
-        }
-        sqlite3_reset(st);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
+    bench_sqlite::fetchRaw(state, fetchFile(), kRows);
 }
 BENCHMARK(BM_FetchRaw)->Unit(benchmark::kMillisecond);
 

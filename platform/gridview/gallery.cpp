@@ -38,6 +38,7 @@ QWidget* sampleGrid()
     view->engine().SelectRow(2, true);
     view->refresh();
     view->SetRow(2);
+    view->setWindowTitle(QStringLiteral("Lots"));
     view->resize(480, 190);
     return view;
 }

@@ -1,5 +1,7 @@
 #include "platform/os/LineFile.h"
 
+#include "platform/os/WriteAll.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -27,21 +29,6 @@ struct OpenFile {
 std::mutex g_guard;
 std::map<int, OpenFile> g_files;
 int g_nextHandle = 1;
-
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
 
 } // namespace
 

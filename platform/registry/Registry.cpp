@@ -1,6 +1,7 @@
 #include "platform/registry/Registry.h"
 
 #include "platform/os/MachinePaths.h"
+#include "platform/os/WriteAll.h"
 #include "platform/registry/RegistryPath.h"
 #include "platform/registry/RegistryText.h"
 #include "platform/registry/VirtualKeys.h"
@@ -44,21 +45,6 @@ struct FileIdentity {
 QString errnoText(const char* what)
 {
     return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
-}
-
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
 }
 
 // Holds the writers' flock for one change.
@@ -235,7 +221,7 @@ struct Registry::Private {
         const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0)
             return fail(errnoText("cannot create the new registry store"));
-        bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
+        bool ok = ::fchmod(fd, mode) == 0 && os::writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
         ok = (::close(fd) == 0) && ok;
         if (!ok) {
             const Status s = fail(errnoText("cannot write the new registry store"));

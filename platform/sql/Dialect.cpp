@@ -65,6 +65,27 @@ Dialect::Rendered Dialect::refused(long code, const QString& text)
     return r;
 }
 
+Dialect::Rendered Dialect::accepted(Kind kind, const QString& text, const QString& name)
+{
+    Rendered r;
+    r.ok = true;
+    r.kind = kind;
+    r.text = text;
+    r.name = name;
+    return r;
+}
+
+Dialect::Rendered Dialect::translated(const QString& text, StatementText::Markers markers)
+{
+    const auto t = StatementText::translate(text, markers, true);
+    Rendered r;
+    r.ok = t.ok;
+    r.error = t.error;
+    r.text = t.text;
+    r.placeholders = t.placeholders;
+    return r;
+}
+
 Dialect::Rendered Dialect::render(const QString& text) const
 {
     // Most statements are none of the fixed ones: a word test spares them the patterns.

@@ -6,6 +6,8 @@
 // its backend. Names that enter a text (sequence and zone names) are checked against a strict
 // pattern first; a refused name gives an error, never a statement.
 
+#include "platform/sql/StatementText.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -51,6 +53,13 @@ public:
     static bool isZoneOffset(const QString& zone);
 
     static Rendered refused(long code, const QString& text);
+
+protected:
+    // A fixed statement rendered for the backend: its kind, the backend's text (empty where the
+    // layer answers itself) and the checked sequence or zone name.
+    static Rendered accepted(Kind kind, const QString& text, const QString& name = QString());
+    // Any other statement: placeholders become the backend's markers and SYSDATE its sysdate().
+    static Rendered translated(const QString& text, StatementText::Markers markers);
 };
 
 } // namespace sql

@@ -6,31 +6,17 @@ namespace sql {
 
 Dialect::Rendered OracleDialect::nextValue(const QString& sequence) const
 {
-    Rendered r;
-    r.ok = true;
-    r.kind = Kind::NextValue;
-    r.name = sequence;
-    r.text = sequenceStatement(sequence);
-    return r;
+    return accepted(Kind::NextValue, sequenceStatement(sequence), sequence);
 }
 
 Dialect::Rendered OracleDialect::sessionZone() const
 {
-    Rendered r;
-    r.ok = true;
-    r.kind = Kind::SessionZone;
-    r.text = QStringLiteral("SELECT SESSIONTIMEZONE FROM DUAL");
-    return r;
+    return accepted(Kind::SessionZone, QStringLiteral("SELECT SESSIONTIMEZONE FROM DUAL"));
 }
 
 Dialect::Rendered OracleDialect::setSessionZone(const QString& zone) const
 {
-    Rendered r;
-    r.ok = true;
-    r.kind = Kind::SetSessionZone;
-    r.name = zone;
-    r.text = alterSessionTimeZone(zone);
-    return r;
+    return accepted(Kind::SetSessionZone, alterSessionTimeZone(zone), zone);
 }
 
 Dialect::Rendered OracleDialect::plain(const QString& text) const
