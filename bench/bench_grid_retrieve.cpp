@@ -3,12 +3,16 @@
 // Counters of the grid run: the engine's bytes after the retrieval against the rows' raw value
 // bytes (8 per integer, 8 per decimal as a scaled 64-bit integer, 8 per date-time, 2 per UTF-16
 // character of text) and against their UTF-8 bytes.
+// BM_RetrieveGridVsRaw runs one raw pass and one grid pass in every iteration, so that both see
+// the same machine load, and reports the ratio of their summed times (ratio_to_raw_loop).
 // Run from the release build: build/<dir>/bench/bench_grid_retrieve.
 #include "bench/sqlite_fixture.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/RetrieveObserver.h"
 #include "platform/sql/Transaction.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -55,31 +59,112 @@ void BM_RetrieveRaw(benchmark::State& state)
 }
 BENCHMARK(BM_RetrieveRaw)->Unit(benchmark::kMillisecond);
 
-// The same grid retrieving again (a refresh), or a new grid each time (the first retrieval).
-void BM_RetrieveGrid(benchmark::State& state)
+std::shared_ptr<const grid::Definition> benchDefinition()
 {
-    const bool fresh = state.range(0) == 1;
+    static auto def = [] {
+        auto d = grid::Definition::parse(R"json({"name": "bench_retrieve",
+            "table": {"retrieve": "SELECT id, name, qty, created FROM bench"},
+            "objects": [
+                {"type": "column", "name": "id", "coltype": "number"},
+                {"type": "column", "name": "name", "coltype": "char(40)"},
+                {"type": "column", "name": "qty", "coltype": "decimal(2)"},
+                {"type": "column", "name": "created", "coltype": "datetime"}]})json");
+        grid::DefinitionRegistry::add(d);
+        return d;
+    }();
+    return def;
+}
+
+// One pass of the raw loop over every row (the loop of bench_sqlite::fetchRaw).
+qint64 rawPass(sqlite3_stmt* st)
+{
+    qint64 sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        sum += sqlite3_column_int64(st, 0);
+        for (int c = 1; c < 4; ++c) {
+            const unsigned char* text = sqlite3_column_text(st, c);
+            sum += sqlite3_column_bytes(st, c) + (text ? text[0] : 0);
+        }
+    }
+    sqlite3_reset(st);
+    return sum;
+}
+
+void BM_RetrieveGridVsRaw(benchmark::State& state)
+{
     ensureApplication();
-    auto def = grid::Definition::parse(R"json({"name": "bench_retrieve",
-        "table": {"retrieve": "SELECT id, name, qty, created FROM bench"},
-        "objects": [
-            {"type": "column", "name": "id", "coltype": "number"},
-            {"type": "column", "name": "name", "coltype": "char(40)"},
-            {"type": "column", "name": "qty", "coltype": "decimal(2)"},
-            {"type": "column", "name": "created", "coltype": "datetime"}]})json");
-    grid::DefinitionRegistry::add(def);
+    benchDefinition();
+    sqlite3* db = bench_sqlite::openRaw(file().path);
+    sqlite3_stmt* st = nullptr;
+    bench_sqlite::check(sqlite3_prepare_v2(db, bench_sqlite::kFetch, -1, &st, nullptr), db);
     sql::Transaction t;
     t.DBMS = QStringLiteral("SQLite");
     t.Database = file().path;
     if (!t.connect())
         qFatal("connect: %s", qPrintable(t.SQLErrText));
-    auto g = std::make_unique<grid::DataGrid>();
+    grid::DataGrid g;
+    g.setDataObject(QStringLiteral("bench_retrieve"));
+    g.SetTransObject(&t);
+    g.Retrieve(); // the timed retrievals are refreshes, as in BM_RetrieveGrid/fresh:0
+    double rawSeconds = 0, gridSeconds = 0;
     for (auto _ : state) {
-        if (fresh || !g->definition()) {
+        QElapsedTimer clock;
+        clock.start();
+        benchmark::DoNotOptimize(rawPass(st));
+        const qint64 raw = clock.nsecsElapsed();
+        clock.restart();
+        const long n = g.Retrieve();
+        const qint64 grid = clock.nsecsElapsed();
+        if (n != kRows)
+            state.SkipWithError("retrieve failed");
+        rawSeconds += double(raw) / 1e9;
+        gridSeconds += double(grid) / 1e9;
+        state.SetIterationTime(double(grid) / 1e9);
+    }
+    state.counters["raw_ms"] = rawSeconds * 1e3 / double(state.iterations());
+    state.counters["grid_ms"] = gridSeconds * 1e3 / double(state.iterations());
+    state.counters["ratio_to_raw_loop"] = gridSeconds / rawSeconds;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_RetrieveGridVsRaw)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A watcher that only counts the steps it is told of (the grid control also runs the event loop).
+struct StepCounter : grid::RetrieveObserver {
+    long steps = 0;
+    void rowsRetrieved(long) override { ++steps; }
+};
+
+// The same grid retrieving again (a refresh), or a new grid each time (the first retrieval);
+// with stepped:1 a watcher makes the grid read in steps with its default step settings.
+void BM_RetrieveGrid(benchmark::State& state)
+{
+    const bool fresh = state.range(0) == 1;
+    const bool stepped = state.range(1) == 1;
+    StepCounter counter;
+    ensureApplication();
+    benchDefinition();
+    sql::Transaction t;
+    t.DBMS = QStringLiteral("SQLite");
+    t.Database = file().path;
+    if (!t.connect())
+        qFatal("connect: %s", qPrintable(t.SQLErrText));
+    auto newGrid = [&] {
+        auto made = std::make_unique<grid::DataGrid>();
+        made->setDataObject(QStringLiteral("bench_retrieve"));
+        made->SetTransObject(&t);
+        if (stepped)
+            made->setRetrieveObserver(&counter);
+        return made;
+    };
+    auto g = newGrid();
+    if (!fresh)
+        g->Retrieve(); // the first retrieval, outside the timing: the timed ones are refreshes
+    counter.steps = 0;
+    for (auto _ : state) {
+        if (fresh) {
             state.PauseTiming();
-            g = std::make_unique<grid::DataGrid>();
-            g->setDataObject(QStringLiteral("bench_retrieve"));
-            g->SetTransObject(&t);
+            g = newGrid();
             state.ResumeTiming();
         }
         const long n = g->Retrieve();
@@ -93,7 +178,9 @@ void BM_RetrieveGrid(benchmark::State& state)
     state.counters["raw_bytes"] = double(file().rawBytes);
     state.counters["ratio_to_raw"] = bytes / double(file().rawBytes);
     state.counters["ratio_to_utf8_raw"] = bytes / double(file().utf8Bytes);
+    if (stepped)
+        state.counters["steps_per_retrieve"] = double(counter.steps) / double(state.iterations());
 }
-BENCHMARK(BM_RetrieveGrid)->ArgName("fresh")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetrieveGrid)->ArgNames({ "fresh", "stepped" })->Args({ 0, 0 })->Args({ 1, 0 })->Args({ 0, 1 })->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "util/f_sqlerror.h"
 
+#include "util/f_error_handler.h"
 #include "util/f_log.h"
 #include "util/globals.h"
 
+#include "platform/core/Halt.h"
 #include "platform/core/TextFunctions.h"
 
 void f_sqlerror(sql::Transaction& transaction, const QString& message, const QString& script)
@@ -13,6 +15,9 @@ void f_sqlerror(sql::Transaction& transaction, const QString& message, const QSt
         return;
     const long dbCode = transaction.SQLDBCode;
     const QString dbText = transaction.SQLErrText;
+    const QString answer = f_error_handler(QStringLiteral("sql"), &transaction, message, script);
     f_log(QStringLiteral("system"), script, QStringLiteral("SQL Error"), QString(), QString(),
           rt::Trim(message) + QStringLiteral(" (") + QString::number(dbCode) + QStringLiteral(") ") + rt::Trim(dbText));
+    if (answer == QStringLiteral("shutdown"))
+        rt::Halt();
 }

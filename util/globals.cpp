@@ -29,6 +29,16 @@ qint16 g_screen_height = 0;
 qint16 g_screen_width = 0;
 bool g_messagebox_open = false;
 
+std::unique_ptr<u_trans_orafunc> g_second_transaction;
+std::unique_ptr<u_trans_orafunc> g_timezone_transaction;
+QString g_timezone_prefix;
+qint32 g_timezone_key = 0;
+QString g_timezone_node;
+
+QPointer<QObject> g_frame;
+bool g_database_connected = false;
+QString g_functions_accessed;
+
 namespace {
 sql::Transaction s_sqlca;
 }

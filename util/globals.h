@@ -5,8 +5,12 @@
 
 #include "platform/core/Nullable.h"
 #include "platform/sql/Transaction.h"
+#include "util/u_trans_orafunc.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <memory>
 
 // Log function and its text log
 extern qint32 g_log_errorkey_user;             // error key of "u" entries
@@ -38,8 +42,28 @@ extern rt::Nullable<qint32> g_department_key;  // written by f_app_configuration
 extern QString g_department_name;              // written by f_app_configuration
 extern qint16 g_screen_height;                 // written by f_environment, pixels
 extern qint16 g_screen_width;                  // written by f_environment, pixels
-extern bool g_messagebox_open;                 // TRUE while f_validate_date shows its box
+extern bool g_messagebox_open;                 // TRUE while a framework message box is up (f_validate_date, the error router)
 
 // The application's default transaction object. A reference, so that the application's own
 // transaction class can stand behind it; the library relies only on the transaction's interface.
 extern sql::Transaction& sqlca;
+
+// The second transaction of the applications that keep one (no object when they do not), and the
+// transaction of the time-zone lookup (no object unless the application keeps one connected).
+extern std::unique_ptr<u_trans_orafunc> g_second_transaction;
+extern std::unique_ptr<u_trans_orafunc> g_timezone_transaction;
+
+// The node's time-zone record: the first words of the time-zone log lines (and, in lower case,
+// the record's prefix), its key and its node name. Set by the applications.
+extern QString g_timezone_prefix;
+extern qint32 g_timezone_key;
+extern QString g_timezone_node;
+
+// The running application's frame window (set by the frame before any database work); the
+// connection check posts "ue_database_reconnected" to it by name.
+extern QPointer<QObject> g_frame;
+// Written by the connection check: TRUE after a successful reconnect, FALSE after a failed one.
+extern bool g_database_connected;
+// The titles of the function windows opened since the user logged in, separated by ", ";
+// written by the sheets, logged and emptied by f_log_audit_trail.
+extern QString g_functions_accessed;

@@ -207,6 +207,7 @@ struct NumberSection {
     int maxFraction = 0;
     bool grouping = false;
     bool hasNumber = false;
+    bool percent = false; // a "%" outside quotes shows the value times 100
 };
 
 bool isPlaceholder(QChar c)
@@ -226,9 +227,24 @@ QString unquote(QStringView text)
     return out;
 }
 
+bool hasPercentSign(QStringView text)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\')
+            ++i;
+        else if (text[i] == u'"')
+            quoted = !quoted;
+        else if (text[i] == u'%' && !quoted)
+            return true;
+    }
+    return false;
+}
+
 NumberSection parseSection(QStringView section)
 {
     NumberSection s;
+    s.percent = hasPercentSign(section);
     qsizetype first = -1, last = -1;
     for (qsizetype i = 0; i < section.size(); ++i) {
         if (isPlaceholder(section[i])) {
@@ -272,7 +288,8 @@ QString formatNumberSection(const Decimal& magnitudeValue, const NumberSection& 
 {
     if (!s.hasNumber)
         return s.prefix;
-    const Decimal rounded = magnitudeValue.round(s.maxFraction);
+    const Decimal shown = s.percent ? magnitudeValue * Decimal::fromInt64(100) : magnitudeValue;
+    const Decimal rounded = shown.round(s.maxFraction);
     const QString plain = rounded.toString(); // no sign: the caller passes the magnitude
     const qsizetype point = plain.indexOf(u'.');
     QString whole = point < 0 ? plain : plain.left(point);

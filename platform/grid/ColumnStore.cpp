@@ -46,16 +46,28 @@ void ColumnStore::appendNull()
 void ColumnStore::clear()
 {
     m_size = 0;
-    m_nulls = {};
-    m_ints = {};
-    m_ints32 = {};
-    m_reals = {};
-    m_spans = {};
-    m_pool = {};
+    m_nulls.release();
+    m_ints.release();
+    m_ints32.release();
+    m_reals.release();
+    m_spans.release();
+    m_pool.release();
+}
+
+void ColumnStore::clearKeepingCapacity()
+{
+    m_size = 0;
+    m_nulls.clear();
+    m_ints.clear();
+    m_ints32.clear();
+    m_reals.clear();
+    m_spans.clear();
+    m_pool.clear();
 }
 
 void ColumnStore::squeeze()
 {
+    // realloc shrinks in place: no copy.
     m_nulls.shrink_to_fit();
     m_ints.shrink_to_fit();
     m_ints32.shrink_to_fit();
@@ -106,10 +118,7 @@ bool ColumnStore::setText(std::uint32_t r, QStringView v)
     const bool inside = !m_pool.empty() && src >= m_pool.data() && src < m_pool.data() + m_pool.size();
     const std::size_t from = inside ? std::size_t(src - m_pool.data()) : 0;
     m_pool.resize(start + std::size_t(v.size()));
-    if (inside)
-        std::copy_n(m_pool.begin() + std::ptrdiff_t(from), v.size(), m_pool.begin() + std::ptrdiff_t(start));
-    else
-        std::copy_n(src, v.size(), m_pool.begin() + std::ptrdiff_t(start));
+    std::copy_n(inside ? m_pool.data() + from : src, v.size(), m_pool.data() + start);
     m_spans[r] = {std::uint32_t(start), std::uint32_t(v.size())};
     markNull(r, false);
     return true;

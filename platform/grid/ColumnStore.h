@@ -10,12 +10,12 @@
 // reset. Limits: 2^32 - 1 rows, 2^32 - 1 pool characters (appends beyond that fail).
 
 #include "platform/grid/ColumnType.h"
+#include "platform/grid/PodBuffer.h"
 
 #include <QString>
 #include <QStringView>
 
 #include <cstdint>
-#include <vector>
 
 namespace grid {
 
@@ -29,9 +29,40 @@ public:
     std::uint32_t size() const { return m_size; }
 
     void appendNull();
+    // Appending a value as a new row: what a retrieval does for each value it reads.
+    void pushNull() { appendNull(); }
+    void pushI64(std::int64_t v)
+    {
+        growNulls();
+        if (m_narrow)
+            m_ints32.push_back(std::int32_t(v));
+        else
+            m_ints.push_back(v);
+    }
+    void pushReal(double v)
+    {
+        growNulls();
+        m_reals.push_back(v);
+    }
+    // Room for a text of `length` characters in a new row, for the caller to write in place;
+    // nullptr (and no row) when the pool is full.
+    char16_t* pushTextSlot(std::uint32_t length)
+    {
+        const std::uint64_t start = m_pool.size();
+        if (start + length > kMaxPoolChars)
+            return nullptr;
+        growNulls();
+        m_spans.push_back({ std::uint32_t(start), length });
+        m_pool.resize(start + length);
+        return m_pool.data() + start;
+    }
     void reserve(std::uint32_t rows, std::uint64_t poolChars = 0);
     void clear();
+    // Empties the column but keeps its memory, for a reload of about as many rows: memory the
+    // process already touched is filled again far faster than new memory.
+    void clearKeepingCapacity();
     void squeeze(); // gives back spare capacity (after a load)
+    std::uint64_t poolSize() const { return m_pool.size(); }
 
     bool isNull(std::uint32_t r) const { return (m_nulls[r >> 6] >> (r & 63)) & 1u; }
     std::int64_t i64(std::uint32_t r) const { return m_narrow ? std::int64_t(m_ints32[r]) : m_ints[r]; }
@@ -58,16 +89,23 @@ private:
         std::uint32_t length;
     };
     void markNull(std::uint32_t r, bool null);
+    // One more row, not null; the caller appends its value.
+    void growNulls()
+    {
+        if ((m_size & 63) == 0)
+            m_nulls.push_back(0);
+        ++m_size;
+    }
 
     ColumnType m_type;
     std::uint32_t m_size = 0;
-    std::vector<std::uint64_t> m_nulls;
+    PodBuffer<std::uint64_t> m_nulls;
     bool m_narrow = false; // dates and times fit 32 bits
-    std::vector<std::int64_t> m_ints;
-    std::vector<std::int32_t> m_ints32;
-    std::vector<double> m_reals;
-    std::vector<Span> m_spans;
-    std::vector<char16_t> m_pool;
+    PodBuffer<std::int64_t> m_ints;
+    PodBuffer<std::int32_t> m_ints32;
+    PodBuffer<double> m_reals;
+    PodBuffer<Span> m_spans;
+    PodBuffer<char16_t> m_pool;
 };
 
 } // namespace grid

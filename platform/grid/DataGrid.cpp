@@ -16,7 +16,11 @@ bool isTextual(rt::ValueType t) { return t == rt::ValueType::String; }
 } // namespace
 
 DataGrid::DataGrid() = default;
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    if (m_destroyedFlag)
+        *m_destroyedFlag = true;
+}
 
 // --- definition ------------------------------------------------------------------------------
 
@@ -139,6 +143,7 @@ int DataGrid::resolveColumn(QStringView name) const
 
 void DataGrid::clearRows()
 {
+    ++m_rowsEpoch;
     for (int b = 0; b < 3; ++b)
         m_buffers[b] = {};
     m_rowMeta = {};
@@ -155,10 +160,7 @@ std::uint32_t DataGrid::newStorageRow()
 {
     for (ColumnStore& c : m_columns)
         c.appendNull();
-    m_rowMeta.push_back(0);
-    if (!m_itemFlags.empty())
-        m_itemFlags.resize(m_rowMeta.size() * m_flagWords, 0);
-    return std::uint32_t(m_rowMeta.size() - 1);
+    return newRowMeta();
 }
 
 bool DataGrid::storeValue(ColumnStore& c, std::uint32_t r, const rt::Value& v) const
@@ -521,7 +523,19 @@ int DataGrid::transferRows(int start, int end, Buffer from, DataGrid& target, in
 
 void DataGrid::beginLoad(std::uint32_t expectedRows)
 {
-    clearRows();
+    // The rows go but the column memory stays: a grid mostly retrieves about as many rows again
+    // (a refresh), and memory already in use fills far faster than new memory.
+    ++m_rowsEpoch;
+    for (auto& b : m_buffers)
+        b.clear();
+    m_rowMeta.clear();
+    m_itemFlags = {};
+    for (ColumnStore& c : m_columns)
+        c.clearKeepingCapacity();
+    for (ColumnStore& c : m_originals)
+        c.clear();
+    for (auto& m : m_originalSlots)
+        m = {};
     if (expectedRows) {
         for (ColumnStore& c : m_columns)
             c.reserve(expectedRows, c.type().isText() ? std::uint64_t(expectedRows) * 8 : 0);
@@ -549,8 +563,11 @@ void DataGrid::endLoad()
 {
     for (ColumnStore& c : m_columns)
         c.squeeze();
-    m_rowMeta.shrink_to_fit();
-    m_buffers[0].shrink_to_fit();
+    for (auto* v : { &m_buffers[0], &m_buffers[1] })
+        if ((v->capacity() - v->size()) * 4 > v->capacity())
+            v->shrink_to_fit();
+    if ((m_rowMeta.capacity() - m_rowMeta.size()) * 4 > m_rowMeta.capacity())
+        m_rowMeta.shrink_to_fit();
     // The filter stays in force across retrieval, and the rows arrive in the current sort.
     if (m_filter)
         Filter();

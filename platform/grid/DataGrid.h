@@ -63,6 +63,7 @@ class Transaction;
 namespace grid {
 
 class DataGridEvents;
+class RetrieveObserver;
 
 enum class Buffer : unsigned char { Primary, Filter, Delete };
 enum class Status : unsigned char { NotModified, DataModified, New, NewModified };
@@ -131,10 +132,24 @@ public:
     DataGridEvents* events() const { return m_events; }
     // Rows of the definition's SQL with the arguments bound in order, each converted to its
     // argument's type. Answers the Primary row count (after the filter), or -1 when the
-    // retrieval failed or was refused.
+    // retrieval failed or was refused. A retrieval cancelled part way (DBCancel) keeps the rows
+    // read and answers their count, as a complete one does (DataGridDatabase.cpp has the rules
+    // of a retrieval in steps).
     long Retrieve(const std::vector<rt::Value>& arguments = {});
     // Writes the buffers' changes to the update table: 1, or -1 (nothing is committed).
     int Update();
+
+    // --- retrieval in steps (DataGridDatabase.cpp) -------------------------------------------
+    // The watcher of retrievals (not owned; nullptr = none); see RetrieveObserver. With one,
+    // Retrieve reads `rows` rows per step and tells the watcher at most every `minIntervalMs`
+    // milliseconds (0: after every step).
+    void setRetrieveObserver(RetrieveObserver* observer) { m_observer = observer; }
+    RetrieveObserver* retrieveObserver() const { return m_observer; }
+    void setRetrieveStep(int rows, int minIntervalMs);
+    bool isRetrieving() const { return m_retrieving; }
+    // Stops the running retrieval after its current step; the rows read so far stay (see
+    // Retrieve). Answers 1, or -1 when no retrieval runs.
+    int DBCancel();
 
     // --- update seam -----------------------------------------------------------------------
     // After a successful Update: every status NotModified, originals := values, Delete emptied.
@@ -233,6 +248,14 @@ private:
     bool validRow(int row, Buffer b) const { return row >= 1 && row <= count(b); }
     int resolveColumn(QStringView name) const; // 1-based incl. computes, 0 when none
     std::uint32_t newStorageRow();
+    // A storage row's status and flags only: the caller appends one value to every column.
+    std::uint32_t newRowMeta()
+    {
+        m_rowMeta.push_back(0);
+        if (!m_itemFlags.empty())
+            m_itemFlags.resize(m_rowMeta.size() * m_flagWords, 0);
+        return std::uint32_t(m_rowMeta.size() - 1);
+    }
     bool storeValue(ColumnStore& c, std::uint32_t r, const rt::Value& v) const;
     rt::Value readValue(const ColumnStore& c, std::uint32_t r) const;
     rt::Value computeValue(int compute, std::uint32_t r) const;
@@ -273,6 +296,15 @@ private:
     std::vector<std::unique_ptr<DataGrid>> m_children;
     sql::Transaction* m_trans = nullptr;
     DataGridEvents* m_events = nullptr;
+    RetrieveObserver* m_observer = nullptr;
+    int m_stepRows = 2000;
+    int m_stepIntervalMs = 50;
+    bool m_retrieving = false;
+    bool m_cancelRequested = false;
+    // Set by the destructor when the grid goes while a retrieval of its own is under way.
+    bool* m_destroyedFlag = nullptr;
+    // Counts the times the rows were emptied: a retrieval that sees it change was overtaken.
+    std::uint64_t m_rowsEpoch = 0;
 };
 
 } // namespace grid

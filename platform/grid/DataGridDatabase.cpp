@@ -15,15 +15,31 @@
 //   as failed (code kRowChanged): the row changed or went since it was retrieved, and reporting
 //   success would lose the user's change silently.
 // - Update never commits: callers commit, sometimes after several saves.
+// - A long retrieval reads its rows in steps when the grid has a watcher (RetrieveObserver), which
+//   may let the window run between steps. The rules of such a retrieval:
+//   - DBCancel (or the watcher's Cancel) stops it after the current step. The rows read so far
+//     stay, as if they were all the statement gave: the filter and the sort are applied to them,
+//     retrieveend is raised with their count, and Retrieve answers that count (a cancel is the
+//     user's choice, not a failure, and callers that test for -1 must not report an error).
+//   - A grid that is already retrieving refuses another Retrieve (-1, no event): the second one
+//     would empty the rows under the first.
+//   - When something resets the grid or gives it another data object between two steps, the
+//     retrieval ends there and answers -1 without retrieveend: its rows are gone.
+//   - When the grid is destroyed between two steps (its window closed), Retrieve answers -1 and
+//     touches nothing of it again.
 #include "platform/grid/DataGrid.h"
 
 #include "platform/grid/DataGridEvents.h"
+#include "platform/grid/RetrieveObserver.h"
 #include "platform/grid/RowLoader.h"
 #include "platform/grid/UpdateSql.h"
 #include "platform/sql/Backend.h"
 #include "platform/sql/Transaction.h"
 
+#include <QElapsedTimer>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace grid {
 
@@ -60,9 +76,23 @@ int DataGrid::SetTransObject(sql::Transaction* transaction)
     return 1;
 }
 
+void DataGrid::setRetrieveStep(int rows, int minIntervalMs)
+{
+    m_stepRows = std::max(1, rows);
+    m_stepIntervalMs = std::max(0, minIntervalMs);
+}
+
+int DataGrid::DBCancel()
+{
+    if (!m_retrieving)
+        return -1;
+    m_cancelRequested = true;
+    return 1;
+}
+
 long DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
 {
-    if (!m_def || m_def->retrieveSql.isEmpty() || arguments.size() != m_def->arguments.size())
+    if (m_retrieving || !m_def || m_def->retrieveSql.isEmpty() || arguments.size() != m_def->arguments.size())
         return -1;
     QVariantList inputs;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -72,6 +102,24 @@ long DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
             return -1;
         inputs << bindable(readValue(probe, 0));
     }
+    // Events and watchers may destroy the grid (a script closes the window): from then on
+    // nothing of it is touched.
+    bool destroyed = false;
+    struct Running {
+        DataGrid* grid;
+        const bool& destroyed;
+        ~Running()
+        {
+            if (!destroyed) {
+                grid->m_retrieving = false;
+                grid->m_destroyedFlag = nullptr;
+            }
+        }
+    } running { this, destroyed };
+    m_retrieving = true;
+    m_cancelRequested = false;
+    m_destroyedFlag = &destroyed;
+
     auto fail = [&](long code, const QString& text) {
         if (m_events)
             m_events->dbError(code, text, m_def->retrieveSql, Buffer::Primary, 0);
@@ -79,27 +127,61 @@ long DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
     };
     if (m_events && m_events->retrieveStart() == 1)
         return -1;
+    if (destroyed)
+        return -1;
     if (!m_trans)
         return fail(sql::code::kNotConnected, QStringLiteral("No transaction is set for the grid"));
     std::unique_ptr<sql::RowCursor> cursor = m_trans->retrieve(m_def->retrieveSql, inputs);
     if (!cursor)
         return fail(m_trans->SQLDBCode, m_trans->SQLErrText);
+    if (m_observer)
+        m_observer->retrieveBegins();
     // A grid usually retrieves the same rows again (a refresh): room for as many rows as it
     // holds now saves growing the stores row by row.
     beginLoad(std::uint32_t(RowCount() + FilteredCount()));
+    const std::uint64_t epoch = m_rowsEpoch;
     RowLoader loader(*this, *cursor);
-    if (!loader.columnsMatch()) {
+    auto failLoad = [&](long code, const QString& text) {
         clearRows();
-        return fail(sql::code::kSelectList, QStringLiteral("The statement gives fewer columns than the grid has"));
+        if (m_observer)
+            m_observer->retrieveEnds(-1, true);
+        return fail(code, text);
+    };
+    if (!loader.columnsMatch())
+        return failLoad(sql::code::kSelectList, QStringLiteral("The statement gives fewer columns than the grid has"));
+
+    RowLoader::Step step = RowLoader::Step::More;
+    QElapsedTimer sinceTold;
+    sinceTold.start();
+    while (step == RowLoader::Step::More) {
+        if (!m_observer) {
+            step = loader.load();
+            break;
+        }
+        step = loader.load(std::uint32_t(m_stepRows));
+        if (step != RowLoader::Step::More || (m_stepIntervalMs > 0 && !sinceTold.hasExpired(m_stepIntervalMs)))
+            continue;
+        m_observer->rowsRetrieved(loader.rowsRead());
+        if (destroyed)
+            return -1;
+        if (m_rowsEpoch != epoch) {
+            if (m_observer)
+                m_observer->retrieveEnds(-1, true);
+            return -1;
+        }
+        if (m_cancelRequested)
+            break;
+        sinceTold.restart();
     }
-    if (!loader.loadAll()) {
-        clearRows();
+    if (step == RowLoader::Step::Failed) {
         if (cursor->failed())
-            return fail(cursor->errorCode(), cursor->errorText());
-        return fail(sql::code::kBadConversion, loader.error());
+            return failLoad(cursor->errorCode(), cursor->errorText());
+        return failLoad(sql::code::kBadConversion, loader.error());
     }
     endLoad();
     const long rows = RowCount();
+    if (m_observer)
+        m_observer->retrieveEnds(rows, m_filter || !m_sort.empty());
     if (m_events)
         m_events->retrieveEnd(rows);
     return rows;

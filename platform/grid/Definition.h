@@ -13,7 +13,8 @@
 //       { "type": "column", "name": "qty", "coltype": "decimal(2)", "dbname": "qty",
 //         "update": true, "key": false, "initial": null, "band": "detail",
 //         "edit": { "style": "ddlb", "codetable": ["Open\tO", "Closed\tC"], "allowedit": true },
-//         "properties": { "tag": "Quantity", "format": "[general]", "protect": "0", ... } },
+//         "properties": { "tag": "Quantity", "format": "[general]", "protect": "0",
+//                         "alignment": "1", ... } },          -- 0 left, 1 right, 2 centre
 //       { "type": "compute", "name": "c_total", "expression": "qty * 2", ... },
 //       { "type": "text", "name": "qty_t", "band": "header", "properties": { "text": "Qty" } },
 //       { "type": "button", "name": "cb_end", ... }, { "type": "line", "name": "bar", ... } ],

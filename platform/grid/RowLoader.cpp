@@ -117,122 +117,163 @@ RowLoader::RowLoader(DataGrid& grid, sql::RowCursor& cursor)
     const int n = grid.columnCount();
     m_ok = cursor.columnCount() >= n;
     for (int c = 0; c < n; ++c) {
-        m_stores.push_back(&grid.m_columns[std::size_t(c)]);
-        m_kinds.push_back(m_ok ? cursor.columnKind(c) : sql::ColumnKind::Unknown);
+        ColumnStore& store = grid.m_columns[std::size_t(c)];
+        const ColumnType t = store.type();
+        const sql::ColumnKind kind = m_ok ? cursor.columnKind(c) : sql::ColumnKind::Unknown;
+        const bool number = kind == sql::ColumnKind::Integer || kind == sql::ColumnKind::Real;
+        Read read = Read::Other;
+        switch (t.kind) {
+        case ColKind::Number:
+            if (kind == sql::ColumnKind::Integer)
+                read = Read::Whole;
+            break;
+        case ColKind::Decimal:
+            if (kind == sql::ColumnKind::Integer && t.size == 0)
+                read = Read::WholeNullable;
+            else if (!number)
+                read = Read::DecimalText;
+            break;
+        case ColKind::Real:
+            if (number)
+                read = Read::Real;
+            break;
+        case ColKind::Char: read = Read::Text; break;
+        case ColKind::Date: read = Read::DateText; break;
+        case ColKind::DateTime: read = Read::DateTimeText; break;
+        case ColKind::Time: break;
+        }
+        m_columns.push_back({ &store, read });
     }
 }
 
-bool RowLoader::loadAll()
+// Appends the value of `column` to its store as row m_row. A value the direct readers do not
+// take goes to slowValue.
+// Inlined into the row loop: the call per value cost more than most values' work.
+[[gnu::always_inline]] inline bool RowLoader::loadValue(int column)
 {
-    if (!m_ok)
-        return false;
-    auto& primary = m_grid.m_buffers[0];
-    while (m_cursor.next()) {
-        m_row = m_grid.newStorageRow();
-        for (int c = 0; c < int(m_stores.size()); ++c)
-            if (!loadValue(c)) {
-                if (m_error.isEmpty())
-                    m_error = QStringLiteral("Row %1: the value of column %2 does not convert to %3")
-                                  .arg(primary.size() + 1)
-                                  .arg(m_grid.columnName(c + 1), m_stores[std::size_t(c)]->type().text());
-                return false;
-            }
-        primary.push_back(m_row);
-    }
-    return !m_cursor.failed();
-}
-
-bool RowLoader::loadValue(int column)
-{
-    ColumnStore& store = *m_stores[std::size_t(column)];
-    const sql::ColumnKind kind = m_kinds[std::size_t(column)];
-    const ColumnType t = store.type();
-    // Values read as text ask whether they are null only when the text is empty: one call to
-    // the backend per value instead of two.
-    const bool asText = t.kind == ColKind::Char || t.kind == ColKind::Date || t.kind == ColKind::DateTime
-        || (t.kind == ColKind::Decimal && kind != sql::ColumnKind::Integer && kind != sql::ColumnKind::Real);
+    const Column& col = m_columns[std::size_t(column)];
+    ColumnStore& store = *col.store;
     std::string_view text;
-    if (asText) {
-        text = m_cursor.utf8(column);
-        if (text.empty() && m_cursor.isNull(column))
-            return true; // newStorageRow made it null
-    } else if (kind == sql::ColumnKind::Integer && t.kind == ColKind::Number) {
+    switch (col.read) {
+    case Read::Whole: {
         // A null reads as 0: only a 0 needs the second question.
         const std::int64_t v = m_cursor.toInt64(column);
-        if (v != 0 || !m_cursor.isNull(column))
-            store.setI64(m_row, v);
-        return true;
-    } else if (m_cursor.isNull(column)) {
+        if (v == 0 && m_cursor.isNull(column))
+            store.pushNull();
+        else
+            store.pushI64(v);
         return true;
     }
-    switch (t.kind) {
-    case ColKind::Number:
-        if (kind == sql::ColumnKind::Integer) {
-            store.setI64(m_row, m_cursor.toInt64(column));
+    case Read::WholeNullable:
+        if (m_cursor.isNull(column))
+            store.pushNull();
+        else
+            store.pushI64(m_cursor.toInt64(column));
+        return true;
+    case Read::Real:
+        if (m_cursor.isNull(column))
+            store.pushNull();
+        else
+            store.pushReal(m_cursor.toDouble(column));
+        return true;
+    case Read::Other:
+        if (m_cursor.isNull(column)) {
+            store.pushNull();
+            return true;
+        }
+        return slowValue(column);
+    case Read::Text:
+    case Read::DecimalText:
+    case Read::DateText:
+    case Read::DateTimeText:
+        // Values read as text ask whether they are null only when the text is empty: one call
+        // to the backend per value instead of two.
+        text = m_cursor.utf8(column);
+        if (text.empty() && m_cursor.isNull(column)) {
+            store.pushNull();
             return true;
         }
         break;
-    case ColKind::Decimal: {
-        if (kind == sql::ColumnKind::Integer && t.size == 0) {
-            store.setI64(m_row, m_cursor.toInt64(column));
-            return true;
-        }
-        if (!asText)
-            break;
+    }
+    const std::string_view s = text;
+    switch (col.read) {
+    case Read::Text: {
+        // ASCII (the usual case) widens straight into the column's pool; other texts take the
+        // UTF-8 decoder.
+        for (const char ch : s)
+            if (static_cast<unsigned char>(ch) >= 0x80)
+                return slowText(column, s);
+        char16_t* out = store.pushTextSlot(std::uint32_t(s.size()));
+        if (!out)
+            return false;
+        for (const char ch : s)
+            *out++ = char16_t(static_cast<unsigned char>(ch));
+        return true;
+    }
+    case Read::DecimalText: {
         std::int64_t m = 0;
-        if (plainDecimal(text, t.size, m)) {
-            store.setI64(m_row, m);
+        if (plainDecimal(s, store.type().size, m)) {
+            store.pushI64(m);
             return true;
         }
         break;
     }
-    case ColKind::Real:
-        if (kind == sql::ColumnKind::Integer || kind == sql::ColumnKind::Real) {
-            store.setReal(m_row, m_cursor.toDouble(column));
-            return true;
-        }
-        break;
-    case ColKind::Char: {
-        const std::string_view s = text;
-        // ASCII (the usual case) widens in place; other texts take the UTF-8 decoder.
-        m_scratch.resize(s.size());
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            const auto ch = static_cast<unsigned char>(s[i]);
-            if (ch >= 0x80)
-                return store.setText(m_row, QString::fromUtf8(s.data(), qsizetype(s.size())));
-            m_scratch[i] = char16_t(ch);
-        }
-        return store.setText(m_row, QStringView(m_scratch.data(), qsizetype(m_scratch.size())));
-    }
-    case ColKind::Date: {
-        const std::string_view s = text;
+    case Read::DateText:
         if (s.size() == 10 || (s.size() >= 19 && (s[10] == ' ' || s[10] == 'T') && isoTime(s, 11) >= 0)) {
             if (const std::int64_t day = isoDay(s); day >= 0) {
-                store.setI64(m_row, day);
+                store.pushI64(day);
                 return true;
             }
         }
         break;
-    }
-    case ColKind::DateTime: {
-        const std::string_view s = text;
+    case Read::DateTimeText: {
         const std::int64_t day = s.size() >= 10 ? isoDay(s) : -1;
         if (day >= 0 && s.size() == 10) {
-            store.setI64(m_row, day * bridge::kMsPerDay);
+            store.pushI64(day * bridge::kMsPerDay);
             return true;
         }
         if (day >= 0 && s.size() >= 19 && (s[10] == ' ' || s[10] == 'T')) {
             if (const std::int64_t ms = isoTime(s, 11); ms >= 0) {
-                store.setI64(m_row, day * bridge::kMsPerDay + ms);
+                store.pushI64(day * bridge::kMsPerDay + ms);
                 return true;
             }
         }
         break;
     }
-    case ColKind::Time:
-        break;
+    default: break;
     }
     return slowValue(column);
+}
+
+RowLoader::Step RowLoader::load(std::uint32_t rows)
+{
+    if (!m_ok)
+        return Step::Failed;
+    auto& primary = m_grid.m_buffers[0];
+    const int n = int(m_columns.size());
+    for (std::uint32_t done = 0; rows == 0 || done < rows; ++done) {
+        if (!m_cursor.next())
+            return m_cursor.failed() ? Step::Failed : Step::Done;
+        m_row = m_grid.newRowMeta();
+        for (int c = 0; c < n; ++c)
+            if (!loadValue(c)) {
+                if (m_error.isEmpty())
+                    m_error = QStringLiteral("Row %1: the value of column %2 does not convert to %3")
+                                  .arg(m_read + 1)
+                                  .arg(m_grid.columnName(c + 1), m_columns[std::size_t(c)].store->type().text());
+                return Step::Failed;
+            }
+        primary.push_back(m_row);
+        ++m_read;
+    }
+    return Step::More;
+}
+
+bool RowLoader::slowText(int column, std::string_view s)
+{
+    ColumnStore& store = *m_columns[std::size_t(column)].store;
+    store.pushNull();
+    return store.setText(m_row, QString::fromUtf8(s.data(), qsizetype(s.size())));
 }
 
 // Kinds the direct readers do not cover: the value as text, read as the run time reads it.
@@ -251,7 +292,9 @@ bool RowLoader::slowValue(int column)
     }
     if (value.isNull())
         return false; // a date text the readers refused
-    return m_grid.storeValue(*m_stores[std::size_t(column)], m_row, value);
+    ColumnStore& store = *m_columns[std::size_t(column)].store;
+    store.pushNull();
+    return m_grid.storeValue(store, m_row, value);
 }
 
 } // namespace grid

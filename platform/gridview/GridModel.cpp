@@ -1,11 +1,49 @@
 #include "platform/gridview/GridModel.h"
 
 #include "platform/core/StringFormat.h"
+#include "platform/grid/CoreBridge.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
 
+#include <algorithm>
+
 namespace gridview {
+
+namespace {
+
+// Two values are the same entry when both are numbers of equal value, or when their texts are
+// equal (code tables and child lists of text keys compare exactly, letter case included).
+bool sameValue(const rt::Value& a, const rt::Value& b)
+{
+    if (a.isNull() || b.isNull())
+        return false;
+    if (a.isNumeric() && b.isNumeric())
+        return a.toDecimal() == b.toDecimal();
+    return rt::String(a) == rt::String(b);
+}
+
+GridModel::Choice splitEntry(const QString& entry)
+{
+    const qsizetype tab = entry.indexOf(u'\t');
+    if (tab < 0)
+        return { entry, entry };
+    return { entry.left(tab), entry.mid(tab + 1) };
+}
+
+// The drop-down definition of a column (nullptr for other columns and computed fields).
+const grid::ColumnDef* dropDownOf(const grid::DataGrid& g, int gridColumn)
+{
+    const grid::Definition* def = g.definition();
+    if (!def || gridColumn < 1 || gridColumn > g.columnCount())
+        return nullptr;
+    const grid::ColumnDef& c = def->columns[std::size_t(gridColumn - 1)];
+    return c.editStyle == u"dddw" ? &c : nullptr;
+}
+
+} // namespace
 
 GridModel::GridModel(grid::DataGrid& grid, QObject* parent)
     : QAbstractTableModel(parent)
@@ -17,6 +55,8 @@ GridModel::GridModel(grid::DataGrid& grid, QObject* parent)
 void GridModel::refresh()
 {
     beginResetModel();
+    if (m_announcedRows >= 0)
+        m_announcedRows = m_grid.RowCount();
     m_fields.clear();
     if (const grid::Definition* def = m_grid.definition()) {
         for (const grid::ObjectDef& o : def->objects) {
@@ -28,7 +68,10 @@ void GridModel::refresh()
                 continue;
             const bool computed = o.type == u"compute";
             const int column = computed ? m_grid.columnCount() + def->computeIndex(o.name) + 1 : m_grid.columnNumber(o.name);
-            m_fields.push_back({ o.name, column, computed });
+            // Alignment is a layout choice of the definition, not changed at run time.
+            bool ok = false;
+            const int align = o.props.value(QStringLiteral("alignment")).toInt(&ok);
+            m_fields.push_back({ o.name, column, computed, ok && align >= 0 && align <= 2 ? align : -1 });
         }
     }
     endResetModel();
@@ -36,7 +79,45 @@ void GridModel::refresh()
 
 int GridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_grid.RowCount();
+    if (parent.isValid())
+        return 0;
+    return m_announcedRows >= 0 ? std::min(m_announcedRows, m_grid.RowCount()) : m_grid.RowCount();
+}
+
+void GridModel::beginRetrieve()
+{
+    beginResetModel();
+    m_announcedRows = 0;
+    endResetModel();
+}
+
+void GridModel::announceRows()
+{
+    if (m_announcedRows < 0)
+        return;
+    const int rows = m_grid.RowCount();
+    if (rows < m_announcedRows) {
+        // Rows went meanwhile (a script deleted some): show the buffer as it is now.
+        beginResetModel();
+        m_announcedRows = rows;
+        endResetModel();
+    } else if (rows > m_announcedRows) {
+        beginInsertRows(QModelIndex(), m_announcedRows, rows - 1);
+        m_announcedRows = rows;
+        endInsertRows();
+    }
+}
+
+void GridModel::endRetrieve(bool reread)
+{
+    if (reread) {
+        beginResetModel();
+        m_announcedRows = -1;
+        endResetModel();
+        return;
+    }
+    announceRows();
+    m_announcedRows = -1;
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const
@@ -67,6 +148,97 @@ int GridModel::sectionOf(QStringView name) const
     return -1;
 }
 
+bool GridModel::isChoiceColumn(int section) const
+{
+    if (section < 0 || section >= int(m_fields.size()) || m_fields[std::size_t(section)].computed)
+        return false;
+    const int column = m_fields[std::size_t(section)].gridColumn;
+    return dropDownOf(m_grid, column) || !m_grid.codeTable(column).isEmpty();
+}
+
+bool GridModel::choiceAllowsTyping(int section) const
+{
+    const int column = gridColumn(section);
+    const grid::Definition* def = m_grid.definition();
+    return def && column >= 1 && column <= m_grid.columnCount() && def->columns[std::size_t(column - 1)].allowEdit;
+}
+
+std::vector<GridModel::Choice> GridModel::choices(int section) const
+{
+    std::vector<Choice> out;
+    if (!isChoiceColumn(section))
+        return out;
+    const int column = m_fields[std::size_t(section)].gridColumn;
+    if (const grid::ColumnDef* dd = dropDownOf(m_grid, column)) {
+        grid::DataGrid* child = const_cast<grid::DataGrid&>(m_grid).GetChild(dd->name);
+        if (!child)
+            return out;
+        for (int r = 1; r <= child->RowCount(); ++r) {
+            const rt::Value data = child->getItem(r, dd->dataColumn);
+            const rt::Value shown = child->getItem(r, dd->displayColumn);
+            out.push_back({ shown.isNull() ? QString() : rt::String(shown), data.isNull() ? QString() : rt::String(data) });
+        }
+        return out;
+    }
+    for (const QString& entry : m_grid.codeTable(column))
+        out.push_back(splitEntry(entry));
+    return out;
+}
+
+QString GridModel::displayText(int row, const Field& f) const
+{
+    const rt::Value v = m_grid.getItem(row, f.gridColumn);
+    if (v.isNull())
+        return QString();
+    if (!f.computed) {
+        if (const grid::ColumnDef* dd = dropDownOf(m_grid, f.gridColumn)) {
+            // GetChild creates the child list on first use; it belongs to the engine.
+            if (grid::DataGrid* child = const_cast<grid::DataGrid&>(m_grid).GetChild(dd->name)) {
+                const int data = child->columnNumber(dd->dataColumn);
+                const int display = child->columnNumber(dd->displayColumn);
+                for (int r = 1; data > 0 && display > 0 && r <= child->RowCount(); ++r)
+                    if (sameValue(child->getItem(r, data), v)) {
+                        const rt::Value shown = child->getItem(r, display);
+                        return shown.isNull() ? QString() : rt::String(shown);
+                    }
+            }
+            return rt::String(v);
+        }
+        const QStringList table = m_grid.codeTable(f.gridColumn);
+        if (!table.isEmpty()) {
+            const grid::ColumnType type = m_grid.columnType(f.gridColumn);
+            for (const QString& entry : table) {
+                const Choice c = splitEntry(entry);
+                const std::optional<rt::Value> data = grid::bridge::valueFromText(type, c.data);
+                if (data && sameValue(*data, v))
+                    return c.display;
+            }
+            return rt::String(v);
+        }
+    }
+    const QString format = m_grid.property(f.name + QStringLiteral(".format")).value_or(QString());
+    return format.isEmpty() || format == u"?" ? rt::String(v) : rt::String(v, format);
+}
+
+bool GridModel::shownOnRow(int row, const Field& f) const
+{
+    const QString visible = m_grid.property(f.name + QStringLiteral(".visible")).value_or(QStringLiteral("1"));
+    if (visible == u"1" || visible == u"?")
+        return true;
+    return m_grid.evaluateFlag(visible, row) == 1;
+}
+
+std::optional<QColor> GridModel::colorOf(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong c = text->trimmed().toLongLong(&ok);
+    if (!ok || c < 0 || c > 0xFFFFFF)
+        return std::nullopt;
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
 QVariant GridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_grid.RowCount() || index.column() >= int(m_fields.size()))
@@ -74,13 +246,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     const Field& f = m_fields[std::size_t(index.column())];
     const int row = index.row() + 1;
     switch (role) {
-    case Qt::DisplayRole: {
-        const rt::Value v = m_grid.getItem(row, f.gridColumn);
-        if (v.isNull())
-            return QString();
-        const QString format = m_grid.property(f.name + QStringLiteral(".format")).value_or(QString());
-        return format.isEmpty() || format == u"?" ? rt::String(v) : rt::String(v, format);
-    }
+    case Qt::DisplayRole:
+        return shownOnRow(row, f) ? displayText(row, f) : QString();
     case Qt::EditRole: {
         const rt::Value v = m_grid.getItem(row, f.gridColumn);
         return v.isNull() ? QString() : rt::String(v);
@@ -88,16 +255,24 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     case Qt::BackgroundRole:
         if (m_grid.IsSelected(row))
             return QApplication::palette().brush(QPalette::Highlight);
+        if (const auto c = colorOf(m_grid.property(f.name + QStringLiteral(".background.color"))))
+            return QBrush(*c);
         return {};
     case Qt::ForegroundRole:
         if (m_grid.IsSelected(row))
             return QApplication::palette().brush(QPalette::HighlightedText);
+        if (const auto c = colorOf(m_grid.property(f.name + QStringLiteral(".color"))))
+            return QBrush(*c);
         return {};
     case Qt::TextAlignmentRole: {
+        if (f.alignment >= 0) {
+            const Qt::Alignment h[] = { Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter };
+            return QVariant::fromValue(Qt::AlignVCenter | h[f.alignment]);
+        }
         const grid::ColKind k = f.computed ? grid::ColKind::Char : m_grid.columnType(f.gridColumn).kind;
         const bool number = f.computed ? m_grid.getItem(row, f.gridColumn).isNumeric()
                                        : k == grid::ColKind::Number || k == grid::ColKind::Decimal || k == grid::ColKind::Real;
-        return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+        return QVariant::fromValue(Qt::AlignVCenter | (number && !isChoiceColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
     }
     default: return {};
     }
@@ -105,11 +280,49 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= int(m_fields.size()))
+    if (orientation == Qt::Vertical) {
+        if (role == Qt::DisplayRole)
+            return QString();
+        if (role == Qt::DecorationRole && m_indicatorRow > 0 && section == m_indicatorRow - 1)
+            return handPixmap();
+        return {};
+    }
+    if (role != Qt::DisplayRole || section < 0 || section >= int(m_fields.size()))
         return QAbstractTableModel::headerData(section, orientation, role);
     const QString name = m_fields[std::size_t(section)].name;
     const auto text = m_grid.property(name + QStringLiteral("_t.text"));
     return text && *text != u"?" && *text != u"!" ? *text : name;
+}
+
+void GridModel::setIndicatorRow(int row)
+{
+    if (row == m_indicatorRow)
+        return;
+    const int before = m_indicatorRow;
+    m_indicatorRow = row;
+    const int last = rowCount() - 1;
+    for (const int r : { before - 1, row - 1 })
+        if (r >= 0 && r <= last)
+            emit headerDataChanged(Qt::Vertical, r, r);
+}
+
+QPixmap GridModel::handPixmap()
+{
+    // A hand pointing right at the row: palm on the left, the index finger stretched out.
+    QPixmap pm(16, 12);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath hand;
+    hand.addRoundedRect(QRectF(1.5, 3.5, 7, 7.5), 2, 2);  // palm and curled fingers
+    hand.addRoundedRect(QRectF(6.5, 3.5, 8.5, 2.5), 1.2, 1.2); // index finger
+    hand.addRoundedRect(QRectF(3.5, 1.0, 4, 3), 1.2, 1.2);  // thumb
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(QColor(255, 255, 224));
+    p.drawPath(hand.simplified());
+    p.drawLine(QPointF(4.5, 6.8), QPointF(8.5, 6.8));
+    p.drawLine(QPointF(4.5, 8.8), QPointF(8.5, 8.8));
+    return pm;
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
@@ -118,7 +331,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const Field& field = m_fields[std::size_t(index.column())];
-    if (field.computed)
+    if (field.computed || !shownOnRow(index.row() + 1, field))
         return f;
     const QString protect = m_grid.property(field.name + QStringLiteral(".protect")).value_or(QStringLiteral("0"));
     if (m_grid.evaluateFlag(protect == u"?" ? QStringLiteral("0") : protect, index.row() + 1) != 1)

@@ -5,12 +5,27 @@
 // String(value, format), the same formatter scripts use; header texts come from the header text
 // object "<name>_t" (the name itself when there is none). Selected rows are highlighted.
 //
+// Rules kept:
+// - A drop-down grid column (edit style dddw) shows the display column of the child list's
+//   first row whose data column holds the stored value; a choice column with a code table
+//   (ddlb, or any column given one through SetValue) shows the display text of the first entry
+//   whose data value equals the stored value. A value found in neither shows as itself.
+// - A column's Visible may be 0, 1 or an expression: an expression is evaluated per row and a
+//   row where it is not 1 shows the cell empty (the column keeps its place).
+// - Background.Color and Color are colours in the run time's encoding (red + 256 x green +
+//   65536 x blue); values above 0xFFFFFF are the system's own colours and draw as the view's
+//   default. A selected row is highlighted over the column's colours.
+// - The row focus indicator (Hand!) shows as a pointing hand beside the current row.
+//
 // The model never writes to the engine: edits go through the view's pipeline (itemchanged /
 // itemerror) and scripts call SetItem directly; callers announce their changes with refresh().
 
 #include "platform/grid/DataGrid.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
+#include <QPixmap>
+#include <optional>
 #include <vector>
 
 namespace gridview {
@@ -18,6 +33,12 @@ namespace gridview {
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // One entry a choice column offers: what is shown and the data value stored.
+    struct Choice {
+        QString display;
+        QString data;
+    };
+
     explicit GridModel(grid::DataGrid& grid, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -28,20 +49,46 @@ public:
 
     // The fields shown, re-read from the definition (after setDataObject or Modify).
     void refresh();
+    // A retrieval in steps (RetrieveProgress): the rows shown are those announced so far, since
+    // the engine's Primary buffer grows between two announcements.
+    void beginRetrieve();          // the old rows go
+    void announceRows();           // the rows that arrived since the last call join the end
+    void endRetrieve(bool reread); // reread: the filter or sort changed the rows shown so far
     // Engine column number (1-based; computed fields follow the columns) and name of a shown field.
     int gridColumn(int section) const;
     QString fieldName(int section) const;
     int sectionOf(QStringView name) const; // -1 when not shown
     bool isComputed(int section) const;
 
+    // The entries a drop-down or code-table column offers, in list order; empty for other
+    // columns. A drop-down column lists the child's Primary rows (after its filter).
+    bool isChoiceColumn(int section) const;
+    std::vector<Choice> choices(int section) const;
+    // Whether typed text that matches no entry is taken as the data value itself.
+    bool choiceAllowsTyping(int section) const;
+
+    // A colour property in the run time's encoding; nothing for "?", text or system colours.
+    static std::optional<QColor> colorOf(const std::optional<QString>& text);
+
+    // Row focus indicator: 0 none; the row (1-based) beside which the hand is drawn.
+    void setIndicatorRow(int row);
+    int indicatorRow() const { return m_indicatorRow; }
+    static QPixmap handPixmap();
+
 private:
     struct Field {
         QString name;
         int gridColumn;
         bool computed;
+        int alignment; // -1 by type, else 0 left, 1 right, 2 centre
     };
+    QString displayText(int row, const Field& f) const;
+    bool shownOnRow(int row, const Field& f) const;
+
     grid::DataGrid& m_grid;
     std::vector<Field> m_fields;
+    int m_indicatorRow = 0;
+    int m_announcedRows = -1; // while retrieving: rows shown; -1 otherwise (all of Primary)
 };
 
 } // namespace gridview

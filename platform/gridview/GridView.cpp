@@ -1,6 +1,10 @@
 #include "platform/gridview/GridView.h"
 
+#include "platform/gridview/CellEditActions.h"
 #include "platform/gridview/GridModel.h"
+#include "platform/gridview/GridPrinter.h"
+#include "platform/gridview/PrintPreview.h"
+#include "platform/gridview/RetrieveProgress.h"
 
 #include "platform/grid/CoreBridge.h"
 #include "platform/object/Events.h"
@@ -8,17 +12,21 @@
 #include "platform/object/MessageBox.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaProperty>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace gridview {
 
 // Hands every commit of the in-place editor to the view's pipeline; the model is never written.
+// Choice columns edit in a combo box whose entries carry their data values.
 class CellDelegate : public QStyledItemDelegate {
 public:
     explicit CellDelegate(GridView* view)
@@ -28,15 +36,58 @@ public:
     }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget* editor = nullptr;
+        if (m_view->m_model->isChoiceColumn(index.column())) {
+            auto* combo = new QComboBox(parent);
+            combo->setEditable(m_view->m_model->choiceAllowsTyping(index.column()));
+            for (const GridModel::Choice& c : m_view->m_model->choices(index.column()))
+                combo->addItem(c.display, c.data);
+            editor = combo;
+        } else {
+            editor = QStyledItemDelegate::createEditor(parent, option, index);
+        }
         m_view->m_editor = editor;
         return editor;
     }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        if (!combo) {
+            QStyledItemDelegate::setEditorData(editor, index);
+            return;
+        }
+        const int found = combo->findText(index.data(Qt::DisplayRole).toString(), Qt::MatchExactly);
+        combo->setCurrentIndex(found);
+        if (found < 0 && combo->isEditable())
+            combo->setEditText(index.data(Qt::EditRole).toString());
+    }
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
-        const QByteArray prop = editor->metaObject()->userProperty().name();
-        const QString text = editor->property(prop.isEmpty() ? "text" : prop.constData()).toString();
+        QString text;
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            // The picked entry's data value; typed text that names no entry is the value itself.
+            const int found = combo->isEditable() ? combo->findText(combo->currentText(), Qt::MatchExactly)
+                                                  : combo->currentIndex();
+            text = found >= 0 ? combo->itemData(found).toString()
+                : combo->isEditable() ? combo->currentText()
+                                      : index.data(Qt::EditRole).toString();
+        } else {
+            const QByteArray prop = editor->metaObject()->userProperty().name();
+            text = editor->property(prop.isEmpty() ? "text" : prop.constData()).toString();
+        }
+        // An edit left as it was opened changes nothing: no itemchanged, no modified status.
+        if (text == index.data(Qt::EditRole).toString()) {
+            m_rejected = false;
+            return;
+        }
         m_rejected = m_view->acceptEdit(index.row() + 1, index.column(), text) == -1;
+    }
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        // Focus leaving the grid keeps the edit pending: losefocus decides (AcceptText).
+        if (event->type() == QEvent::FocusOut && !m_view->holds(QApplication::focusWidget()))
+            return false;
+        return QStyledItemDelegate::eventFilter(object, event);
     }
     mutable bool m_rejected = false;
     mutable bool m_keepFocus = false;
@@ -61,6 +112,8 @@ GridView::GridView(QWidget* parent)
 {
     m_model = new GridModel(m_grid, this);
     setModel(m_model);
+    m_retrieveProgress = new RetrieveProgress(this);
+    m_grid.setRetrieveObserver(m_retrieveProgress);
     setItemDelegate(new CellDelegate(this));
     verticalHeader()->hide();
     setSelectionMode(QAbstractItemView::NoSelection); // the engine's selected rows are drawn instead
@@ -68,11 +121,17 @@ GridView::GridView(QWidget* parent)
         | QAbstractItemView::AnyKeyPressed);
     horizontalHeader()->viewport()->installEventFilter(this);
     qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &GridView::focusMoved);
 }
 
 GridView::~GridView()
 {
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     qApp->removeEventFilter(this);
+    // An editor still open is deleted with the base classes: its focus-out must not reach the
+    // delegate, which asks this (by then destroyed) view.
+    if (m_editor)
+        m_editor->removeEventFilter(itemDelegate());
 }
 
 int GridView::setDataObject(const QString& name)
@@ -95,12 +154,20 @@ void GridView::refresh()
                 continue;
             auto* b = new QPushButton(horizontalHeader());
             b->setObjectName(o.name);
+            b->setFocusPolicy(Qt::NoFocus); // a button object never takes the focus from the grid
             connect(b, &QPushButton::pressed, this, [this, name = o.name] {
                 rt::deliver_event(this, "buttonclicked", qint32(GetRow()), qint32(0), name);
             });
             m_buttons.push_back(b);
         }
-        horizontalHeader()->setMinimumHeight(intProperty(m_grid, QStringLiteral("datawindow.header.height"), 0));
+        const int headerHeight = intProperty(m_grid, QStringLiteral("datawindow.header.height"), -1);
+        horizontalHeader()->setVisible(headerHeight != 0);
+        horizontalHeader()->setMinimumHeight(std::max(headerHeight, 0));
+        const int detailHeight = intProperty(m_grid, QStringLiteral("datawindow.detail.height"), 0);
+        if (detailHeight > 0) {
+            verticalHeader()->setMinimumSectionSize(std::min(detailHeight, verticalHeader()->minimumSectionSize()));
+            verticalHeader()->setDefaultSectionSize(detailHeight);
+        }
         for (int s = 0; s < m_model->columnCount(); ++s) {
             const int w = intProperty(m_grid, m_model->fieldName(s) + QStringLiteral(".width"), 0);
             if (w > 0)
@@ -108,8 +175,13 @@ void GridView::refresh()
         }
     }
     layoutButtons();
-    if (current.isValid() && current.row() < m_model->rowCount() && current.column() < m_model->columnCount())
+    if (current.isValid() && current.row() < m_model->rowCount() && current.column() < m_model->columnCount()) {
+        // The same cell again: no focus events, the rows only were redrawn.
+        m_restoringCurrent = true;
         selectionModel()->setCurrentIndex(m_model->index(current.row(), current.column()), QItemSelectionModel::NoUpdate);
+        m_restoringCurrent = false;
+    }
+    syncPreview();
 }
 
 void GridView::layoutButtons()
@@ -125,10 +197,53 @@ void GridView::layoutButtons()
     }
 }
 
+void GridView::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(viewport());
+        drawDetailObjects(painter);
+    }
+    QTableView::paintEvent(event);
+}
+
+void GridView::drawDetailObjects(QPainter& painter)
+{
+    const grid::Definition* def = m_grid.definition();
+    if (!def || m_model->rowCount() == 0)
+        return;
+    const int first = FirstRowOnPage();
+    const int last = LastRowOnPage();
+    for (const grid::ObjectDef& o : def->objects) {
+        if (o.type != u"rectangle" && o.type != u"line")
+            continue;
+        if (m_grid.property(o.name + QStringLiteral(".band")).value_or(QString()) != u"detail")
+            continue;
+        const QString visible = m_grid.property(o.name + QStringLiteral(".visible")).value_or(QStringLiteral("1"));
+        const QRect box(intProperty(m_grid, o.name + QStringLiteral(".x"), 0) - horizontalScrollBar()->value(),
+            intProperty(m_grid, o.name + QStringLiteral(".y"), 0), intProperty(m_grid, o.name + QStringLiteral(".width"), 0),
+            intProperty(m_grid, o.name + QStringLiteral(".height"), 0));
+        const auto fill = GridModel::colorOf(m_grid.property(o.name + QStringLiteral(".background.color")));
+        const auto pen = GridModel::colorOf(m_grid.property(o.name + QStringLiteral(".color")));
+        for (int row = first; row >= 1 && row <= last; ++row) {
+            if (visible != u"1" && m_grid.evaluateFlag(visible, row) != 1)
+                continue;
+            const QRect r = box.translated(0, rowViewportPosition(row - 1));
+            if (o.type == u"line") {
+                painter.setPen(pen.value_or(Qt::black));
+                painter.drawLine(r.topLeft(), r.topLeft() + QPoint(r.width(), r.height()));
+            } else if (box.width() > 0 && box.height() > 0) {
+                painter.fillRect(r, fill.value_or(Qt::black));
+            }
+        }
+    }
+}
+
 void GridView::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
     layoutButtons();
+    if (m_preview)
+        m_preview->setGeometry(rect());
 }
 
 // --- current row and column ---------------------------------------------------------------------
@@ -225,9 +340,26 @@ int GridView::SetRedraw(bool on)
     return 1;
 }
 
+int GridView::SetRowFocusIndicator(RowFocusIndicator indicator)
+{
+    m_indicator = indicator;
+    const bool hand = indicator == RowFocusIndicator::Hand;
+    if (hand) {
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        verticalHeader()->setFixedWidth(GridModel::handPixmap().width() + 6);
+    }
+    verticalHeader()->setVisible(hand);
+    m_model->setIndicatorRow(hand ? GetRow() : 0);
+    return 1;
+}
+
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
+    if (m_indicator == RowFocusIndicator::Hand)
+        m_model->setIndicatorRow(current.isValid() ? current.row() + 1 : 0);
+    if (m_restoringCurrent)
+        return;
     if (current.isValid() && current.row() != previous.row())
         rt::deliver_event(this, "rowfocuschanged", qint32(current.row() + 1));
     if (current.isValid() && current.column() != previous.column())
@@ -242,6 +374,8 @@ int GridView::acceptEdit(int row, int section, const QString& text)
     if (row < 1 || row > m_grid.RowCount() || column < 1 || column > m_grid.columnCount())
         return -1;
     const QString name = m_model->fieldName(section);
+    // The focus may leave for the engine's message box or a handler's window meanwhile.
+    const QScopedValueRollback<bool> busy(m_inPipeline, true);
     auto* delegate = static_cast<CellDelegate*>(itemDelegate());
     delegate->m_keepFocus = true;
     const std::optional<rt::Value> value = grid::bridge::valueFromText(m_grid.columnType(column), text);
@@ -288,7 +422,7 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
 
 int GridView::AcceptText()
 {
-    if (!m_editor)
+    if (!m_editor || m_editor->isHidden()) // none open, or a closed one not yet deleted
         return 1;
     auto* delegate = static_cast<CellDelegate*>(itemDelegate());
     delegate->m_rejected = false;
@@ -300,6 +434,33 @@ int GridView::AcceptText()
     }
     closeEditor(m_editor, QAbstractItemDelegate::NoHint);
     return 1;
+}
+
+// --- focus -------------------------------------------------------------------------------------
+
+bool GridView::holds(const QWidget* w) const
+{
+    // Crosses window borders: a combo box's list is a popup window of the editor.
+    for (; w; w = w->parentWidget())
+        if (w == this)
+            return true;
+    return false;
+}
+
+void GridView::focusMoved(QWidget*, QWidget* now)
+{
+    // While an entry is being applied the focus may go to a message box and come back: that
+    // is no loss of focus (a losefocus there would apply the same entry a second time).
+    if (m_inPipeline)
+        return;
+    const bool is = holds(now);
+    if (m_hasFocus && !is) {
+        m_hasFocus = false;
+        rt::deliver_event(this, "losefocus");
+    } else if (!m_hasFocus && is) {
+        m_hasFocus = true;
+        rt::deliver_event(this, "getfocus");
+    }
 }
 
 // --- keys and mouse ----------------------------------------------------------------------------
@@ -355,5 +516,44 @@ void GridView::pressed(const QPoint& pos, Qt::MouseButton button, bool header)
     else if (button == Qt::RightButton)
         rt::deliver_event(this, "rbuttondown", qint32(pos.x()), qint32(pos.y()), qint32(row), object);
 }
+
+// --- printing and edit actions --------------------------------------------------------------------
+
+QString GridView::Modify(const QString& assignments)
+{
+    const QString answer = m_grid.Modify(assignments);
+    refresh();
+    return answer;
+}
+
+void GridView::syncPreview()
+{
+    const bool on = m_grid.property(QStringLiteral("datawindow.print.preview")).value_or(QString()) == u"yes";
+    if (!on) {
+        if (m_preview)
+            m_preview->hide();
+        return;
+    }
+    if (!m_preview)
+        m_preview = new PrintPreview(this);
+    m_preview->setPages(std::make_shared<GridPrinter>(*this));
+    m_preview->setZoom(m_grid.property(QStringLiteral("datawindow.print.preview.zoom")).value_or(QString()).toInt());
+    m_preview->setRulers(m_grid.property(QStringLiteral("datawindow.print.preview.rulers")).value_or(QString()) == u"yes");
+    m_preview->setGeometry(rect());
+    m_preview->show();
+    m_preview->raise();
+}
+
+int GridView::Print() { return GridPrinter::print(*this); }
+
+int GridView::PrintTo(const QString& printer) { return GridPrinter::printTo(*this, printer); }
+
+int GridView::PrintSetup() { return GridPrinter::printSetup(QApplication::activeWindow()); }
+
+long GridView::Copy() { return CellEditActions::copy(*this); }
+
+long GridView::Cut() { return CellEditActions::cut(*this); }
+
+long GridView::Paste() { return CellEditActions::paste(*this); }
 
 } // namespace gridview

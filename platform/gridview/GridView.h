@@ -20,9 +20,22 @@
 //   itemchanged(row, column, text) BEFORE the value is stored: 0 stores it (status as SetItem),
 //   1 rejects it, 2 rejects it and lets the focus move. A rejected entry keeps the focus in the
 //   cell with its editor open again, except where the result lets the focus move.
+//   An entry left as it was opened raises nothing and changes no status.
 // - Mouse: clicked(x, y, row, object) for a left press (row 0 on the header, the object the
 //   column or its header text "<col>_t"), rbuttondown(x, y, row, object) for a right press,
 //   buttonclicked(row, 0, button) for a press on a button object of the header band.
+// - Focus: getfocus() when the focus enters the grid or its editor from elsewhere, losefocus()
+//   when it leaves both. An open edit is not applied when the focus leaves the grid: it stays
+//   pending for losefocus, whose handler applies it with AcceptText (the grid ancestor does).
+//   The focus going to a message box while an entry is applied is no loss of focus.
+// - Drop-down and code-table columns edit in a list of their entries (the child list's rows, the
+//   code table's entries); the data value of the picked entry goes through the pipeline.
+// - Drawing objects of the detail band (rectangle, line) are drawn on every row under the
+//   cells, at their x, y, width and height: rectangles filled in their background colour, lines
+//   in their colour.
+// - A header height of 0 hides the header; a detail height sets the rows' height.
+// - While "DataWindow.Print.Preview" is "yes" the print preview (PrintPreview) covers the rows,
+//   at the zoom and with the rulers of "DataWindow.Print.Preview.Zoom" and ".Rulers".
 
 #include "platform/grid/DataGrid.h"
 
@@ -31,11 +44,14 @@
 
 #include <memory>
 
+class QPainter;
 class QPushButton;
 
 namespace gridview {
 
 class GridModel;
+class PrintPreview;
+class RetrieveProgress;
 
 class GridView : public QTableView {
     Q_OBJECT
@@ -44,7 +60,10 @@ public:
     ~GridView() override;
 
     grid::DataGrid& engine() { return m_grid; }
+    const grid::DataGrid& engine() const { return m_grid; }
     GridModel* gridModel() const { return m_model; }
+    // Shows the rows while the engine retrieves them and offers to cancel (see RetrieveProgress).
+    RetrieveProgress* retrieveProgress() const { return m_retrieveProgress; }
     // Assigns the data object (the engine's setDataObject) and rebuilds the columns and buttons.
     int setDataObject(const QString& name);
     // After changing the engine directly (Retrieve, SetItem, InsertRow, Modify, SelectRow...).
@@ -62,8 +81,25 @@ public:
     // "DataWindow.FirstRowOnPage"/"LastRowOnPage" answered here, everything else by the engine.
     QString Describe(const QString& request) const;
     int SetRedraw(bool on);
+    // The row focus indicator: Off! or Hand! (a pointing hand beside the current row).
+    enum class RowFocusIndicator { Off, Hand };
+    int SetRowFocusIndicator(RowFocusIndicator indicator);
     // Applies the open edit: 1 when stored or nothing was open, -1 when refused.
     int AcceptText();
+    // The engine's Modify, after which the view follows (columns, buttons, print preview).
+    QString Modify(const QString& assignments);
+
+    // Printing (GridPrinter): Print to the session's or the system's default printer, PrintTo
+    // the named printer for this job only; PrintSetup shows the printer set-up dialog.
+    int Print();
+    int PrintTo(const QString& printer);
+    static int PrintSetup();
+    // The print preview, nullptr until it was first switched on.
+    PrintPreview* printPreview() const { return m_preview; }
+    // Copy, Cut and Paste of the current cell's edit (CellEditActions).
+    long Copy();
+    long Cut();
+    long Paste();
 
     // The open in-place editor, nullptr when none.
     QWidget* currentEditor() const { return m_editor; }
@@ -78,12 +114,17 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class CellDelegate;
     void layoutButtons();
     void pressed(const QPoint& viewportPos, Qt::MouseButton button, bool header);
     bool raiseKey(QObject* receiver, QEvent* event);
+    bool holds(const QWidget* w) const; // the grid, its editor or a popup the editor opened
+    void focusMoved(QWidget* old, QWidget* now);
+    void drawDetailObjects(QPainter& painter);
+    void syncPreview();
 
     grid::DataGrid m_grid;
     GridModel* m_model = nullptr;
@@ -93,6 +134,12 @@ private:
     // The key event last raised: a key that an editor passes on to the grid is one event.
     const QEvent* m_lastKey = nullptr;
     ulong m_lastKeyTime = 0;
+    RowFocusIndicator m_indicator = RowFocusIndicator::Off;
+    bool m_restoringCurrent = false; // refresh() putting the current cell back
+    bool m_inPipeline = false;       // acceptEdit running
+    bool m_hasFocus = false;         // the grid or its editor holds the focus
+    PrintPreview* m_preview = nullptr;
+    RetrieveProgress* m_retrieveProgress = nullptr;
 };
 
 } // namespace gridview

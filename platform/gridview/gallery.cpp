@@ -43,6 +43,18 @@ QWidget* sampleGrid()
     return view;
 }
 
+// The same grid in print preview, at 75 percent with rulers.
+QWidget* samplePrintPreview()
+{
+    auto* view = static_cast<gridview::GridView*>(sampleGrid());
+    view->Modify(QStringLiteral(
+        "DataWindow.Print.Preview.Zoom=75 DataWindow.Print.Preview = yes DataWindow.Print.Preview.rulers = yes"));
+    view->setWindowTitle(QStringLiteral("Lots - Print Preview"));
+    view->resize(560, 460);
+    return view;
+}
+
 } // namespace
 
 RT_GALLERY_WINDOW("w_grid_sample", sampleGrid);
+RT_GALLERY_WINDOW("w_grid_print_preview", samplePrintPreview);

@@ -496,7 +496,10 @@ bool SqliteBackend::bindAll(sqlite3_stmt* statement, const QVariantList& values,
 
 bool SqliteBackend::zoneAvailable(const QString& zone) const
 {
-    return Dialect::isZoneOffset(zone) || QTimeZone::isTimeZoneIdAvailable(zone.toUtf8());
+    // The list of available ids leaves out the zone database's alias names (US/Eastern); a zone
+    // that loads counts as well. The name has passed the strict pattern already (no dots).
+    return Dialect::isZoneOffset(zone) || QTimeZone::isTimeZoneIdAvailable(zone.toUtf8())
+        || QTimeZone(zone.toUtf8()).isValid();
 }
 
 std::unique_ptr<RowCursor> SqliteBackend::run(

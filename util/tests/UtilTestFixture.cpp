@@ -45,6 +45,27 @@ void UtilTest::TearDown()
     m_db.reset();
 }
 
+void UtilTest::loseDatabase()
+{
+    sqlca.disconnect();
+    sqlca.DBMS = QStringLiteral("none");
+}
+
+void UtilTest::restoreDatabase()
+{
+    m_db->configure(sqlca);
+    ASSERT_TRUE(sqlca.connect()) << sqlca.SQLErrText.toStdString();
+}
+
+QStringList UtilTest::withoutConnectionCheck(const QStringList& lines)
+{
+    QStringList out;
+    for (const QString& line : lines)
+        if (!line.contains(QStringLiteral("> f_check_database_connection - f_check_database_connection ")))
+            out << line;
+    return out;
+}
+
 QString UtilTest::offlinePath() const
 {
     return m_dir.filePath(QStringLiteral("offline.log"));

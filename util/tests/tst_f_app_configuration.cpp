@@ -242,4 +242,15 @@ TEST_P(AppConfiguration, SoftwareActionRow)
     EXPECT_EQ(rows("swsaction"), before);
 }
 
+// A key that cannot be taken is never stored: no row, and -1 so the caller rolls back.
+TEST_P(AppConfiguration, SoftwareActionWithoutAKey)
+{
+    const bool pg = GetParam() == sqltest::Kind::Postgres;
+    run({pg ? "DROP SEQUENCE nextswsactionkey" : "DELETE FROM seq_keys WHERE name = 'nextswsactionkey'"});
+    ASSERT_TRUE(sqlca.commit());
+    const long before = rows("swsaction");
+    EXPECT_EQ(f_swsaction(2, QStringLiteral("9.2")), -1);
+    EXPECT_EQ(rows("swsaction"), before);
+}
+
 UTIL_BACKENDS(AppConfiguration);

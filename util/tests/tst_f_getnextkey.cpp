@@ -29,30 +29,32 @@ TEST_P(FGetNextKey, StepFailuresAreReportedOnce)
         rt::Nullable<QString> name;
         bool connected;
         const char* message;
-        int lines; // with no connection, the report's own entry tries its key as well and reports it once more
+        // With no connection, the connection check's entry on the failed reconnect and the report's
+        // own entry each try their key as well and report it once more.
+        int lines;
     } cases[] = {
         {"refused name", true, QStringLiteral("ErrLog; DROP TABLE users"), true, "Error DECLARING cursor for next key.", 1},
         {"refused null", false, std::nullopt, true, "Error DECLARING cursor for next key.", 1},
         {"31 characters", false, QStringLiteral("a") + QString(30, u'b'), true, "Error DECLARING cursor for next key.", 1},
         {"leading digit", false, QStringLiteral("1seq"), true, "Error DECLARING cursor for next key.", 1},
-        {"no connection", true, QStringLiteral("ErrLog"), false, "Error PREPARING cursor for next key.", 2},
+        {"no connection", true, QStringLiteral("ErrLog"), false, "Error PREPARING cursor for next key.", 3},
         {"no such sequence", false, QStringLiteral("nosuchsequence"), true, "Error OPENING cursor for next key.", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(m_dir.filePath(QStringLiteral("app.log")));
         if (!c.connected)
-            sqlca.disconnect();
+            loseDatabase();
         const qint32 key = c.standard ? f_getnextkey(c.name) : f_getnextkey_nonstandard(c.name);
         EXPECT_EQ(key, 0);
-        const QStringList log = textLogLines();
+        const QStringList log = withoutConnectionCheck(textLogLines());
         ASSERT_EQ(log.size(), c.lines) << log.join(u'\n').toStdString();
         const QString script = c.standard ? QStringLiteral("f_getnextkey") : QStringLiteral("f_getnextkey_nonstandard");
         EXPECT_TRUE(log[0].contains(QStringLiteral(" -1-   %1 - %2 (").arg(script, QString::fromLatin1(c.message))))
             << log[0].toStdString();
         EXPECT_TRUE(log[0].endsWith(QStringLiteral("  > SQL Error    > "))) << log[0].toStdString();
         if (!c.connected) {
-            ASSERT_TRUE(sqlca.connect());
+            restoreDatabase();
         }
     }
     // The refused names ran no statement: the users table is still there.

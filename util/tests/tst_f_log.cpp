@@ -40,16 +40,16 @@ TEST_P(FLog, LevelTable)
     };
     for (const bool databaseUp : {true, false}) {
         if (!databaseUp)
-            sqlca.disconnect();
+            loseDatabase();
         for (const auto& c : cases) {
             SCOPED_TRACE(c.level.value_or(QStringLiteral("<null>")).toStdString() + (databaseUp ? " up" : " down"));
-            const int lines = int(textLogLines().size());
+            const int lines = int(withoutConnectionCheck(textLogLines()).size());
             const int records = offlineRecords(offlineText());
             const long rowsBefore = databaseUp ? count() : 0;
             f_log(c.level, QStringLiteral("Cat"), QStringLiteral("comp"), QStringLiteral("scr"), QString(),
                   QStringLiteral("msg"));
             // With the database gone, the key read also reports its SQL error on the text log.
-            const QStringList log = textLogLines();
+            const QStringList log = withoutConnectionCheck(textLogLines());
             ASSERT_EQ(log.size(), lines + 1 + (!databaseUp && c.row ? 1 : 0));
             EXPECT_TRUE(log.at(lines).contains(QStringLiteral(" -%1-   Cat - msg  > comp - scr    > ").arg(c.lineLevel)))
                 << log.at(lines).toStdString();
@@ -162,7 +162,7 @@ TEST_P(FLog, EachTableFailureWritesOneOfflineRecord)
         f_log(QStringLiteral("1"), QStringLiteral("Cat"), QStringLiteral("comp"), QStringLiteral("scr"),
               QString(), QStringLiteral("m1\r\nm2"));
         c.mendIt();
-        EXPECT_EQ(textLogLines().size(), c.textLines) << textLogLines().join(u'\n').toStdString();
+        EXPECT_EQ(withoutConnectionCheck(textLogLines()).size(), c.textLines) << textLogLines().join(u'\n').toStdString();
         const QRegularExpression record(
             QStringLiteral("^\\[errorlog\\]\r\nerrorkey=100\r\ndtkey=\r\nerrordate=") + kStamp
             + QStringLiteral("\r\nuserkey=%1\r\nsystemparm=Cat\r\nsubsystemparm=comp\r\ncomponentparm=scr\r\n"
@@ -176,7 +176,7 @@ TEST_P(FLog, EachTableFailureWritesOneOfflineRecord)
 
 TEST_P(FLog, OfflineFileNeedsANameAndAFolder)
 {
-    sqlca.disconnect();
+    loseDatabase();
     const struct {
         rt::Nullable<QString> file;
         QString folder;
@@ -186,7 +186,7 @@ TEST_P(FLog, OfflineFileNeedsANameAndAFolder)
         g_offline_log_folder = c.folder;
         f_log(QStringLiteral("1"), QStringLiteral("C"), QString(), QString(), QString(), QStringLiteral("m"));
     }
-    EXPECT_EQ(textLogLines().size(), 6); // each entry and the SQL error of its key read
+    EXPECT_EQ(withoutConnectionCheck(textLogLines()).size(), 6); // each entry and the SQL error of its key read
     EXPECT_FALSE(QFile::exists(offlinePath()));
     EXPECT_FALSE(QFile::exists(QStringLiteral("offline.log"))); // not beside the program either
 }

@@ -31,12 +31,12 @@ long distinctMessages()
 TEST_P(Reliability, EntriesWhileTheDatabaseIsGoneAreReplayedExactlyOnce)
 {
     g_log_generations = 50;
-    ASSERT_TRUE(sqlca.disconnect()); // every statement now fails as on a stopped server
+    loseDatabase(); // every statement now fails as on a stopped server
     for (int i = 0; i < kEntries; ++i)
         f_log(QStringLiteral("1"), QStringLiteral("Load"), QStringLiteral("test"), QString(), QString(),
               QStringLiteral("entry %1").arg(i));
     EXPECT_EQ(offlineText().count(QStringLiteral("[errorlog]\r\n")), kEntries);
-    ASSERT_TRUE(sqlca.connect());
+    restoreDatabase();
     EXPECT_EQ(f_offline(QStringLiteral("offline.log")), kEntries);
     EXPECT_EQ(count(), kEntries);
     EXPECT_EQ(distinctMessages(), kEntries);

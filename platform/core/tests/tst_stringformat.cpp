@@ -87,6 +87,9 @@ TEST_F(StringFormat, NumberMasks)
         { "4000", "###,### Mb", "4,000 Mb" },
         { "-1234.5", "$#,##0.00;($#,##0.00)", "($1,234.50)" },
         { "0", "#,##0;-#,##0;\"none\"", "none" },
+        { "0.625", "0%", "63%" },          // a percent sign shows the value times 100
+        { "0.4925", "0.0%", "49.3%" },
+        { "0.5", "0\"%\"", "1%" },        // a quoted sign is plain text
     };
     for (const Case& c : cases)
         EXPECT_EQ(rt::String(dec(c.value), QString::fromLatin1(c.mask)), QString::fromLatin1(c.text))

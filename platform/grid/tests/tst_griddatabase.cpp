@@ -4,10 +4,13 @@
 
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DataGridEvents.h"
+#include "platform/grid/RetrieveObserver.h"
 #include "platform/grid/UpdateSql.h"
 #include "platform/sql/Transaction.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using grid::Buffer;
 using grid::DataGrid;
@@ -291,6 +294,130 @@ TEST_P(GridDatabaseTest, ChildListRetrievesThroughItsOwnTransaction)
     ASSERT_GT(row, 0);
     EXPECT_EQ(child->GetItemString(row, u"label"), QStringLiteral("Blocked"));
     EXPECT_EQ(g.GetChild(u"kind"), child); // the same list on every call
+}
+
+// Watches a retrieval in steps: what the grid held at each step, and an action to take there.
+struct StepWatcher : grid::RetrieveObserver {
+    explicit StepWatcher(DataGrid* grid_)
+        : grid(grid_)
+    {
+    }
+    DataGrid* grid;
+    std::vector<std::string> calls;
+    std::function<void(int step)> onStep;
+    void retrieveBegins() override { calls.push_back("begins"); }
+    void rowsRetrieved(long rowsRead) override
+    {
+        calls.push_back("rows " + std::to_string(rowsRead) + "/" + std::to_string(grid->RowCount()));
+        if (onStep)
+            onStep(int(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("rows", 0) == 0; })));
+    }
+    void retrieveEnds(long result, bool rearranged) override
+    {
+        calls.push_back("ends " + std::to_string(result) + (rearranged ? " rearranged" : ""));
+    }
+};
+
+TEST_P(GridDatabaseTest, RetrieveInStepsShowsRowsAndStopsOnCancel)
+{
+    for (int id = 4; id <= 9; ++id)
+        ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO probe VALUES (?, ?, 1, NULL, NULL, 'A')"),
+            { id, QStringLiteral("row %1").arg(id) }));
+    const std::vector<rt::Value> all { rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) };
+    StepWatcher watcher(&g);
+    g.setRetrieveObserver(&watcher);
+
+    // A short retrieval ends within the step interval: no step reaches the watcher.
+    EXPECT_EQ(g.Retrieve(all), 9);
+    EXPECT_EQ(watcher.calls, (std::vector<std::string> { "begins", "ends 9" }));
+
+    struct Case {
+        const char* name;
+        int cancelAtStep; // 0: never
+        const char* filter;
+        long result;
+        std::vector<std::string> calls;
+        std::vector<qint64> ids;
+    };
+    const Case cases[] = {
+        { "every row, announced step by step", 0, "", 9, { "begins", "rows 2/2", "rows 4/4", "rows 6/6", "rows 8/8", "ends 9" },
+            { 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
+        { "cancel keeps the rows read", 2, "", 4, { "begins", "rows 2/2", "rows 4/4", "ends 4" }, { 1, 2, 3, 4 } },
+        { "cancel, then the filter applies to the rows kept", 3, "id <> 2", 5,
+            { "begins", "rows 2/2", "rows 4/4", "rows 6/6", "ends 5 rearranged" }, { 1, 3, 4, 5, 6 } },
+    };
+    g.setRetrieveStep(2, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(g.SetFilter(QString::fromUtf8(c.filter)), 1);
+        watcher.calls.clear();
+        events.calls.clear();
+        watcher.onStep = [&](int step) {
+            if (step == c.cancelAtStep) {
+                EXPECT_EQ(g.DBCancel(), 1);
+            }
+        };
+        EXPECT_EQ(g.Retrieve(all), c.result);
+        EXPECT_EQ(watcher.calls, c.calls);
+        EXPECT_EQ(ids(g), c.ids);
+        EXPECT_EQ(g.RowCount(), c.result);
+        // retrieveend is raised for a cancelled retrieval too (the status line goes back to Ready).
+        EXPECT_EQ(events.calls, (std::vector<std::string> { "retrievestart", "retrieveend " + std::to_string(c.result) }));
+        EXPECT_FALSE(g.isRetrieving());
+    }
+    EXPECT_EQ(g.DBCancel(), -1); // nothing to cancel
+}
+
+TEST_P(GridDatabaseTest, RetrieveInStepsSurvivesWhatHappensBetweenSteps)
+{
+    for (int id = 4; id <= 9; ++id)
+        ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO probe VALUES (?, ?, 1, NULL, NULL, 'A')"),
+            { id, QStringLiteral("row %1").arg(id) }));
+    const std::vector<rt::Value> all { rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) };
+
+    // The grid is destroyed between two steps (its window closed): -1, and no event afterwards.
+    {
+        auto doomed = std::make_unique<DataGrid>();
+        doomed->setDataObject(QStringLiteral("t_probe"));
+        doomed->SetTransObject(&t);
+        doomed->setEvents(&events);
+        doomed->setRetrieveStep(2, 0);
+        StepWatcher watcher(doomed.get());
+        doomed->setRetrieveObserver(&watcher);
+        watcher.onStep = [&](int) { doomed.reset(); };
+        events.calls.clear();
+        EXPECT_EQ(watcher.grid->Retrieve(all), -1);
+        EXPECT_FALSE(doomed);
+        EXPECT_EQ(events.calls, (std::vector<std::string> { "retrievestart" }));
+    }
+
+    StepWatcher watcher(&g);
+    g.setRetrieveObserver(&watcher);
+    g.setRetrieveStep(3, 0);
+    // A second Retrieve while one runs is refused; the first goes on to the end.
+    long nested = 0;
+    watcher.onStep = [&](int step) {
+        if (step == 1)
+            nested = g.Retrieve(all);
+    };
+    EXPECT_EQ(g.Retrieve(all), 9);
+    EXPECT_EQ(nested, -1);
+    EXPECT_EQ(g.RowCount(), 9);
+
+    // A Reset between two steps ends the retrieval: its rows are gone, so -1 and no retrieveend.
+    watcher.calls.clear();
+    events.calls.clear();
+    watcher.onStep = [&](int step) {
+        if (step == 1)
+            g.Reset();
+    };
+    EXPECT_EQ(g.Retrieve(all), -1);
+    EXPECT_EQ(g.RowCount(), 0);
+    EXPECT_EQ(watcher.calls, (std::vector<std::string> { "begins", "rows 3/3", "ends -1 rearranged" }));
+    EXPECT_EQ(events.calls, (std::vector<std::string> { "retrievestart" }));
+    // The grid retrieves normally afterwards.
+    watcher.onStep = nullptr;
+    EXPECT_EQ(g.Retrieve(all), 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GridDatabaseTest, ::testing::Values(Kind::Sqlite, Kind::Postgres), backendName);

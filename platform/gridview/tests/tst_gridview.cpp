@@ -7,11 +7,14 @@
 #include "platform/object/MessageBox.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -58,9 +61,15 @@ public:
                    .arg(dwo, data, engine().GetItemString(row, dwo).value_or(QStringLiteral("null")));
         return changedResult;
     }
+    QWidget* focusOnError = nullptr; // a window the itemerror handler puts the focus in, as a message box does
     Q_INVOKABLE qint32 itemerror(qint32 row, const QString& dwo, const QString& data)
     {
         log << QStringLiteral("itemerror %1 %2 %3").arg(row).arg(dwo, data);
+        if (focusOnError) {
+            focusOnError->activateWindow();
+            focusOnError->setFocus();
+            QApplication::processEvents();
+        }
         return errorResult;
     }
     Q_INVOKABLE qint32 clicked(qint32, qint32, qint32 row, const QString& dwo)
@@ -71,6 +80,18 @@ public:
     Q_INVOKABLE qint32 buttonclicked(qint32 row, qint32, const QString& dwo)
     {
         log << QStringLiteral("buttonclicked %1 %2").arg(row).arg(dwo);
+        return 0;
+    }
+    // As the grid ancestor answers it: the pending edit is applied, the result not examined.
+    Q_INVOKABLE qint32 losefocus()
+    {
+        log << QStringLiteral("losefocus");
+        AcceptText();
+        return 0;
+    }
+    Q_INVOKABLE qint32 getfocus()
+    {
+        log << QStringLiteral("getfocus");
         return 0;
     }
 };
@@ -151,6 +172,11 @@ TEST_F(GridViewTest, SetRowRaisesRowFocusChangedOnceAndScrollsOnlyWhenNeeded)
     EXPECT_EQ(view.SetColumn(QStringLiteral("name")), 1);
     EXPECT_EQ(view.GetColumnName(), QStringLiteral("name"));
     EXPECT_EQ(view.SetColumn(QStringLiteral("nosuch")), -1);
+    // Redrawing after a change of the engine keeps the current cell and raises nothing.
+    view.log.clear();
+    view.refresh();
+    EXPECT_EQ(view.GetRow(), 51);
+    EXPECT_TRUE(view.log.isEmpty()) << view.log.join(u';').toStdString();
 }
 
 TEST_F(GridViewTest, KeysReachUeKeyBeforeTheEditorAndAreNotSwallowed)
@@ -196,6 +222,7 @@ TEST_F(GridViewTest, EditPipelineHonoursResultCodes)
         { "itemerror 2 accepts as null", "id", "x9", 0, 2, 1, "null", false, 0, "itemerror" },
         { "itemerror 3 rejects, focus moves", "due", "not a date", 0, 3, -1, "null", false, 0, "itemerror" },
         { "converted date stored", "due", "2027-01-31", 0, 0, 1, "2027-01-31", false, 0, "itemchanged" },
+        { "unchanged entry raises nothing", "name", "row 4", 0, 0, 1, "row 4", false, 0, "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,9 +234,15 @@ TEST_F(GridViewTest, EditPipelineHonoursResultCodes)
         ASSERT_NE(editor, nullptr);
         editor->setText(QString::fromUtf8(c.text));
         view.log.clear();
+        view.engine().SetItemStatus(4, 0, grid::Buffer::Primary, grid::Status::NotModified);
         EXPECT_EQ(view.AcceptText(), c.accept) << view.log.join(u';').toStdString();
-        ASSERT_FALSE(view.log.isEmpty());
-        EXPECT_TRUE(view.log.last().startsWith(QString::fromUtf8(c.event))) << view.log.last().toStdString();
+        if (*c.event == 0) {
+            EXPECT_TRUE(view.log.isEmpty()) << view.log.join(u';').toStdString();
+            EXPECT_EQ(view.engine().GetItemStatus(4, 0), grid::Status::NotModified);
+        } else {
+            ASSERT_FALSE(view.log.isEmpty());
+            EXPECT_TRUE(view.log.last().startsWith(QString::fromUtf8(c.event))) << view.log.last().toStdString();
+        }
         const rt::Value stored = view.engine().getItem(4, QString::fromLatin1(c.column));
         const QString shown = stored.isNull() ? QStringLiteral("null")
             : stored.type() == rt::ValueType::Date ? stored.dateValue().toString(Qt::ISODate)
@@ -244,6 +277,150 @@ TEST_F(GridViewTest, ClicksGiveTheRowAndObjectUnderThePointer)
     view.log.clear();
     emit button->pressed();
     EXPECT_EQ(view.log, QStringList { QStringLiteral("buttonclicked %1 cb_sort").arg(view.GetRow()) });
+}
+
+TEST_F(GridViewTest, LosingTheFocusLeavesTheEditForLoseFocus)
+{
+    QLineEdit outside;
+    outside.show();
+    QApplication::processEvents();
+    view.activateWindow();
+    QApplication::processEvents();
+    QLineEdit* editor = openEditor(5, "name");
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(editor->hasFocus());
+    editor->setText(QStringLiteral("typed"));
+    view.log.clear();
+    outside.activateWindow();
+    outside.setFocus();
+    QApplication::processEvents();
+    // The edit was applied once, by the losefocus handler's AcceptText.
+    EXPECT_EQ(view.log, (QStringList { QStringLiteral("losefocus"), QStringLiteral("itemchanged 5 name typed stored=row 5") }));
+    EXPECT_EQ(view.engine().GetItemString(5, u"name").value_or(QString()), QStringLiteral("typed"));
+    EXPECT_FALSE(view.editing());
+    // Coming back raises getfocus; moving between the grid and its editor raises neither.
+    view.log.clear();
+    view.activateWindow();
+    view.setFocus();
+    QApplication::processEvents();
+    openEditor(6, "name");
+    if (QWidget* e = view.currentEditor())
+        e->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(view.log.filter(QRegularExpression(QStringLiteral("^(get|lose)focus$"))), QStringList { QStringLiteral("getfocus") });
+    view.AcceptText();
+
+    // The focus leaving for a message box while an entry is applied is no loss of focus: the
+    // entry is not applied a second time from losefocus.
+    QLineEdit* dateEditor = openEditor(6, "due");
+    ASSERT_NE(dateEditor, nullptr);
+    dateEditor->setText(QStringLiteral("not a date"));
+    view.errorResult = 1;
+    view.focusOnError = &outside;
+    view.log.clear();
+    EXPECT_EQ(view.AcceptText(), -1);
+    EXPECT_EQ(view.log, QStringList { QStringLiteral("itemerror 6 due not a date") });
+    view.focusOnError = nullptr;
+    view.errorResult = 3;
+    view.AcceptText();
+}
+
+TEST_F(GridViewTest, HandIndicatorAndColumnBackgroundAreDrawn)
+{
+    auto hand = [&](int row) {
+        return !view.gridModel()->headerData(row - 1, Qt::Vertical, Qt::DecorationRole).isNull();
+    };
+    view.SetRow(3);
+    EXPECT_FALSE(hand(3));
+    ASSERT_EQ(view.SetRowFocusIndicator(gridview::GridView::RowFocusIndicator::Hand), 1);
+    EXPECT_TRUE(view.verticalHeader()->isVisible());
+    EXPECT_TRUE(hand(3));
+    view.SetRow(4);
+    EXPECT_FALSE(hand(3));
+    EXPECT_TRUE(hand(4));
+    view.SetRowFocusIndicator(gridview::GridView::RowFocusIndicator::Off);
+    EXPECT_FALSE(hand(4));
+
+    ASSERT_EQ(view.engine().Modify(QStringLiteral("name.Background.Color=65280")), QString());
+    view.refresh();
+    QApplication::processEvents();
+    const QImage img = view.viewport()->grab().toImage();
+    const int x = view.columnViewportPosition(1) + view.columnWidth(1) - 3;
+    const int y = view.rowViewportPosition(0) + view.rowHeight(0) - 3;
+    EXPECT_EQ(img.pixelColor(x, y), QColor(0, 255, 0));
+    EXPECT_NE(img.pixelColor(view.columnViewportPosition(0) + 3, y), QColor(0, 255, 0));
+}
+
+const char* kChoiceJson = R"json({
+  "name": "t_view_choice",
+  "objects": [
+    { "type": "column", "name": "dd", "coltype": "number",
+      "edit": { "style": "dddw", "child": "t_view_child", "datacolumn": "code", "displaycolumn": "label" } },
+    { "type": "column", "name": "state", "coltype": "char(1)",
+      "edit": { "style": "ddlb", "codetable": ["Open\tO", "Closed\tC"] } },
+    { "type": "column", "name": "other", "coltype": "char(10)",
+      "edit": { "style": "ddlb", "codetable": ["Red\tR"], "allowedit": true } }
+  ],
+  "rows": [ [2, "C", "R"] ]
+})json";
+
+const char* kChildJson = R"json({
+  "name": "t_view_child",
+  "objects": [
+    { "type": "column", "name": "code", "coltype": "number" },
+    { "type": "column", "name": "label", "coltype": "char(20)" }
+  ],
+  "rows": [ [1, "One"], [2, "Two"], [3, "Three"] ]
+})json";
+
+TEST(GridViewChoiceTest, DropDownAndCodeTableEditStoreTheDataValue)
+{
+    if (!grid::DefinitionRegistry::find(QStringLiteral("t_view_choice"))) {
+        grid::DefinitionRegistry::add(grid::Definition::parse(QByteArray(kChildJson)));
+        grid::DefinitionRegistry::add(grid::Definition::parse(QByteArray(kChoiceJson)));
+    }
+    ProbeGrid view;
+    ASSERT_EQ(view.setDataObject(QStringLiteral("t_view_choice")), 1);
+    view.resize(400, 120);
+    view.show();
+    QApplication::processEvents();
+    struct Case {
+        const char* column;
+        const char* pick;    // the entry picked, or text typed
+        const char* event;   // itemchanged's data
+        const char* shown;   // the cell afterwards
+        QStringList offered; // entries of the list
+    } const cases[] = {
+        { "dd", "Three", "itemchanged 1 dd 3", "Three", { "One", "Two", "Three" } },
+        { "state", "Open", "itemchanged 1 state O", "Open", { "Open", "Closed" } },
+        { "other", "Blue", "itemchanged 1 other Blue", "Blue", { "Red" } }, // typed text is the value
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const int section = view.gridModel()->sectionOf(QString::fromLatin1(c.column));
+        const QModelIndex i = view.gridModel()->index(0, section);
+        view.setCurrentIndex(i);
+        view.edit(i);
+        QApplication::processEvents();
+        auto* combo = qobject_cast<QComboBox*>(view.currentEditor());
+        ASSERT_NE(combo, nullptr);
+        QStringList offered;
+        for (int k = 0; k < combo->count(); ++k)
+            offered << combo->itemText(k);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(combo->currentText(), i.data().toString()); // starts on the stored entry
+        if (combo->isEditable())
+            combo->setEditText(QString::fromLatin1(c.pick));
+        else
+            combo->setCurrentIndex(combo->findText(QString::fromLatin1(c.pick)));
+        view.log.clear();
+        EXPECT_EQ(view.AcceptText(), 1);
+        EXPECT_TRUE(view.log.value(0).startsWith(QString::fromLatin1(c.event))) << view.log.join(u';').toStdString();
+        EXPECT_EQ(i.data().toString(), QString::fromLatin1(c.shown));
+    }
+    EXPECT_EQ(view.engine().GetItemString(1, u"state").value_or(QString()), QStringLiteral("O"));
 }
 
 } // namespace

@@ -1,0 +1,382 @@
+#include "platform/gridview/GridPrinter.h"
+
+#include "platform/gridview/GridModel.h"
+#include "platform/gridview/GridView.h"
+
+#include "platform/object/MessageBox.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <cmath>
+#include <optional>
+
+namespace gridview {
+
+namespace {
+
+// Points per pixel of the view: the view's pixels are laid out at 96 per inch.
+constexpr double kPointsPerPixel = 72.0 / 96.0;
+// Blank kept between a cell's border and its text, in view pixels.
+constexpr double kCellPadding = 3.0;
+// The margins of the default page layout: half an inch on every side.
+constexpr double kDefaultMargin = 36.0;
+
+struct Session {
+    QString printer;
+    std::optional<QPageLayout> layout;
+    QString lastPdf;
+    std::function<int(QDialog&)> runDialog;
+    std::function<void(QProgressDialog&, int)> observePage;
+};
+
+Session& session()
+{
+    static Session s;
+    return s;
+}
+
+QString tr(const char* text) { return QCoreApplication::translate("gridview::GridPrinter", text); }
+
+int fail(const QString& why)
+{
+    rt::MessageBox(tr("Print"), why, rt::Icon::StopSign);
+    return -1;
+}
+
+// The name in `available` that `name` stands for (printer names compare without case).
+QString findPrinter(const QStringList& available, const QString& name)
+{
+    for (const QString& a : available)
+        if (a.compare(name, Qt::CaseInsensitive) == 0)
+            return a;
+    return QString();
+}
+
+} // namespace
+
+GridPrinter::GridPrinter(const GridView& view)
+    : m_layout(sessionPageLayout())
+{
+    const GridModel* model = view.gridModel();
+    const grid::DataGrid& g = view.engine();
+    m_document = g.dataObject();
+    double x = 0;
+    for (int s = 0; s < model->columnCount(); ++s) {
+        Column c;
+        c.header = model->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
+        c.x = x;
+        c.width = view.columnWidth(s);
+        const QVariant align = model->rowCount() > 0 ? model->data(model->index(0, s), Qt::TextAlignmentRole) : QVariant();
+        c.alignment = align.isValid() ? Qt::Alignment(align.toInt()) : Qt::Alignment(Qt::AlignLeft);
+        x += c.width;
+        m_columns.push_back(c);
+    }
+    m_width = x;
+    if (const grid::Definition* def = g.definition()) {
+        for (const grid::ObjectDef& o : def->objects) {
+            if (o.type != u"button")
+                continue;
+            // Hidden as the view hides it: Visible "0" (cb_end while its sheet prints).
+            if (g.property(o.name + QStringLiteral(".visible")).value_or(QStringLiteral("1")).trimmed() == u"0")
+                continue;
+            Button b;
+            b.text = g.property(o.name + QStringLiteral(".text")).value_or(QString());
+            b.x = g.property(o.name + QStringLiteral(".x")).value_or(QString()).toDouble();
+            const double w = g.property(o.name + QStringLiteral(".width")).value_or(QString()).toDouble();
+            b.width = w > 0 ? w : 80;
+            m_width = std::max(m_width, b.x + b.width);
+            m_buttons.push_back(b);
+        }
+    }
+    bool set = false;
+    const int headerProp = g.property(QStringLiteral("datawindow.header.height")).value_or(QString()).toInt(&set);
+    if (set && headerProp == 0) // a grid without a header prints none
+        m_headerHeight = 0;
+    else
+        m_headerHeight = std::max({ view.horizontalHeader()->height(), view.horizontalHeader()->sizeHint().height(), headerProp });
+    m_rowHeight = model->rowCount() > 0 ? view.rowHeight(0) : 0;
+    if (m_rowHeight <= 0)
+        m_rowHeight = view.verticalHeader()->defaultSectionSize();
+    m_fontSize = std::max(6, int(std::lround(QFontInfo(view.font()).pointSizeF())));
+    m_rows.reserve(std::size_t(model->rowCount()));
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int s = 0; s < model->columnCount(); ++s)
+            cells << model->data(model->index(r, s), Qt::DisplayRole).toString();
+        m_rows.push_back(cells);
+    }
+}
+
+double GridPrinter::scale() const
+{
+    const double printable = m_layout.paintRect(QPageLayout::Point).width();
+    if (m_width <= 0 || m_width * kPointsPerPixel <= printable)
+        return kPointsPerPixel;
+    return printable / m_width; // wider than the paper: scaled down to its width
+}
+
+int GridPrinter::rowsPerPage() const
+{
+    const double s = scale();
+    const double height = m_layout.paintRect(QPageLayout::Point).height() - m_headerHeight * s;
+    return std::max(1, int(std::floor(height / (m_rowHeight * s))));
+}
+
+int GridPrinter::pageCount() const
+{
+    const int per = rowsPerPage();
+    return std::max(1, (int(m_rows.size()) + per - 1) / per);
+}
+
+void GridPrinter::paintPage(QPainter& painter, int page) const
+{
+    if (page < 1 || page > pageCount())
+        return;
+    const double s = scale();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = QApplication::font();
+    font.setPixelSize(std::max(1, int(std::lround(m_fontSize * s / kPointsPerPixel))));
+    QFont bold = font;
+    bold.setBold(true);
+    painter.setPen(QPen(Qt::black, 0.5));
+    const double pad = kCellPadding * s;
+    const double header = m_headerHeight * s;
+
+    painter.setFont(bold);
+    for (const Column& c : m_columns) {
+        const QRectF cell(c.x * s + pad, 0, c.width * s - 2 * pad, header);
+        painter.drawText(cell, int(Qt::AlignVCenter | (c.alignment & Qt::AlignHorizontal_Mask)) | Qt::TextSingleLine, c.header);
+    }
+    painter.setFont(font);
+    for (const Button& b : m_buttons) {
+        const QRectF frame(b.x * s, 1, b.width * s, header - 2);
+        painter.fillRect(frame, QColor(0xe8, 0xe8, 0xe8));
+        painter.drawRect(frame);
+        painter.drawText(frame, Qt::AlignCenter | Qt::TextSingleLine, b.text);
+    }
+    painter.drawLine(QPointF(0, header), QPointF(m_width * s, header));
+
+    const int per = rowsPerPage();
+    const int first = (page - 1) * per;
+    const int last = std::min(int(m_rows.size()), first + per);
+    const double rowHeight = m_rowHeight * s;
+    painter.setPen(Qt::black);
+    for (int r = first; r < last; ++r) {
+        const double y = header + (r - first) * rowHeight;
+        const QStringList& cells = m_rows[std::size_t(r)];
+        for (std::size_t k = 0; k < m_columns.size() && int(k) < cells.size(); ++k) {
+            const Column& c = m_columns[k];
+            const QRectF cell(c.x * s + pad, y, c.width * s - 2 * pad, rowHeight);
+            painter.drawText(cell, int(Qt::AlignVCenter | (c.alignment & Qt::AlignHorizontal_Mask)) | Qt::TextSingleLine,
+                cells[int(k)]);
+        }
+    }
+    painter.restore();
+}
+
+int GridPrinter::printOn(QPrinter& printer, QWidget* dialogParent, QString& error) const
+{
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        error = printer.outputFormat() == QPrinter::PdfFormat
+            ? tr("The file %1 cannot be written.").arg(QDir::toNativeSeparators(printer.outputFileName()))
+            : tr("The printer \"%1\" did not accept the job.").arg(printer.printerName());
+        return -1;
+    }
+    const double dots = printer.resolution() / 72.0;
+    painter.scale(dots, dots);
+    const int pages = pageCount();
+    QProgressDialog dialog(tr("Printing %1").arg(m_document), tr("Cancel"), 0, pages, dialogParent);
+    dialog.setWindowTitle(tr("Print"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setMinimumDuration(0);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.show();
+    for (int page = 1; page <= pages; ++page) {
+        dialog.setValue(page - 1);
+        QCoreApplication::processEvents();
+        if (session().observePage)
+            session().observePage(dialog, page);
+        if (dialog.wasCanceled()) {
+            printer.abort();
+            painter.end();
+            return 0;
+        }
+        if (page > 1 && !printer.newPage()) {
+            painter.end();
+            error = tr("The printer \"%1\" stopped at page %2.").arg(printer.printerName()).arg(page);
+            return -1;
+        }
+        paintPage(painter, page);
+    }
+    dialog.setValue(pages);
+    if (!painter.end()) {
+        error = tr("The job for %1 could not be finished.").arg(m_document);
+        return -1;
+    }
+    return 1;
+}
+
+// --- jobs --------------------------------------------------------------------------------------
+
+GridPrinter::Target GridPrinter::chooseTarget(const QString& requested, const QStringList& available,
+    const QString& sessionPrinter, const QString& systemDefault)
+{
+    Target t;
+    const QString asked = requested.trimmed();
+    if (!asked.isEmpty()) {
+        // A whole name first: a printer's name may itself hold a comma.
+        t.printer = findPrinter(available, asked);
+        if (t.printer.isEmpty())
+            t.printer = findPrinter(available, asked.section(u',', 0, 0).trimmed());
+        if (t.printer.isEmpty())
+            t.error = tr("The printer \"%1\" is not available.").arg(asked.section(u',', 0, 0).trimmed());
+        return t;
+    }
+    if (!sessionPrinter.isEmpty())
+        t.printer = findPrinter(available, sessionPrinter);
+    if (t.printer.isEmpty() && !systemDefault.isEmpty())
+        t.printer = findPrinter(available, systemDefault);
+    return t; // empty: a PDF file
+}
+
+QString GridPrinter::pdfFileFor(const QString& documentName)
+{
+    const QString fromEnv = qEnvironmentVariable("QUORVANTA_PRINT_PDF");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    // The data object's name is only used as a plain file name.
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_-]"));
+    QString base = documentName;
+    base.replace(unsafe, QStringLiteral("_"));
+    if (base.isEmpty())
+        base = QStringLiteral("grid");
+    base += u'_' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    QString path = QDir(folder).filePath(base + QStringLiteral(".pdf"));
+    for (int n = 2; QFile::exists(path); ++n)
+        path = QDir(folder).filePath(base + u'_' + QString::number(n) + QStringLiteral(".pdf"));
+    return path;
+}
+
+int GridPrinter::print(const GridView& view) { return run(view, QString()); }
+
+int GridPrinter::printTo(const GridView& view, const QString& printer)
+{
+    if (printer.trimmed().isEmpty())
+        return fail(tr("No printer was named for the job."));
+    return run(view, printer);
+}
+
+int GridPrinter::run(const GridView& view, const QString& requestedPrinter)
+{
+    GridPrinter job(view);
+    // Unattended runs name a PDF file for every job that names no printer.
+    const bool toFile = requestedPrinter.trimmed().isEmpty() && !qEnvironmentVariableIsEmpty("QUORVANTA_PRINT_PDF");
+    const Target target = toFile ? Target()
+                                 : chooseTarget(requestedPrinter, QPrinterInfo::availablePrinterNames(),
+                                     session().printer, QPrinterInfo::defaultPrinterName());
+    if (!target.error.isEmpty())
+        return fail(target.error);
+    QPrinter printer(QPrinter::HighResolution);
+    QString pdf;
+    if (target.printer.isEmpty()) {
+        pdf = pdfFileFor(job.m_document);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    } else {
+        // This job's printer only; the system's default printer stays as it is.
+        printer.setPrinterName(target.printer);
+        if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName() != target.printer)
+            return fail(tr("The printer \"%1\" is not available.").arg(target.printer));
+    }
+    printer.setDocName(job.m_document);
+    printer.setPageLayout(job.m_layout);
+    job.setPageLayout(printer.pageLayout());
+    QString error;
+    const int rc = job.printOn(printer, QApplication::activeWindow(), error);
+    if (rc == 0) {
+        if (!pdf.isEmpty())
+            QFile::remove(pdf);
+        return -1;
+    }
+    if (rc < 0)
+        return fail(error);
+    if (!pdf.isEmpty()) {
+        session().lastPdf = pdf;
+        rt::MessageBox(tr("Print"),
+            tr("No printer is installed. The pages were saved as %1").arg(QDir::toNativeSeparators(pdf)),
+            rt::Icon::Information);
+    }
+    return 1;
+}
+
+int GridPrinter::printSetup(QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    const Target target = chooseTarget(QString(), QPrinterInfo::availablePrinterNames(), session().printer,
+        QPrinterInfo::defaultPrinterName());
+    if (target.printer.isEmpty())
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    else
+        printer.setPrinterName(target.printer);
+    printer.setPageLayout(sessionPageLayout());
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(tr("Print Setup"));
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    const int answer = session().runDialog ? session().runDialog(dialog) : dialog.exec();
+    if (answer != QDialog::Accepted)
+        return 0;
+    session().printer = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString();
+    session().layout = printer.pageLayout();
+    return 1;
+}
+
+QPageLayout GridPrinter::sessionPageLayout()
+{
+    if (session().layout)
+        return *session().layout;
+    QPageSize size = QPrinterInfo::defaultPrinter().defaultPageSize();
+    if (!size.isValid())
+        size = QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                                           : QPageSize::A4);
+    return QPageLayout(size, QPageLayout::Portrait,
+        QMarginsF(kDefaultMargin, kDefaultMargin, kDefaultMargin, kDefaultMargin), QPageLayout::Point);
+}
+
+QString GridPrinter::sessionPrinter() { return session().printer; }
+
+QString GridPrinter::lastPdfFile() { return session().lastPdf; }
+
+void GridPrinter::setDialogRunner(std::function<int(QDialog&)> run) { session().runDialog = std::move(run); }
+
+void GridPrinter::setPageObserver(std::function<void(QProgressDialog&, int)> observer)
+{
+    session().observePage = std::move(observer);
+}
+
+void GridPrinter::resetSession()
+{
+    session().printer.clear();
+    session().layout.reset();
+    session().lastPdf.clear();
+}
+
+} // namespace gridview

@@ -1,0 +1,124 @@
+#pragma once
+// Printing a grid control: the pages of its rows, painted on a printer, a PDF file or the print
+// preview, and the job around them (printer choice, cancel dialog, printer set-up).
+//
+// Pages: the header band (the header texts of the shown fields and the button objects whose
+// Visible is not "0", at their x and width) on top of every page, then as many rows as fit. The
+// cells are the texts the view shows (display formats, display values) with its alignment and
+// column widths. A grid wider than the printable area is scaled down to its width. A grid
+// without rows still prints one page with its header.
+//
+// Rules kept:
+// - Print goes to the printer chosen with PrintSetup in this session, else to the system's
+//   default printer; a job for a named printer (faxing) goes to that printer alone. The
+//   system's default printer is only read, never changed.
+// - With no default printer (none installed or none chosen) the pages go to a PDF file and a
+//   message box tells the user its path: "<data object>_<date>_<time>.pdf" in the user's
+//   documents folder (home when there is none), never overwriting a file there. When
+//   QUORVANTA_PRINT_PDF names a file, every job that names no printer goes to that file
+//   (unattended runs and tests never reach a real printer).
+// - While pages print a modal cancel dialog shows; Cancel stops the job between two pages
+//   (the printer's job is aborted; a PDF begun is removed) and the job answers -1 without a box.
+// - Every other failure (no such printer, a file that cannot be written, a printer that does
+//   not start) answers -1 after a message box that says why; success answers 1.
+// - PrintSetup shows the printer set-up dialog; OK keeps the chosen printer and page layout for
+//   the later jobs and previews of this session and answers 1, Cancel changes nothing and
+//   answers 0.
+
+#include <QPageLayout>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QDialog;
+class QPainter;
+class QPrinter;
+class QProgressDialog;
+class QWidget;
+
+namespace gridview {
+
+class GridView;
+
+class GridPrinter {
+public:
+    // A snapshot of what the view shows now.
+    explicit GridPrinter(const GridView& view);
+
+    void setPageLayout(const QPageLayout& layout) { m_layout = layout; }
+    const QPageLayout& pageLayout() const { return m_layout; }
+    int rowsPerPage() const;
+    int pageCount() const;
+    // Paints page `page` (1-based) on a painter whose unit is one point with its origin at the
+    // top left corner of the printable area.
+    void paintPage(QPainter& painter, int page) const;
+    // The row texts of the snapshot (for checks of what a page holds).
+    const std::vector<QStringList>& rows() const { return m_rows; }
+
+    // Prints every page on `printer` (already set up) with the cancel dialog: 1, 0 when the
+    // user cancelled, -1 when the printer did not start (`error` says why).
+    int printOn(QPrinter& printer, QWidget* dialogParent, QString& error) const;
+
+    // --- jobs ---------------------------------------------------------------------------------
+    struct Target {
+        QString printer; // the printer's name, empty for a PDF file
+        QString error;   // set when no target could be chosen
+    };
+    // The printer a job goes to: `requested` (a printer name, or a device text
+    // "name,driver,port" whose name is taken) when not empty, else the session's printer, else
+    // the system's default printer; no printer at all means a PDF file.
+    static Target chooseTarget(const QString& requested, const QStringList& available, const QString& sessionPrinter,
+        const QString& systemDefault);
+    // Where a PDF of `documentName` goes when there is no printer.
+    static QString pdfFileFor(const QString& documentName);
+
+    // The whole job for a grid: 1 or -1 (see the header comment). print goes to the session's
+    // or the default printer, printTo to the named printer (a name or a device text; an empty
+    // one is a failure, never the default printer).
+    static int print(const GridView& view);
+    static int printTo(const GridView& view, const QString& printer);
+    static int printSetup(QWidget* parent = nullptr);
+    // The page layout used for the session's jobs and previews.
+    static QPageLayout sessionPageLayout();
+    // The printer PrintSetup chose, empty when none.
+    static QString sessionPrinter();
+    // The file the last job without a printer wrote.
+    static QString lastPdfFile();
+
+    // Seams for unattended runs and tests: the set-up dialog is handed to `run` in place of
+    // exec() (answer QDialog::Accepted or Rejected); `observer` sees the cancel dialog before
+    // each page is painted. Empty functions restore the defaults.
+    static void setDialogRunner(std::function<int(QDialog& dialog)> run);
+    static void setPageObserver(std::function<void(QProgressDialog& dialog, int page)> observer);
+    // Forgets the session's printer and page layout.
+    static void resetSession();
+
+private:
+    struct Column {
+        QString header;
+        double x = 0;
+        double width = 0;
+        Qt::Alignment alignment;
+    };
+    struct Button {
+        QString text;
+        double x = 0;
+        double width = 0;
+    };
+    double scale() const; // points per view pixel
+    static int run(const GridView& view, const QString& requestedPrinter);
+
+    QString m_document;
+    std::vector<Column> m_columns;
+    std::vector<Button> m_buttons;
+    std::vector<QStringList> m_rows;
+    double m_width = 0; // view pixels
+    double m_headerHeight = 0;
+    double m_rowHeight = 0;
+    int m_fontSize = 9; // points
+    QPageLayout m_layout;
+};
+
+} // namespace gridview

@@ -1,0 +1,161 @@
+// Copy, Cut and Paste on a grid's current cell offscreen, through the real clipboard: the
+// selection or the whole text is copied, cut needs a selection, paste opens the cell's editor
+// and its text goes through the edit pipeline; protected cells take nothing.
+#include "platform/gridview/CellEditActions.h"
+#include "platform/gridview/GridModel.h"
+#include "platform/gridview/GridView.h"
+
+#include "platform/grid/Definition.h"
+#include "platform/object/Clipboard.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kJson = R"json({
+  "name": "t_clip",
+  "objects": [
+    { "type": "column", "name": "id", "coltype": "number", "properties": { "protect": "1" } },
+    { "type": "column", "name": "name", "coltype": "char(30)" },
+    { "type": "column", "name": "qty", "coltype": "number" }
+  ]
+})json";
+
+class ClipGrid : public gridview::GridView {
+    Q_OBJECT
+public:
+    QStringList changed;
+    Q_INVOKABLE qint32 itemchanged(qint32 row, const QString& dwo, const QString& data)
+    {
+        changed << QStringLiteral("%1 %2 %3").arg(row).arg(dwo, data);
+        return 0;
+    }
+};
+
+class CellEditActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!grid::DefinitionRegistry::find(QStringLiteral("t_clip")))
+            grid::DefinitionRegistry::add(grid::Definition::parse(QByteArray(kJson)));
+        ASSERT_EQ(view.setDataObject(QStringLiteral("t_clip")), 1);
+        auto& g = view.engine();
+        for (int i = 1; i <= 3; ++i) {
+            const int r = g.InsertRow(0);
+            g.SetItem(r, u"id", rt::Value::fromLongLong(i));
+            g.SetItem(r, u"name", rt::Value::fromString(QStringLiteral("first row %1").arg(i)));
+            g.SetItem(r, u"qty", rt::Value::fromLongLong(10 * i));
+        }
+        view.refresh();
+        view.resize(400, 200);
+        view.show();
+        QApplication::processEvents();
+        rt::Clipboard(QStringLiteral("before"));
+    }
+    void go(int row, const char* column)
+    {
+        view.setCurrentIndex(view.gridModel()->index(row - 1, view.gridModel()->sectionOf(QString::fromLatin1(column))));
+    }
+    QLineEdit* openEditor()
+    {
+        view.edit(view.currentIndex());
+        QApplication::processEvents();
+        return qobject_cast<QLineEdit*>(view.currentEditor());
+    }
+
+    ClipGrid view;
+};
+
+TEST_F(CellEditActionsTest, CopyTakesTheSelectionOrTheWholeText)
+{
+    view.setCurrentIndex(QModelIndex());
+    EXPECT_EQ(view.Copy(), -1) << "no current cell";
+    EXPECT_EQ(rt::Clipboard(), QStringLiteral("before"));
+
+    go(2, "name");
+    EXPECT_EQ(view.Copy(), 11) << "editor closed: the cell's text";
+    EXPECT_EQ(rt::Clipboard(), QStringLiteral("first row 2"));
+
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("typed text"));
+    editor->setSelection(6, 4);
+    EXPECT_EQ(view.Copy(), 4);
+    EXPECT_EQ(rt::Clipboard(), QStringLiteral("text"));
+    editor->deselect();
+    EXPECT_EQ(view.Copy(), 10) << "nothing selected: the whole edit";
+    EXPECT_EQ(rt::Clipboard(), QStringLiteral("typed text"));
+    EXPECT_EQ(editor->text(), QStringLiteral("typed text"));
+}
+
+TEST_F(CellEditActionsTest, CutNeedsASelection)
+{
+    go(1, "name");
+    EXPECT_EQ(view.Cut(), 0) << "editor closed";
+    EXPECT_EQ(rt::Clipboard(), QStringLiteral("before"));
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->deselect();
+    EXPECT_EQ(view.Cut(), 0);
+    EXPECT_EQ(editor->text(), QStringLiteral("first row 1"));
+    EXPECT_EQ(rt::Clipboard(), QStringLiteral("before"));
+    editor->setSelection(0, 6);
+    EXPECT_EQ(view.Cut(), 6);
+    EXPECT_EQ(rt::Clipboard(), QStringLiteral("first "));
+    EXPECT_EQ(editor->text(), QStringLiteral("row 1"));
+    // The cut is an edit: stored only when accepted.
+    EXPECT_EQ(view.engine().GetItemString(1, u"name").value_or(QString()), QStringLiteral("first row 1"));
+    EXPECT_EQ(view.AcceptText(), 1);
+    EXPECT_EQ(view.engine().GetItemString(1, u"name").value_or(QString()), QStringLiteral("row 1"));
+}
+
+TEST_F(CellEditActionsTest, PasteReplacesTheCellTextThroughThePipeline)
+{
+    view.setCurrentIndex(QModelIndex());
+    EXPECT_EQ(view.Paste(), -1) << "no current cell";
+
+    struct Case {
+        const char* label;
+        int row;
+        const char* column;
+        QString clipboard;
+        long answer;
+        QString stored; // the item after AcceptText
+    };
+    const Case cases[] = {
+        { "editable text cell", 1, "name", QStringLiteral("pasted name"), 11, QStringLiteral("pasted name") },
+        { "number cell", 2, "qty", QStringLiteral("42"), 2, QStringLiteral("42") },
+        { "protected cell", 3, "id", QStringLiteral("99"), 0, QStringLiteral("3") },
+        { "empty clipboard", 3, "name", QString(), 0, QStringLiteral("first row 3") },
+    };
+    for (const Case& c : cases) {
+        view.changed.clear();
+        go(c.row, c.column);
+        rt::Clipboard(c.clipboard);
+        EXPECT_EQ(view.Paste(), c.answer) << c.label;
+        EXPECT_EQ(view.AcceptText(), 1) << c.label;
+        const QModelIndex cell = view.gridModel()->index(c.row - 1, view.gridModel()->sectionOf(QString::fromLatin1(c.column)));
+        EXPECT_EQ(view.gridModel()->data(cell, Qt::EditRole).toString(), c.stored) << c.label;
+        if (c.answer > 0)
+            EXPECT_EQ(view.changed, QStringList { QStringLiteral("%1 %2 %3").arg(c.row).arg(QString::fromLatin1(c.column), c.clipboard) })
+                << c.label;
+        else
+            EXPECT_TRUE(view.changed.isEmpty()) << c.label;
+    }
+
+    // Into an open editor: in place of the selection only.
+    go(2, "name");
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("abc xyz"));
+    editor->setSelection(4, 3);
+    rt::Clipboard(QStringLiteral("def"));
+    EXPECT_EQ(view.Paste(), 3);
+    EXPECT_EQ(editor->text(), QStringLiteral("abc def"));
+}
+
+} // namespace
+
+#include "tst_celleditactions.moc"

@@ -1,0 +1,275 @@
+// Printing a grid offscreen: the PDF written when there is no printer holds the header and the
+// rows as the view shows them on every page; the cancel dialog stops a job between pages;
+// failures come with a message box; the printer of a job is chosen without touching the
+// system's default; the set-up dialog's choice reaches later jobs.
+#include "platform/gridview/GridPrinter.h"
+#include "platform/gridview/GridView.h"
+
+#include "platform/grid/Definition.h"
+#include "platform/object/MessageBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* kJson = R"json({
+  "name": "t_print",
+  "datawindow": { "header.height": "24" },
+  "objects": [
+    { "type": "column", "name": "lot", "coltype": "char(20)", "properties": { "width": "120" } },
+    { "type": "column", "name": "qty", "coltype": "decimal(2)", "properties": { "format": "#,##0.00", "width": "100" } },
+    { "type": "column", "name": "secret", "coltype": "char(20)", "properties": { "visible": "0" } },
+    { "type": "text", "name": "lot_t", "band": "header", "properties": { "text": "Lot" } },
+    { "type": "text", "name": "qty_t", "band": "header", "properties": { "text": "Quantity" } },
+    { "type": "button", "name": "cb_sort", "band": "header", "properties": { "text": "Resort", "x": "230", "width": "60" } },
+    { "type": "button", "name": "cb_end", "band": "header", "properties": { "text": "Finish", "x": "300", "width": "60" } }
+  ]
+})json";
+
+QString pdfText(const QString& file, int page = 0)
+{
+    QStringList args;
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    args << QStringLiteral("-layout") << file << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// One field of pdfinfo's answer ("Pages", "Page size").
+QString pdfInfo(const QString& file, const QString& field)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), { file });
+    if (!p.waitForFinished(30000))
+        return QString();
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(field + u':'))
+            return line.mid(field.size() + 1).trimmed();
+    return QString();
+}
+
+class GridPrinterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        if (!grid::DefinitionRegistry::find(QStringLiteral("t_print")))
+            grid::DefinitionRegistry::add(grid::Definition::parse(QByteArray(kJson)));
+        ASSERT_EQ(view.setDataObject(QStringLiteral("t_print")), 1);
+        auto& g = view.engine();
+        for (int i = 1; i <= 80; ++i) {
+            const int r = g.InsertRow(0);
+            g.SetItem(r, u"lot", rt::Value::fromString(QStringLiteral("L-%1").arg(1000 + i)));
+            g.SetItem(r, u"qty", rt::Value::fromDouble(i * 1250.5));
+            g.SetItem(r, u"secret", rt::Value::fromString(QStringLiteral("HIDDEN%1").arg(i)));
+        }
+        view.refresh();
+        view.resize(420, 300);
+        view.show();
+        QApplication::processEvents();
+        pdf = dir.filePath(QStringLiteral("out.pdf"));
+        qputenv("QUORVANTA_PRINT_PDF", pdf.toUtf8());
+        gridview::GridPrinter::resetSession();
+    }
+    void TearDown() override
+    {
+        qunsetenv("QUORVANTA_PRINT_PDF");
+        gridview::GridPrinter::setPageObserver({});
+        gridview::GridPrinter::setDialogRunner({});
+        gridview::GridPrinter::resetSession();
+    }
+
+    QTemporaryDir dir;
+    QString pdf;
+    gridview::GridView view;
+};
+
+TEST_F(GridPrinterTest, PdfHoldsHeaderAndRowsAsShownOnEveryPage)
+{
+    rt::ScriptedMessageBoxes boxes;
+    const int pages = gridview::GridPrinter(view).pageCount();
+    ASSERT_GE(pages, 2) << "the fixture must span pages";
+    // The sheet hides its end button while printing.
+    EXPECT_EQ(view.Modify(QStringLiteral("cb_end.visible=0")), QString());
+    ASSERT_EQ(view.Print(), 1);
+    view.Modify(QStringLiteral("cb_end.visible=1"));
+
+    ASSERT_TRUE(QFile::exists(pdf));
+    ASSERT_EQ(boxes.asked().size(), 1);
+    EXPECT_EQ(boxes.asked()[0].icon, rt::Icon::Information);
+    EXPECT_TRUE(boxes.asked()[0].text.contains(QDir::toNativeSeparators(pdf))) << boxes.asked()[0].text.toStdString();
+    EXPECT_EQ(gridview::GridPrinter::lastPdfFile(), pdf);
+
+    const QString all = pdfText(pdf);
+    for (int i = 1; i <= 80; ++i)
+        EXPECT_TRUE(all.contains(QStringLiteral("L-%1").arg(1000 + i))) << i;
+    EXPECT_TRUE(all.contains(QStringLiteral("1,250.50"))) << "display format";
+    EXPECT_TRUE(all.contains(QStringLiteral("100,040.00")));
+    EXPECT_FALSE(all.contains(QStringLiteral("HIDDEN"))) << "a hidden column is not printed";
+    EXPECT_FALSE(all.contains(QStringLiteral("Finish"))) << "a hidden button is not printed";
+
+    const QString first = pdfText(pdf, 1);
+    const QString last = pdfText(pdf, pages);
+    for (const QString& page : { first, last }) {
+        EXPECT_TRUE(page.contains(QStringLiteral("Lot")));
+        EXPECT_TRUE(page.contains(QStringLiteral("Quantity")));
+        EXPECT_TRUE(page.contains(QStringLiteral("Resort")));
+    }
+    EXPECT_TRUE(first.contains(QStringLiteral("L-1001")));
+    EXPECT_FALSE(first.contains(QStringLiteral("L-1080")));
+    EXPECT_TRUE(last.contains(QStringLiteral("L-1080")));
+    EXPECT_FALSE(last.contains(QStringLiteral("L-1001")));
+    EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Pages")), QString::number(pages));
+}
+
+TEST_F(GridPrinterTest, CancelDialogStopsBetweenPagesAndRemovesThePdf)
+{
+    rt::ScriptedMessageBoxes boxes;
+    QStringList seen;
+    gridview::GridPrinter::setPageObserver([&](QProgressDialog& dialog, int page) {
+        seen << QStringLiteral("%1 %2 %3").arg(page).arg(dialog.isVisible()).arg(dialog.labelText());
+        if (page == 2)
+            dialog.cancel();
+    });
+    EXPECT_EQ(view.Print(), -1);
+    EXPECT_EQ(seen, (QStringList { QStringLiteral("1 1 Printing t_print"), QStringLiteral("2 1 Printing t_print") }));
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(boxes.asked().isEmpty()) << "the user cancelled: no box";
+}
+
+TEST_F(GridPrinterTest, FailuresAreReportedAndLeaveTheDefaultPrinterAlone)
+{
+    const QString systemDefault = QPrinterInfo::defaultPrinterName();
+    struct Case {
+        const char* label;
+        std::function<int()> job;
+        const char* says;
+    };
+    const QString unwritable = dir.filePath(QStringLiteral("no/such/folder/out.pdf"));
+    const Case cases[] = {
+        { "file that cannot be written",
+            [&] {
+                qputenv("QUORVANTA_PRINT_PDF", unwritable.toUtf8());
+                return view.Print();
+            },
+            "cannot be written" },
+        { "unknown named printer", [&] { return view.PrintTo(QStringLiteral("No Such Fax,winfax,FAX:")); },
+            "\"No Such Fax\" is not available" },
+        { "no printer named", [&] { return view.PrintTo(QStringLiteral(" ")); }, "No printer was named" },
+    };
+    for (const Case& c : cases) {
+        rt::ScriptedMessageBoxes boxes;
+        EXPECT_EQ(c.job(), -1) << c.label;
+        ASSERT_EQ(boxes.asked().size(), 1) << c.label;
+        EXPECT_EQ(boxes.asked()[0].icon, rt::Icon::StopSign) << c.label;
+        EXPECT_TRUE(boxes.asked()[0].text.contains(QString::fromUtf8(c.says))) << boxes.asked()[0].text.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(unwritable));
+    EXPECT_EQ(QPrinterInfo::defaultPrinterName(), systemDefault);
+}
+
+TEST(GridPrinterTarget, ChoosesTheJobsPrinter)
+{
+    const QStringList printers = { QStringLiteral("Office"), QStringLiteral("Fax-Line"), QStringLiteral("Lab, 2nd floor") };
+    struct Case {
+        QString requested, session, systemDefault;
+        QString printer, error;
+    };
+    const Case cases[] = {
+        { {}, {}, QStringLiteral("Office"), QStringLiteral("Office"), {} },
+        { {}, QStringLiteral("Fax-Line"), QStringLiteral("Office"), QStringLiteral("Fax-Line"), {} },
+        { {}, QStringLiteral("Gone"), QStringLiteral("Office"), QStringLiteral("Office"), {} },
+        { {}, {}, {}, {}, {} }, // no default printer: a PDF file
+        // A named job goes to that printer whatever the default is.
+        { QStringLiteral("fax-line"), {}, QStringLiteral("Office"), QStringLiteral("Fax-Line"), {} },
+        { QStringLiteral("Fax-Line,winfax,FAX:"), QStringLiteral("Office"), QStringLiteral("Office"),
+            QStringLiteral("Fax-Line"), {} },
+        { QStringLiteral("Lab, 2nd floor"), {}, {}, QStringLiteral("Lab, 2nd floor"), {} },
+        // A named printer that is missing fails; it never falls back to another printer or a file.
+        { QStringLiteral("Missing,drv,port"), {}, QStringLiteral("Office"), {},
+            QStringLiteral("The printer \"Missing\" is not available.") },
+    };
+    for (const Case& c : cases) {
+        const auto t = gridview::GridPrinter::chooseTarget(c.requested, printers, c.session, c.systemDefault);
+        EXPECT_EQ(t.printer, c.printer) << c.requested.toStdString();
+        EXPECT_EQ(t.error, c.error) << c.requested.toStdString();
+    }
+}
+
+TEST(GridPrinterPdfFile, StaysInTheFolderAndNeverOverwrites)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qunsetenv("QUORVANTA_PRINT_PDF");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = QDir(documents).exists() ? documents : home.path();
+
+    const QString plain = gridview::GridPrinter::pdfFileFor(QStringLiteral("d_lots"));
+    EXPECT_EQ(QFileInfo(plain).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(plain).fileName().startsWith(QStringLiteral("d_lots_"))) << plain.toStdString();
+    EXPECT_TRUE(plain.endsWith(QStringLiteral(".pdf")));
+    // A name that reads as a path stays a plain file name in the folder.
+    const QString odd = gridview::GridPrinter::pdfFileFor(QStringLiteral("../../etc/x y"));
+    EXPECT_EQ(QFileInfo(odd).absolutePath(), QFileInfo(folder).absoluteFilePath()) << odd.toStdString();
+    // A file already there is never overwritten.
+    QFile taken(plain);
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    const QString next = gridview::GridPrinter::pdfFileFor(QStringLiteral("d_lots"));
+    EXPECT_NE(next, plain);
+    EXPECT_FALSE(QFile::exists(next));
+    qputenv("HOME", savedHome);
+}
+
+TEST_F(GridPrinterTest, PrintSetupChoiceReachesLaterJobsAndCancelKeepsIt)
+{
+    QString dialogKind;
+    gridview::GridPrinter::setDialogRunner([&](QDialog& dialog) {
+        auto* print = qobject_cast<QPrintDialog*>(&dialog);
+        dialogKind = print ? QStringLiteral("print dialog") : QStringLiteral("other");
+        if (print)
+            print->printer()->setPageOrientation(QPageLayout::Landscape);
+        return int(QDialog::Accepted);
+    });
+    const int portraitRows = gridview::GridPrinter(view).rowsPerPage();
+    EXPECT_EQ(gridview::GridView::PrintSetup(), 1);
+    EXPECT_EQ(dialogKind, QStringLiteral("print dialog"));
+    EXPECT_EQ(gridview::GridPrinter::sessionPageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_LT(gridview::GridPrinter(view).rowsPerPage(), portraitRows);
+
+    gridview::GridPrinter::setDialogRunner([](QDialog& dialog) {
+        if (auto* print = qobject_cast<QPrintDialog*>(&dialog))
+            print->printer()->setPageOrientation(QPageLayout::Portrait);
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(gridview::GridView::PrintSetup(), 0);
+    EXPECT_EQ(gridview::GridPrinter::sessionPageLayout().orientation(), QPageLayout::Landscape);
+
+    // The landscape page reaches the PDF.
+    rt::ScriptedMessageBoxes boxes;
+    ASSERT_EQ(view.Print(), 1);
+    const QString size = pdfInfo(pdf, QStringLiteral("Page size"));
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("([\\d.]+) x ([\\d.]+)")).match(size);
+    ASSERT_TRUE(m.hasMatch()) << size.toStdString();
+    EXPECT_GT(m.captured(1).toDouble(), m.captured(2).toDouble());
+}
+
+} // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// f_check_database_connection: tests whether sqlca still answers (one select of the server's
+// date and time) and, when it does not (any result but success, "no row" included), disconnects
+// it and connects it again with the profile it holds.
+//  - Answers 1 when the connection answers (it was fine, or it was re-established now), -1 when
+//    it was lost and could not be re-established.
+//  - reconnected is FALSE on entry and TRUE only when this call re-established the connection.
+//  - Healthy: one level "2" entry, nothing else is touched. Re-established: g_database_connected
+//    TRUE, the session zone of sqlca set again (f_settimezone), "ue_database_reconnected" posted
+//    to g_frame, a level "1" entry, then g_second_transaction, when there is one, disconnected,
+//    connected and given its zone (outcomes not tested). Failed: g_database_connected FALSE and a
+//    level "1" entry with the database's code and text; nothing else is touched.
+// A disconnect never commits, so the unit that was open on the lost session is rolled back.
+// caller is the calling script's name; the entries always name this function.
+
+#include <QString>
+
+int f_check_database_connection(const QString& caller, bool& reconnected);

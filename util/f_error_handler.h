@@ -1,0 +1,26 @@
+#pragma once
+// f_error_handler: decides what the user sees of an error and answers the decision as a text.
+//
+// kind is compared in lower case: "sql" for a failed statement (source is its transaction),
+// "system" and the inventory application's "wox validation" / "wox" for errors that the run
+// time's error object describes (source is not used). For every kind but "sql" the error
+// object's text decides first, in this order, by case-blind substring:
+//  - "woxautoactivate": the window opens with the advice to log off and on again;
+//  - "woxauto": the error is dropped;
+//  - "null object" with kind "wox validation" or "wox": the error is dropped.
+// Those two kinds are shown as "system". Every error that is not dropped first goes to the
+// connection check: when it has just re-established the connection the user gets one message
+// box and the error counts as handled. Otherwise the error window "wr_error_handler" opens (by
+// class name, modally) with a str_error_handler_parm as its parameter.
+//
+// Answers "ignore" for a dropped or handled error, else the window's answer ("ignore" or
+// "shutdown"), "" when the window closed without one. No window class registered under that
+// name (an application that has none) also answers "". The router logs nothing itself.
+
+#include "platform/core/Nullable.h"
+#include "platform/sql/Transaction.h"
+
+#include <QString>
+
+QString f_error_handler(const rt::Nullable<QString>& kind, sql::Transaction* source, const QString& message,
+                        const QString& script);
