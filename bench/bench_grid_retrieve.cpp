@@ -102,18 +102,25 @@ void BM_RetrieveGridVsRaw(benchmark::State& state)
     t.Database = file().path;
     if (!t.connect())
         qFatal("connect: %s", qPrintable(t.SQLErrText));
-    grid::DataGrid g;
-    g.setDataObject(QStringLiteral("bench_retrieve"));
-    g.SetTransObject(&t);
-    g.Retrieve(); // the timed retrievals are refreshes, as in BM_RetrieveGrid/fresh:0
+    // fresh:0 retrieves into the same grid again (a refresh), fresh:1 into a new grid each time.
+    const bool fresh = state.range(0) == 1;
+    auto g = std::make_unique<grid::DataGrid>();
+    g->setDataObject(QStringLiteral("bench_retrieve"));
+    g->SetTransObject(&t);
+    g->Retrieve();
     double rawSeconds = 0, gridSeconds = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         benchmark::DoNotOptimize(rawPass(st));
         const qint64 raw = clock.nsecsElapsed();
+        if (fresh) {
+            g = std::make_unique<grid::DataGrid>();
+            g->setDataObject(QStringLiteral("bench_retrieve"));
+            g->SetTransObject(&t);
+        }
         clock.restart();
-        const long n = g.Retrieve();
+        const long n = g->Retrieve();
         const qint64 grid = clock.nsecsElapsed();
         if (n != kRows)
             state.SkipWithError("retrieve failed");
@@ -127,7 +134,7 @@ void BM_RetrieveGridVsRaw(benchmark::State& state)
     sqlite3_finalize(st);
     sqlite3_close(db);
 }
-BENCHMARK(BM_RetrieveGridVsRaw)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetrieveGridVsRaw)->ArgName("fresh")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A watcher that only counts the steps it is told of (the grid control also runs the event loop).
 struct StepCounter : grid::RetrieveObserver {

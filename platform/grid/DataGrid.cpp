@@ -566,8 +566,7 @@ void DataGrid::endLoad()
     for (auto* v : { &m_buffers[0], &m_buffers[1] })
         if ((v->capacity() - v->size()) * 4 > v->capacity())
             v->shrink_to_fit();
-    if ((m_rowMeta.capacity() - m_rowMeta.size()) * 4 > m_rowMeta.capacity())
-        m_rowMeta.shrink_to_fit();
+    m_rowMeta.shrink_to_fit();
     // The filter stays in force across retrieval, and the rows arrive in the current sort.
     if (m_filter)
         Filter();

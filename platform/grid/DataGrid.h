@@ -277,7 +277,7 @@ private:
     std::vector<std::unique_ptr<Expression>> m_computes;
     std::vector<QString> m_computeTexts;
     std::vector<std::uint32_t> m_buffers[3];
-    std::vector<std::uint8_t> m_rowMeta; // bits 0-1 status, bit 2 selected
+    PodBuffer<std::uint8_t> m_rowMeta; // bits 0-1 status, bit 2 selected
     std::vector<std::uint64_t> m_itemFlags;
     std::size_t m_flagWords = 1;
     // Originals of changed items: per column, storage row -> slot in the column's store.

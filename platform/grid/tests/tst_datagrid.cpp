@@ -543,3 +543,53 @@ TEST_F(DataGridTest, ObjectPropertyPaths)
 }
 
 } // namespace
+
+// Columns of many rows live in memory mappings that grow, shrink back to the heap and are copied;
+// every value must survive each of those moves.
+TEST(ColumnStoreTest, LargeColumnsKeepTheirValuesAcrossGrowthShrinkAndCopy)
+{
+    constexpr std::uint32_t kMany = 400000; // several MiB per column: past the mapping threshold
+    grid::ColumnStore numbers(grid::ColumnType { grid::ColKind::Number, 0 });
+    grid::ColumnStore texts(grid::ColumnType { grid::ColKind::Char, 20 });
+    auto fill = [&](std::uint32_t rows) {
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            if (r % 7 == 0) {
+                numbers.pushNull();
+            } else {
+                numbers.pushI64(std::int64_t(r) * 3);
+            }
+            const QString t = QString::number(r);
+            char16_t* out = texts.pushTextSlot(std::uint32_t(t.size()));
+            ASSERT_NE(out, nullptr);
+            std::copy_n(reinterpret_cast<const char16_t*>(t.utf16()), t.size(), out);
+        }
+    };
+    auto check = [&](const grid::ColumnStore& n, const grid::ColumnStore& t, std::uint32_t rows) {
+        ASSERT_EQ(n.size(), rows);
+        ASSERT_EQ(t.size(), rows);
+        for (std::uint32_t r : { 0u, 1u, 7u, 63u, 64u, rows / 2, rows - 2, rows - 1 }) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(n.isNull(r), r % 7 == 0);
+            if (r % 7 != 0) {
+                EXPECT_EQ(n.i64(r), std::int64_t(r) * 3);
+            }
+            EXPECT_EQ(t.text(r).toString(), QString::number(r));
+        }
+    };
+    fill(kMany);
+    check(numbers, texts, kMany);
+    numbers.squeeze();
+    texts.squeeze();
+    check(numbers, texts, kMany);
+    const grid::ColumnStore numbersCopy = numbers, textsCopy = texts;
+    check(numbersCopy, textsCopy, kMany);
+    // A reload keeps the memory; a small one shrinks the columns back below the threshold.
+    numbers.clearKeepingCapacity();
+    texts.clearKeepingCapacity();
+    fill(1000);
+    numbers.squeeze();
+    texts.squeeze();
+    check(numbers, texts, 1000);
+    EXPECT_LT(numbers.bytes() + texts.bytes(), std::size_t(64) * 1024);
+    check(numbersCopy, textsCopy, kMany);
+}
