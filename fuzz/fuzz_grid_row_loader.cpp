@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sql::MemoryCursor cursor(QStringList { "n", "d0", "d2", "r", "c", "dt", "ts", "tm" }, QList<QVariantList> { row });
     g.beginLoad();
     grid::RowLoader loader(g, cursor);
-    if (loader.loadAll()) {
+    if (loader.columnsMatch() && loader.load() == grid::RowLoader::Step::Done) {
         g.endLoad();
         for (int c = 1; c <= g.columnCount(); ++c)
             (void)g.GetItemString(1, c);
