@@ -75,21 +75,6 @@ std::shared_ptr<const grid::Definition> benchDefinition()
     return def;
 }
 
-// One pass of the raw loop over every row (the loop of bench_sqlite::fetchRaw).
-qint64 rawPass(sqlite3_stmt* st)
-{
-    qint64 sum = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        sum += sqlite3_column_int64(st, 0);
-        for (int c = 1; c < 4; ++c) {
-            const unsigned char* text = sqlite3_column_text(st, c);
-            sum += sqlite3_column_bytes(st, c) + (text ? text[0] : 0);
-        }
-    }
-    sqlite3_reset(st);
-    return sum;
-}
-
 void BM_RetrieveGridVsRaw(benchmark::State& state)
 {
     ensureApplication();
@@ -112,7 +97,7 @@ void BM_RetrieveGridVsRaw(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        benchmark::DoNotOptimize(rawPass(st));
+        benchmark::DoNotOptimize(bench_sqlite::rawPass(st));
         const qint64 raw = clock.nsecsElapsed();
         if (fresh) {
             g = std::make_unique<grid::DataGrid>();

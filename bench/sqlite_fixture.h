@@ -62,6 +62,21 @@ void writeBenchTable(const QString& path, int rows, const char* qtyFraction, OnR
     sqlite3_close(db);
 }
 
+// One pass of the raw loop over every row of the prepared fetch, touching every value.
+inline qint64 rawPass(sqlite3_stmt* st)
+{
+    qint64 sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        sum += sqlite3_column_int64(st, 0);
+        for (int c = 1; c < 4; ++c) {
+            const unsigned char* text = sqlite3_column_text(st, c);
+            sum += sqlite3_column_bytes(st, c) + (text ? text[0] : 0);
+        }
+    }
+    sqlite3_reset(st);
+    return sum;
+}
+
 // Reads every row of "bench" in path with sqlite3_step, each iteration of state, touching every
 // value; rows is the table's row count, for the items processed.
 inline void fetchRaw(benchmark::State& state, const QString& path, int rows)
@@ -69,18 +84,8 @@ inline void fetchRaw(benchmark::State& state, const QString& path, int rows)
     sqlite3* db = openRaw(path);
     sqlite3_stmt* st = nullptr;
     check(sqlite3_prepare_v2(db, kFetch, -1, &st, nullptr), db);
-    for (auto _ : state) {
-        qint64 sum = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            sum += sqlite3_column_int64(st, 0);
-            for (int c = 1; c < 4; ++c) {
-                const unsigned char* text = sqlite3_column_text(st, c);
-                sum += sqlite3_column_bytes(st, c) + (text ? text[0] : 0);
-            }
-        }
-        sqlite3_reset(st);
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rawPass(st));
     state.SetItemsProcessed(state.iterations() * rows);
     sqlite3_finalize(st);
     sqlite3_close(db);

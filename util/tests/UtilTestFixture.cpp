@@ -117,3 +117,10 @@ std::vector<QStringList> UtilTest::rows(const QString& columns)
     }
     return result;
 }
+
+void UtilTest::useDemoTimeZoneNode()
+{
+    g_timezone_prefix = QStringLiteral("DEMO");
+    g_timezone_key = 1;
+    g_timezone_node = QStringLiteral("DEMO-WS1");
+}

@@ -33,6 +33,8 @@ protected:
     void restoreDatabase(); // the fixture's database again, connected
     // The lines without those of the connection check, which the error router runs on every report.
     static QStringList withoutConnectionCheck(const QStringList& lines);
+    // Identifies this workstation as the demo data's node DEMO-WS1 (key 1) for the time-zone record.
+    static void useDemoTimeZoneNode();
     // The rows of errorlog in key order, each column as text ("<null>" for null).
     std::vector<QStringList> rows(const QString& columns);
 

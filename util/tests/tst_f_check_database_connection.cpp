@@ -40,9 +40,7 @@ protected:
         UtilTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        g_timezone_prefix = QStringLiteral("DEMO");
-        g_timezone_key = 1;
-        g_timezone_node = QStringLiteral("DEMO-WS1");
+        useDemoTimeZoneNode();
         g_frame = &m_frame;
         rt::discardPostedEvents();
     }

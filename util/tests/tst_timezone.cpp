@@ -33,9 +33,7 @@ protected:
         UtilTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        g_timezone_prefix = QStringLiteral("DEMO");
-        g_timezone_key = 1;
-        g_timezone_node = QStringLiteral("DEMO-WS1");
+        useDemoTimeZoneNode();
         g_timezone_transaction.reset();
     }
     void TearDown() override

@@ -37,9 +37,7 @@ protected:
         UtilTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        g_timezone_prefix = QStringLiteral("DEMO");
-        g_timezone_key = 1;
-        g_timezone_node = QStringLiteral("DEMO-WS1");
+        useDemoTimeZoneNode();
     }
     void clearLog() { QFile::remove(m_dir.filePath(QStringLiteral("app.log"))); }
 };
