@@ -92,7 +92,8 @@ sqlite3* database()
     static sqlite3* db = [] {
         sqlite3* d = nullptr;
         sqlite3_open(":memory:", &d);
-        sqlite3_exec(d, "CREATE TABLE t(key INTEGER, name TEXT, qty NUMERIC, d TEXT)", nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            d, "CREATE TABLE t(key INTEGER, name TEXT, qty NUMERIC, d TEXT)", nullptr, nullptr, nullptr);
         sqlite3_exec(d, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* ins = nullptr;
         sqlite3_prepare_v2(d, "INSERT INTO t VALUES(?, ?, ?, ?)", -1, &ins, nullptr);
@@ -114,7 +115,10 @@ sqlite3* database()
     return db;
 }
 
-QString filterName() { return rows().names[kRows / 2].toUpper(); }
+QString filterName()
+{
+    return rows().names[kRows / 2].toUpper();
+}
 
 std::vector<std::int64_t> sqliteKeys(const char* sql, const QByteArray& text = {}, std::int64_t number = 0)
 {

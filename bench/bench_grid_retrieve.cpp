@@ -119,7 +119,12 @@ void BM_RetrieveGridVsRaw(benchmark::State& state)
     sqlite3_finalize(st);
     sqlite3_close(db);
 }
-BENCHMARK(BM_RetrieveGridVsRaw)->ArgName("fresh")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetrieveGridVsRaw)
+    ->ArgName("fresh")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A watcher that only counts the steps it is told of (the grid control also runs the event loop).
 struct StepCounter : grid::RetrieveObserver {
@@ -173,6 +178,11 @@ void BM_RetrieveGrid(benchmark::State& state)
     if (stepped)
         state.counters["steps_per_retrieve"] = double(counter.steps) / double(state.iterations());
 }
-BENCHMARK(BM_RetrieveGrid)->ArgNames({ "fresh", "stepped" })->Args({ 0, 0 })->Args({ 1, 0 })->Args({ 0, 1 })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetrieveGrid)
+    ->ArgNames({ "fresh", "stepped" })
+    ->Args({ 0, 0 })
+    ->Args({ 1, 0 })
+    ->Args({ 0, 1 })
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

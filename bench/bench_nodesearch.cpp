@@ -19,13 +19,15 @@
 
 namespace {
 
-const std::set<std::uint32_t> kNodes = {0x16000101, 0x17000202, 0x18000303, 0x19000404,
-                                        0x3a000505, 0x2a000606, 0x1a000707, 0x16000808};
+const std::set<std::uint32_t> kNodes
+    = { 0x16000101, 0x17000202, 0x18000303, 0x19000404, 0x3a000505, 0x2a000606, 0x1a000707, 0x16000808 };
 
-class OnePort : public PortMapping
-{
+class OnePort : public PortMapping {
 public:
-    explicit OnePort(QString d) : device(std::move(d)) {}
+    explicit OnePort(QString d)
+        : device(std::move(d))
+    {
+    }
     QString DeviceFor(int port) const override { return port == 1 ? device : QString(); }
     QString device;
 };
@@ -34,7 +36,7 @@ QApplication& app()
 {
     static int argc = 1;
     static char name[] = "bench_nodesearch";
-    static char* argv[] = {name, nullptr};
+    static char* argv[] = { name, nullptr };
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Lives to the end of the process: destroying it at exit races Qt's own thread data.
@@ -61,14 +63,14 @@ void BM_NodeSearchFullRange(benchmark::State& state)
     for (auto a : kNodes)
         nodes << QString::asprintf("%08x", a);
     CabsimProcess sim;
-    if (!sim.Start({"--nodes", nodes.join(','), "--baud", "4800"})) {
+    if (!sim.Start({ "--nodes", nodes.join(','), "--baud", "4800" })) {
         state.SkipWithError("cabsim did not start");
         return;
     }
     SetPortMapping(std::make_unique<OnePort>(sim.path));
     const int tries = requiredTries();
-    const double floorSeconds = tries * double(kivwin::wire::WireMicros(kivwin::wire::kPingSize +
-                                                                        kivwin::wire::kPingReplySize)) / 1e6;
+    const double floorSeconds = tries
+        * double(kivwin::wire::WireMicros(kivwin::wire::kPingSize + kivwin::wire::kPingReplySize)) / 1e6;
     double measured = 0;
     int found = 0, used = 0;
     for (auto _ : state) {
@@ -80,7 +82,7 @@ void BM_NodeSearchFullRange(benchmark::State& state)
         measured = double(t.nsecsElapsed()) / 1e9;
         state.SetIterationTime(measured);
         found = dlg.nodesBox->count();
-        used = dlg.Search().tries;   // more than tries only when a reply missed its 200 ms window
+        used = dlg.Search().tries; // more than tries only when a reply missed its 200 ms window
     }
     SetPortMapping(nullptr);
     state.counters["nodes_found"] = found;

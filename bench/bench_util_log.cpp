@@ -31,10 +31,10 @@ void BM_RawInsertCommit(benchmark::State& state)
     sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db,
-                       "INSERT INTO errorlog (errorlogkey, errorkey, dtkey, errordate, userkey, systemparm, "
-                       "subsystemparm, componentparm, subcomponentparm, errorcodeparm) "
-                       "VALUES (?, 100, NULL, datetime('now', 'localtime'), NULL, 'Bench', 'bench', 'run', NULL, ?)",
-                       -1, &insert, nullptr);
+        "INSERT INTO errorlog (errorlogkey, errorkey, dtkey, errordate, userkey, systemparm, "
+        "subsystemparm, componentparm, subcomponentparm, errorcodeparm) "
+        "VALUES (?, 100, NULL, datetime('now', 'localtime'), NULL, 'Bench', 'bench', 'run', NULL, ?)",
+        -1, &insert, nullptr);
     qint64 key = 1;
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -60,10 +60,11 @@ void BM_LayerInsertCommit(benchmark::State& state)
     t.connect();
     qint32 key = 1;
     for (auto _ : state) {
-        t.execute(QStringLiteral("INSERT INTO errorlog (errorlogkey, errorkey, dtkey, errordate, userkey, systemparm, "
-                                 "subsystemparm, componentparm, subcomponentparm, errorcodeparm) "
-                                 "VALUES (?, 100, NULL, SYSDATE, NULL, 'Bench', 'bench', 'run', NULL, ?)"),
-                  {key++, QStringLiteral("a message of a typical length for an error entry")});
+        t.execute(QStringLiteral(
+                      "INSERT INTO errorlog (errorlogkey, errorkey, dtkey, errordate, userkey, systemparm, "
+                      "subsystemparm, componentparm, subcomponentparm, errorcodeparm) "
+                      "VALUES (?, 100, NULL, SYSDATE, NULL, 'Bench', 'bench', 'run', NULL, ?)"),
+            { key++, QStringLiteral("a message of a typical length for an error entry") });
         if (!t.commit())
             state.SkipWithError("commit failed");
     }
@@ -85,8 +86,8 @@ void BM_FLogRow(benchmark::State& state)
     g_offline_log_folder = dir.path();
     g_offline_log_file = QStringLiteral("offline.log");
     for (auto _ : state)
-        f_log(QStringLiteral("1"), QStringLiteral("Bench"), QStringLiteral("bench"), QStringLiteral("run"), QString(),
-              QStringLiteral("a message of a typical length for an error entry"));
+        f_log(QStringLiteral("1"), QStringLiteral("Bench"), QStringLiteral("bench"), QStringLiteral("run"),
+            QString(), QStringLiteral("a message of a typical length for an error entry"));
     sqlca.disconnect();
     state.SetItemsProcessed(state.iterations());
 }

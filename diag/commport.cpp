@@ -21,15 +21,24 @@ void failure(const char* caption)
 speed_t speedFor(int baud)
 {
     switch (baud) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: return B0;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        return B0;
     }
 }
 
@@ -51,13 +60,14 @@ int TCommPort::InitPort(int baudRate, const char* parity, int dataBits)
     if (IsPortValid)
         return -1;
     const QString device = DevicePathForPort(QString::fromLatin1(commPortstr));
-    const int fd = device.isEmpty() ? -1 : ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    const int fd
+        = device.isEmpty() ? -1 : ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         failure("Invalid Comm Handle");
         return -1;
     }
-    ioctl(fd, TIOCEXCL);   // not shared while we hold it
-    termios tio{};
+    ioctl(fd, TIOCEXCL); // not shared while we hold it
+    termios tio {};
     if (tcgetattr(fd, &tio) != 0) {
         ::close(fd);
         failure("Error getting comm state.");
@@ -108,11 +118,11 @@ void TCommPort::Run()
 {
     unsigned char buf[256];
     while (!stopFlag_.load()) {
-        pollfd pfd{hcommId, POLLIN, 0};
+        pollfd pfd { hcommId, POLLIN, 0 };
         const int r = ::poll(&pfd, 1, kReaderPollMs);
         if (r <= 0 || !(pfd.revents & POLLIN)) {
             if (r > 0 && (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)))
-                ::usleep(kReaderPollMs * 1000);   // the line went away: keep testing the flag
+                ::usleep(kReaderPollMs * 1000); // the line went away: keep testing the flag
             continue;
         }
         const ssize_t n = ::read(hcommId, buf, sizeof buf);
@@ -126,7 +136,7 @@ void TCommPort::StoreByte(unsigned char byte)
     const int written = lastWritten.load(std::memory_order_relaxed);
     const int next = NextIndex(written);
     if (next == lastRead.load(std::memory_order_acquire))
-        return;   // full: the newest byte is lost
+        return; // full: the newest byte is lost
     InQueue[next] = byte;
     lastWritten.store(next, std::memory_order_release);
 }
@@ -185,7 +195,7 @@ bool TCommPort::WriteData(const unsigned char* data, int count)
         }
         if (w < 0 && errno != EAGAIN && errno != EINTR)
             return false;
-        pollfd pfd{hcommId, POLLOUT, 0};
+        pollfd pfd { hcommId, POLLOUT, 0 };
         ::poll(&pfd, 1, 100);
     }
     tcdrain(hcommId);

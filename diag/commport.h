@@ -13,8 +13,7 @@
 #include <cstdint>
 #include <thread>
 
-class TCommPort
-{
+class TCommPort {
 public:
     static constexpr int kQueueSize = 4096;
     // How long the reader waits for a byte before it looks at its stop flag again.
@@ -53,8 +52,8 @@ private:
     int hcommId = -1;
     unsigned char IsPortValid = 0;
     unsigned char InQueue[kQueueSize] = {};
-    std::atomic<int> lastWritten{0};
-    std::atomic<int> lastRead{0};
-    std::atomic<bool> stopFlag_{false};
+    std::atomic<int> lastWritten { 0 };
+    std::atomic<int> lastRead { 0 };
+    std::atomic<bool> stopFlag_ { false };
     std::thread reader_;
 };

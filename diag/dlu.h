@@ -19,7 +19,10 @@ inline void useTemplateFont(QWidget* dialog)
 inline QRect dlu(const QWidget* dialog, int x, int y, int w, int h)
 {
     const QFontMetrics fm(dialog->font());
-    const int avg = (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
+    const int avg
+        = (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26
+              + 1)
+        / 2;
     const int height = fm.height();
     auto px = [avg](int v) { return v * avg / 4; };
     auto py = [height](int v) { return v * height / 8; };

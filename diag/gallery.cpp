@@ -36,7 +36,7 @@ namespace {
 
 SimCabinet& galleryCabinet()
 {
-    static SimCabinet cabinet({0x16000101, 0x3a000505});
+    static SimCabinet cabinet({ 0x16000101, 0x3a000505 });
     return cabinet;
 }
 
@@ -55,10 +55,12 @@ void spin(const std::function<bool()>& done)
 }
 
 // The window that owns the parser of the monitor picture; it goes with the monitor.
-class MonitorHost : public QDialog
-{
+class MonitorHost : public QDialog {
 public:
-    MonitorHost() : parser(this, &galleryLogger(), 7, nullptr) {}
+    MonitorHost()
+        : parser(this, &galleryLogger(), 7, nullptr)
+    {
+    }
     Parser parser;
 };
 
@@ -93,10 +95,10 @@ RT_GALLERY_WINDOW("tolvex_command_entry", [] {
 
 RT_GALLERY_WINDOW("tolvex_runner", [] {
     galleryCabinet();
-    auto* r = new tolvexScriptRunDlg(nullptr, "Found Address Test", QString(), false, 6, &galleryLogger(), qApp,
-                                     "16000101");
+    auto* r = new tolvexScriptRunDlg(
+        nullptr, "Found Address Test", QString(), false, 6, &galleryLogger(), qApp, "16000101");
     r->show();
-    r->EvTimer(tolvexScriptRunDlg::kTimerId);   // the first lines, up to the delay after the opening
+    r->EvTimer(tolvexScriptRunDlg::kTimerId); // the first lines, up to the delay after the opening
     return r;
 });
 

@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-tolvexComPort::tolvexComPort(QWidget* parent, int* port) : QDialog(parent), comPort(port)
+tolvexComPort::tolvexComPort(QWidget* parent, int* port)
+    : QDialog(parent)
+    , comPort(port)
 {
     setWindowTitle("Select Com Port");
     useTemplateFont(this);

@@ -8,8 +8,7 @@
 class QGroupBox;
 class QRadioButton;
 
-class tolvexComPort : public QDialog
-{
+class tolvexComPort : public QDialog {
     Q_OBJECT
 public:
     tolvexComPort(QWidget* parent, int* comPort);

@@ -26,7 +26,10 @@ QString hex8(std::uint32_t a)
 } // namespace
 
 tolvexFindDlg::tolvexFindDlg(QWidget* parent, int port, char* address, int addressSize)
-    : QDialog(parent), comPort(port), selectedAddress(address), selectedAddressSize(addressSize)
+    : QDialog(parent)
+    , comPort(port)
+    , selectedAddress(address)
+    , selectedAddressSize(addressSize)
 {
     if (selectedAddress && selectedAddressSize > 0)
         std::memset(selectedAddress, 0, std::size_t(selectedAddressSize));
@@ -51,8 +54,9 @@ tolvexFindDlg::tolvexFindDlg(QWidget* parent, int port, char* address, int addre
     connect(nodesBox, &QListWidget::itemSelectionChanged, this, &tolvexFindDlg::SelectionChanged);
 
     // In the middle of the parent (or the screen), kept inside the screen.
-    QRect area = parent ? QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size())
-                        : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect());
+    QRect area = parent
+        ? QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size())
+        : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect());
     if (area.isValid()) {
         QPoint topLeft = area.center() - QPoint(width() / 2, height() / 2);
         if (QGuiApplication::primaryScreen()) {
@@ -112,12 +116,15 @@ TryResult tolvexFindDlg::TryOnce(std::uint32_t low, std::uint32_t high)
         QCoreApplication::processEvents();
         if (abortFlag)
             return TryResult::Aborted;
-        bytes_received += serial_port->GetChars(response_buffer + bytes_received,
-                                                kResponseBufferSize - bytes_received);
+        bytes_received
+            += serial_port->GetChars(response_buffer + bytes_received, kResponseBufferSize - bytes_received);
         switch (TakePingReply(ping.data(), response_buffer, bytes_received)) {
-        case kivwin::wire::PingAnswer::Positive: return TryResult::Positive;
-        case kivwin::wire::PingAnswer::Negative: return TryResult::Negative;
-        case kivwin::wire::PingAnswer::Pending: break;
+        case kivwin::wire::PingAnswer::Positive:
+            return TryResult::Positive;
+        case kivwin::wire::PingAnswer::Negative:
+            return TryResult::Negative;
+        case kivwin::wire::PingAnswer::Pending:
+            break;
         }
         if (clock.elapsed() > kReplyWindowMs)
             return TryResult::TimedOut;

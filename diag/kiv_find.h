@@ -21,8 +21,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-class tolvexFindDlg : public QDialog
-{
+class tolvexFindDlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kReplyWindowMs = 200;
@@ -40,7 +39,7 @@ public:
     const NodeSearch& Search() const { return search; }
 
 public slots:
-    void StartSearch();   // WM_START_SEARCH
+    void StartSearch(); // WM_START_SEARCH
     void AbortOrClose();
     void RunTest();
 

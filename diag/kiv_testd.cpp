@@ -12,7 +12,11 @@
 #include <QPushButton>
 
 tolvexTestDlg::tolvexTestDlg(QWidget* parent, const QString& ini, QString* name, QString* file, int* cont)
-    : QDialog(parent), iniFileName(ini), testName(name), inputFileName(file), continous(cont)
+    : QDialog(parent)
+    , iniFileName(ini)
+    , testName(name)
+    , inputFileName(file)
+    , continous(cont)
 {
     setWindowTitle("Select A Script");
     useTemplateFont(this);
@@ -47,7 +51,8 @@ void tolvexTestDlg::ReadScripts()
 {
     for (unsigned n = 1; tests.size() < kMaxScripts; ++n) {
         QString value;
-        profile::GetPrivateProfileString("Scripts", QString("Script%1").arg(n), ",,,", value, 255, iniFileName);
+        profile::GetPrivateProfileString(
+            "Scripts", QString("Script%1").arg(n), ",,,", value, 255, iniFileName);
         if (value.size() <= 5)
             break;
         // Runs of commas count as one; leading commas are skipped.
@@ -56,10 +61,12 @@ void tolvexTestDlg::ReadScripts()
         record.name = pieces.value(0).left(kMaxName);
         record.file = pieces.value(1);
         if (record.file.size() > kMaxFileName) {
-            buslog::LogManager::GetStatusLog()
-                << buslog::LogMessage(nullptr, "error",
-                                      QString("Script%1: the file name is longer than %2 characters; the script is "
-                                              "not listed.").arg(n).arg(kMaxFileName).toStdString());
+            buslog::LogManager::GetStatusLog() << buslog::LogMessage(nullptr, "error",
+                QString("Script%1: the file name is longer than %2 characters; the script is "
+                        "not listed.")
+                    .arg(n)
+                    .arg(kMaxFileName)
+                    .toStdString());
             continue;
         }
         tests.append(record);

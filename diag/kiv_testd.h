@@ -15,14 +15,12 @@ class QCheckBox;
 class QLineEdit;
 class QListWidget;
 
-struct TEST_STRUCT
-{
+struct TEST_STRUCT {
     QString name;
     QString file;
 };
 
-class tolvexTestDlg : public QDialog
-{
+class tolvexTestDlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 500;
@@ -31,7 +29,7 @@ public:
     static constexpr int kMaxFileName = 149;
 
     tolvexTestDlg(QWidget* parent, const QString& iniFileName, QString* testName, QString* inputFileName,
-                  int* continous);
+        int* continous);
 
     QList<TEST_STRUCT> tests;
     int numTests = 0;

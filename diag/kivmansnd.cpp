@@ -12,7 +12,9 @@
 #include <exception>
 
 tolvexManualSendDlg::tolvexManualSendDlg(QWidget* parent, int port, buslog::DLogger* parentLogger)
-    : QDialog(parent), logger(6, "tolvex::manSendDlg", parentLogger), comPort(port)
+    : QDialog(parent)
+    , logger(6, "tolvex::manSendDlg", parentLogger)
+    , comPort(port)
 {
     setWindowTitle("Command Entry");
     useTemplateFont(this);

@@ -12,8 +12,7 @@
 class QComboBox;
 class Parser;
 
-class tolvexManualSendDlg : public QDialog
-{
+class tolvexManualSendDlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 1300;
@@ -30,7 +29,7 @@ public:
     std::unique_ptr<Parser> parser;
 
 public slots:
-    void accept() override;   // OK sends; only Abort closes
+    void accept() override; // OK sends; only Abort closes
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -1,9 +1,9 @@
 #include "diag/kivscript.h"
 
 #include "diag/dlu.h"
-#include "diag/placement.h"
 #include "diag/nodescripts.h"
 #include "diag/parse.h"
+#include "diag/placement.h"
 #include "platform/core/CLibrary.h"
 #include "platform/object/MessageBox.h"
 
@@ -19,11 +19,19 @@
 #include <exception>
 #include <new>
 
-tolvexScriptRunDlg::tolvexScriptRunDlg(QWidget* parent, const QString& name, const QString& fileName, bool cont,
-                                       int port, buslog::DLogger* parentLogger, QObject* app, const QString& addr)
-    : QDialog(parent), buslog::DLogger(7, "tolvex::runScript", parentLogger), parentWindow(parent), testName(name),
-      inputFileName(fileName), countFileName(kCountFile), comPort(port), continous(cont), address(addr),
-      parentApp(app), timer_(new QTimer(this))
+tolvexScriptRunDlg::tolvexScriptRunDlg(QWidget* parent, const QString& name, const QString& fileName,
+    bool cont, int port, buslog::DLogger* parentLogger, QObject* app, const QString& addr)
+    : QDialog(parent)
+    , buslog::DLogger(7, "tolvex::runScript", parentLogger)
+    , parentWindow(parent)
+    , testName(name)
+    , inputFileName(fileName)
+    , countFileName(kCountFile)
+    , comPort(port)
+    , continous(cont)
+    , address(addr)
+    , parentApp(app)
+    , timer_(new QTimer(this))
 {
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, [this] { EvTimer(kTimerId); });
@@ -53,7 +61,7 @@ tolvexScriptRunDlg::tolvexScriptRunDlg(QWidget* parent, const QString& name, con
 
 tolvexScriptRunDlg::~tolvexScriptRunDlg()
 {
-    parser.reset();   // ends the layers and the monitors while this window still exists
+    parser.reset(); // ends the layers and the monitors while this window still exists
     inFile.reset();
     if (timerRunning)
         KillTimer(kTimerId);
@@ -84,7 +92,8 @@ void tolvexScriptRunDlg::EndRun()
 {
     if (!ended) {
         ended = true;
-        QMetaObject::invokeMethod(this, [this] { QDialog::done(QDialog::Rejected); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { QDialog::done(QDialog::Rejected); }, Qt::QueuedConnection);
         if (parentWindow)
             QMetaObject::invokeMethod(parentWindow, "EndTestMessage", Qt::QueuedConnection);
     }
@@ -128,7 +137,8 @@ bool tolvexScriptRunDlg::InitInputStream()
         bigString = text ? std::string(text).substr(0, kBuiltInLength - 1) : std::string();
         bigStringPlace = 0;
         if (bigString.empty()) {
-            rt::MessageBox("Error", "Could not load the proper resource\n\nAborting test.", rt::Icon::StopSign);
+            rt::MessageBox(
+                "Error", "Could not load the proper resource\n\nAborting test.", rt::Icon::StopSign);
             EndRun();
             return false;
         }
@@ -137,7 +147,8 @@ bool tolvexScriptRunDlg::InitInputStream()
     inFile = std::make_unique<QFile>(inputFileName);
     if (inputFileName.isEmpty() || !inFile->open(QIODevice::ReadOnly)) {
         inFile.reset();
-        rt::MessageBox("Error", QString("Can not find the input file %1.").arg(inputFileName), rt::Icon::None);
+        rt::MessageBox(
+            "Error", QString("Can not find the input file %1.").arg(inputFileName), rt::Icon::None);
         EndRun();
         return false;
     }
@@ -155,7 +166,8 @@ void tolvexScriptRunDlg::GetInputData()
             lineBuf = bigString.substr(bigStringPlace, end - bigStringPlace);
             bigStringPlace = end;
             const std::string hex = "0x" + address.toLatin1().toStdString();
-            for (std::size_t at = lineBuf.find("%s"); at != std::string::npos; at = lineBuf.find("%s", at + hex.size()))
+            for (std::size_t at = lineBuf.find("%s"); at != std::string::npos;
+                 at = lineBuf.find("%s", at + hex.size()))
                 lineBuf.replace(at, 2, hex);
         }
         return;
@@ -174,14 +186,15 @@ void tolvexScriptRunDlg::GetInputData()
         if (int(lineBuf.size()) < kLineLength - 1) {
             lineBuf += c;
         } else if (!cut) {
-            cut = true;   // the rest of an over-long line is dropped, never run as a line of its own
+            cut = true; // the rest of an over-long line is dropped, never run as a line of its own
         }
     }
     // Text mode: a carriage return before the line feed is not part of the line.
     if (!lineBuf.empty() && lineBuf.back() == '\r' && !cut)
         lineBuf.pop_back();
     if (cut)
-        EmitToStatusLog("error", "A script line longer than 511 characters was cut: " + lineBuf.substr(0, 40) + "...");
+        EmitToStatusLog(
+            "error", "A script line longer than 511 characters was cut: " + lineBuf.substr(0, 40) + "...");
 }
 
 bool tolvexScriptRunDlg::InputDataEof() const
@@ -266,7 +279,7 @@ void tolvexScriptRunDlg::CountRun()
         const char* start = text.constData();
         quint32 n = rt::strtoul32(start, &end, 10);
         if (end == start)
-            n = 0;   // no number: the count starts again
+            n = 0; // no number: the count starts again
         ++n;
         f.seek(0);
         f.resize(0);

@@ -27,8 +27,7 @@ class Parser;
 
 constexpr int WM_END_TEST = 0x402;
 
-class tolvexScriptRunDlg : public QDialog, public buslog::DLogger
-{
+class tolvexScriptRunDlg : public QDialog, public buslog::DLogger {
     Q_OBJECT
 public:
     static constexpr int kTimerId = 36;
@@ -39,7 +38,7 @@ public:
 
     // A built-in script runs when both parentApp and address are given, else the file.
     tolvexScriptRunDlg(QWidget* parent, const QString& testName, const QString& inputFileName, bool continous,
-                       int comPort, buslog::DLogger* parentLogger, QObject* parentApp, const QString& address);
+        int comPort, buslog::DLogger* parentLogger, QObject* parentApp, const QString& address);
     ~tolvexScriptRunDlg() override;
 
     void DelayTime(int seconds);
@@ -58,20 +57,20 @@ public:
     int comPort;
     bool continous;
     bool timerRunning = false;
-    signed char state = 0;   // 0 running, 1 delaying or paused, 2 finished
-    int delayTime = 0;       // seconds of the delay still to run; -1 while paused
+    signed char state = 0; // 0 running, 1 delaying or paused, 2 finished
+    int delayTime = 0; // seconds of the delay still to run; -1 while paused
     std::unique_ptr<Parser> parser;
     QString address;
     QObject* parentApp;
     std::string bigString;
     std::size_t bigStringPlace = 0;
-    bool ended = false;      // WM_CLOSE and WM_END_TEST were posted
+    bool ended = false; // WM_CLOSE and WM_END_TEST were posted
 
 protected:
     // The window timer; tests replace it to fire ticks themselves.
     virtual void SetTimer(int id, int ms);
     virtual void KillTimer(int id);
-    void reject() override;   // Esc
+    void reject() override; // Esc
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
 

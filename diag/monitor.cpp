@@ -1,8 +1,8 @@
 #include "diag/monitor.h"
 
 #include "diag/dlu.h"
-#include "diag/placement.h"
 #include "diag/parse.h"
+#include "diag/placement.h"
 #include "platform/core/CLibrary.h"
 
 #include <QCloseEvent>
@@ -24,14 +24,15 @@ MonitorDialog* FindMonitor(std::uint32_t address)
     return nullptr;
 }
 
-void EncodeRegisterMessage(const kivwin::KivRegisterPosition& cmd, std::uint32_t& first, std::uint32_t& second)
+void EncodeRegisterMessage(
+    const kivwin::KivRegisterPosition& cmd, std::uint32_t& first, std::uint32_t& second)
 {
     first = (cmd.staticReg ? 1u : 0u) | (cmd.generalReg ? 2u : 0u);
     second = (cmd.value & 0xFFu) | (std::uint32_t(cmd.position) << 8);
 }
 
-void DecodeRegisterMessage(std::uint32_t first, std::uint32_t second, bool& isStatic, bool& general, int& position,
-                           int& value)
+void DecodeRegisterMessage(
+    std::uint32_t first, std::uint32_t second, bool& isStatic, bool& general, int& position, int& value)
 {
     isStatic = first & 1u;
     general = first & 2u;
@@ -43,9 +44,9 @@ void PostRegisterMessage(MonitorDialog* monitor, bool complete, const kivwin::Ki
 {
     std::uint32_t first, second;
     EncodeRegisterMessage(cmd, first, second);
-    QCoreApplication::postEvent(monitor, new RegisterMessageEvent(complete ? RegisterMessageEvent::kComplete
-                                                                           : RegisterMessageEvent::kFail,
-                                                                  first, second));
+    QCoreApplication::postEvent(monitor,
+        new RegisterMessageEvent(
+            complete ? RegisterMessageEvent::kComplete : RegisterMessageEvent::kFail, first, second));
 }
 
 namespace {
@@ -86,11 +87,17 @@ QString count(int n)
 } // namespace
 
 MonitorDialog::MonitorDialog(QWidget* parent, Parser* parser, std::uint32_t addr, const QString* titleText)
-    : QDialog(parent), address(addr), title(titleText ? *titleText : QString()), hasTitle(titleText != nullptr),
-      parentWindow(parent), parentParser(parser), kivRegisterManager(parser ? parser->GetRegisterManager() : nullptr)
+    : QDialog(parent)
+    , address(addr)
+    , title(titleText ? *titleText : QString())
+    , hasTitle(titleText != nullptr)
+    , parentWindow(parent)
+    , parentParser(parser)
+    , kivRegisterManager(parser ? parser->GetRegisterManager() : nullptr)
 {
     for (int i = 0; i < kPositions; ++i)
-        staticGeneralArray[i] = staticSpecificArray[i] = dynamicGeneralArray[i] = dynamicSpecificArray[i] = -1;
+        staticGeneralArray[i] = staticSpecificArray[i] = dynamicGeneralArray[i] = dynamicSpecificArray[i]
+            = -1;
     setWindowTitle("Monitor Address xxxxxxxx");
     QFont f = font();
     f.setPointSize(7);
@@ -136,7 +143,8 @@ void MonitorDialog::showEvent(QShowEvent* e)
 void MonitorDialog::SetupWindow()
 {
     placeOverParent(this, parentWindow);
-    setWindowTitle(hasTitle ? title : rt::formatC("Monitoring Address %.8lx", static_cast<unsigned long>(address)));
+    setWindowTitle(
+        hasTitle ? title : rt::formatC("Monitoring Address %.8lx", static_cast<unsigned long>(address)));
     UpdateDisplay();
     GetRegisterInfo(false);
 }
@@ -153,16 +161,41 @@ void MonitorDialog::MoveStateAndPosition()
         }
     };
     switch (monitorState) {
-    case Startup: monitorState = GetNumSG; monitorPosition = 4; break;
-    case GetNumSG: monitorState = GetNumSS; monitorPosition = 5; break;
-    case GetNumSS: monitorState = GetNumDG; monitorPosition = 6; break;
-    case GetNumDG: monitorState = GetNumDS; monitorPosition = 7; break;
-    case GetNumDS: monitorState = GetSG; monitorPosition = 0; break;
-    case GetSG: next(numStaticGeneral, GetSS); break;
-    case GetSS: next(numStaticSpecific, GetDG); break;
-    case GetDG: next(numDynamicGeneral, GetDS); break;
-    case GetDS: next(numDynamicSpecific, Done); break;
-    case Done: monitorPosition = 0; break;
+    case Startup:
+        monitorState = GetNumSG;
+        monitorPosition = 4;
+        break;
+    case GetNumSG:
+        monitorState = GetNumSS;
+        monitorPosition = 5;
+        break;
+    case GetNumSS:
+        monitorState = GetNumDG;
+        monitorPosition = 6;
+        break;
+    case GetNumDG:
+        monitorState = GetNumDS;
+        monitorPosition = 7;
+        break;
+    case GetNumDS:
+        monitorState = GetSG;
+        monitorPosition = 0;
+        break;
+    case GetSG:
+        next(numStaticGeneral, GetSS);
+        break;
+    case GetSS:
+        next(numStaticSpecific, GetDG);
+        break;
+    case GetDG:
+        next(numDynamicGeneral, GetDS);
+        break;
+    case GetDS:
+        next(numDynamicSpecific, Done);
+        break;
+    case Done:
+        monitorPosition = 0;
+        break;
     }
 }
 
@@ -189,18 +222,29 @@ void MonitorDialog::SendRequest()
 {
     bool general = false, isStatic = false;
     switch (monitorState) {
-    case Startup: case GetNumSG: case GetNumSS: case GetNumDG: case GetNumDS: case GetSG:
+    case Startup:
+    case GetNumSG:
+    case GetNumSS:
+    case GetNumDG:
+    case GetNumDS:
+    case GetSG:
         general = isStatic = true;
         break;
-    case GetSS: isStatic = true; break;
-    case GetDG: general = true; break;
-    case GetDS: break;
-    case Done: return;
+    case GetSS:
+        isStatic = true;
+        break;
+    case GetDG:
+        general = true;
+        break;
+    case GetDS:
+        break;
+    case Done:
+        return;
     }
     sinceRequest_.start();
     ++requests;
-    kivRegisterManager->Enqueue(new kivwin::KivRegisterPosition(address, static_cast<std::uint8_t>(monitorPosition),
-                                                                general, isStatic, false, 0, kReadTimeoutMs));
+    kivRegisterManager->Enqueue(new kivwin::KivRegisterPosition(
+        address, static_cast<std::uint8_t>(monitorPosition), general, isStatic, false, 0, kReadTimeoutMs));
 }
 
 int MonitorDialog::CommandCompleteMessage(std::uint32_t first, std::uint32_t second)
@@ -211,8 +255,8 @@ int MonitorDialog::CommandCompleteMessage(std::uint32_t first, std::uint32_t sec
     if (position >= kPositions)
         return 1;
     if (isStatic && general) {
-        int* fields[] = {&firmwareRevMajor, &firmwareRevMinor, &kivRevMajor, &kivRevMinor, &numStaticGeneral,
-                         &numStaticSpecific, &numDynamicGeneral, &numDynamicSpecific, &numInventoryPos};
+        int* fields[] = { &firmwareRevMajor, &firmwareRevMinor, &kivRevMajor, &kivRevMinor, &numStaticGeneral,
+            &numStaticSpecific, &numDynamicGeneral, &numDynamicSpecific, &numInventoryPos };
         if (position < 9)
             *fields[position] = value;
     }
@@ -237,11 +281,16 @@ void MonitorDialog::UpdateDisplay()
     firmwareRevEdit->setText(pair(firmwareRevMajor, firmwareRevMinor));
     kivRevEdit->setText(pair(kivRevMajor, kivRevMinor));
     numInvPosEdit->setText(count(numInventoryPos));
-    struct Kind { QLineEdit* edit; QListWidget* list; int count; const int* array; } kinds[] = {
-        {numStaticGeneralEdit, staticGeneralListBox, numStaticGeneral, staticGeneralArray},
-        {numStaticSpecificEdit, staticSpecificListBox, numStaticSpecific, staticSpecificArray},
-        {numDynamicGeneralEdit, dynamicGeneralListBox, numDynamicGeneral, dynamicGeneralArray},
-        {numDynamicSpecificEdit, dynamicSpecificListBox, numDynamicSpecific, dynamicSpecificArray},
+    struct Kind {
+        QLineEdit* edit;
+        QListWidget* list;
+        int count;
+        const int* array;
+    } kinds[] = {
+        { numStaticGeneralEdit, staticGeneralListBox, numStaticGeneral, staticGeneralArray },
+        { numStaticSpecificEdit, staticSpecificListBox, numStaticSpecific, staticSpecificArray },
+        { numDynamicGeneralEdit, dynamicGeneralListBox, numDynamicGeneral, dynamicGeneralArray },
+        { numDynamicSpecificEdit, dynamicSpecificListBox, numDynamicSpecific, dynamicSpecificArray },
     };
     for (const Kind& k : kinds) {
         k.edit->setText(count(k.count));

@@ -29,8 +29,7 @@ class MonitorDialog;
 constexpr int WM_REGISTER_COMPLETE = 0x41E;
 constexpr int WM_REGISTER_FAIL = 0x41F;
 
-struct MonitorEntry
-{
+struct MonitorEntry {
     std::uint32_t address = 0;
     MonitorDialog* monitor = nullptr;
 };
@@ -42,26 +41,29 @@ MonitorDialog* FindMonitor(std::uint32_t address);
 
 // One register result on its way to a monitor: first holds bit 0 static, bit 1 general; second holds
 // the low 8 bits of the value in bits 0-7 and the position in bits 8-15.
-class RegisterMessageEvent : public QEvent
-{
+class RegisterMessageEvent : public QEvent {
 public:
     static constexpr QEvent::Type kComplete = QEvent::Type(QEvent::User + WM_REGISTER_COMPLETE);
     static constexpr QEvent::Type kFail = QEvent::Type(QEvent::User + WM_REGISTER_FAIL);
     RegisterMessageEvent(QEvent::Type type, std::uint32_t first, std::uint32_t second)
-        : QEvent(type), first(first), second(second) {}
+        : QEvent(type)
+        , first(first)
+        , second(second)
+    {
+    }
     std::uint32_t first, second;
 };
 
-void EncodeRegisterMessage(const kivwin::KivRegisterPosition& cmd, std::uint32_t& first, std::uint32_t& second);
-void DecodeRegisterMessage(std::uint32_t first, std::uint32_t second, bool& isStatic, bool& general, int& position,
-                           int& value);
+void EncodeRegisterMessage(
+    const kivwin::KivRegisterPosition& cmd, std::uint32_t& first, std::uint32_t& second);
+void DecodeRegisterMessage(
+    std::uint32_t first, std::uint32_t second, bool& isStatic, bool& general, int& position, int& value);
 // Posts a result to the monitor; Qt drops it when the monitor is gone before it arrives.
 void PostRegisterMessage(MonitorDialog* monitor, bool complete, const kivwin::KivRegisterPosition& cmd);
 
 enum MonitorState { Startup, GetNumSG, GetNumSS, GetNumDG, GetNumDS, GetSG, GetSS, GetDG, GetDS, Done };
 
-class MonitorDialog : public QDialog
-{
+class MonitorDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kPositions = 80;
@@ -80,7 +82,8 @@ public:
 
     QLineEdit *firmwareRevEdit, *kivRevEdit, *numInvPosEdit, *numStaticGeneralEdit, *numStaticSpecificEdit,
         *numDynamicGeneralEdit, *numDynamicSpecificEdit;
-    QListWidget *staticGeneralListBox, *staticSpecificListBox, *dynamicGeneralListBox, *dynamicSpecificListBox;
+    QListWidget *staticGeneralListBox, *staticSpecificListBox, *dynamicGeneralListBox,
+        *dynamicSpecificListBox;
     std::uint32_t address;
     QString title;
     bool hasTitle;
@@ -94,11 +97,11 @@ public:
     int numInventoryPos = -1;
     int staticGeneralArray[kPositions], staticSpecificArray[kPositions], dynamicGeneralArray[kPositions],
         dynamicSpecificArray[kPositions];
-    int requests = 0;   // register reads sent so far
+    int requests = 0; // register reads sent so far
 
 public slots:
-    void accept() override {}
-    void reject() override {}
+    void accept() override { }
+    void reject() override { }
 
 protected:
     bool event(QEvent* e) override;

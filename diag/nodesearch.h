@@ -19,8 +19,7 @@
 
 enum class TryResult { Positive, Negative, TimedOut, Aborted };
 
-class NodeSearch
-{
+class NodeSearch {
 public:
     static constexpr int kRequiredInARow = 3;
     static constexpr int kMaxTriesPerRange = 15;

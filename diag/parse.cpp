@@ -23,7 +23,9 @@ QString latin1(const std::string& s)
 } // namespace
 
 Parser::Parser(QWidget* window, buslog::DLogger* logger, int port, tolvexScriptRunDlg* runner)
-    : parentWindow(window), scriptRunDlg(runner), comPort(port)
+    : parentWindow(window)
+    , scriptRunDlg(runner)
+    , comPort(port)
 {
     ready = Construct(logger);
     if (!ready && parentWindow)
@@ -54,7 +56,7 @@ bool Parser::Construct(buslog::DLogger* logger)
         }
         if (!joined)
             rt::MessageBox("Tolvex Parser", QString("Could not add our %1 manager to the stack.").arg(what),
-                           rt::Icon::StopSign);
+                rt::Icon::StopSign);
         return joined;
     };
     kivInvMan = new tolvexInventoryManager(logger, kivManager, parentWindow);
@@ -71,7 +73,7 @@ bool Parser::Construct(buslog::DLogger* logger)
         return false;
     varMgr = std::make_unique<VariableMgr>();
     for (MonitorEntry& e : monitorList)
-        e = MonitorEntry{};
+        e = MonitorEntry {};
     return true;
 }
 
@@ -92,7 +94,7 @@ Parser::~Parser()
     if (ready) {
         for (MonitorEntry& e : monitorList) {
             delete e.monitor;
-            e = MonitorEntry{};
+            e = MonitorEntry {};
         }
     }
 }
@@ -100,8 +102,8 @@ Parser::~Parser()
 int Parser::Poll() const
 {
     kivwin::KivApplicationLayer* layer = ScriptReader::WaitsOnRegisterLayer(commandNumber)
-                                             ? static_cast<kivwin::KivApplicationLayer*>(kivRegMan)
-                                             : static_cast<kivwin::KivApplicationLayer*>(kivOutMan);
+        ? static_cast<kivwin::KivApplicationLayer*>(kivRegMan)
+        : static_cast<kivwin::KivApplicationLayer*>(kivOutMan);
     return layer->IsIdle() ? 0 : 1;
 }
 
@@ -171,7 +173,8 @@ int Parser::Execute(ScriptStep& step)
             commandCancelled = true;
             return 0;
         }
-        varMgr->AddVar(ScriptReader::ReadPromptAnswer(answer->toLatin1().toStdString(), step.base), step.text);
+        varMgr->AddVar(
+            ScriptReader::ReadPromptAnswer(answer->toLatin1().toStdString(), step.base), step.text);
         return 0;
     }
     }
@@ -202,7 +205,7 @@ void Parser::CancelMonitor(std::uint32_t address)
     for (MonitorEntry& e : monitorList)
         if (e.address == address) {
             delete e.monitor;
-            e = MonitorEntry{};
+            e = MonitorEntry {};
             return;
         }
 }

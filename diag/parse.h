@@ -24,11 +24,14 @@
 
 class QWidget;
 class tolvexScriptRunDlg;
-namespace buslog { class DLogger; }
-namespace kivwin { class KivManager; }
+namespace buslog {
+class DLogger;
+}
+namespace kivwin {
+class KivManager;
+}
 
-class Parser
-{
+class Parser {
 public:
     Parser(QWidget* parentWindow, buslog::DLogger* logger, int comPort, tolvexScriptRunDlg* runner);
     ~Parser();

@@ -8,8 +8,7 @@
 namespace {
 
 // The machine's mapping: the registry store's SerialPorts values, else /dev/ttyS(n-1).
-class MachinePortMapping : public PortMapping
-{
+class MachinePortMapping : public PortMapping {
 public:
     QString DeviceFor(int port) const override { return serial::DevicePathForPort(port); }
 };
@@ -29,7 +28,8 @@ void SetPortMapping(std::unique_ptr<PortMapping> mapping)
 
 QString DevicePathForPort(const QString& portName)
 {
-    static const QRegularExpression pattern("^COM([1-9][0-9]{0,2})$", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(
+        "^COM([1-9][0-9]{0,2})$", QRegularExpression::CaseInsensitiveOption);
     const auto m = pattern.match(portName);
     if (!m.hasMatch())
         return {};

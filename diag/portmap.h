@@ -7,8 +7,7 @@
 
 #include <memory>
 
-class PortMapping
-{
+class PortMapping {
 public:
     virtual ~PortMapping() = default;
     // The device for port n (1-255); empty when there is none.

@@ -7,11 +7,42 @@
 using namespace kivwin;
 
 const char* const kScriptKeywords[kKeywordCount] = {
-    "BEEP", "PULSE", "ASSIGN", "PAUSE", "OPEN", "CLOSE", "USERASSIGN", "USERASSIGNHEX", "PULSEWAIT",
-    "REGISTER", "REGISTERSET", "SETTITLE", "MONITOR", "CANCELMONITOR", "REGISTERWAIT", "INDICATE",
-    "INDICATEALL", "OUTPUTRAW", "LOCK", "UNLOCK", "UNLOCKWAIT", "ENDTRANSACTION", "INCTRANSCOUNT", "SETMODE",
-    "SETMODEAll", "FLASH", "FLASHALL", "SIACONFIG", "SIAINDEX", "SIAINDEXOPENHOME", "SIAINDEXOPEN",
-    "SIAOPENHOME", "SIAOPEN", "SIAHOME", "SIADISPENSE", "NEWSIAINDEX",
+    "BEEP",
+    "PULSE",
+    "ASSIGN",
+    "PAUSE",
+    "OPEN",
+    "CLOSE",
+    "USERASSIGN",
+    "USERASSIGNHEX",
+    "PULSEWAIT",
+    "REGISTER",
+    "REGISTERSET",
+    "SETTITLE",
+    "MONITOR",
+    "CANCELMONITOR",
+    "REGISTERWAIT",
+    "INDICATE",
+    "INDICATEALL",
+    "OUTPUTRAW",
+    "LOCK",
+    "UNLOCK",
+    "UNLOCKWAIT",
+    "ENDTRANSACTION",
+    "INCTRANSCOUNT",
+    "SETMODE",
+    "SETMODEAll",
+    "FLASH",
+    "FLASHALL",
+    "SIACONFIG",
+    "SIAINDEX",
+    "SIAINDEXOPENHOME",
+    "SIAINDEXOPEN",
+    "SIAOPENHOME",
+    "SIAOPEN",
+    "SIAHOME",
+    "SIADISPENSE",
+    "NEWSIAINDEX",
 };
 
 bool IsScriptBlank(char c)
@@ -36,8 +67,8 @@ std::string readName(const char* p, const char** end)
         ++q;
     std::string name(p, q);
     if (name.size() > VariableMgr::kMaxNameLength)
-        throw ScriptError("The variable name: \"" + name.substr(0, VariableMgr::kMaxNameLength) +
-                          "...\" is longer than 49 characters.");
+        throw ScriptError("The variable name: \"" + name.substr(0, VariableMgr::kMaxNameLength)
+            + "...\" is longer than 49 characters.");
     *end = q;
     return name;
 }
@@ -143,8 +174,9 @@ ScriptStep ScriptReader::ReadLine(const std::string& line) const
     if (word.empty() || word[0] == ';' || word[0] == '#' || word.rfind("//", 0) == 0)
         return {};
     for (int k = 0; k < kKeywordCount; ++k)
-        if (rt::compareAsciiNoCase(QByteArrayView(word.data(), qsizetype(word.size())),
-                                   QByteArrayView(kScriptKeywords[k])) == 0)
+        if (rt::compareAsciiNoCase(
+                QByteArrayView(word.data(), qsizetype(word.size())), QByteArrayView(kScriptKeywords[k]))
+            == 0)
             return Read(k, skipBlanks(p));
     throw ScriptError("The command: \"" + word + "\" is invalid.");
 }
@@ -187,8 +219,8 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
         std::uint32_t count = a10();
         if (count == 0)
             count = 1;
-        auto c = outputCommand<KivPulseOutputCommand>(address, static_cast<std::int32_t>(0u - count),
-                                                      position == 0 ? 1 : position);
+        auto c = outputCommand<KivPulseOutputCommand>(
+            address, static_cast<std::int32_t>(0u - count), position == 0 ? 1 : position);
         c->pulseWidth = 600;
         c->offDelay = 500;
         output(std::move(c), true);
@@ -196,7 +228,7 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
     }
     case kwLock:
     case kwUnlock:
-    case kwUnlockWait: {   // UNLOCKWAIT does not wait: it is UNLOCK
+    case kwUnlockWait: { // UNLOCKWAIT does not wait: it is UNLOCK
         const std::uint32_t address = a16();
         const std::uint32_t position = a10();
         const std::uint8_t mask = ParseBitMask(p, &p);
@@ -289,13 +321,27 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
         const std::uint32_t compartment = a10();
         std::unique_ptr<KivSinglePositionCommand> c;
         switch (keyword) {
-        case kwSiaConfig: c = siaCommand<KivConfigSiaCommand>(address, drawer, compartment); break;
-        case kwSiaIndex: c = siaCommand<KivIndexSiaCommand>(address, drawer, compartment); break;
-        case kwSiaIndexOpenHome: c = siaCommand<KivIndexOpenHomeSiaCommand>(address, drawer, compartment); break;
-        case kwSiaIndexOpen: c = siaCommand<KivIndexOpenSiaCommand>(address, drawer, compartment); break;
-        case kwSiaOpenHome: c = siaCommand<KivOpenHomeSiaCommand>(address, drawer, compartment); break;
-        case kwSiaOpen: c = siaCommand<KivOpenSiaCommand>(address, drawer, compartment); break;
-        default: c = siaCommand<KivHomeSiaCommand>(address, drawer, compartment); break;
+        case kwSiaConfig:
+            c = siaCommand<KivConfigSiaCommand>(address, drawer, compartment);
+            break;
+        case kwSiaIndex:
+            c = siaCommand<KivIndexSiaCommand>(address, drawer, compartment);
+            break;
+        case kwSiaIndexOpenHome:
+            c = siaCommand<KivIndexOpenHomeSiaCommand>(address, drawer, compartment);
+            break;
+        case kwSiaIndexOpen:
+            c = siaCommand<KivIndexOpenSiaCommand>(address, drawer, compartment);
+            break;
+        case kwSiaOpenHome:
+            c = siaCommand<KivOpenHomeSiaCommand>(address, drawer, compartment);
+            break;
+        case kwSiaOpen:
+            c = siaCommand<KivOpenSiaCommand>(address, drawer, compartment);
+            break;
+        default:
+            c = siaCommand<KivHomeSiaCommand>(address, drawer, compartment);
+            break;
         }
         output(std::move(c), true);
         break;
@@ -352,7 +398,7 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
         else
             isStatic = i10() != 0;
         step.reg = std::make_unique<KivRegisterPosition>(address, static_cast<std::uint8_t>(position & 0xFFu),
-                                                         general, isStatic, set, value, kRegisterTimeoutMs);
+            general, isStatic, set, value, kRegisterTimeoutMs);
         step.action = Action::Register;
         step.waits = keyword == kwRegisterWait;
         break;

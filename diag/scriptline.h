@@ -26,18 +26,48 @@
 #include <string>
 
 // The message exception of a script line; its text is shown under "Parser Error".
-class ScriptError : public std::runtime_error
-{
+class ScriptError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 enum ScriptKeyword {
-    kwBeep, kwPulse, kwAssign, kwPause, kwOpen, kwClose, kwUserAssign, kwUserAssignHex, kwPulseWait,
-    kwRegister, kwRegisterSet, kwSetTitle, kwMonitor, kwCancelMonitor, kwRegisterWait, kwIndicate,
-    kwIndicateAll, kwOutputRaw, kwLock, kwUnlock, kwUnlockWait, kwEndTransaction, kwIncTransCount, kwSetMode,
-    kwSetModeAll, kwFlash, kwFlashAll, kwSiaConfig, kwSiaIndex, kwSiaIndexOpenHome, kwSiaIndexOpen,
-    kwSiaOpenHome, kwSiaOpen, kwSiaHome, kwSiaDispense, kwNewSiaIndex,
+    kwBeep,
+    kwPulse,
+    kwAssign,
+    kwPause,
+    kwOpen,
+    kwClose,
+    kwUserAssign,
+    kwUserAssignHex,
+    kwPulseWait,
+    kwRegister,
+    kwRegisterSet,
+    kwSetTitle,
+    kwMonitor,
+    kwCancelMonitor,
+    kwRegisterWait,
+    kwIndicate,
+    kwIndicateAll,
+    kwOutputRaw,
+    kwLock,
+    kwUnlock,
+    kwUnlockWait,
+    kwEndTransaction,
+    kwIncTransCount,
+    kwSetMode,
+    kwSetModeAll,
+    kwFlash,
+    kwFlashAll,
+    kwSiaConfig,
+    kwSiaIndex,
+    kwSiaIndexOpenHome,
+    kwSiaIndexOpen,
+    kwSiaOpenHome,
+    kwSiaOpen,
+    kwSiaHome,
+    kwSiaDispense,
+    kwNewSiaIndex,
     kKeywordCount
 };
 
@@ -45,30 +75,43 @@ enum ScriptKeyword {
 extern const char* const kScriptKeywords[kKeywordCount];
 
 // What one line asks for.
-struct ScriptStep
-{
-    enum class Action { None, Output, Register, Open, Close, Beep, Pause, SetTitle, Monitor, CancelMonitor,
-                        Assign, Prompt };
+struct ScriptStep {
+    enum class Action {
+        None,
+        Output,
+        Register,
+        Open,
+        Close,
+        Beep,
+        Pause,
+        SetTitle,
+        Monitor,
+        CancelMonitor,
+        Assign,
+        Prompt
+    };
     Action action = Action::None;
     int keyword = -1;
-    bool waits = false;   // the script waits until the command's layer is idle
+    bool waits = false; // the script waits until the command's layer is idle
     std::unique_ptr<kivwin::KivSinglePositionCommand> output;
     std::unique_ptr<kivwin::KivRegisterPosition> reg;
-    std::uint32_t address = 0;   // OPEN, CLOSE, MONITOR, CANCELMONITOR; the value of ASSIGN
-    std::int32_t seconds = 0;    // PAUSE as written
-    std::string text;            // SETTITLE caption, MONITOR title, ASSIGN / prompt variable name
-    bool hasTitle = false;       // MONITOR
-    int base = 10;               // USERASSIGN 10, USERASSIGNHEX 16
+    std::uint32_t address = 0; // OPEN, CLOSE, MONITOR, CANCELMONITOR; the value of ASSIGN
+    std::int32_t seconds = 0; // PAUSE as written
+    std::string text; // SETTITLE caption, MONITOR title, ASSIGN / prompt variable name
+    bool hasTitle = false; // MONITOR
+    int base = 10; // USERASSIGN 10, USERASSIGNHEX 16
 };
 
-class ScriptReader
-{
+class ScriptReader {
 public:
     static constexpr int kMaxRawBytes = 255;
     static constexpr std::uint32_t kCommandTimeoutMs = 10000;
     static constexpr std::uint32_t kRegisterTimeoutMs = 5000;
 
-    explicit ScriptReader(const VariableMgr& vars) : vars_(vars) {}
+    explicit ScriptReader(const VariableMgr& vars)
+        : vars_(vars)
+    {
+    }
 
     // A number (in defaultBase, or by its "0x" / "0d" prefix) or a variable's value. Anything else reads
     // as 0 and consumes nothing. Throws for an unknown or over-long variable name.

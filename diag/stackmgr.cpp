@@ -6,10 +6,12 @@
 
 using namespace kivwin;
 
-tolvexConnectionManager::tolvexConnectionManager(buslog::DLogger* parentLogger, KivManager* manager, bool notifyOn,
-                                                 QWidget* window)
-    : buslog::DLogger(2, "tolvex::conMan", parentLogger), KivConnectionManagerApp(manager), notify(notifyOn),
-      parentWindow(window)
+tolvexConnectionManager::tolvexConnectionManager(
+    buslog::DLogger* parentLogger, KivManager* manager, bool notifyOn, QWidget* window)
+    : buslog::DLogger(2, "tolvex::conMan", parentLogger)
+    , KivConnectionManagerApp(manager)
+    , notify(notifyOn)
+    , parentWindow(window)
 {
 }
 
@@ -17,7 +19,7 @@ void tolvexConnectionManager::ConnectionFailed(std::uint32_t address)
 {
     if (notify)
         rt::MessageBox(QString(), rt::formatC("Connection failed : %lx", static_cast<unsigned long>(address)),
-                       rt::Icon::None);
+            rt::Icon::None);
     KivConnectionManagerApp::ConnectionFailed(address);
 }
 
@@ -27,13 +29,15 @@ void tolvexConnectionManager::NewAddressFound(std::uint32_t address)
         return;
     if (notify)
         rt::MessageBox(QString(), rt::formatC("New address found : %lx", static_cast<unsigned long>(address)),
-                       rt::Icon::None);
+            rt::Icon::None);
     OpenConnection(address);
 }
 
-tolvexInventoryManager::tolvexInventoryManager(buslog::DLogger* parentLogger, KivManager* manager, QWidget* window)
-    : buslog::DLogger(3, "tolvex::invMan", parentLogger), KivInventoryManagerApp(manager, window),
-      parentWindow(window)
+tolvexInventoryManager::tolvexInventoryManager(
+    buslog::DLogger* parentLogger, KivManager* manager, QWidget* window)
+    : buslog::DLogger(3, "tolvex::invMan", parentLogger)
+    , KivInventoryManagerApp(manager, window)
+    , parentWindow(window)
 {
 }
 
@@ -42,10 +46,11 @@ void tolvexInventoryManager::CalcDeltaQuantity(KivInvManEvent& event)
     KivInventoryManagerApp::CalcDeltaQuantity(event);
 }
 
-tolvexOutputManager::tolvexOutputManager(buslog::DLogger* parentLogger, KivManager* manager,
-                                         KivInventoryManagerApp* inventory, QWidget* window)
-    : buslog::DLogger(4, "tolvex::outCtl", parentLogger), KivOutputControllerApp(manager, inventory),
-      parentWindow(window)
+tolvexOutputManager::tolvexOutputManager(
+    buslog::DLogger* parentLogger, KivManager* manager, KivInventoryManagerApp* inventory, QWidget* window)
+    : buslog::DLogger(4, "tolvex::outCtl", parentLogger)
+    , KivOutputControllerApp(manager, inventory)
+    , parentWindow(window)
 {
 }
 
@@ -72,8 +77,11 @@ void tolvexOutputManager::CommandTimedOut(KivOutCtlCommand* cmd)
     rt::MessageBox("Tolvex", "Output Command Timed out", rt::Icon::None);
 }
 
-tolvexRegisterManager::tolvexRegisterManager(buslog::DLogger* parentLogger, KivManager* manager, QWidget* window)
-    : buslog::DLogger(5, "tolvex::regMan", parentLogger), KivRegisterManagerApp(manager), parentWindow(window)
+tolvexRegisterManager::tolvexRegisterManager(
+    buslog::DLogger* parentLogger, KivManager* manager, QWidget* window)
+    : buslog::DLogger(5, "tolvex::regMan", parentLogger)
+    , KivRegisterManagerApp(manager)
+    , parentWindow(window)
 {
 }
 

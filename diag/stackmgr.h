@@ -11,11 +11,10 @@
 
 class QWidget;
 
-class tolvexConnectionManager : public kivwin::KivConnectionManagerApp
-{
+class tolvexConnectionManager : public kivwin::KivConnectionManagerApp {
 public:
-    tolvexConnectionManager(buslog::DLogger* parentLogger, kivwin::KivManager* manager, bool notify,
-                            QWidget* parentWindow);
+    tolvexConnectionManager(
+        buslog::DLogger* parentLogger, kivwin::KivManager* manager, bool notify, QWidget* parentWindow);
     void ConnectionFailed(std::uint32_t address) override;
     void NewAddressFound(std::uint32_t address) override;
 
@@ -23,8 +22,7 @@ public:
     QWidget* parentWindow;
 };
 
-class tolvexInventoryManager : public kivwin::KivInventoryManagerApp
-{
+class tolvexInventoryManager : public kivwin::KivInventoryManagerApp {
 public:
     tolvexInventoryManager(buslog::DLogger* parentLogger, kivwin::KivManager* manager, QWidget* parentWindow);
     void CalcDeltaQuantity(kivwin::KivInvManEvent& event) override;
@@ -32,11 +30,10 @@ public:
     QWidget* parentWindow;
 };
 
-class tolvexOutputManager : public kivwin::KivOutputControllerApp
-{
+class tolvexOutputManager : public kivwin::KivOutputControllerApp {
 public:
     tolvexOutputManager(buslog::DLogger* parentLogger, kivwin::KivManager* manager,
-                        kivwin::KivInventoryManagerApp* inventory, QWidget* parentWindow);
+        kivwin::KivInventoryManagerApp* inventory, QWidget* parentWindow);
     void CommandCompleted(kivwin::KivOutCtlCommand* cmd) override;
     void CommandFailed(kivwin::KivOutCtlCommand* cmd, buslog::LogMessage* reason) override;
     void CommandTimedOut(kivwin::KivOutCtlCommand* cmd) override;
@@ -44,8 +41,7 @@ public:
     QWidget* parentWindow;
 };
 
-class tolvexRegisterManager : public kivwin::KivRegisterManagerApp
-{
+class tolvexRegisterManager : public kivwin::KivRegisterManagerApp {
 public:
     tolvexRegisterManager(buslog::DLogger* parentLogger, kivwin::KivManager* manager, QWidget* parentWindow);
     void CommandCompleted(kivwin::KivRegisterPosition* cmd) override;

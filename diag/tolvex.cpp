@@ -56,7 +56,9 @@ QString TTolvexDlg::SettingsPath(const QString& path)
 }
 
 TTolvexDlg::TTolvexDlg(QWidget* parent, const QString& program)
-    : QDialog(parent), logger(10, "tolvex"), programPath(program.isEmpty() ? os::ExecutablePath() : program)
+    : QDialog(parent)
+    , logger(10, "tolvex")
+    , programPath(program.isEmpty() ? os::ExecutablePath() : program)
 {
     setWindowTitle("Tolvex");
     useTemplateFont(this);
@@ -82,7 +84,7 @@ TTolvexDlg::TTolvexDlg(QWidget* parent, const QString& program)
 
     iniFileName = SettingsPath(programPath);
     comPort = portFromSetting(profile::GetPrivateProfileInt("Settings", "COM", 0, iniFileName));
-    QFile::remove(QDir::current().filePath(kMarkerFile));   // every start needs a fresh login
+    QFile::remove(QDir::current().filePath(kMarkerFile)); // every start needs a fresh login
 
     findButton->setEnabled(false);
     runButton->setEnabled(false);
@@ -93,7 +95,8 @@ TTolvexDlg::TTolvexDlg(QWidget* parent, const QString& program)
     QString text;
     if (os::CurrentVersionInfo(info)) {
         text = QString("%1 %2\n%3\n\nBuilt on %4 at %5\n")
-                   .arg(info.productName, info.productVersion, info.legalCopyright, info.buildDate, info.buildTime);
+                   .arg(info.productName, info.productVersion, info.legalCopyright, info.buildDate,
+                       info.buildTime);
         text.truncate(254);
     }
     versionText->setText(text);
@@ -120,8 +123,8 @@ void TTolvexDlg::CmLogin()
         const os::RunResult run = os::RunAndWait(program, {}, -1);
         const QFileInfo info(marker);
         loggedIn = run.started && run.finished && info.exists() && info.lastModified().toUTC() >= started;
-        logger.EmitToStatusLog(loggedIn ? "message" : "error",
-                               loggedIn ? "Login accepted." : "Login not accepted.");
+        logger.EmitToStatusLog(
+            loggedIn ? "message" : "error", loggedIn ? "Login accepted." : "Login not accepted.");
     } else {
         logger.EmitToStatusLog("error", "The password program tolvexpw.exe was not found.");
     }
@@ -166,7 +169,7 @@ void TTolvexDlg::CmFindNodes()
     {
         tolvexFindDlg dialog(this, comPort, address, int(sizeof address));
         dialog.exec();
-    }   // the search's port is closed before anything else opens it
+    } // the search's port is closed before anything else opens it
     if (address[0] != '\0') {
         logger.EmitToStatusLog("message", std::string("Found Address Test ") + address);
         emit foundAddressTest(QString::fromLatin1(address));
@@ -204,12 +207,13 @@ void TTolvexDlg::CmManualSend()
     dialog.exec();
 }
 
-TTolvexFrame::TTolvexFrame(TTolvexDlg* dialog) : client(dialog)
+TTolvexFrame::TTolvexFrame(TTolvexDlg* dialog)
+    : client(dialog)
 {
-    setObjectName("Tolvex");   // the window class the single-instance rule names
+    setObjectName("Tolvex"); // the window class the single-instance rule names
     setWindowTitle("Tolvex");
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+        | Qt::MSWindowsFixedSizeDialogHint);
     client->setParent(this, Qt::Widget);
     client->move(0, 0);
     setFixedSize(client->size());
@@ -230,9 +234,9 @@ void TTolvexFrame::BringForward()
 
 bool TolvexMayStart()
 {
-    if (os::IsProcessRunning({"DtApplication", "DtApplicationRx", "DtApplicationSp"})) {
+    if (os::IsProcessRunning({ "DtApplication", "DtApplicationRx", "DtApplicationSp" })) {
         rt::MessageBox("Quorvanta Systems Tolvex", "Tolvex cannot run while the Zazeruv Idezudor is running.",
-                       rt::Icon::None);
+            rt::Icon::None);
         return false;
     }
     if (os::IsInstanceRunning("Tolvex")) {

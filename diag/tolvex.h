@@ -21,8 +21,7 @@
 class QLabel;
 class QPushButton;
 
-class TTolvexDlg : public QDialog
-{
+class TTolvexDlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kDialogId = 100;
@@ -60,7 +59,7 @@ public slots:
     void CmFindNodes();
     void CmRunScript();
     void CmManualSend();
-    int EndTestMessage() { return 1; }   // WM_END_TEST from the script runner
+    int EndTestMessage() { return 1; } // WM_END_TEST from the script runner
     // The script runner with the built-in test script of the node's kind.
     void RunFoundAddressTest(const QString& address);
 
@@ -72,8 +71,7 @@ private:
     void SetPortButtons(bool valid);
 };
 
-class TTolvexFrame : public QWidget
-{
+class TTolvexFrame : public QWidget {
     Q_OBJECT
 public:
     explicit TTolvexFrame(TTolvexDlg* client);

@@ -2,9 +2,16 @@
 
 #include <vector>
 
-Variable::Variable(std::uint32_t value, const char* text) : address(value), name(text ? text : "") {}
+Variable::Variable(std::uint32_t value, const char* text)
+    : address(value)
+    , name(text ? text : "")
+{
+}
 
-VariableMgr::VariableMgr() : root(new Variable(0, nullptr)) {}
+VariableMgr::VariableMgr()
+    : root(new Variable(0, nullptr))
+{
+}
 
 VariableMgr::~VariableMgr()
 {
@@ -44,6 +51,6 @@ void VariableMgr::DeleteVars(Variable* variable)
     for (Variable* v = variable->link; v; v = v->link)
         doomed.push_back(v);
     variable->link = nullptr;
-    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)   // the last first
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) // the last first
         delete *it;
 }

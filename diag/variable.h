@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <string>
 
-class Variable
-{
+class Variable {
 public:
     Variable(std::uint32_t value, const char* name);
     ~Variable() = default;
@@ -20,8 +19,7 @@ public:
     Variable* link = nullptr;
 };
 
-class VariableMgr
-{
+class VariableMgr {
 public:
     // The longest name a script may use; longer ones are refused by the readers.
     static constexpr std::size_t kMaxNameLength = 49;

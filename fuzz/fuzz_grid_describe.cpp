@@ -35,15 +35,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     grid::DataGrid g;
     g.setDefinition(definition());
     switch (data[0] % 4) {
-    case 0: g.Describe(text); break;
+    case 0:
+        g.Describe(text);
+        break;
     case 1:
         g.Modify(text);
         g.Describe(QStringLiteral("datawindow.objects c_x.expression name.protect datawindow.syntax"));
         g.Find(QStringLiteral("c_x = '1'"), 1, g.RowCount());
         g.evaluateFlag(g.Describe(QStringLiteral("name.protect")), 2);
         break;
-    case 2: g.property(text); break;
-    case 3: g.SetSort(text) == 1 ? g.Sort() : 0; g.setProperty(QStringLiteral("cb_end.text"), text); break;
+    case 2:
+        g.property(text);
+        break;
+    case 3:
+        g.SetSort(text) == 1 ? g.Sort() : 0;
+        g.setProperty(QStringLiteral("cb_end.text"), text);
+        break;
     }
     return 0;
 }

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QVariantList row;
     for (int c = 0; c < g.columnCount(); ++c)
         row << text;
-    sql::MemoryCursor cursor(QStringList { "n", "d0", "d2", "r", "c", "dt", "ts", "tm" }, QList<QVariantList> { row });
+    sql::MemoryCursor cursor(
+        QStringList { "n", "d0", "d2", "r", "c", "dt", "ts", "tm" }, QList<QVariantList> { row });
     g.beginLoad();
     grid::RowLoader loader(g, cursor);
     if (loader.columnsMatch() && loader.load() == grid::RowLoader::Step::Done) {

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++data;
     --size;
     Decoder master(false), node(true);
-    cabsim::SimBus bus({0x16000101, 0x19000404, 0x2a000606, 0x3a000505}, {}, 0, 1);
+    cabsim::SimBus bus({ 0x16000101, 0x19000404, 0x2a000606, 0x3a000505 }, {}, 0, 1);
     Frame frame;
     Ping ping;
     for (std::size_t off = 0; off < size; off += chunk) {
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (e.bytes.empty() || e.bytes.size() > kMaxFrame)
                 std::abort();
         if (master.Buffered() > kMaxFrame + chunk || node.Buffered() > kMaxFrame + chunk)
-            std::abort();   // the decoder must not hoard bytes it can never use
+            std::abort(); // the decoder must not hoard bytes it can never use
     }
     return 0;
 }

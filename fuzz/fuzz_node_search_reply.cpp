@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t buffer[256];
     int received = 0;
     for (std::size_t off = 0; off < size; off += chunk) {
-        const int n = int(std::min<std::size_t>({chunk, size - off, std::size_t(256 - received)}));
+        const int n = int(std::min<std::size_t>({ chunk, size - off, std::size_t(256 - received) }));
         std::memcpy(buffer + received, data + off, std::size_t(n));
         received += n;
         const auto answer = TakePingReply(ping.data(), buffer, received);

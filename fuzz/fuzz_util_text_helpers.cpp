@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     const std::uint8_t selector = data[0];
 
-    static const char* const kDelimiters[] = {",", ";", ";;", ",Qzt<", "/", " "};
+    static const char* const kDelimiters[] = { ",", ";", ";;", ",Qzt<", "/", " " };
     const QString delimiter = QString::fromLatin1(kDelimiters[selector % 6]);
     rt::Nullable<QString> list = text;
     qsizetype calls = 0;

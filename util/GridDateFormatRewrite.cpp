@@ -14,10 +14,10 @@ struct AttributeStep {
 };
 
 constexpr AttributeStep kSteps[] = {
-    {u".format", u".format='", true},
-    {u".edit.format", u".edit.format='", false},
-    {u".editmask.mask", u".editmask.mask='", false},
-    {u".Expression", u".Expression='", false},
+    { u".format", u".format='", true },
+    { u".edit.format", u".edit.format='", false },
+    { u".editmask.mask", u".editmask.mask='", false },
+    { u".Expression", u".Expression='", false },
 };
 
 bool qualifies(const std::function<QString(const QString&)>& describe, const QString& name)
@@ -33,8 +33,8 @@ bool qualifies(const std::function<QString(const QString&)>& describe, const QSt
 
 } // namespace
 
-void rewriteGridDateFormats(const std::function<QString(const QString&)>& describe,
-                            const std::function<void(const QString&)>& modify)
+void rewriteGridDateFormats(
+    const std::function<QString(const QString&)>& describe, const std::function<void(const QString&)>& modify)
 {
     const QStringList names = describe(QStringLiteral("datawindow.objects")).split(u'\t');
     const rt::Nullable<QString> pattern = QStringLiteral("mm/dd/yyyy");
@@ -49,7 +49,8 @@ void rewriteGridDateFormats(const std::function<QString(const QString&)>& descri
                 continue;
             rt::Nullable<QString> newValue = f_replace_chars(oldValue, pattern, g_date_format);
             if (step.shortDate) {
-                const rt::Nullable<QString> withBlank = g_date_format ? rt::Nullable<QString>(*g_date_format + u' ') : std::nullopt;
+                const rt::Nullable<QString> withBlank
+                    = g_date_format ? rt::Nullable<QString>(*g_date_format + u' ') : std::nullopt;
                 newValue = f_replace_chars(newValue, QStringLiteral("[shortdate]"), withBlank);
             }
             if (newValue == oldValue)

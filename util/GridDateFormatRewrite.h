@@ -8,4 +8,4 @@
 #include <functional>
 
 void rewriteGridDateFormats(const std::function<QString(const QString&)>& describe,
-                            const std::function<void(const QString&)>& modify);
+    const std::function<void(const QString&)>& modify);

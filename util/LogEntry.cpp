@@ -22,8 +22,8 @@ rt::Nullable<QString> forTable(const rt::Nullable<QString>& s, qsizetype length)
 } // namespace
 
 LogEntry LogEntry::prepare(const rt::Nullable<QString>& level, const rt::Nullable<QString>& category,
-                           const rt::Nullable<QString>& component, const rt::Nullable<QString>& script,
-                           const rt::Nullable<QString>& errorCode, const rt::Nullable<QString>& message)
+    const rt::Nullable<QString>& component, const rt::Nullable<QString>& script,
+    const rt::Nullable<QString>& errorCode, const rt::Nullable<QString>& message)
 {
     LogEntry e;
     e.level = LogLevel::fromText(level);
@@ -41,6 +41,7 @@ LogEntry LogEntry::prepare(const rt::Nullable<QString>& level, const rt::Nullabl
     e.component = forTable(component, kComponentLength);
     e.script = forTable(script, kScriptLength);
     e.errorCode = forTable(errorCode, kErrorCodeLength);
-    e.message = f_replace_chars(forTable(message, kMessageLength), QStringLiteral("\r\n"), QStringLiteral(";"));
+    e.message
+        = f_replace_chars(forTable(message, kMessageLength), QStringLiteral("\r\n"), QStringLiteral(";"));
     return e;
 }

@@ -24,6 +24,6 @@ struct LogEntry {
     rt::Nullable<QString> category, component, script, errorCode, message;
 
     static LogEntry prepare(const rt::Nullable<QString>& level, const rt::Nullable<QString>& category,
-                            const rt::Nullable<QString>& component, const rt::Nullable<QString>& script,
-                            const rt::Nullable<QString>& errorCode, const rt::Nullable<QString>& message);
+        const rt::Nullable<QString>& component, const rt::Nullable<QString>& script,
+        const rt::Nullable<QString>& errorCode, const rt::Nullable<QString>& message);
 };

@@ -9,8 +9,8 @@
 
 struct LogLevel {
     bool userErrorKey = false; // "u" entries take g_log_errorkey_user, all others g_log_errorkey
-    int number = 2;            // 1 error/system/user, 2 information, 3 detail
-    bool commit = true;        // FALSE when the level holds "no commit"
+    int number = 2; // 1 error/system/user, 2 information, 3 detail
+    bool commit = true; // FALSE when the level holds "no commit"
 
     // A null level counts as "s"; a first character that is a blank counts as none.
     static LogLevel fromText(const std::optional<QString>& level);

@@ -7,7 +7,7 @@
 #include <limits>
 
 bool checkNumberEntry(const rt::Nullable<QString>& text, const rt::Nullable<NumberEntryBound>& lower,
-                      const rt::Nullable<NumberEntryBound>& upper, QString& message)
+    const rt::Nullable<NumberEntryBound>& upper, QString& message)
 {
     const bool decimalsAllowed = rt::Lower(rt::Left(message, 3)) == u"dec";
     qint16 allowedPlaces = 0;

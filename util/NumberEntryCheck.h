@@ -15,4 +15,4 @@ struct NumberEntryBound {
 };
 
 bool checkNumberEntry(const rt::Nullable<QString>& text, const rt::Nullable<NumberEntryBound>& lower,
-                      const rt::Nullable<NumberEntryBound>& upper, QString& message);
+    const rt::Nullable<NumberEntryBound>& upper, QString& message);

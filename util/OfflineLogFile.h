@@ -60,9 +60,9 @@ public:
 class OfflineLogParser {
 public:
     enum class LineResult {
-        Nothing,     // the line changed the pending record or the section, nothing to store
+        Nothing, // the line changed the pending record or the section, nothing to store
         StoreRecord, // the pending record is complete: store pending() now
-        TooLong,     // the line exceeds kMaxLineLength: stop reading, keep the file
+        TooLong, // the line exceeds kMaxLineLength: stop reading, keep the file
     };
 
     LineResult feedLine(QStringView line);
@@ -77,7 +77,7 @@ public:
     static std::optional<qint32> toLong(const std::optional<QString>& value);
 
 private:
-    OfflineLogRecord m_pending{0, 0, 0, std::nullopt, QString(""), QString(""), QString(""), QString(""),
-                               QString("")};
+    OfflineLogRecord m_pending { 0, 0, 0, std::nullopt, QString(""), QString(""), QString(""), QString(""),
+        QString("") };
     QString m_section;
 };

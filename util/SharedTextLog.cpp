@@ -10,7 +10,7 @@
 #include <cstdio>
 
 qint64 SharedTextLog::write(const QString& appPath, const QString& logFile, std::optional<int> generations,
-                            const std::optional<QString>& line)
+    const std::optional<QString>& line)
 {
     const QString log = TextLogRotation::logPath(appPath, logFile);
     const int lockHandle = LockedFileOpen::lockBeside(log);

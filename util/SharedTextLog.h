@@ -13,5 +13,5 @@ public:
     // Answers the log's length in bytes before the line (-1 when there was no log).
     // A null line still measures and rotates but writes nothing.
     static qint64 write(const QString& appPath, const QString& logFile, std::optional<int> generations,
-                        const std::optional<QString>& line);
+        const std::optional<QString>& line);
 };

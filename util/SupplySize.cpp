@@ -23,7 +23,7 @@ rt::Decimal supplySize(const rt::Nullable<QString>& sizeText, const rt::Nullable
     const qint32 key = supplyKey.value_or(0);
     if (size.sign() > 0 || key <= 0)
         return size;
-    auto rows = sqlca.retrieve(kOneSupply, {key});
+    auto rows = sqlca.retrieve(kOneSupply, { key });
     if (!rows)
         return size;
     int count = 0;
@@ -37,8 +37,8 @@ rt::Decimal supplySize(const rt::Nullable<QString>& sizeText, const rt::Nullable
     return size;
 }
 
-rt::Nullable<rt::Decimal> convertBySupplySize(const rt::Nullable<rt::Decimal>& quantity, const rt::Nullable<QString>& sizeText,
-                                              const rt::Nullable<qint32>& supplyKey, SupplyConversion conversion)
+rt::Nullable<rt::Decimal> convertBySupplySize(const rt::Nullable<rt::Decimal>& quantity,
+    const rt::Nullable<QString>& sizeText, const rt::Nullable<qint32>& supplyKey, SupplyConversion conversion)
 {
     const rt::Decimal size = supplySize(sizeText, supplyKey);
     if (size.sign() <= 0)

@@ -14,5 +14,6 @@
 rt::Decimal supplySize(const rt::Nullable<QString>& sizeText, const rt::Nullable<qint32>& supplyKey);
 
 enum class SupplyConversion { Multiply, Divide };
-rt::Nullable<rt::Decimal> convertBySupplySize(const rt::Nullable<rt::Decimal>& quantity, const rt::Nullable<QString>& sizeText,
-                                              const rt::Nullable<qint32>& supplyKey, SupplyConversion conversion);
+rt::Nullable<rt::Decimal> convertBySupplySize(const rt::Nullable<rt::Decimal>& quantity,
+    const rt::Nullable<QString>& sizeText, const rt::Nullable<qint32>& supplyKey,
+    SupplyConversion conversion);

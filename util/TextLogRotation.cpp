@@ -28,10 +28,9 @@ QString TextLogRotation::generationPath(const QString& appPath, const QString& l
     return inFolder(appPath, base + QStringLiteral(".00") + QString::number(generation));
 }
 
-std::optional<QString> TextLogRotation::formatLine(const std::optional<QString>& dateText, const QString& timeText,
-                                                   const std::optional<QString>& level,
-                                                   const std::optional<QString>& text,
-                                                   const std::optional<QString>& tail)
+std::optional<QString> TextLogRotation::formatLine(const std::optional<QString>& dateText,
+    const QString& timeText, const std::optional<QString>& level, const std::optional<QString>& text,
+    const std::optional<QString>& tail)
 {
     if (!dateText || !text)
         return std::nullopt;
@@ -48,8 +47,7 @@ bool TextLogRotation::needsRotation(std::optional<qint64> length, std::optional<
 }
 
 std::vector<TextLogRotation::Step> TextLogRotation::plan(const QString& appPath, const QString& logFile,
-                                                         std::optional<int> generations,
-                                                         const std::function<bool(const QString&)>& exists)
+    std::optional<int> generations, const std::function<bool(const QString&)>& exists)
 {
     std::vector<Step> steps;
     if (!generations || *generations < 1)
@@ -58,7 +56,7 @@ std::vector<TextLogRotation::Step> TextLogRotation::plan(const QString& appPath,
     std::set<QString> gone, made;
     auto present = [&](const QString& p) { return made.count(p) || (!gone.count(p) && exists(p)); };
     auto move = [&](const QString& from, const QString& to) {
-        steps.push_back({Step::Rename, from, to});
+        steps.push_back({ Step::Rename, from, to });
         gone.insert(from);
         made.erase(from);
         made.insert(to);
@@ -74,7 +72,7 @@ std::vector<TextLogRotation::Step> TextLogRotation::plan(const QString& appPath,
             if (present(log))
                 move(log, generationPath(appPath, logFile, 1));
         } else if (present(log)) {
-            steps.push_back({Step::Delete, log, QString()});
+            steps.push_back({ Step::Delete, log, QString() });
             gone.insert(log);
         }
     }

@@ -27,9 +27,8 @@ public:
     // date text + " " + time text + " -" + level + "-   " + text + "    > " + tail, without
     // its line end. A null text or date format gives no line at all.
     static std::optional<QString> formatLine(const std::optional<QString>& dateText, const QString& timeText,
-                                             const std::optional<QString>& level,
-                                             const std::optional<QString>& text,
-                                             const std::optional<QString>& tail);
+        const std::optional<QString>& level, const std::optional<QString>& text,
+        const std::optional<QString>& tail);
 
     static bool needsRotation(std::optional<qint64> length, std::optional<int> generations);
 
@@ -42,6 +41,6 @@ public:
     // Steps for N = generations (null or below 1: none). For i from N down to 3 the
     // existing generation i-2 moves to i-1; at 2 the log moves to generation 1; at 1
     // (N = 1 only keeps no copy) the log is deleted.
-    static std::vector<Step> plan(const QString& appPath, const QString& logFile, std::optional<int> generations,
-                                  const std::function<bool(const QString&)>& exists);
+    static std::vector<Step> plan(const QString& appPath, const QString& logFile,
+        std::optional<int> generations, const std::function<bool(const QString&)>& exists);
 };

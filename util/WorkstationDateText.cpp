@@ -6,7 +6,8 @@
 
 #include <QRegularExpression>
 
-QString workstationDateText(const QString& trimmed, qint16 workstationCode, const rt::Nullable<QString>& dateFormat)
+QString workstationDateText(
+    const QString& trimmed, qint16 workstationCode, const rt::Nullable<QString>& dateFormat)
 {
     const QString format = dateFormat.value_or(QString());
     const bool exchange = workstationCode == 1 ? !format.startsWith(u'm') : !format.startsWith(u'd');
@@ -26,6 +27,7 @@ std::optional<QDate> readWorkstationDate(const QString& text, qint16 workstation
     QString swapped = text;
     const auto m = firstTwoFields.match(text);
     if (m.hasMatch())
-        swapped.replace(0, m.capturedLength(0), m.captured(1) + m.captured(4) + m.captured(3) + m.captured(2));
+        swapped.replace(
+            0, m.capturedLength(0), m.captured(1) + m.captured(4) + m.captured(3) + m.captured(2));
     return rt::Date(swapped);
 }

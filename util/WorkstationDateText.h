@@ -20,7 +20,8 @@
 #include <optional>
 
 // The text for the run time, from the trimmed text, the workstation's code and g_date_format.
-QString workstationDateText(const QString& trimmed, qint16 workstationCode, const rt::Nullable<QString>& dateFormat);
+QString workstationDateText(
+    const QString& trimmed, qint16 workstationCode, const rt::Nullable<QString>& dateFormat);
 
 // The date of a text in the workstation's order; nullopt when it is no date.
 std::optional<QDate> readWorkstationDate(const QString& text, qint16 workstationCode);

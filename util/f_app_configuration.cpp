@@ -46,30 +46,33 @@ struct ApplicationRow {
 // -1 when the read failed, else the number of rows (the first one in `first`).
 int retrieveNode(const QString& nodeName, NodeRow& first)
 {
-    auto c = sqlca.retrieve(QStringLiteral("SELECT n.nodekey, n.departmentkey, d.department_product_filter, d.department_name "
-                                           "FROM node n LEFT JOIN department d ON d.departmentkey = n.departmentkey "
-                                           "WHERE n.nodename = ? ORDER BY n.nodekey"),
-                            {nodeName});
+    auto c = sqlca.retrieve(
+        QStringLiteral("SELECT n.nodekey, n.departmentkey, d.department_product_filter, d.department_name "
+                       "FROM node n LEFT JOIN department d ON d.departmentkey = n.departmentkey "
+                       "WHERE n.nodename = ? ORDER BY n.nodekey"),
+        { nodeName });
     if (!c)
         return -1;
     int count = 0;
     while (c->next()) {
         if (++count == 1)
-            first = {qint32(c->toInt64(0)), c->isNull(1) ? rt::Nullable<qint32>() : rt::Nullable<qint32>(qint32(c->toInt64(1))),
-                     textOf(*c, 2), textOf(*c, 3)};
+            first = { qint32(c->toInt64(0)),
+                c->isNull(1) ? rt::Nullable<qint32>() : rt::Nullable<qint32>(qint32(c->toInt64(1))),
+                textOf(*c, 2), textOf(*c, 3) };
     }
     return c->failed() ? -1 : count;
 }
 
-int retrieveApplications(qint32 nodeKey, const rt::Nullable<qint32>& appType, std::vector<ApplicationRow>& rows)
+int retrieveApplications(
+    qint32 nodeKey, const rt::Nullable<qint32>& appType, std::vector<ApplicationRow>& rows)
 {
     auto c = sqlca.retrieve(QStringLiteral("SELECT applicationkey, versionnumber FROM application "
                                            "WHERE nodekey = ? AND apptypekey = ? ORDER BY applicationkey"),
-                            {nodeKey, variantOf(appType)});
+        { nodeKey, variantOf(appType) });
     if (!c)
         return -1;
     while (c->next())
-        rows.push_back({qint32(c->toInt64(0)), textOf(*c, 1)});
+        rows.push_back({ qint32(c->toInt64(0)), textOf(*c, 1) });
     return c->failed() ? -1 : int(rows.size());
 }
 
@@ -77,7 +80,8 @@ int retrieveApplications(qint32 nodeKey, const rt::Nullable<qint32>& appType, st
 // nullopt when they cannot be read.
 rt::Nullable<QString> kindFromApplications(qint32 nodeKey, const rt::Nullable<qint32>& appType)
 {
-    auto c = sqlca.retrieve(QStringLiteral("SELECT apptypekey FROM application WHERE nodekey = ?"), {nodeKey});
+    auto c
+        = sqlca.retrieve(QStringLiteral("SELECT apptypekey FROM application WHERE nodekey = ?"), { nodeKey });
     if (!c)
         return std::nullopt;
     bool vq = false, rx = false;
@@ -117,7 +121,8 @@ qint16 f_app_configuration(const rt::Nullable<bool>& registerFlag, const rt::Nul
         if (count < 0) {
             status = -1;
         } else if (count > 0) {
-            rt::Nullable<QString> kind = node.productFilter ? rt::Nullable<QString>(rt::Upper(*node.productFilter)) : std::nullopt;
+            rt::Nullable<QString> kind
+                = node.productFilter ? rt::Nullable<QString>(rt::Upper(*node.productFilter)) : std::nullopt;
             if (node.departmentkey && !kind)
                 kind = kRx;
             if (!node.departmentkey) {
@@ -171,13 +176,17 @@ qint16 f_app_configuration(const rt::Nullable<bool>& registerFlag, const rt::Nul
 
     // 3. A new node, in a department that serves the application's product kind.
     if (registration && status == 1 && nodeRow == 0) {
-        const QString filter = isVqType(appType) ? QStringLiteral("upper(department_product_filter) = 'VQ+'")
-                                                 : QStringLiteral("(department_product_filter IS NULL OR upper(department_product_filter) = 'RX')");
+        const QString filter = isVqType(appType)
+            ? QStringLiteral("upper(department_product_filter) = 'VQ+'")
+            : QStringLiteral(
+                "(department_product_filter IS NULL OR upper(department_product_filter) = 'RX')");
         QVariant departments;
-        sqlca.selectInto(QStringLiteral("SELECT count(*) FROM department WHERE ") + filter, {}, {&departments});
+        sqlca.selectInto(
+            QStringLiteral("SELECT count(*) FROM department WHERE ") + filter, {}, { &departments });
         QVariant chosen;
         if (sqlca.SQLCode != -1L && departments.toLongLong() > 0)
-            sqlca.selectInto(QStringLiteral("SELECT min(departmentkey) FROM department WHERE ") + filter, {}, {&chosen});
+            sqlca.selectInto(
+                QStringLiteral("SELECT min(departmentkey) FROM department WHERE ") + filter, {}, { &chosen });
         if (sqlca.SQLCode == -1L)
             status = -1;
         f_sqlerror(sqlca, QStringLiteral("Error Selecting from Department table."), g_app_name);
@@ -187,9 +196,10 @@ qint16 f_app_configuration(const rt::Nullable<bool>& registerFlag, const rt::Nul
             if (nodeKey < 1) {
                 status = -1;
             } else {
-                status = sqlca.execute(QStringLiteral("INSERT INTO node (nodekey, nodename, departmentkey, ipaddress) "
-                                                      "VALUES (?, ?, ?, '0.0.0.0')"),
-                                       {nodeKey, g_node_name, variantOf(departmentKey)})
+                status = sqlca.execute(
+                             QStringLiteral("INSERT INTO node (nodekey, nodename, departmentkey, ipaddress) "
+                                            "VALUES (?, ?, ?, '0.0.0.0')"),
+                             { nodeKey, g_node_name, variantOf(departmentKey) })
                     ? 1
                     : -1;
                 nodeRow = 1;
@@ -201,7 +211,8 @@ qint16 f_app_configuration(const rt::Nullable<bool>& registerFlag, const rt::Nul
     // 4. A new application row, named after the node and the type.
     if (registration && status == 1 && applicationCount <= 0) {
         QVariant typeName = QString();
-        sqlca.selectInto(QStringLiteral("SELECT apptypename FROM apptype WHERE apptypekey = ?"), {variantOf(appType)}, {&typeName});
+        sqlca.selectInto(QStringLiteral("SELECT apptypename FROM apptype WHERE apptypekey = ?"),
+            { variantOf(appType) }, { &typeName });
         f_sqlerror(sqlca, QStringLiteral("Error Selecting from APPTYPE table."), g_app_name);
         if (typeName.isNull())
             typeName = g_app_name;
@@ -227,15 +238,19 @@ qint16 f_app_configuration(const rt::Nullable<bool>& registerFlag, const rt::Nul
         const QVariant versionValue = version ? QVariant(*version) : QVariant();
         bool ok;
         if (pending == Pending::Insert)
-            ok = sqlca.execute(QStringLiteral("INSERT INTO application (applicationkey, nodekey, apptypekey, applicationname, "
-                                              "versionnumber, sessionid) VALUES (?, ?, ?, ?, ?, NULL)"),
-                               {applicationKey, nodeKey, variantOf(appType), applicationName, versionValue});
+            ok = sqlca.execute(
+                QStringLiteral(
+                    "INSERT INTO application (applicationkey, nodekey, apptypekey, applicationname, "
+                    "versionnumber, sessionid) VALUES (?, ?, ?, ?, ?, NULL)"),
+                { applicationKey, nodeKey, variantOf(appType), applicationName, versionValue });
         else
-            ok = sqlca.execute(QStringLiteral("UPDATE application SET versionnumber = ? WHERE applicationkey = ?"),
-                               {versionValue, applicationKey});
+            ok = sqlca.execute(
+                QStringLiteral("UPDATE application SET versionnumber = ? WHERE applicationkey = ?"),
+                { versionValue, applicationKey });
         status = ok ? 1 : -1;
         if (applicationInserted && status == 1)
-            status = f_appcfg_maint({str_apptype{applicationKey, 0, appType, std::nullopt}}, QStringLiteral("add"));
+            status = f_appcfg_maint(
+                { str_apptype { applicationKey, 0, appType, std::nullopt } }, QStringLiteral("add"));
         written = true;
     }
 
@@ -248,7 +263,8 @@ qint16 f_app_configuration(const rt::Nullable<bool>& registerFlag, const rt::Nul
         sqlca.commit();
         if (sqlca.SQLCode == -1L)
             status = -1;
-        f_sqlerror(sqlca, QStringLiteral("COMMIT Error after Updating Node and Application tables."), g_app_name);
+        f_sqlerror(
+            sqlca, QStringLiteral("COMMIT Error after Updating Node and Application tables."), g_app_name);
     }
 
     // 9. The rest of the application learns where it runs.

@@ -24,11 +24,11 @@ struct DtcfgRow {
 std::vector<ProductRow> readProducts()
 {
     std::vector<ProductRow> rows;
-    auto cursor = sqlca.retrieve(QStringLiteral(
-        "SELECT apptypekey, productcfgkey, defaultcfgvalue FROM productcfg ORDER BY apptypekey, productcfgkey"));
+    auto cursor = sqlca.retrieve(QStringLiteral("SELECT apptypekey, productcfgkey, defaultcfgvalue FROM "
+                                                "productcfg ORDER BY apptypekey, productcfgkey"));
     while (cursor && cursor->next())
-        rows.push_back({qint32(cursor->toInt64(0)), qint32(cursor->toInt64(1)),
-                        cursor->isNull(2) ? rt::Nullable<QString>() : rt::Nullable<QString>(cursor->toText(2))});
+        rows.push_back({ qint32(cursor->toInt64(0)), qint32(cursor->toInt64(1)),
+            cursor->isNull(2) ? rt::Nullable<QString>() : rt::Nullable<QString>(cursor->toText(2)) });
     return rows;
 }
 
@@ -37,7 +37,7 @@ std::vector<DtcfgRow> readDtcfg()
     std::vector<DtcfgRow> rows;
     auto cursor = sqlca.retrieve(QStringLiteral("SELECT dtkey, productcfgkey FROM dtcfg"));
     while (cursor && cursor->next())
-        rows.push_back({qint32(cursor->toInt64(0)), qint32(cursor->toInt64(1))});
+        rows.push_back({ qint32(cursor->toInt64(0)), qint32(cursor->toInt64(1)) });
     return rows;
 }
 
@@ -72,11 +72,12 @@ private:
     qint16 removeAppcfg(qint32 key)
     {
         QVariant rows;
-        if (!sqlca.selectInto(QStringLiteral("SELECT count(*) FROM appcfg WHERE applicationkey = ?"), {key}, {&rows}))
+        if (!sqlca.selectInto(
+                QStringLiteral("SELECT count(*) FROM appcfg WHERE applicationkey = ?"), { key }, { &rows }))
             return -1;
         if (rows.toLongLong() < 1)
             return 1;
-        return saved(sqlca.execute(QStringLiteral("DELETE FROM appcfg WHERE applicationkey = ?"), {key}));
+        return saved(sqlca.execute(QStringLiteral("DELETE FROM appcfg WHERE applicationkey = ?"), { key }));
     }
 
     std::vector<DtcfgRow>& dtcfg()
@@ -89,17 +90,19 @@ private:
     qint16 removeDtcfg(qint32 key)
     {
         auto& rows = dtcfg();
-        const auto gone = std::remove_if(rows.begin(), rows.end(), [key](const DtcfgRow& d) { return d.dtkey == key; });
+        const auto gone
+            = std::remove_if(rows.begin(), rows.end(), [key](const DtcfgRow& d) { return d.dtkey == key; });
         if (gone == rows.end())
             return 1;
         rows.erase(gone, rows.end());
-        return saved(sqlca.execute(QStringLiteral("DELETE FROM dtcfg WHERE dtkey = ?"), {key}));
+        return saved(sqlca.execute(QStringLiteral("DELETE FROM dtcfg WHERE dtkey = ?"), { key }));
     }
 
     qint16 addDtcfg(qint32 key, qint32 productcfgkey)
     {
-        dtcfg().push_back({key, productcfgkey});
-        return saved(sqlca.execute(QStringLiteral("INSERT INTO dtcfg (dtkey, productcfgkey) VALUES (?, ?)"), {key, productcfgkey}));
+        dtcfg().push_back({ key, productcfgkey });
+        return saved(sqlca.execute(QStringLiteral("INSERT INTO dtcfg (dtkey, productcfgkey) VALUES (?, ?)"),
+            { key, productcfgkey }));
     }
 
     qint16 add(qint32 key, qint32 newType, const QString& text)
@@ -112,15 +115,19 @@ private:
         for (const ProductRow& p : m_products) {
             if (p.apptypekey != newType)
                 continue;
-            added.push_back({p.productcfgkey, p.productcfgkey == 43 && !text.isEmpty() ? rt::Nullable<QString>(text) : p.defaultcfgvalue});
-            if ((p.productcfgkey == 2 || p.productcfgkey == 14) && p.defaultcfgvalue == u"Y" && addDtcfg(key, p.productcfgkey) != 1)
+            added.push_back({ p.productcfgkey,
+                p.productcfgkey == 43 && !text.isEmpty() ? rt::Nullable<QString>(text) : p.defaultcfgvalue });
+            if ((p.productcfgkey == 2 || p.productcfgkey == 14) && p.defaultcfgvalue == u"Y"
+                && addDtcfg(key, p.productcfgkey) != 1)
                 return -1;
         }
         // The APPCFG rows are written together after the walk, as one save.
         for (const AppcfgRow& a : added) {
             const QVariant value = a.cfgvalue ? QVariant(*a.cfgvalue) : QVariant();
-            if (!sqlca.execute(QStringLiteral("INSERT INTO appcfg (applicationkey, productcfgkey, cfgvalue) VALUES (?, ?, ?)"),
-                               {key, a.productcfgkey, value}))
+            if (!sqlca.execute(
+                    QStringLiteral(
+                        "INSERT INTO appcfg (applicationkey, productcfgkey, cfgvalue) VALUES (?, ?, ?)"),
+                    { key, a.productcfgkey, value }))
                 return -1;
         }
         if (newType == 20)

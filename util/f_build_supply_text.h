@@ -9,5 +9,5 @@
 #include <QString>
 
 QString f_build_supply_text(const rt::Nullable<QString>& mainText, const rt::Nullable<QString>& fallbackText,
-                            const rt::Nullable<QString>& part1, const rt::Nullable<QString>& part2,
-                            const rt::Nullable<QString>& part3, const rt::Nullable<QString>& code);
+    const rt::Nullable<QString>& part1, const rt::Nullable<QString>& part2,
+    const rt::Nullable<QString>& part3, const rt::Nullable<QString>& code);

@@ -7,6 +7,6 @@
 qint16 f_change_ds_date_formats(grid::DataGrid& grid)
 {
     rewriteGridDateFormats([&grid](const QString& request) { return grid.Describe(request); },
-                           [&grid](const QString& assignment) { grid.Modify(assignment); });
+        [&grid](const QString& assignment) { grid.Modify(assignment); });
     return 1;
 }

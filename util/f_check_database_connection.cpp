@@ -31,7 +31,7 @@ int f_check_database_connection(const QString& caller, bool& reconnected)
     // session lives; it runs on sqlca directly, never through a function that reports its own
     // failure, so a lost connection is not reported twice.
     QVariant now = QVariant(QMetaType::fromType<QDateTime>());
-    sqlca.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, {&now});
+    sqlca.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, { &now });
     if (sqlca.SQLCode == 0L) {
         logEntry(QStringLiteral("2"), QStringLiteral("Database connection - ok."));
         return 1;
@@ -42,8 +42,8 @@ int f_check_database_connection(const QString& caller, bool& reconnected)
     QString message;
     if (sqlca.SQLCode == -1L) {
         result = -1;
-        message = QStringLiteral("Database connection lost (") + QString::number(sqlca.SQLDBCode) + QStringLiteral(" - ")
-            + rt::Trim(sqlca.SQLErrText) + QStringLiteral(")");
+        message = QStringLiteral("Database connection lost (") + QString::number(sqlca.SQLDBCode)
+            + QStringLiteral(" - ") + rt::Trim(sqlca.SQLErrText) + QStringLiteral(")");
         g_database_connected = false;
     } else {
         reconnected = true;

@@ -10,5 +10,4 @@
 #include <QString>
 
 rt::Nullable<rt::Decimal> f_convert_to_supply_units(const rt::Nullable<rt::Decimal>& quantity,
-                                                    const rt::Nullable<QString>& sizeText,
-                                                    const rt::Nullable<qint32>& supplyKey);
+    const rt::Nullable<QString>& sizeText, const rt::Nullable<qint32>& supplyKey);

@@ -9,5 +9,4 @@
 #include <QString>
 
 rt::Nullable<rt::Decimal> f_convert_to_whole_supply_quantity(const rt::Nullable<rt::Decimal>& quantity,
-                                                             const rt::Nullable<QString>& sizeText,
-                                                             const rt::Nullable<qint32>& supplyKey);
+    const rt::Nullable<QString>& sizeText, const rt::Nullable<qint32>& supplyKey);

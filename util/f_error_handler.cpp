@@ -26,7 +26,7 @@ bool contains(const QString& text, const QString& what)
 } // namespace
 
 QString f_error_handler(const rt::Nullable<QString>& kindIn, sql::Transaction* source, const QString& message,
-                        const QString& script)
+    const QString& script)
 {
     rt::Nullable<QString> kind;
     if (kindIn)
@@ -53,8 +53,9 @@ QString f_error_handler(const rt::Nullable<QString>& kindIn, sql::Transaction* s
         if (result == 1 && reconnected) {
             g_messagebox_open = true;
             rt::MessageBox(QStringLiteral("Database Connection Error"),
-                           QStringLiteral("The database connection was lost and re-established. Please retry the action."),
-                           rt::Icon::Information, rt::Buttons::OK);
+                QStringLiteral(
+                    "The database connection was lost and re-established. Please retry the action."),
+                rt::Icon::Information, rt::Buttons::OK);
             g_messagebox_open = false;
             drop = true;
         }

@@ -23,4 +23,4 @@
 #include <QString>
 
 QString f_error_handler(const rt::Nullable<QString>& kind, sql::Transaction* source, const QString& message,
-                        const QString& script);
+    const QString& script);

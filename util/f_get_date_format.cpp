@@ -6,8 +6,8 @@
 qint16 f_get_date_format()
 {
     QString format;
-    registry::RegistryGet(QStringLiteral("HKEY_CURRENT_USER\\Control Panel\\International"), QStringLiteral("sShortDate"),
-                          format);
+    registry::RegistryGet(QStringLiteral("HKEY_CURRENT_USER\\Control Panel\\International"),
+        QStringLiteral("sShortDate"), format);
     format = rt::Upper(rt::Trim(format));
     if (format.startsWith(u'M'))
         return 1;

@@ -52,7 +52,8 @@ qint16 f_get_pc_info(QString& nodeName, QString& ipAddress, bool& fromIni)
     qint16 unused = 0;
     f_get_registry_setting(QStringLiteral("system"), QStringLiteral("nodename"), QString(), copy, unused);
     if (iniOverride != copy)
-        f_set_registry_setting(QStringLiteral("system"), QStringLiteral("nodename"), QString(), iniOverride, 0);
+        f_set_registry_setting(
+            QStringLiteral("system"), QStringLiteral("nodename"), QString(), iniOverride, 0);
     if (iniOverride.isEmpty()) {
         nodeName = readComputerName();
     } else {

@@ -25,8 +25,7 @@ qint16 wholeNumber16(const QString& text)
 } // namespace
 
 qint16 f_get_registry_setting(const rt::Nullable<QString>& section, const rt::Nullable<QString>& name,
-                              const rt::Nullable<QString>& /*type: plays no part in a read*/, QString& valueText,
-                              qint16& valueNumber)
+    const rt::Nullable<QString>& /*type: plays no part in a read*/, QString& valueText, qint16& valueNumber)
 {
     const QString key = settingKey(normalisedSettingName(section));
     const QString valueName = normalisedSettingName(name);
@@ -39,7 +38,7 @@ qint16 f_get_registry_setting(const rt::Nullable<QString>& section, const rt::Nu
         valueText = QString();
         const QString script = QStringLiteral("f_get_registry_setting");
         f_log(QStringLiteral("2"), QStringLiteral("Registry"), script, script, QString(),
-              QStringLiteral("system error reading from registry"));
+            QStringLiteral("system error reading from registry"));
     }
     if (!valueText.isEmpty() && rt::IsNumber(valueText))
         valueNumber = wholeNumber16(valueText);

@@ -14,4 +14,4 @@
 #include <QString>
 
 qint16 f_get_registry_setting(const rt::Nullable<QString>& section, const rt::Nullable<QString>& name,
-                              const rt::Nullable<QString>& type, QString& valueText, qint16& valueNumber);
+    const rt::Nullable<QString>& type, QString& valueText, qint16& valueNumber);

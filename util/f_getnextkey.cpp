@@ -35,7 +35,7 @@ qint32 readKey(const rt::Nullable<QString>& sequence, const QString& script)
     }
     if (status == 1) {
         QVariant value;
-        cursor.fetch({&value});
+        cursor.fetch({ &value });
         if (sqlca.SQLCode == 0L)
             key = value.toInt();
         step("Error FETCHING cursor for next key.");
@@ -51,8 +51,9 @@ qint32 readKey(const rt::Nullable<QString>& sequence, const QString& script)
 
 qint32 f_getnextkey(const rt::Nullable<QString>& name)
 {
-    return readKey(name ? rt::Nullable<QString>(QStringLiteral("next") + *name + QStringLiteral("key")) : std::nullopt,
-                   QStringLiteral("f_getnextkey"));
+    return readKey(
+        name ? rt::Nullable<QString>(QStringLiteral("next") + *name + QStringLiteral("key")) : std::nullopt,
+        QStringLiteral("f_getnextkey"));
 }
 
 qint32 f_getnextkey_nonstandard(const rt::Nullable<QString>& sequence)

@@ -5,7 +5,7 @@
 QDateTime f_getsystemdate()
 {
     QVariant now;
-    sqlca.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, {&now});
+    sqlca.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, { &now });
     if (sqlca.SQLCode == 0L) {
         const QDateTime server = now.toDateTime();
         if (server.isValid())

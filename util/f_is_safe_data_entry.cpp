@@ -5,7 +5,8 @@
 #include "platform/core/CLibrary.h"
 #include "platform/core/TextFunctions.h"
 
-bool f_is_safe_data_entry(const rt::Nullable<QString>& text, const rt::Nullable<bool>& allowPunctuation, QString& message)
+bool f_is_safe_data_entry(
+    const rt::Nullable<QString>& text, const rt::Nullable<bool>& allowPunctuation, QString& message)
 {
     if (!text)
         return true;

@@ -9,4 +9,5 @@
 
 #include <QString>
 
-bool f_is_safe_data_entry(const rt::Nullable<QString>& text, const rt::Nullable<bool>& allowPunctuation, QString& message);
+bool f_is_safe_data_entry(
+    const rt::Nullable<QString>& text, const rt::Nullable<bool>& allowPunctuation, QString& message);

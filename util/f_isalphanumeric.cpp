@@ -2,7 +2,8 @@
 
 #include "platform/core/CLibrary.h"
 
-bool f_isalphanumeric(const rt::Nullable<QString>& text, const rt::Nullable<QString>& /*unused*/, QString& message)
+bool f_isalphanumeric(
+    const rt::Nullable<QString>& text, const rt::Nullable<QString>& /*unused*/, QString& message)
 {
     message = QString();
     for (const QChar c : text.value_or(QString())) {

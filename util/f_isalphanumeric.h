@@ -8,4 +8,5 @@
 
 #include <QString>
 
-bool f_isalphanumeric(const rt::Nullable<QString>& text, const rt::Nullable<QString>& unused, QString& message);
+bool f_isalphanumeric(
+    const rt::Nullable<QString>& text, const rt::Nullable<QString>& unused, QString& message);

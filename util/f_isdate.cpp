@@ -12,7 +12,7 @@ bool f_isdate(const rt::Nullable<QString>& text)
     const QString trimmed = rt::Trim(text.value_or(QString()));
     if (trimmed.size() < 10)
         return false;
-    for (const QString& field : {rt::Mid(trimmed, 1, 2), rt::Mid(trimmed, 4, 2), rt::Mid(trimmed, 7)}) {
+    for (const QString& field : { rt::Mid(trimmed, 1, 2), rt::Mid(trimmed, 4, 2), rt::Mid(trimmed, 7) }) {
         if (!rt::IsNumber(field))
             return false;
     }

@@ -16,4 +16,4 @@
 #include <QString>
 
 bool f_isnondecimalnumber(const rt::Nullable<QString>& text, const rt::Nullable<qint16>& lowerBound,
-                          const rt::Nullable<qint16>& upperBound, QString& message);
+    const rt::Nullable<qint16>& upperBound, QString& message);

@@ -8,13 +8,13 @@ rt::Nullable<NumberEntryBound> bound(const rt::Nullable<rt::Decimal>& b)
 {
     if (!b)
         return std::nullopt;
-    return NumberEntryBound{*b, b->toString()};
+    return NumberEntryBound { *b, b->toString() };
 }
 
 } // namespace
 
 bool f_isnondecimalnumber_dec(const rt::Nullable<QString>& text, const rt::Nullable<rt::Decimal>& lowerBound,
-                              const rt::Nullable<rt::Decimal>& upperBound, QString& message)
+    const rt::Nullable<rt::Decimal>& upperBound, QString& message)
 {
     return checkNumberEntry(text, bound(lowerBound), bound(upperBound), message);
 }

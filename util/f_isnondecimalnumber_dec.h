@@ -9,4 +9,4 @@
 #include <QString>
 
 bool f_isnondecimalnumber_dec(const rt::Nullable<QString>& text, const rt::Nullable<rt::Decimal>& lowerBound,
-                              const rt::Nullable<rt::Decimal>& upperBound, QString& message);
+    const rt::Nullable<rt::Decimal>& upperBound, QString& message);

@@ -32,23 +32,18 @@ void writeOffline(const dtb_errorlog& row, const LogStamp& stamp)
     // would otherwise put the file wherever the program happens to run.
     if (!g_offline_log_file || g_offline_log_file->isEmpty() || rt::Trim(g_offline_log_folder).isEmpty())
         return;
-    const OfflineLogRecord record{row.errorkey,
-                                  row.dtkey,
-                                  row.userkey,
-                                  stamp.dateText.value_or(QString()) + u' ' + stamp.timeText,
-                                  row.systemparm,
-                                  row.subsystemparm,
-                                  row.componentparm,
-                                  row.subcomponentparm,
-                                  row.errorcodeparm};
-    OfflineLogFile::append(os::JoinPath(g_offline_log_folder, *g_offline_log_file), OfflineLogFile::format(record));
+    const OfflineLogRecord record { row.errorkey, row.dtkey, row.userkey,
+        stamp.dateText.value_or(QString()) + u' ' + stamp.timeText, row.systemparm, row.subsystemparm,
+        row.componentparm, row.subcomponentparm, row.errorcodeparm };
+    OfflineLogFile::append(
+        os::JoinPath(g_offline_log_folder, *g_offline_log_file), OfflineLogFile::format(record));
 }
 
 } // namespace
 
 void f_log(const rt::Nullable<QString>& level, const rt::Nullable<QString>& category,
-           const rt::Nullable<QString>& component, const rt::Nullable<QString>& script,
-           const rt::Nullable<QString>& errorCode, const rt::Nullable<QString>& message)
+    const rt::Nullable<QString>& component, const rt::Nullable<QString>& script,
+    const rt::Nullable<QString>& errorCode, const rt::Nullable<QString>& message)
 {
     const LogEntry entry = LogEntry::prepare(level, category, component, script, errorCode, message);
     if (g_log_level && entry.level.number > *g_log_level)

@@ -16,5 +16,5 @@
 #include <QString>
 
 void f_log(const rt::Nullable<QString>& level, const rt::Nullable<QString>& category,
-           const rt::Nullable<QString>& component, const rt::Nullable<QString>& script,
-           const rt::Nullable<QString>& errorCode, const rt::Nullable<QString>& message);
+    const rt::Nullable<QString>& component, const rt::Nullable<QString>& script,
+    const rt::Nullable<QString>& errorCode, const rt::Nullable<QString>& message);

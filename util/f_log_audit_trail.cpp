@@ -34,7 +34,7 @@ int f_log_audit_trail(const QString& component, const QString& script)
             list.clear();
         }
         f_log(QStringLiteral("u"), QStringLiteral("Functions"), component, script, QString(),
-              QStringLiteral("Functions accessed: ") + chunk + QStringLiteral("."));
+            QStringLiteral("Functions accessed: ") + chunk + QStringLiteral("."));
     }
     return 1;
 }

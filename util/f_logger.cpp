@@ -7,7 +7,7 @@
 #include "util/globals.h"
 
 int f_logger(const QString& /*path*/, const rt::Nullable<QString>& level, const QString& /*reserved*/,
-             const rt::Nullable<QString>& text, const rt::Nullable<QString>& tail)
+    const rt::Nullable<QString>& text, const rt::Nullable<QString>& tail)
 {
     const LogStamp stamp = LogStamp::of(f_getsystemdate());
     const auto line = TextLogRotation::formatLine(stamp.dateText, stamp.timeText, level, text, tail);

@@ -10,4 +10,4 @@
 #include <QString>
 
 int f_logger(const QString& path, const rt::Nullable<QString>& level, const QString& reserved,
-             const rt::Nullable<QString>& text, const rt::Nullable<QString>& tail);
+    const rt::Nullable<QString>& text, const rt::Nullable<QString>& tail);

@@ -76,7 +76,7 @@ QDateTime errorDate(const rt::Nullable<QString>& value)
 int countRows(const QString& statement, qint32 key, const QString& message, int& status)
 {
     QVariant count = 0;
-    sqlca.selectInto(statement, {key}, {&count});
+    sqlca.selectInto(statement, { key }, { &count });
     const bool failed = sqlca.SQLCode == -1L;
     f_sqlerror(sqlca, message, QStringLiteral("offline"));
     if (failed)
@@ -162,12 +162,12 @@ int f_offline(const rt::Nullable<QString>& file)
             row.errorcodeparm = r.errorcodeparm;
             bool skip = false;
             if (row.dtkey)
-                skip = countRows(QStringLiteral("SELECT count(*) FROM application WHERE applicationkey = ?"), *row.dtkey,
-                                 QStringLiteral("Error selecting from Application table."), status)
+                skip = countRows(QStringLiteral("SELECT count(*) FROM application WHERE applicationkey = ?"),
+                           *row.dtkey, QStringLiteral("Error selecting from Application table."), status)
                     < 1;
             if (status == 1 && row.userkey)
                 skip = countRows(QStringLiteral("SELECT count(*) FROM users WHERE userkey = ?"), *row.userkey,
-                                 QStringLiteral("Error selecting from Users table."), status)
+                           QStringLiteral("Error selecting from Users table."), status)
                         < 1
                     || skip;
             if (status == 1 && !skip) {

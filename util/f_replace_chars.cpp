@@ -1,7 +1,7 @@
 #include "util/f_replace_chars.h"
 
 rt::Nullable<QString> f_replace_chars(const rt::Nullable<QString>& text, const rt::Nullable<QString>& oldText,
-                                      const rt::Nullable<QString>& newText)
+    const rt::Nullable<QString>& newText)
 {
     if (!text || !oldText || !newText || oldText->isEmpty()
         || oldText->compare(*newText, Qt::CaseInsensitive) == 0)

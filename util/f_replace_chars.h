@@ -9,4 +9,4 @@
 #include <QString>
 
 rt::Nullable<QString> f_replace_chars(const rt::Nullable<QString>& text, const rt::Nullable<QString>& oldText,
-                                      const rt::Nullable<QString>& newText);
+    const rt::Nullable<QString>& newText);

@@ -6,8 +6,9 @@
 
 #include <algorithm>
 
-rt::Nullable<QString> f_round_or_truncate(const rt::Nullable<QString>& value, const rt::Nullable<qint16>& decimals,
-                                          const rt::Nullable<bool>& round, const rt::Nullable<bool>& zeroIfNull)
+rt::Nullable<QString> f_round_or_truncate(const rt::Nullable<QString>& value,
+    const rt::Nullable<qint16>& decimals, const rt::Nullable<bool>& round,
+    const rt::Nullable<bool>& zeroIfNull)
 {
     if (!value)
         return rt::isTrue(zeroIfNull) ? rt::Nullable<QString>(QStringLiteral("0")) : std::nullopt;

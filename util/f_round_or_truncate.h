@@ -10,5 +10,6 @@
 
 #include <QString>
 
-rt::Nullable<QString> f_round_or_truncate(const rt::Nullable<QString>& value, const rt::Nullable<qint16>& decimals,
-                                          const rt::Nullable<bool>& round, const rt::Nullable<bool>& zeroIfNull);
+rt::Nullable<QString> f_round_or_truncate(const rt::Nullable<QString>& value,
+    const rt::Nullable<qint16>& decimals, const rt::Nullable<bool>& round,
+    const rt::Nullable<bool>& zeroIfNull);

@@ -12,5 +12,4 @@
 #include <QString>
 
 qint16 f_set_registry_setting(const rt::Nullable<QString>& section, const rt::Nullable<QString>& name,
-                              const rt::Nullable<QString>& type, const rt::Nullable<QString>& valueText,
-                              qint16 valueNumber);
+    const rt::Nullable<QString>& type, const rt::Nullable<QString>& valueText, qint16 valueNumber);

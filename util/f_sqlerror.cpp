@@ -17,7 +17,8 @@ void f_sqlerror(sql::Transaction& transaction, const QString& message, const QSt
     const QString dbText = transaction.SQLErrText;
     const QString answer = f_error_handler(QStringLiteral("sql"), &transaction, message, script);
     f_log(QStringLiteral("system"), script, QStringLiteral("SQL Error"), QString(), QString(),
-          rt::Trim(message) + QStringLiteral(" (") + QString::number(dbCode) + QStringLiteral(") ") + rt::Trim(dbText));
+        rt::Trim(message) + QStringLiteral(" (") + QString::number(dbCode) + QStringLiteral(") ")
+            + rt::Trim(dbText));
     if (answer == QStringLiteral("shutdown"))
         rt::Halt();
 }

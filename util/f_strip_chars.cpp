@@ -5,7 +5,8 @@
 rt::Nullable<QString> f_strip_chars(const rt::Nullable<QString>& text)
 {
     rt::Nullable<QString> result = text;
-    for (const QString& unwanted : {QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\t"), QStringLiteral(":")})
+    for (const QString& unwanted :
+        { QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\t"), QStringLiteral(":") })
         result = f_replace_chars(result, unwanted, QString());
     return result;
 }

@@ -17,9 +17,10 @@ qint16 f_swsaction(qint32 applicationKey, const rt::Nullable<QString>& version)
         return -1;
     const QDateTime now = f_getsystemdate();
     const bool ok = sqlca.execute(
-        QStringLiteral("INSERT INTO swsaction (swsactionkey, actiondate, statuskey, database, username, usernameentry, "
-                       "packversion, applicationkey, appversion) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {key, now, kSoftwareActionStatus, sqlca.Database, QVariant(), QVariant(), QVariant(), applicationKey,
-         version ? QVariant(*version) : QVariant()});
+        QStringLiteral(
+            "INSERT INTO swsaction (swsactionkey, actiondate, statuskey, database, username, usernameentry, "
+            "packversion, applicationkey, appversion) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        { key, now, kSoftwareActionStatus, sqlca.Database, QVariant(), QVariant(), QVariant(), applicationKey,
+            version ? QVariant(*version) : QVariant() });
     return ok ? 1 : -1;
 }

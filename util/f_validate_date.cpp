@@ -6,8 +6,8 @@
 #include "platform/object/MessageBox.h"
 
 qint16 f_validate_date(const rt::Nullable<QDateTime>& value, const rt::Nullable<QDate>& earliest,
-                       const rt::Nullable<QDate>& latest, const rt::Nullable<QString>& name, const QString& title,
-                       const rt::Nullable<bool>& show)
+    const rt::Nullable<QDate>& latest, const rt::Nullable<QString>& name, const QString& title,
+    const rt::Nullable<bool>& show)
 {
     if (!value)
         return 0;

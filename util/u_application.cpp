@@ -14,7 +14,8 @@ namespace {
 
 void logRunning(const QString& text)
 {
-    f_log(QStringLiteral("2"), g_app_name, QStringLiteral("u_application"), QStringLiteral("uf_is_running"), QString(), text);
+    f_log(QStringLiteral("2"), g_app_name, QStringLiteral("u_application"), QStringLiteral("uf_is_running"),
+        QString(), text);
 }
 
 } // namespace
@@ -40,7 +41,8 @@ bool u_application::uf_is_running(const rt::Nullable<QString>& message)
         logRunning(QStringLiteral("This application handle not found."));
         return false;
     }
-    logRunning(QStringLiteral("This application handle was found. App name: ") + name + QStringLiteral(". Now CreateMutex."));
+    logRunning(QStringLiteral("This application handle was found. App name: ") + name
+        + QStringLiteral(". Now CreateMutex."));
     if (os::IsInstanceRunning(name)) {
         const QString text = rt::Trim(message.value_or(QString()));
         if (!text.isEmpty())

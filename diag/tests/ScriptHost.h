@@ -7,11 +7,14 @@
 
 #include <functional>
 
-class EndTestParent : public QDialog
-{
+class EndTestParent : public QDialog {
     Q_OBJECT
 public:
-    Q_INVOKABLE int EndTestMessage() { ++endTests; return 1; }
+    Q_INVOKABLE int EndTestMessage()
+    {
+        ++endTests;
+        return 1;
+    }
     int endTests = 0;
 };
 

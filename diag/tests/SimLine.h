@@ -12,10 +12,12 @@
 #include <memory>
 #include <vector>
 
-class SimLine : public kivwin::KivTransport
-{
+class SimLine : public kivwin::KivTransport {
 public:
-    explicit SimLine(cabsim::SimBus* bus) : bus_(bus) {}
+    explicit SimLine(cabsim::SimBus* bus)
+        : bus_(bus)
+    {
+    }
     bool Write(const std::uint8_t* data, std::size_t size) override
     {
         ++writes;
@@ -38,16 +40,17 @@ private:
 };
 
 // Installs the simulated bus for every port while it lives.
-class SimCabinet
-{
+class SimCabinet {
 public:
-    explicit SimCabinet(std::vector<std::uint32_t> nodes) : bus(std::move(nodes), cabsim::Faults{}, 0, 1)
+    explicit SimCabinet(std::vector<std::uint32_t> nodes)
+        : bus(std::move(nodes), cabsim::Faults {}, 0, 1)
     {
-        kivwin::KivManager::SetTransportFactory([this](int, std::string&) -> std::unique_ptr<kivwin::KivTransport> {
-            auto line = std::make_unique<SimLine>(&bus);
-            current = line.get();
-            return line;
-        });
+        kivwin::KivManager::SetTransportFactory(
+            [this](int, std::string&) -> std::unique_ptr<kivwin::KivTransport> {
+                auto line = std::make_unique<SimLine>(&bus);
+                current = line.get();
+                return line;
+            });
     }
     ~SimCabinet() { kivwin::KivManager::SetTransportFactory({}); }
     cabsim::SimNode& node(std::uint32_t address) { return *bus.Find(address); }

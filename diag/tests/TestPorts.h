@@ -5,16 +5,21 @@
 
 #include <map>
 
-class TestPorts : public PortMapping
-{
+class TestPorts : public PortMapping {
 public:
-    explicit TestPorts(std::map<int, QString> devices) : devices_(std::move(devices)) {}
+    explicit TestPorts(std::map<int, QString> devices)
+        : devices_(std::move(devices))
+    {
+    }
     QString DeviceFor(int port) const override
     {
         auto it = devices_.find(port);
         return it == devices_.end() ? QString() : it->second;
     }
-    static void Install(std::map<int, QString> devices) { SetPortMapping(std::make_unique<TestPorts>(std::move(devices))); }
+    static void Install(std::map<int, QString> devices)
+    {
+        SetPortMapping(std::make_unique<TestPorts>(std::move(devices)));
+    }
 
 private:
     std::map<int, QString> devices_;

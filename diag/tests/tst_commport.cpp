@@ -14,10 +14,12 @@
 namespace {
 
 // Plays the reader thread to fill the ring by hand.
-class RingPort : public TCommPort
-{
+class RingPort : public TCommPort {
 public:
-    RingPort() : TCommPort("COM1") {}
+    RingPort()
+        : TCommPort("COM1")
+    {
+    }
     using TCommPort::StoreByte;
 };
 
@@ -32,7 +34,7 @@ TEST(TCommPort, RingHolds4095BytesAndDropsTheNewest)
     EXPECT_EQ(port.GetChars(buf, 0), 0);
     EXPECT_EQ(port.GetChars(buf, TCommPort::kQueueSize), 4095);
     EXPECT_EQ(buf[0], 0);
-    EXPECT_EQ(buf[4094], static_cast<unsigned char>(4094));   // the 4096th byte was the one lost
+    EXPECT_EQ(buf[4094], static_cast<unsigned char>(4094)); // the 4096th byte was the one lost
     // Indices wrap around the end of the ring.
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 3000; ++i)
@@ -45,7 +47,7 @@ TEST(TCommPort, RingHolds4095BytesAndDropsTheNewest)
 
 TEST(TCommPort, OpenAndCloseRules)
 {
-    TestPorts::Install({{2, "/nonexistent/tty"}});
+    TestPorts::Install({ { 2, "/nonexistent/tty" } });
     rt::ScriptedMessageBoxes boxes;
     TCommPort missing("COM2");
     EXPECT_EQ(missing.InitPort(4800, "OFF", 8), -1);
@@ -56,7 +58,7 @@ TEST(TCommPort, OpenAndCloseRules)
     EXPECT_EQ(boxes.asked()[0].text, "Could not open COM port.");
     EXPECT_EQ(boxes.asked()[0].title, "Invalid Comm Handle");
     EXPECT_EQ(missing.ClosePort(), -1);
-    EXPECT_FALSE(missing.WriteData(reinterpret_cast<const unsigned char*>("x"), 1));   // never waits
+    EXPECT_FALSE(missing.WriteData(reinterpret_cast<const unsigned char*>("x"), 1)); // never waits
     SetPortMapping(nullptr);
 }
 
@@ -74,9 +76,18 @@ TEST(TCommPort, MachinePortMapping)
     const QByteArray saved = qgetenv("QUORVANTA_REGISTRY");
     qputenv("QUORVANTA_REGISTRY", store.toLocal8Bit());
     SetPortMapping(nullptr);
-    struct Case { const char* name; const char* device; } cases[] = {
-        {"COM1", "/tmp/cabinet-tty"}, {"com12", "/dev/ttyS11"}, {"COM255", "/dev/ttyS254"},
-        {"COM0", ""}, {"COM256", ""}, {"COM", ""}, {"COM1x", ""}, {"LPT1", ""},
+    struct Case {
+        const char* name;
+        const char* device;
+    } cases[] = {
+        { "COM1", "/tmp/cabinet-tty" },
+        { "com12", "/dev/ttyS11" },
+        { "COM255", "/dev/ttyS254" },
+        { "COM0", "" },
+        { "COM256", "" },
+        { "COM", "" },
+        { "COM1x", "" },
+        { "LPT1", "" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(DevicePathForPort(c.name), QString(c.device)) << c.name;
@@ -88,8 +99,8 @@ TEST(TCommPort, MachinePortMapping)
 TEST(TCommPort, TalksToTheCabinetAndAlwaysCloses)
 {
     CabsimProcess sim;
-    ASSERT_TRUE(sim.Start({"--nodes", "16000001", "--baud", "0"}));
-    TestPorts::Install({{1, sim.path}});
+    ASSERT_TRUE(sim.Start({ "--nodes", "16000001", "--baud", "0" }));
+    TestPorts::Install({ { 1, sim.path } });
     rt::ScriptedMessageBoxes boxes;
     for (int round = 0; round < 40; ++round) {
         TCommPort port("COM1");
@@ -97,11 +108,11 @@ TEST(TCommPort, TalksToTheCabinetAndAlwaysCloses)
         if (round == 0) {
             EXPECT_EQ(port.InitPort(4800, "OFF", 8), -1);
         }
-        port.Flush();   // what an earlier round left unread
+        port.Flush(); // what an earlier round left unread
         QThread::msleep(2);
         const auto ping = kivwin::wire::EncodePing(0x16000000, 0x16ffffff);
         ASSERT_TRUE(port.WriteData(ping.data(), int(ping.size())));
-        if (round % 2 == 0) {   // odd rounds close with the answer still on its way
+        if (round % 2 == 0) { // odd rounds close with the answer still on its way
             unsigned char reply[64];
             int got = 0;
             QElapsedTimer t;

@@ -38,8 +38,7 @@ bool runUntilDone(tolvexFindDlg& dlg, int ms = 120000)
     return dlg.rangeCtrl->text() == "Done.";
 }
 
-struct Layout
-{
+struct Layout {
     const char* name;
     QStringList arguments;
     QStringList expected;
@@ -50,15 +49,13 @@ void PrintTo(const Layout& layout, std::ostream* os)
     *os << layout.name;
 }
 
-class FindNodes : public ::testing::TestWithParam<Layout>
-{
-};
+class FindNodes : public ::testing::TestWithParam<Layout> { };
 
 TEST_P(FindNodes, ListsExactlyTheNodesOnTheBus)
 {
     CabsimProcess sim;
-    ASSERT_TRUE(sim.Start(GetParam().arguments + QStringList{"--baud", "0"}));
-    TestPorts::Install({{1, sim.path}});
+    ASSERT_TRUE(sim.Start(GetParam().arguments + QStringList { "--baud", "0" }));
+    TestPorts::Install({ { 1, sim.path } });
     char address[20];
     std::memset(address, 'x', sizeof address);
     tolvexFindDlg dlg(nullptr, 1, address, int(sizeof address));
@@ -72,26 +69,24 @@ TEST_P(FindNodes, ListsExactlyTheNodesOnTheBus)
     SetPortMapping(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bus, FindNodes,
-    ::testing::Values(
-        Layout{"Empty", {}, {}},
+INSTANTIATE_TEST_SUITE_P(Bus, FindNodes,
+    ::testing::Values(Layout { "Empty", {}, {} },
         // ffffffff, the right end of the whole space, is never tested.
-        Layout{"Edges",
-               {"--nodes", "00000000,7fffffff,80000000,fffffffe,ffffffff,16000101"},
-               {"00000000", "16000101", "7fffffff", "80000000", "fffffffe"}},
-        Layout{"SilentNode", {"--nodes", "19000404", "--silent", "19000405"}, {"19000404"}},
-        Layout{"EightNodesOnAFaultyLine",
-               {"--count", "8", "--corrupt", "5", "--drop", "2", "--slow", "2", "--slow-ms", "300", "--negative", "2",
-                "--seed", "3"},
-               {"16000101", "16000808", "17000202", "18000303", "19000404", "1a000707", "2a000606", "3a000505"}}),
+        Layout { "Edges", { "--nodes", "00000000,7fffffff,80000000,fffffffe,ffffffff,16000101" },
+            { "00000000", "16000101", "7fffffff", "80000000", "fffffffe" } },
+        Layout { "SilentNode", { "--nodes", "19000404", "--silent", "19000405" }, { "19000404" } },
+        Layout { "EightNodesOnAFaultyLine",
+            { "--count", "8", "--corrupt", "5", "--drop", "2", "--slow", "2", "--slow-ms", "300",
+                "--negative", "2", "--seed", "3" },
+            { "16000101", "16000808", "17000202", "18000303", "19000404", "1a000707", "2a000606",
+                "3a000505" } }),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(FindNodesDialog, AbortKeepsWhatWasFound)
 {
     CabsimProcess sim;
-    ASSERT_TRUE(sim.Start({"--nodes", "10000000,20000000,30000000,40000000", "--baud", "0"}));
-    TestPorts::Install({{1, sim.path}});
+    ASSERT_TRUE(sim.Start({ "--nodes", "10000000,20000000,30000000,40000000", "--baud", "0" }));
+    TestPorts::Install({ { 1, sim.path } });
     char address[20];
     tolvexFindDlg dlg(nullptr, 1, address, int(sizeof address));
     QObject::connect(dlg.nodesBox->model(), &QAbstractItemModel::rowsInserted, [&] {
@@ -102,7 +97,7 @@ TEST(FindNodesDialog, AbortKeepsWhatWasFound)
         }
     });
     ASSERT_TRUE(runUntilDone(dlg));
-    EXPECT_EQ(listed(dlg), QStringList{"10000000"});
+    EXPECT_EQ(listed(dlg), QStringList { "10000000" });
     EXPECT_EQ(dlg.abortButton->text(), "Close");
 
     // Run Test: nothing selected, then the selected address goes back to the caller.
@@ -122,7 +117,7 @@ TEST(FindNodesDialog, AbortKeepsWhatWasFound)
 // A port that does not open runs no search and does not hang: "Done." with an empty list.
 TEST(FindNodesDialog, PortThatDoesNotOpen)
 {
-    TestPorts::Install({{1, "/nonexistent/tty"}});
+    TestPorts::Install({ { 1, "/nonexistent/tty" } });
     rt::ScriptedMessageBoxes boxes;
     char address[20];
     tolvexFindDlg dlg(nullptr, 1, address, int(sizeof address));

@@ -21,12 +21,19 @@
 
 namespace {
 
-class FakeTimerRunner : public tolvexScriptRunDlg
-{
+class FakeTimerRunner : public tolvexScriptRunDlg {
 public:
     using tolvexScriptRunDlg::tolvexScriptRunDlg;
-    void SetTimer(int, int ms) override { timerRunning = true; period = ms; }
-    void KillTimer(int) override { timerRunning = false; period = -1; }
+    void SetTimer(int, int ms) override
+    {
+        timerRunning = true;
+        period = ms;
+    }
+    void KillTimer(int) override
+    {
+        timerRunning = false;
+        period = -1;
+    }
     // Lets the bus work, then fires the pending tick.
     void tick()
     {
@@ -44,11 +51,12 @@ public:
     int period = -1;
 };
 
-class RunnerTest : public ::testing::Test
-{
+class RunnerTest : public ::testing::Test {
 protected:
-    RunnerTest() : sim({0x16000101, 0x17000202, 0x18000303, 0x19000404, 0x3a000505, 0x2a000606, 0x1a000707, 0xa6000101}),
-                   logger(10, "tolvex")
+    RunnerTest()
+        : sim({ 0x16000101, 0x17000202, 0x18000303, 0x19000404, 0x3a000505, 0x2a000606, 0x1a000707,
+            0xa6000101 })
+        , logger(10, "tolvex")
     {
         saved = QDir::currentPath();
         QDir::setCurrent(dir.path());
@@ -64,7 +72,8 @@ protected:
     }
     std::unique_ptr<FakeTimerRunner> runner(const QString& file, bool continuous = false)
     {
-        auto r = std::make_unique<FakeTimerRunner>(&parent, "My Test", file, continuous, 1, &logger, nullptr, QString());
+        auto r = std::make_unique<FakeTimerRunner>(
+            &parent, "My Test", file, continuous, 1, &logger, nullptr, QString());
         r->show();
         return r;
     }
@@ -78,17 +87,18 @@ protected:
 
 TEST_F(RunnerTest, LinesWaitsAndDelays)
 {
-    auto r = runner(script("settitle Hello there\n\n; note\npulsewait 16000101 1 2\npause 3\r\nindicate 16000101 2 1"));
+    auto r = runner(
+        script("settitle Hello there\n\n; note\npulsewait 16000101 1 2\npause 3\r\nindicate 16000101 2 1"));
     EXPECT_EQ(r->nameCtrl->text(), "My Test");
     EXPECT_EQ(r->inputCtrl->text(), "Input File: " + dir.filePath("script.txt"));
     EXPECT_EQ(r->continousCtrl->text(), "");
-    EXPECT_EQ(r->period, 1000);   // the first line after one second
+    EXPECT_EQ(r->period, 1000); // the first line after one second
     EXPECT_TRUE(r->lines().isEmpty());
     r->tick();
-    EXPECT_EQ(r->lines(), (QStringList{"settitle Hello there", "; note", "pulsewait 16000101 1 2"}));
+    EXPECT_EQ(r->lines(), (QStringList { "settitle Hello there", "; note", "pulsewait 16000101 1 2" }));
     EXPECT_EQ(r->windowTitle(), "Hello there");
     EXPECT_EQ(r->actionCtrl->text(), "Sending Data.");
-    EXPECT_EQ(r->period, 200);    // polled until the output layer is idle
+    EXPECT_EQ(r->period, 200); // polled until the output layer is idle
     ASSERT_TRUE(settle([&] { return r->parser->kivOutMan->IsIdle(); }));
     r->tick();
     EXPECT_EQ(sim.node(0x16000101).pulses[0], 2u);
@@ -102,7 +112,7 @@ TEST_F(RunnerTest, LinesWaitsAndDelays)
     r->tick();
     EXPECT_EQ(r->period, 0);
     EXPECT_EQ(r->lines().size(), 4);
-    r->tick();   // the last line has no line end: it runs, and the run ends in the same tick
+    r->tick(); // the last line has no line end: it runs, and the run ends in the same tick
     EXPECT_EQ(r->lines().last(), "indicate 16000101 2 1");
     EXPECT_TRUE(settle([&] { return !r->isVisible() && parent.endTests == 1; }));
     EXPECT_TRUE(sim.node(0x16000101).lights[1]);
@@ -114,15 +124,15 @@ TEST_F(RunnerTest, PauseButtonAndPauseLine)
     auto r = runner(script("pause 5\npause\nbeep\n"));
     r->tick();
     EXPECT_EQ(r->actionCtrl->text(), "Delaying for 5 seconds.");
-    r->HandlePauseButton();   // pausing drops the delay
+    r->HandlePauseButton(); // pausing drops the delay
     EXPECT_EQ(r->pauseButton->text(), "&Continue");
     EXPECT_EQ(r->actionCtrl->text(), "Pausing...");
-    r->tick();                // a paused runner does nothing and stops its timer
+    r->tick(); // a paused runner does nothing and stops its timer
     EXPECT_FALSE(r->timerRunning);
-    r->HandlePauseButton();   // continue at once
+    r->HandlePauseButton(); // continue at once
     EXPECT_EQ(r->pauseButton->text(), "&Pause");
     EXPECT_EQ(r->period, 0);
-    r->tick();                // "pause" without a number pauses until Continue
+    r->tick(); // "pause" without a number pauses until Continue
     EXPECT_EQ(r->pauseButton->text(), "&Continue");
     EXPECT_EQ(r->state, 1);
     EXPECT_EQ(r->lines().size(), 2);
@@ -140,10 +150,10 @@ TEST_F(RunnerTest, AbortAndCancelledPromptEndTheRun)
     EXPECT_FALSE(r->timerRunning);
     EXPECT_TRUE(settle([&] { return !r->isVisible() && parent.endTests == 1; }));
 
-    rt::ScriptedInputBoxes inputs({std::nullopt});
+    rt::ScriptedInputBoxes inputs({ std::nullopt });
     auto r2 = runner(script("userassign v\nbeep\n"));
     r2->tick();
-    EXPECT_EQ(r2->lines(), QStringList{"userassign v"});
+    EXPECT_EQ(r2->lines(), QStringList { "userassign v" });
     EXPECT_TRUE(settle([&] { return !r2->isVisible() && parent.endTests == 2; }));
 }
 
@@ -185,8 +195,8 @@ TEST_F(RunnerTest, ContinuousRunsCountInCountTxt)
         QFile f(dir.filePath("count.txt"));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("none");
     };
-    for (const char* expected : {"1", "2", "3"}) {
-        r->tick();   // the line, then the end of the file at the next read: one run per tick
+    for (const char* expected : { "1", "2", "3" }) {
+        r->tick(); // the line, then the end of the file at the next read: one run per tick
         EXPECT_EQ(count(), expected);
         EXPECT_EQ(r->period, 1000);
     }
@@ -218,9 +228,18 @@ void runToEnd(FakeTimerRunner& r, EndTestParent& parent)
 
 TEST_F(RunnerTest, BuiltInTestsForEveryNodeKind)
 {
-    struct Case { const char* address; int script; } cases[] = {
-        {"16000101", 101}, {"17000202", 102}, {"18000303", 103}, {"19000404", 104}, {"3a000505", 105},
-        {"2a000606", 107}, {"1a000707", 108}, {"a6000101", 101},
+    struct Case {
+        const char* address;
+        int script;
+    } cases[] = {
+        { "16000101", 101 },
+        { "17000202", 102 },
+        { "18000303", 103 },
+        { "19000404", 104 },
+        { "3a000505", 105 },
+        { "2a000606", 107 },
+        { "1a000707", 108 },
+        { "a6000101", 101 },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BuiltInScriptFor(c.address), c.script) << c.address;
@@ -237,7 +256,7 @@ TEST_F(RunnerTest, BuiltInTestsForEveryNodeKind)
         EXPECT_TRUE(errors.isEmpty()) << c.address << " " << errors.join("; ").toStdString();
         const std::uint32_t address = std::uint32_t(QString(c.address).toUInt(nullptr, 16));
         cabsim::SimNode& n = sim.node(address);
-        EXPECT_FALSE(n.connected) << c.address;   // "close x"
+        EXPECT_FALSE(n.connected) << c.address; // "close x"
         if (n.kind == cabsim::NodeKind::Sia) {
             for (int d = 0; d < 10; ++d)
                 EXPECT_EQ(n.drawerOpen[std::size_t(d)], 1) << "drawer " << d;
@@ -248,7 +267,7 @@ TEST_F(RunnerTest, BuiltInTestsForEveryNodeKind)
             QStringList values;
             for (int i = before; i < boxes.asked().size(); ++i)
                 values << boxes.asked()[i].text.section('\n', 4, 4);
-            EXPECT_EQ(values, (QStringList{"Value\t0x0", "Value\t0x1"}));
+            EXPECT_EQ(values, (QStringList { "Value\t0x0", "Value\t0x1" }));
         }
         if (c.script == 105 || c.script == 108) {
             // The monitor got the register values while the script ran; it ends with the runner.
@@ -259,7 +278,7 @@ TEST_F(RunnerTest, BuiltInTestsForEveryNodeKind)
 
 TEST_F(RunnerTest, AddressesWithoutAScript)
 {
-    for (const char* address : {"1b000101", "1c000101", "1A000101", "x"}) {
+    for (const char* address : { "1b000101", "1c000101", "1A000101", "x" }) {
         const int before = int(boxes.asked().size());
         FakeTimerRunner r(&parent, "Found Address Test", QString(), false, 1, &logger, &parent, address);
         r.show();
@@ -272,13 +291,14 @@ TEST_F(RunnerTest, AddressesWithoutAScript)
 
 TEST(BuiltInScripts, TextsAreAsTheNodesExpect)
 {
-    EXPECT_STREQ(BuiltInScript(102), "assign x %s\nopen x\npause 3\npulsewait x 1\nbeep\npulsewait x 2\nbeep\n"
-                                     "pulsewait x 3\nbeep\npulsewait x 4\nbeep\nclose x");
+    EXPECT_STREQ(BuiltInScript(102),
+        "assign x %s\nopen x\npause 3\npulsewait x 1\nbeep\npulsewait x 2\nbeep\n"
+        "pulsewait x 3\nbeep\npulsewait x 4\nbeep\nclose x");
     EXPECT_STREQ(BuiltInScript(104),
-                 "assign x %s\nopen x\nsettitle Door Should Be Closed\npause 5\nsettitle Should Say \"VALUE 0x0\"\n"
-                 "register x 0 0 0\npause\npulsewait x 1\nbeep\nsettitle Should Say \"VALUE 0x1\"\nregister x 0 0 0\n"
-                 "pause\nclose x");
-    for (int id : {101, 102, 103, 104, 105, 107, 108}) {
+        "assign x %s\nopen x\nsettitle Door Should Be Closed\npause 5\nsettitle Should Say \"VALUE 0x0\"\n"
+        "register x 0 0 0\npause\npulsewait x 1\nbeep\nsettitle Should Say \"VALUE 0x1\"\nregister x 0 0 0\n"
+        "pause\nclose x");
+    for (int id : { 101, 102, 103, 104, 105, 107, 108 }) {
         const QString text = BuiltInScript(id);
         EXPECT_TRUE(text.startsWith("assign x %s\nopen x\n")) << id;
         EXPECT_LT(text.size(), 1000) << id;

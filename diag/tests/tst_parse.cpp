@@ -16,10 +16,14 @@ namespace {
 
 constexpr std::uint32_t kTen = 0x16000101, kSia = 0x2a000606, kSense = 0x3a000505, kSilent = 0x17000404;
 
-class ParserTest : public ::testing::Test
-{
+class ParserTest : public ::testing::Test {
 protected:
-    ParserTest() : sim({kTen, kSia, kSense, kSilent}), logger(10, "tolvex") { sim.node(kSilent).silent = true; }
+    ParserTest()
+        : sim({ kTen, kSia, kSense, kSilent })
+        , logger(10, "tolvex")
+    {
+        sim.node(kSilent).silent = true;
+    }
     ~ParserTest() override { kivwin::KivManager::SetClock({}); }
 
     // Runs a line and waits until the bus has finished with it (polling a waiting command as the owners do).
@@ -29,7 +33,8 @@ protected:
         ASSERT_TRUE(settle([&] {
             if (!p.ReadyForMore())
                 p.Parse("ignored while waiting");
-            return p.ReadyForMore() && p.kivOutMan->IsIdle() && p.kivRegMan->IsIdle() && p.kivConMan->IsIdle();
+            return p.ReadyForMore() && p.kivOutMan->IsIdle() && p.kivRegMan->IsIdle()
+                && p.kivConMan->IsIdle();
         })) << line;
     }
     QStringList texts() const
@@ -62,28 +67,28 @@ TEST_F(ParserTest, OutputCommandsReachTheNodes)
     run(p, "outputraw t 01 2 ff");
     run(p, "lock t 1 1");
     run(p, "siaopen 2a000606 3 2");
-    EXPECT_EQ(n.pulses, (std::vector<std::uint32_t>{0, 0, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(n.pulses, (std::vector<std::uint32_t> { 0, 0, 1, 0, 0, 0, 0, 0 }));
     EXPECT_TRUE(n.lights[1]);
     EXPECT_FALSE(n.lights[0]);
     EXPECT_EQ(n.transCounts[0], 5u);
     EXPECT_EQ(n.transCounts[17], 2u);
     EXPECT_EQ(n.transMode, 7u);
     EXPECT_EQ(n.endedTransactions, 1);
-    EXPECT_EQ(n.lastRaw, (std::vector<std::uint8_t>{1, 2, 0xff}));
+    EXPECT_EQ(n.lastRaw, (std::vector<std::uint8_t> { 1, 2, 0xff }));
     EXPECT_FALSE(n.locked[0]);
     EXPECT_EQ(sim.node(kSia).drawerOpen[3], 2);
 
     // A waiting pulse: the parser polls until the output layer is idle, then the pulses are there.
     p.Parse("pulsewait t 2 4");
     EXPECT_FALSE(p.ReadyForMore());
-    p.Parse("pulse t 1");   // only polls
+    p.Parse("pulse t 1"); // only polls
     run(p, "");
     EXPECT_EQ(n.pulses[1], 4u);
     EXPECT_EQ(n.pulses[0], 0u);
 
     run(p, "flashall t 1");
     EXPECT_TRUE(n.flashing[5]);
-    run(p, "setmodeall 9");   // every node, nobody answers
+    run(p, "setmodeall 9"); // every node, nobody answers
     EXPECT_EQ(sim.node(kSense).transMode, 9u);
     run(p, "close t");
     EXPECT_FALSE(n.connected);
@@ -93,8 +98,9 @@ TEST_F(ParserTest, OutputCommandsReachTheNodes)
     run(p, "pulse t 9");
     run(p, "nonsense 1");
     run(p, "open nobody");
-    EXPECT_EQ(texts(), (QStringList{"Tolvex|Output Command Failed", "Parser Error|The command: \"nonsense\" is invalid.",
-                                    "Parser Error|The variable: \"nobody\" is unknown."}));
+    EXPECT_EQ(texts(),
+        (QStringList { "Tolvex|Output Command Failed", "Parser Error|The command: \"nonsense\" is invalid.",
+            "Parser Error|The variable: \"nobody\" is unknown." }));
     EXPECT_EQ(boxes.asked()[1].icon, rt::Icon::StopSign);
 }
 
@@ -104,16 +110,17 @@ TEST_F(ParserTest, RegisterWritesAndReadsWithoutMonitor)
     run(p, "registerset 16000101 3 1 0x1234");
     EXPECT_EQ(sim.node(kTen).dynamicGeneral[3], 0x1234u);
     run(p, "register 16000101 3 1 0");
-    run(p, "registerwait 16000101 300 1 1");   // position 44 of the static general registers
+    run(p, "registerwait 16000101 300 1 1"); // position 44 of the static general registers
     // The write's answer, then the two reads, each in the layer's box.
     ASSERT_EQ(boxes.asked().size(), 3);
     EXPECT_EQ(boxes.asked()[0].title, "Tolvex");
     EXPECT_EQ(boxes.asked()[0].text, boxes.asked()[1].text);
     EXPECT_EQ(boxes.asked()[1].text,
-              "Register response recieved\n\nAddress\t16000101\nPosition\t3\nValue\t0x1234\n\tDynamic\n\tGeneral\n");
+        "Register response "
+        "recieved\n\nAddress\t16000101\nPosition\t3\nValue\t0x1234\n\tDynamic\n\tGeneral\n");
     EXPECT_EQ(boxes.asked()[2].text,
-              "Register response recieved\n\nAddress\t16000101\nPosition\t44\nValue\t0x12c\n\tStatic\n\tGeneral\n");
-    run(p, "register 16000101 90");   // the node has no position 90
+        "Register response recieved\n\nAddress\t16000101\nPosition\t44\nValue\t0x12c\n\tStatic\n\tGeneral\n");
+    run(p, "register 16000101 90"); // the node has no position 90
     EXPECT_EQ(boxes.asked().last().text, "Register Command Failed");
 }
 
@@ -132,7 +139,7 @@ TEST_F(ParserTest, MonitorWalksTheRegistersAndShowsThem)
     EXPECT_EQ(m->numDynamicSpecificEdit->text(), "4");
     EXPECT_EQ(m->requests, 4 + 12 + 8 + 6 + 4);
     ASSERT_EQ(m->staticGeneralListBox->count(), 12);
-    EXPECT_EQ(m->staticGeneralListBox->item(9)->text(), "Position 9 -- Value 9");   // 0x109, low 8 bits
+    EXPECT_EQ(m->staticGeneralListBox->item(9)->text(), "Position 9 -- Value 9"); // 0x109, low 8 bits
     ASSERT_EQ(m->dynamicSpecificListBox->count(), 4);
     EXPECT_EQ(m->dynamicSpecificListBox->item(3)->text(), "Position 3 -- Value 3");
 
@@ -142,17 +149,17 @@ TEST_F(ParserTest, MonitorWalksTheRegistersAndShowsThem)
     ASSERT_TRUE(settle([&] { return m->dynamicSpecificArray[2] == 0x77; }));
     run(p, "monitor 3a000505 another title");
     EXPECT_EQ(FindMonitor(kSense), m);
-    m->close();   // the close box does nothing
+    m->close(); // the close box does nothing
     EXPECT_TRUE(m->isVisible());
     EXPECT_TRUE(boxes.asked().isEmpty()) << texts().join("\n").toStdString();
 
-    run(p, "monitor 0");   // free entries hold address 0: nothing opens
+    run(p, "monitor 0"); // free entries hold address 0: nothing opens
     int used = 0;
     for (const auto& e : monitorList)
         used += e.monitor ? 1 : 0;
     EXPECT_EQ(used, 1);
     for (std::uint32_t a = 1; a <= 19; ++a)
-        p.Parse("monitor " + std::to_string(70 + a) + "000000 t");   // nodes that do not exist
+        p.Parse("monitor " + std::to_string(70 + a) + "000000 t"); // nodes that do not exist
     EXPECT_TRUE(boxes.asked().isEmpty());
     p.Parse("monitor 3b000000");
     ASSERT_FALSE(boxes.asked().isEmpty());
@@ -161,7 +168,7 @@ TEST_F(ParserTest, MonitorWalksTheRegistersAndShowsThem)
     EXPECT_EQ(FindMonitor(0x71000000)->windowTitle(), "t");
     p.Parse("cancelmonitor 3a000505");
     EXPECT_EQ(FindMonitor(kSense), nullptr);
-    p.Parse("cancelmonitor 3a000505");   // none: nothing happens
+    p.Parse("cancelmonitor 3a000505"); // none: nothing happens
 }
 
 TEST_F(ParserTest, MonitorOfASilentNodeShowsUnknownsAndAsksAgain)
@@ -174,8 +181,8 @@ TEST_F(ParserTest, MonitorOfASilentNodeShowsUnknownsAndAsksAgain)
     ASSERT_NE(m, nullptr);
     settle([] { return false; }, 50);
     EXPECT_EQ(m->requests, 1);
-    for (QLineEdit* e : {m->firmwareRevEdit, m->kivRevEdit, m->numInvPosEdit, m->numStaticGeneralEdit,
-                         m->numStaticSpecificEdit, m->numDynamicGeneralEdit, m->numDynamicSpecificEdit})
+    for (QLineEdit* e : { m->firmwareRevEdit, m->kivRevEdit, m->numInvPosEdit, m->numStaticGeneralEdit,
+             m->numStaticSpecificEdit, m->numDynamicGeneralEdit, m->numDynamicSpecificEdit })
         EXPECT_EQ(e->text(), "??");
     // The read times out at once as far as the monitor can tell: the same register is asked again, but
     // only after a pause, so a node that fails at once does not flood the bus.
@@ -191,7 +198,7 @@ TEST_F(ParserTest, MonitorOfASilentNodeShowsUnknownsAndAsksAgain)
 TEST_F(ParserTest, MonitorKeepsToEightyPositionsAndSpacesRepeats)
 {
     Parser p(&window, &logger, 1, nullptr);
-    sim.node(kTen).staticGeneral[4] = 200;   // the node claims 200 static general registers; it has 80
+    sim.node(kTen).staticGeneral[4] = 200; // the node claims 200 static general registers; it has 80
     p.Parse("monitor 16000101");
     MonitorDialog* m = FindMonitor(kTen);
     ASSERT_TRUE(settle([&] { return m->monitorState == Done; }, 5000));
@@ -200,14 +207,13 @@ TEST_F(ParserTest, MonitorKeepsToEightyPositionsAndSpacesRepeats)
     // A value for position 80 or above is ignored.
     m->CommandCompleteMessage(3, (85u << 8) | 5u);
     EXPECT_EQ(m->staticGeneralListBox->count(), 80);
-
 }
 
 TEST_F(ParserTest, PromptsAssignOrCancel)
 {
     Parser p(&window, &logger, 1, nullptr);
     {
-        rt::ScriptedInputBoxes inputs({QString("0x16000101"), QString("0"), QString("12")});
+        rt::ScriptedInputBoxes inputs({ QString("0x16000101"), QString("0"), QString("12") });
         run(p, "userassign v");
         run(p, "userassign w");
         run(p, "userassignhex h");
@@ -223,11 +229,11 @@ TEST_F(ParserTest, PromptsAssignOrCancel)
     EXPECT_FALSE(p.varMgr->GetAddress("w", v));
     EXPECT_TRUE(p.varMgr->GetAddress("h", v));
     EXPECT_EQ(v, 0x12u);
-    EXPECT_EQ(texts(), QStringList{"Parser Error|The address: \"0\" is invalid."});
+    EXPECT_EQ(texts(), QStringList { "Parser Error|The address: \"0\" is invalid." });
     run(p, "pulse v 2");
     EXPECT_EQ(sim.node(kTen).pulses[1], 1u);
     EXPECT_FALSE(p.GetCommandCancelled());
-    rt::ScriptedInputBoxes cancel({std::nullopt});
+    rt::ScriptedInputBoxes cancel({ std::nullopt });
     run(p, "userassign v");
     EXPECT_TRUE(p.GetCommandCancelled());
 }
@@ -237,17 +243,18 @@ TEST_F(ParserTest, SetTitleAndPauseWithoutRunner)
     Parser p(&window, &logger, 1, nullptr);
     run(p, "settitle Should Say \"VALUE 0x0\"");
     EXPECT_EQ(window.windowTitle(), "Should Say \"VALUE 0x0\"");
-    run(p, "pause 3");   // the command entry dialog has no runner: nothing happens
+    run(p, "pause 3"); // the command entry dialog has no runner: nothing happens
     run(p, "beep");
     EXPECT_TRUE(boxes.asked().isEmpty());
 }
 
 TEST_F(ParserTest, NoBusManagerMeansNoParserAndTheWindowCloses)
 {
-    kivwin::KivManager::SetTransportFactory([](int, std::string& error) -> std::unique_ptr<kivwin::KivTransport> {
-        error = "no such port";
-        return nullptr;
-    });
+    kivwin::KivManager::SetTransportFactory(
+        [](int, std::string& error) -> std::unique_ptr<kivwin::KivTransport> {
+            error = "no such port";
+            return nullptr;
+        });
     window.show();
     {
         Parser p(&window, &logger, 4, nullptr);
@@ -286,13 +293,13 @@ TEST_F(ParserTest, CommandEntrySendsTypedCommands)
     tolvexManualSendDlg dlg(&window, 1, &logger);
     dlg.show();
     ASSERT_TRUE(dlg.parser && dlg.parser->IsReady());
-    dlg.accept();   // nothing typed: nothing happens
+    dlg.accept(); // nothing typed: nothing happens
     EXPECT_EQ(dlg.comboBox->count(), 0);
     for (int i = 0; i < 2; ++i) {
         dlg.comboBox->setEditText("pulse 16000101 5");
         dlg.accept();
     }
-    EXPECT_EQ(dlg.comboBox->count(), 2);   // the same command twice is listed twice
+    EXPECT_EQ(dlg.comboBox->count(), 2); // the same command twice is listed twice
     EXPECT_EQ(dlg.comboBox->currentText(), "pulse 16000101 5");
     ASSERT_TRUE(settle([&] { return sim.node(kTen).pulses[4] == 2; }));
 
@@ -301,7 +308,7 @@ TEST_F(ParserTest, CommandEntrySendsTypedCommands)
     ASSERT_FALSE(dlg.parser->ReadyForMore());
     dlg.comboBox->setEditText("pulse 16000101 2");
     ASSERT_TRUE(settle([&] { return dlg.parser->kivOutMan->IsIdle(); }));
-    dlg.accept();   // only lets the waiting command finish; the typed text is not read
+    dlg.accept(); // only lets the waiting command finish; the typed text is not read
     EXPECT_TRUE(dlg.parser->ReadyForMore());
     EXPECT_EQ(dlg.comboBox->count(), 3);
     settle([] { return false; }, 20);
@@ -320,12 +327,13 @@ TEST_F(ParserTest, ConnectionLayerWithNotification)
     {
         tolvexConnectionManager con(&logger, manager, true, &window);
         ASSERT_TRUE(manager->AddApplicationLayer(&con));
-        con.NewAddressFound(0);   // address 0 opens nothing
+        con.NewAddressFound(0); // address 0 opens nothing
         EXPECT_TRUE(con.IsIdle());
         con.NewAddressFound(kTen);
         EXPECT_TRUE(settle([&] { return sim.node(kTen).connected; }));
         con.ConnectionFailed(kTen);
-        EXPECT_EQ(texts(), (QStringList{"|New address found : 16000101", "|Connection failed : 16000101"}));
+        EXPECT_EQ(
+            texts(), (QStringList { "|New address found : 16000101", "|Connection failed : 16000101" }));
         manager->RemoveApplicationLayer(&con);
     }
     kivwin::KivManager::ReleaseManager(2);

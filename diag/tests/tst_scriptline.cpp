@@ -10,8 +10,7 @@ using namespace kivwin;
 
 namespace {
 
-class ScriptLineTest : public ::testing::Test
-{
+class ScriptLineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -33,12 +32,18 @@ protected:
 
 TEST_F(ScriptLineTest, ParseAddressBasesPrefixesAndVariables)
 {
-    struct Case { const char* text; int base; std::uint32_t value; int consumed; } cases[] = {
-        {"1F", 16, 31, 2},          {"0x1F", 16, 31, 4},     {"0d31", 16, 31, 4},   {"12", 10, 12, 2},
-        {"0x0C", 10, 12, 4},        {"0d12", 10, 12, 4},     {"  12 5", 10, 12, 4}, {"1F", 10, 1, 1},
-        {"-5", 10, 0, 0},           {"+5", 16, 0, 0},        {",3", 16, 0, 0},      {"", 16, 0, 0},
-        {"node 4", 16, 0x2a000606, 4}, {"seven,", 10, 7, 5}, {"0d", 16, 0, 2},      {"1ffffffff0", 16, 0xFFFFFFFF, 10},
-        {"0D00a3f2", 16, 0, 4},     // a typed "0d" chooses decimal: the hex digits after it end the number
+    struct Case {
+        const char* text;
+        int base;
+        std::uint32_t value;
+        int consumed;
+    } cases[] = {
+        { "1F", 16, 31, 2 }, { "0x1F", 16, 31, 4 }, { "0d31", 16, 31, 4 }, { "12", 10, 12, 2 },
+        { "0x0C", 10, 12, 4 }, { "0d12", 10, 12, 4 }, { "  12 5", 10, 12, 4 }, { "1F", 10, 1, 1 },
+        { "-5", 10, 0, 0 }, { "+5", 16, 0, 0 }, { ",3", 16, 0, 0 }, { "", 16, 0, 0 },
+        { "node 4", 16, 0x2a000606, 4 }, { "seven,", 10, 7, 5 }, { "0d", 16, 0, 2 },
+        { "1ffffffff0", 16, 0xFFFFFFFF, 10 },
+        { "0D00a3f2", 16, 0, 4 }, // a typed "0d" chooses decimal: the hex digits after it end the number
     };
     ScriptReader r(vars);
     for (const auto& c : cases) {
@@ -48,27 +53,47 @@ TEST_F(ScriptLineTest, ParseAddressBasesPrefixesAndVariables)
     }
     // Names are case-sensitive; an unknown one is an error naming it.
     EXPECT_THROW(r.ParseAddress("Node", nullptr, 16), ScriptError);
-    EXPECT_THROW(r.ParseAddress("ff", nullptr, 16), ScriptError);   // a letter first: a variable name
+    EXPECT_THROW(r.ParseAddress("ff", nullptr, 16), ScriptError); // a letter first: a variable name
     EXPECT_EQ(error("open Node"), "The variable: \"Node\" is unknown.");
     EXPECT_EQ(error("open " + std::string(50, 'v')),
-              "The variable name: \"" + std::string(49, 'v') + "...\" is longer than 49 characters.");
+        "The variable name: \"" + std::string(49, 'v') + "...\" is longer than 49 characters.");
     vars.AddVar(9, std::string(49, 'v'));
     EXPECT_EQ(read("open " + std::string(49, 'v')).address, 9u);
 }
 
 TEST_F(ScriptLineTest, ParseIntAndBitMask)
 {
-    struct IntCase { const char* text; int base; std::int32_t value; int consumed; } ints[] = {
-        {"-12 3", 10, -12, 3}, {"  7", 10, 7, 3}, {"ff", 16, 255, 2}, {"0x1f", 16, 31, 4}, {"x", 10, 0, 0},
-        {"99999999999", 10, 2147483647, 11}, {"-99999999999", 10, -2147483647 - 1, 12}, {"node", 10, 0, 0},
+    struct IntCase {
+        const char* text;
+        int base;
+        std::int32_t value;
+        int consumed;
+    } ints[] = {
+        { "-12 3", 10, -12, 3 },
+        { "  7", 10, 7, 3 },
+        { "ff", 16, 255, 2 },
+        { "0x1f", 16, 31, 4 },
+        { "x", 10, 0, 0 },
+        { "99999999999", 10, 2147483647, 11 },
+        { "-99999999999", 10, -2147483647 - 1, 12 },
+        { "node", 10, 0, 0 },
     };
     for (const auto& c : ints) {
         const char* end = nullptr;
         EXPECT_EQ(ScriptReader::ParseInt(c.text, &end, c.base), c.value) << c.text;
         EXPECT_EQ(end - c.text, c.consumed) << c.text;
     }
-    struct MaskCase { const char* text; std::uint8_t mask; const char* rest; } masks[] = {
-        {"1 3 8", 0x85, ""}, {"12", 0x03, ""}, {"", 0, ""}, {"8 1", 0x81, ""}, {"9", 0, "9"}, {" 2 x", 0x02, "x"},
+    struct MaskCase {
+        const char* text;
+        std::uint8_t mask;
+        const char* rest;
+    } masks[] = {
+        { "1 3 8", 0x85, "" },
+        { "12", 0x03, "" },
+        { "", 0, "" },
+        { "8 1", 0x81, "" },
+        { "9", 0, "9" },
+        { " 2 x", 0x02, "x" },
     };
     for (const auto& c : masks) {
         const char* end = nullptr;
@@ -79,12 +104,12 @@ TEST_F(ScriptLineTest, ParseIntAndBitMask)
 
 TEST_F(ScriptLineTest, LineSyntax)
 {
-    for (const char* line : {"", "   \t", "; a comment", "// pulse 1", "#pulse", ";pulse 1 1"})
+    for (const char* line : { "", "   \t", "; a comment", "// pulse 1", "#pulse", ";pulse 1 1" })
         EXPECT_EQ(read(line).action, ScriptStep::Action::None) << line;
     EXPECT_EQ(error("/pulse 1"), "The command: \"/pulse\" is invalid.");
     EXPECT_EQ(error("frobnicate 1 2"), "The command: \"frobnicate\" is invalid.");
     EXPECT_EQ(error("pulses 1"), "The command: \"pulses\" is invalid.");
-    for (const char* line : {"PULSE 5", "pulse 5", "PuLsE 5", "\t pulse 5"})
+    for (const char* line : { "PULSE 5", "pulse 5", "PuLsE 5", "\t pulse 5" })
         EXPECT_EQ(read(line).keyword, kwPulse) << line;
     EXPECT_EQ(read("SETMODEALL 3").keyword, kwSetModeAll);
     EXPECT_EQ(read("setmodeall 3").keyword, kwSetModeAll);
@@ -96,10 +121,9 @@ TEST_F(ScriptLineTest, LineSyntax)
     EXPECT_EQ(s.output->position, 1u);
 }
 
-struct OutputExpect
-{
+struct OutputExpect {
     const char* line;
-    const char* type;       // dynamic type name fragment
+    const char* type; // dynamic type name fragment
     std::uint32_t address;
     std::int32_t quantity;
     std::uint32_t position;
@@ -110,37 +134,38 @@ struct OutputExpect
 TEST_F(ScriptLineTest, OutputCommandsCarryTheirFields)
 {
     const OutputExpect cases[] = {
-        {"pulse 5", "KivPulseOutputCommand", 5, -1, 1, 0, false},
-        {"pulse 5 3 25", "KivPulseOutputCommand", 5, -1, 3, 0, false},
-        {"pulsewait node 2 4", "KivPulseOutputCommand", 0x2a000606, -4, 2, 0, true},
-        {"pulsewait 5 0 0", "KivPulseOutputCommand", 5, -1, 1, 0, true},
-        {"lock 5 0 1 3 8", "KivPulseOutputCommand", 5, -1, 0, 0x85, false},
-        {"unlock 5 2 12", "KivPulseOutputCommand", 5, -1, 2, 0x03, false},
-        {"unlockwait 5 2 12", "KivPulseOutputCommand", 5, -1, 2, 0x03, false},
-        {"indicate 5 3 1", "KivOutputIndicatorCommand", 5, 0, 3, 0, false},
-        {"indicateall 5 1", "KivOutputIndicatorCommand", 5, 0, 0, 0, false},
-        {"flash 5 4 0", "KivOutputIndicatorCommand", 5, 0, 4, 0, false},
-        {"flashall 5 9", "KivOutputIndicatorCommand", 5, 0, 0, 0, false},
-        {"outputraw 5 01 2 ff", "KivOutputRawCommand", 5, 0, 0, 0, false},
-        {"endtransaction 5 7", "KivOutputEndTransCommand", 5, 0, 7, 0, false},
-        {"inctranscount 5 1 5 18 2", "KivOutputIncrTransCountCommand", 5, 0, 0, 0, false},
-        {"setmode 5 0x0C", "KivOutputSetTransCommand", 5, 0, 0, 0, false},
-        {"setmodeall 3", "KivSetAllTransMode", 0, 0, 0, 0, false},
-        {"siaconfig 5 2 3", "KivConfigSiaCommand", 5, -1, 2, 0, true},
-        {"siaindex 5 2 3", "KivIndexSiaCommand", 5, -1, 2, 0, true},
-        {"siaindexopenhome 5 2 3", "KivIndexOpenHomeSiaCommand", 5, -1, 2, 0, true},
-        {"siaindexopen 5 2 3", "KivIndexOpenSiaCommand", 5, -1, 2, 0, true},
-        {"siaopenhome 5 2 3", "KivOpenHomeSiaCommand", 5, -1, 2, 0, true},
-        {"siaopen 5 257 256", "KivOpenSiaCommand", 5, -1, 1, 0, true},
-        {"siahome 5 2 3", "KivHomeSiaCommand", 5, -1, 2, 0, true},
-        {"siadispense 5 4 2 0 5", "KivDispenseSIACommand", 5, -1, 4, 0, true},
-        {"newsiaindex 5 4 2 1 0", "KivNewSIAIndexCommand", 5, -1, 4, 0, true},
+        { "pulse 5", "KivPulseOutputCommand", 5, -1, 1, 0, false },
+        { "pulse 5 3 25", "KivPulseOutputCommand", 5, -1, 3, 0, false },
+        { "pulsewait node 2 4", "KivPulseOutputCommand", 0x2a000606, -4, 2, 0, true },
+        { "pulsewait 5 0 0", "KivPulseOutputCommand", 5, -1, 1, 0, true },
+        { "lock 5 0 1 3 8", "KivPulseOutputCommand", 5, -1, 0, 0x85, false },
+        { "unlock 5 2 12", "KivPulseOutputCommand", 5, -1, 2, 0x03, false },
+        { "unlockwait 5 2 12", "KivPulseOutputCommand", 5, -1, 2, 0x03, false },
+        { "indicate 5 3 1", "KivOutputIndicatorCommand", 5, 0, 3, 0, false },
+        { "indicateall 5 1", "KivOutputIndicatorCommand", 5, 0, 0, 0, false },
+        { "flash 5 4 0", "KivOutputIndicatorCommand", 5, 0, 4, 0, false },
+        { "flashall 5 9", "KivOutputIndicatorCommand", 5, 0, 0, 0, false },
+        { "outputraw 5 01 2 ff", "KivOutputRawCommand", 5, 0, 0, 0, false },
+        { "endtransaction 5 7", "KivOutputEndTransCommand", 5, 0, 7, 0, false },
+        { "inctranscount 5 1 5 18 2", "KivOutputIncrTransCountCommand", 5, 0, 0, 0, false },
+        { "setmode 5 0x0C", "KivOutputSetTransCommand", 5, 0, 0, 0, false },
+        { "setmodeall 3", "KivSetAllTransMode", 0, 0, 0, 0, false },
+        { "siaconfig 5 2 3", "KivConfigSiaCommand", 5, -1, 2, 0, true },
+        { "siaindex 5 2 3", "KivIndexSiaCommand", 5, -1, 2, 0, true },
+        { "siaindexopenhome 5 2 3", "KivIndexOpenHomeSiaCommand", 5, -1, 2, 0, true },
+        { "siaindexopen 5 2 3", "KivIndexOpenSiaCommand", 5, -1, 2, 0, true },
+        { "siaopenhome 5 2 3", "KivOpenHomeSiaCommand", 5, -1, 2, 0, true },
+        { "siaopen 5 257 256", "KivOpenSiaCommand", 5, -1, 1, 0, true },
+        { "siahome 5 2 3", "KivHomeSiaCommand", 5, -1, 2, 0, true },
+        { "siadispense 5 4 2 0 5", "KivDispenseSIACommand", 5, -1, 4, 0, true },
+        { "newsiaindex 5 4 2 1 0", "KivNewSIAIndexCommand", 5, -1, 4, 0, true },
     };
     for (const auto& c : cases) {
         const ScriptStep s = read(c.line);
         ASSERT_EQ(s.action, ScriptStep::Action::Output) << c.line;
         ASSERT_TRUE(s.output) << c.line;
-        EXPECT_NE(std::strstr(typeid(*s.output).name(), c.type), nullptr) << c.line << " " << typeid(*s.output).name();
+        EXPECT_NE(std::strstr(typeid(*s.output).name(), c.type), nullptr)
+            << c.line << " " << typeid(*s.output).name();
         EXPECT_EQ(s.output->address, c.address) << c.line;
         EXPECT_EQ(s.output->quantity, c.quantity) << c.line;
         EXPECT_EQ(s.output->timeout, 10000u) << c.line;
@@ -152,7 +177,7 @@ TEST_F(ScriptLineTest, OutputCommandsCarryTheirFields)
 
 TEST_F(ScriptLineTest, KindSpecificFields)
 {
-    std::vector<ScriptStep> keep;   // the commands live until the test ends
+    std::vector<ScriptStep> keep; // the commands live until the test ends
     auto pulse = [&](const char* line) -> const KivPulseOutputCommand& {
         keep.push_back(read(line));
         return *static_cast<KivPulseOutputCommand*>(keep.back().output.get());
@@ -169,9 +194,15 @@ TEST_F(ScriptLineTest, KindSpecificFields)
         keep.push_back(read(line));
         return *static_cast<KivOutputIndicatorCommand*>(keep.back().output.get());
     };
-    struct I { const char* line; bool on, single, flash; } inds[] = {
-        {"indicate 5 3 1", true, true, false}, {"indicate 5 3 0", false, true, false},
-        {"indicateall 5 7", true, false, false}, {"flash 5 3 2", true, true, true}, {"flashall 5 0", false, false, true},
+    struct I {
+        const char* line;
+        bool on, single, flash;
+    } inds[] = {
+        { "indicate 5 3 1", true, true, false },
+        { "indicate 5 3 0", false, true, false },
+        { "indicateall 5 7", true, false, false },
+        { "flash 5 3 2", true, true, true },
+        { "flashall 5 0", false, false, true },
     };
     for (const auto& c : inds) {
         const auto& cmd = ind(c.line);
@@ -184,9 +215,9 @@ TEST_F(ScriptLineTest, KindSpecificFields)
         ScriptStep s = read(line);
         return static_cast<KivOutputRawCommand*>(s.output.get())->data;
     };
-    EXPECT_EQ(raw("outputraw 5"), std::vector<std::uint8_t>{});
-    EXPECT_EQ(raw("outputraw 5 01 2 ff   "), (std::vector<std::uint8_t>{0x01, 0x02, 0xFF}));
-    EXPECT_EQ(raw("outputraw 5 1 zz 3"), (std::vector<std::uint8_t>{0x01}));
+    EXPECT_EQ(raw("outputraw 5"), std::vector<std::uint8_t> {});
+    EXPECT_EQ(raw("outputraw 5 01 2 ff   "), (std::vector<std::uint8_t> { 0x01, 0x02, 0xFF }));
+    EXPECT_EQ(raw("outputraw 5 1 zz 3"), (std::vector<std::uint8_t> { 0x01 }));
     std::string many = "outputraw 5";
     for (int i = 0; i < 300; ++i)
         many += " 7";
@@ -195,7 +226,7 @@ TEST_F(ScriptLineTest, KindSpecificFields)
     ScriptStep s = read("inctranscount 5 1 5 0 9 19 4 18 2 1 6 0 0 3 3");
     auto* inc = static_cast<KivOutputIncrTransCountCommand*>(s.output.get());
     std::uint32_t pos[18] = {}, qty[18] = {};
-    pos[0] = 1, qty[0] = 6;     // a later pair for the same position replaces the quantity
+    pos[0] = 1, qty[0] = 6; // a later pair for the same position replaces the quantity
     pos[17] = 1, qty[17] = 2;
     for (int i = 0; i < 18; ++i) {
         EXPECT_EQ(inc->positionList[i], pos[i]) << i;
@@ -205,7 +236,10 @@ TEST_F(ScriptLineTest, KindSpecificFields)
     EXPECT_EQ(static_cast<KivOutputSetTransCommand*>(read("setmode 5 12").output.get())->mode, 12u);
     EXPECT_EQ(static_cast<KivOutputSetTransCommand*>(read("setmodeall seven").output.get())->mode, 7u);
 
-    auto sia = [&](const char* line) { ScriptStep st = read(line); return std::move(st.output); };
+    auto sia = [&](const char* line) {
+        ScriptStep st = read(line);
+        return std::move(st.output);
+    };
     auto open = sia("siaopen 5 0");
     EXPECT_EQ(static_cast<KivSiaCommandBase*>(open.get())->siaCompartment, 1);
     EXPECT_EQ(open->SIAPositionOffset(), 1);
@@ -228,12 +262,19 @@ TEST_F(ScriptLineTest, KindSpecificFields)
 TEST_F(ScriptLineTest, RegisterAndLocalCommands)
 {
     using A = ScriptStep::Action;
-    struct R { const char* line; std::uint32_t address; int position; bool general, isStatic, set; std::uint32_t value; bool waits; } regs[] = {
-        {"register 5", 5, 0, false, false, false, 0, false},
-        {"register 5 300 1 1", 5, 44, true, true, false, 0, false},
-        {"registerwait node 3 0 1", 0x2a000606, 3, false, true, false, 0, true},
-        {"registerset 5 2 1 0x1234", 5, 2, true, false, true, 4660, false},
-        {"registerset 5 2 0 seven", 5, 2, false, false, true, 7, false},
+    struct R {
+        const char* line;
+        std::uint32_t address;
+        int position;
+        bool general, isStatic, set;
+        std::uint32_t value;
+        bool waits;
+    } regs[] = {
+        { "register 5", 5, 0, false, false, false, 0, false },
+        { "register 5 300 1 1", 5, 44, true, true, false, 0, false },
+        { "registerwait node 3 0 1", 0x2a000606, 3, false, true, false, 0, true },
+        { "registerset 5 2 1 0x1234", 5, 2, true, false, true, 4660, false },
+        { "registerset 5 2 0 seven", 5, 2, false, false, true, 7, false },
     };
     for (const auto& c : regs) {
         const ScriptStep s = read(c.line);
@@ -247,24 +288,33 @@ TEST_F(ScriptLineTest, RegisterAndLocalCommands)
         EXPECT_EQ(s.reg->timeout, 5000u) << c.line;
         EXPECT_EQ(s.waits, c.waits) << c.line;
     }
-    struct L { const char* line; A action; std::uint32_t address; std::int32_t seconds; const char* text; bool hasTitle; int base; } locals[] = {
-        {"beep", A::Beep, 0, 0, "", false, 10},
-        {"pause", A::Pause, 0, 0, "", false, 10},
-        {"pause 3", A::Pause, 0, 3, "", false, 10},
-        {"pause -2", A::Pause, 0, -2, "", false, 10},
-        {"open node", A::Open, 0x2a000606, 0, "", false, 10},
-        {"close 1f", A::Close, 0x1f, 0, "", false, 10},
-        {"settitle   Should Say \"VALUE 0x0\"  ", A::SetTitle, 0, 0, "Should Say \"VALUE 0x0\"  ", false, 10},
-        {"settitle", A::SetTitle, 0, 0, "", false, 10},
-        {"monitor 5", A::Monitor, 5, 0, "", false, 10},
-        {"monitor 5  Door node ", A::Monitor, 5, 0, "Door node ", true, 10},
-        {"cancelmonitor node", A::CancelMonitor, 0x2a000606, 0, "", false, 10},
-        {"assign x 1f", A::Assign, 0x1f, 0, "x", false, 10},
-        {"assign x", A::Assign, 0, 0, "x", false, 10},
-        {"assign y node", A::Assign, 0x2a000606, 0, "y", false, 10},
-        {"assign 9x 0d12", A::Assign, 12, 0, "9x", false, 10},
-        {"userassign v", A::Prompt, 0, 0, "v", false, 10},
-        {"userassignhex v", A::Prompt, 0, 0, "v", false, 16},
+    struct L {
+        const char* line;
+        A action;
+        std::uint32_t address;
+        std::int32_t seconds;
+        const char* text;
+        bool hasTitle;
+        int base;
+    } locals[] = {
+        { "beep", A::Beep, 0, 0, "", false, 10 },
+        { "pause", A::Pause, 0, 0, "", false, 10 },
+        { "pause 3", A::Pause, 0, 3, "", false, 10 },
+        { "pause -2", A::Pause, 0, -2, "", false, 10 },
+        { "open node", A::Open, 0x2a000606, 0, "", false, 10 },
+        { "close 1f", A::Close, 0x1f, 0, "", false, 10 },
+        { "settitle   Should Say \"VALUE 0x0\"  ", A::SetTitle, 0, 0, "Should Say \"VALUE 0x0\"  ", false,
+            10 },
+        { "settitle", A::SetTitle, 0, 0, "", false, 10 },
+        { "monitor 5", A::Monitor, 5, 0, "", false, 10 },
+        { "monitor 5  Door node ", A::Monitor, 5, 0, "Door node ", true, 10 },
+        { "cancelmonitor node", A::CancelMonitor, 0x2a000606, 0, "", false, 10 },
+        { "assign x 1f", A::Assign, 0x1f, 0, "x", false, 10 },
+        { "assign x", A::Assign, 0, 0, "x", false, 10 },
+        { "assign y node", A::Assign, 0x2a000606, 0, "y", false, 10 },
+        { "assign 9x 0d12", A::Assign, 12, 0, "9x", false, 10 },
+        { "userassign v", A::Prompt, 0, 0, "v", false, 10 },
+        { "userassignhex v", A::Prompt, 0, 0, "v", false, 16 },
     };
     for (const auto& c : locals) {
         const ScriptStep s = read(c.line);
@@ -281,12 +331,21 @@ TEST_F(ScriptLineTest, RegisterAndLocalCommands)
 
 TEST(ScriptPrompt, AnswersAndTheirBases)
 {
-    struct Case { const char* answer; int base; std::uint32_t value; } cases[] = {
-        {"12", 10, 12}, {"0x1f", 10, 31}, {"0d12", 16, 12}, {"1f", 16, 31}, {"12", 16, 18}, {"7abc", 10, 7},
+    struct Case {
+        const char* answer;
+        int base;
+        std::uint32_t value;
+    } cases[] = {
+        { "12", 10, 12 },
+        { "0x1f", 10, 31 },
+        { "0d12", 16, 12 },
+        { "1f", 16, 31 },
+        { "12", 16, 18 },
+        { "7abc", 10, 7 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(ScriptReader::ReadPromptAnswer(c.answer, c.base), c.value) << c.answer;
-    for (const char* bad : {"0", "", "abc", "0x"}) {
+    for (const char* bad : { "0", "", "abc", "0x" }) {
         try {
             ScriptReader::ReadPromptAnswer(bad, 10);
             ADD_FAILURE() << bad;
@@ -312,7 +371,7 @@ TEST(VariableMgrTest, AssignReplaceCaseAndOrder)
     std::vector<std::string> order;
     for (Variable* p = vars.root->link; p; p = p->link)
         order.push_back(p->name);
-    EXPECT_EQ(order, (std::vector<std::string>{"x", "X"}));
+    EXPECT_EQ(order, (std::vector<std::string> { "x", "X" }));
     vars.DeleteVars(vars.root->link);
     EXPECT_FALSE(vars.GetAddress("X", v));
     EXPECT_TRUE(vars.GetAddress("x", v));

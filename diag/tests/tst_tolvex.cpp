@@ -15,18 +15,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
 #include <list>
@@ -50,17 +50,15 @@ void writeFile(const QString& path, const QByteArray& text, bool executable = fa
 // so ahead of anything the dialog posts to itself while it sets up). Every hook belongs to one
 // ModalHooks: destroying it disarms the hooks that have not fired and drops actions not yet run, so
 // no hook outlives the test that armed it.
-class ModalHooks : public QObject
-{
+class ModalHooks : public QObject {
 public:
     ModalHooks() { qApp->installEventFilter(this); }
     ~ModalHooks() override { qApp->removeEventFilter(this); }
 
-    template <class T>
-    void onNextModalOf(std::function<void(T*)> action)
+    template <class T> void onNextModalOf(std::function<void(T*)> action)
     {
-        hooks_.push_back({[](QDialog* d) { return qobject_cast<T*>(d) != nullptr; },
-                          [action](QDialog* d) { action(static_cast<T*>(d)); }});
+        hooks_.push_back({ [](QDialog* d) { return qobject_cast<T*>(d) != nullptr; },
+            [action](QDialog* d) { action(static_cast<T*>(d)); } });
     }
     void onNextModal(std::function<void(QDialog*)> action) { onNextModalOf<QDialog>(std::move(action)); }
     int pending() const { return int(hooks_.size()) + posted_; }
@@ -96,8 +94,7 @@ protected:
     }
 
 private:
-    struct Hook
-    {
+    struct Hook {
         std::function<bool(QDialog*)> matches;
         std::function<void(QDialog*)> action;
     };
@@ -127,30 +124,28 @@ void whenReady(QDialog* dialog, std::function<bool()> ready, std::function<void(
     poll->start(5);
 }
 
-struct Buttons
-{
+struct Buttons {
     bool login, comport, find, run, manual, exit;
     bool operator==(const Buttons&) const = default;
 };
 
 void PrintTo(const Buttons& b, std::ostream* os)
 {
-    *os << "login " << b.login << " comport " << b.comport << " find " << b.find << " run " << b.run << " manual "
-        << b.manual << " exit " << b.exit;
+    *os << "login " << b.login << " comport " << b.comport << " find " << b.find << " run " << b.run
+        << " manual " << b.manual << " exit " << b.exit;
 }
 
 Buttons state(const TTolvexDlg& d)
 {
-    return {d.loginButton->isEnabled(), d.comportButton->isEnabled(), d.findButton->isEnabled(),
-            d.runButton->isEnabled(), d.manualButton->isEnabled(), d.exitButton->isEnabled()};
+    return { d.loginButton->isEnabled(), d.comportButton->isEnabled(), d.findButton->isEnabled(),
+        d.runButton->isEnabled(), d.manualButton->isEnabled(), d.exitButton->isEnabled() };
 }
 
-const Buttons kLoggedOut{true, false, false, false, false, true};
-const Buttons kLoggedIn{false, true, false, false, false, true};
-const Buttons kPortValid{false, true, true, true, true, true};
+const Buttons kLoggedOut { true, false, false, false, false, true };
+const Buttons kLoggedIn { false, true, false, false, false, true };
+const Buttons kPortValid { false, true, true, true, true, true };
 
-class TolvexTest : public ::testing::Test
-{
+class TolvexTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -174,7 +169,10 @@ protected:
         SetPortMapping(nullptr);
     }
     QString marker() const { return dir.filePath("work/p.bin"); }
-    void passwordProgram(const QByteArray& script) { writeFile(dir.filePath("bin/tolvexpw.exe"), script, true); }
+    void passwordProgram(const QByteArray& script)
+    {
+        writeFile(dir.filePath("bin/tolvexpw.exe"), script, true);
+    }
 
     QTemporaryDir dir;
     QString saved;
@@ -187,15 +185,18 @@ TEST_F(TolvexTest, SettingsFileAndPortNumber)
     EXPECT_EQ(TTolvexDlg::SettingsPath("/opt/v1.2/tolvex.exe"), "/opt/v1.2/tolvex.INI");
     EXPECT_EQ(TTolvexDlg::SettingsPath("/opt/v1.2/tolvex"), "/opt/v1.2/tolvex.INI");
 
-    struct Case { const char* ini; int port; } cases[] = {
-        {nullptr, 1},                       // no file
-        {"[Settings]\n", 1},                // no key
-        {"[Settings]\nCOM=0\n", 1},
-        {"[Settings]\nCOM=-3\n", 1},
-        {"[Settings]\nCOM=abc\n", 1},
-        {"[Settings]\nCOM=3\n", 3},
-        {"[settings]\ncom=12\n", 12},       // above 9 is a port like any other
-        {"[Settings]\nCOM=256\n", 1},
+    struct Case {
+        const char* ini;
+        int port;
+    } cases[] = {
+        { nullptr, 1 }, // no file
+        { "[Settings]\n", 1 }, // no key
+        { "[Settings]\nCOM=0\n", 1 },
+        { "[Settings]\nCOM=-3\n", 1 },
+        { "[Settings]\nCOM=abc\n", 1 },
+        { "[Settings]\nCOM=3\n", 3 },
+        { "[settings]\ncom=12\n", 12 }, // above 9 is a port like any other
+        { "[Settings]\nCOM=256\n", 1 },
     };
     for (const auto& c : cases) {
         QFile::remove(dir.filePath("bin/tolvex.INI"));
@@ -214,7 +215,7 @@ TEST_F(TolvexTest, StartsLoggedOutWithTheVersionText)
 {
     writeFile(marker(), "left from an earlier run");
     TTolvexDlg d(nullptr, program);
-    EXPECT_FALSE(QFile::exists(marker()));   // every start needs a fresh login
+    EXPECT_FALSE(QFile::exists(marker())); // every start needs a fresh login
     EXPECT_EQ(state(d), kLoggedOut);
     EXPECT_TRUE(d.versionText->text().contains("\n\nBuilt on ")) << d.versionText->text().toStdString();
     EXPECT_EQ(d.windowTitle(), "Tolvex");
@@ -222,11 +223,16 @@ TEST_F(TolvexTest, StartsLoggedOutWithTheVersionText)
 
 TEST_F(TolvexTest, LoginOutcomes)
 {
-    struct Case { const char* name; QByteArray script; bool stalePreset; Buttons after; } cases[] = {
-        {"marker written", "#!/bin/sh\necho ok > p.bin\n", false, kLoggedIn},
-        {"no marker", "#!/bin/sh\nexit 0\n", false, kLoggedOut},
-        {"stale marker, program writes none", "#!/bin/sh\nexit 0\n", true, kLoggedOut},
-        {"no program, stale marker", QByteArray(), true, kLoggedOut},
+    struct Case {
+        const char* name;
+        QByteArray script;
+        bool stalePreset;
+        Buttons after;
+    } cases[] = {
+        { "marker written", "#!/bin/sh\necho ok > p.bin\n", false, kLoggedIn },
+        { "no marker", "#!/bin/sh\nexit 0\n", false, kLoggedOut },
+        { "stale marker, program writes none", "#!/bin/sh\nexit 0\n", true, kLoggedOut },
+        { "no program, stale marker", QByteArray(), true, kLoggedOut },
     };
     for (const auto& c : cases) {
         QFile::remove(dir.filePath("bin/tolvexpw.exe"));
@@ -241,7 +247,7 @@ TEST_F(TolvexTest, LoginOutcomes)
         }
         d.CmLogin();
         EXPECT_EQ(state(d), c.after) << c.name;
-        EXPECT_FALSE(QFile::exists(marker())) << c.name;   // read once, then gone
+        EXPECT_FALSE(QFile::exists(marker())) << c.name; // read once, then gone
     }
 }
 
@@ -263,14 +269,14 @@ TEST_F(TolvexTest, PasswordProgramIsFoundOnThePath)
 TEST_F(TolvexTest, PortTestsDriveTheButtonsAndFindNodes)
 {
     CabsimProcess sim;
-    ASSERT_TRUE(sim.Start({"--nodes", "16000101,2a000606", "--baud", "0"}));
-    TestPorts::Install({{1, sim.path}, {2, dir.filePath("no-such-tty")}});
+    ASSERT_TRUE(sim.Start({ "--nodes", "16000101,2a000606", "--baud", "0" }));
+    TestPorts::Install({ { 1, sim.path }, { 2, dir.filePath("no-such-tty") } });
     passwordProgram("#!/bin/sh\necho ok > p.bin\n");
     TTolvexDlg d(nullptr, program);
     d.CmLogin();
     ASSERT_EQ(state(d), kLoggedIn);
 
-    hooks.onNextModal([](QDialog* dlg) { dlg->accept(); });   // OK on Com 1
+    hooks.onNextModal([](QDialog* dlg) { dlg->accept(); }); // OK on Com 1
     d.CmComPort();
     EXPECT_EQ(state(d), kPortValid);
     EXPECT_EQ(d.IscomPortValid, 1);
@@ -290,7 +296,7 @@ TEST_F(TolvexTest, PortTestsDriveTheButtonsAndFindNodes)
         static_cast<tolvexComPort*>(dlg)->Button(1)->setChecked(true);
         dlg->reject();
     });
-    d.CmComPort();   // Cancel: port 2 stays and is tested again
+    d.CmComPort(); // Cancel: port 2 stays and is tested again
     EXPECT_EQ(d.comPort, 2);
     EXPECT_EQ(boxes.asked().size(), 2);
 
@@ -302,27 +308,31 @@ TEST_F(TolvexTest, PortTestsDriveTheButtonsAndFindNodes)
     bool runnerReady = false;
     QObject::connect(&d, &TTolvexDlg::foundAddressTest, [&](const QString& a) { chosen = a; });
     hooks.onNextModalOf<tolvexFindDlg>([&](tolvexFindDlg* find) {
-        whenReady(find, [find] { return find->rangeCtrl->text() == "Done."; }, [&, find] {
-            hooks.onNextModalOf<tolvexScriptRunDlg>([&](tolvexScriptRunDlg* runner) {
-                runnerTitle = runner->nameCtrl->text();
-                runnerInput = runner->inputCtrl->text();
-                runnerReady = runner->parser && runner->parser->IsReady() && !runner->ended;
-                runner->HandleAbortButton();
+        whenReady(
+            find, [find] { return find->rangeCtrl->text() == "Done."; },
+            [&, find] {
+                hooks.onNextModalOf<tolvexScriptRunDlg>([&](tolvexScriptRunDlg* runner) {
+                    runnerTitle = runner->nameCtrl->text();
+                    runnerInput = runner->inputCtrl->text();
+                    runnerReady = runner->parser && runner->parser->IsReady() && !runner->ended;
+                    runner->HandleAbortButton();
+                });
+                find->nodesBox->setCurrentRow(1);
+                find->runButton->click();
             });
-            find->nodesBox->setCurrentRow(1);
-            find->runButton->click();
-        });
     });
     d.CmFindNodes();
     EXPECT_EQ(chosen, "2a000606");
     EXPECT_EQ(runnerTitle, "Found Address Test");
     EXPECT_EQ(runnerInput, "Input File: built-in test of node 2a000606");
-    EXPECT_TRUE(runnerReady);   // the runner reached the simulated cabinet, not a port of this machine
+    EXPECT_TRUE(runnerReady); // the runner reached the simulated cabinet, not a port of this machine
 
     // Closing the search without a choice opens no test run.
     chosen.clear();
     hooks.onNextModalOf<tolvexFindDlg>([](tolvexFindDlg* find) {
-        whenReady(find, [find] { return find->rangeCtrl->text() == "Done."; }, [find] { find->abortButton->click(); });
+        whenReady(
+            find, [find] { return find->rangeCtrl->text() == "Done."; },
+            [find] { find->abortButton->click(); });
     });
     d.CmFindNodes();
     EXPECT_TRUE(chosen.isEmpty());
@@ -330,7 +340,10 @@ TEST_F(TolvexTest, PortTestsDriveTheButtonsAndFindNodes)
 
 TEST(TolvexComPort, ShowsTheCurrentPortAndWritesOnlyOnOk)
 {
-    struct Case { int start; int shown; } cases[] = {{0, 1}, {1, 1}, {3, 3}, {8, 8}, {9, 1}, {12, 1}};
+    struct Case {
+        int start;
+        int shown;
+    } cases[] = { { 0, 1 }, { 1, 1 }, { 3, 3 }, { 8, 8 }, { 9, 1 }, { 12, 1 } };
     for (const auto& c : cases) {
         int port = c.start;
         tolvexComPort dlg(nullptr, &port);
@@ -345,7 +358,7 @@ TEST(TolvexComPort, ShowsTheCurrentPortAndWritesOnlyOnOk)
     int port = 4;
     tolvexComPort dlg(nullptr, &port);
     dlg.Button(7)->click();
-    EXPECT_FALSE(dlg.Button(4)->isChecked());   // one group: exactly one is on
+    EXPECT_FALSE(dlg.Button(4)->isChecked()); // one group: exactly one is on
     dlg.accept();
     EXPECT_EQ(port, 7);
 }
@@ -357,7 +370,7 @@ TEST(TolvexStart, CabinetProgramAndSingleInstance)
     const QString fake = dir.filePath("DtApplicationRx");
     ASSERT_TRUE(QFile::link("/bin/sleep", fake));
     QProcess cabinet;
-    cabinet.start(fake, {"30"});
+    cabinet.start(fake, { "30" });
     ASSERT_TRUE(cabinet.waitForStarted());
     QThread::msleep(100);
     {
@@ -383,11 +396,13 @@ namespace {
 TEST_F(TolvexTest, RunScriptAndManualSendReachTheCabinet)
 {
     CabsimProcess sim;
-    ASSERT_TRUE(sim.Start({"--nodes", "16000101", "--baud", "0"}));
-    TestPorts::Install({{1, sim.path}});
+    ASSERT_TRUE(sim.Start({ "--nodes", "16000101", "--baud", "0" }));
+    TestPorts::Install({ { 1, sim.path } });
     passwordProgram("#!/bin/sh\necho ok > p.bin\n");
-    writeFile(dir.filePath("work/write.txt"), "registerset 16000101 3 1 0x1234\nregisterwait 16000101 3 1 0\n");
-    writeFile(dir.filePath("bin/tolvex.INI"), "[Scripts]\nScript1=Other,other.txt\nScript2=Write test,write.txt\n");
+    writeFile(
+        dir.filePath("work/write.txt"), "registerset 16000101 3 1 0x1234\nregisterwait 16000101 3 1 0\n");
+    writeFile(
+        dir.filePath("bin/tolvex.INI"), "[Scripts]\nScript1=Other,other.txt\nScript2=Write test,write.txt\n");
     TTolvexDlg d(nullptr, program);
     d.CmLogin();
     hooks.onNextModal([](QDialog* dlg) { dlg->accept(); });
@@ -402,7 +417,7 @@ TEST_F(TolvexTest, RunScriptAndManualSendReachTheCabinet)
             [&runnerName](tolvexScriptRunDlg* runner) { runnerName = runner->nameCtrl->text(); });
         select->accept();
     });
-    d.CmRunScript();   // returns when the run has ended
+    d.CmRunScript(); // returns when the run has ended
     EXPECT_EQ(runnerName, "Write test");
     ASSERT_EQ(boxes.asked().size(), 2);
     EXPECT_TRUE(boxes.asked()[1].text.contains("Value\t0x1234\n")) << boxes.asked()[1].text.toStdString();
@@ -426,12 +441,17 @@ TEST_F(TolvexTest, RunScriptAndManualSendReachTheCabinet)
 
 TEST_F(TolvexTest, ScriptSelectionReadsTheSettings)
 {
-    struct Case { QByteArray ini; QStringList names; } cases[] = {
-        {"", {}},
-        {"[Scripts]\nScript2=a,b.txt\n", {}},
-        {"[Scripts]\nScript1=First,one.txt\nScript2=Second,two.txt\nScript4=Fourth,four.txt\n", {"First", "Second"}},
-        {"[Scripts]\nScript1=,,Lead,,x.txt\nScript2=ab,cd\nScript3=Third,three.txt\n", {"Lead"}},
-        {"[Scripts]\nScript1=NoFile\nScript2=Long," + QByteArray(150, 'f') + "\nScript3=Ok,ok.txt\n", {"NoFile", "Ok"}},
+    struct Case {
+        QByteArray ini;
+        QStringList names;
+    } cases[] = {
+        { "", {} },
+        { "[Scripts]\nScript2=a,b.txt\n", {} },
+        { "[Scripts]\nScript1=First,one.txt\nScript2=Second,two.txt\nScript4=Fourth,four.txt\n",
+            { "First", "Second" } },
+        { "[Scripts]\nScript1=,,Lead,,x.txt\nScript2=ab,cd\nScript3=Third,three.txt\n", { "Lead" } },
+        { "[Scripts]\nScript1=NoFile\nScript2=Long," + QByteArray(150, 'f') + "\nScript3=Ok,ok.txt\n",
+            { "NoFile", "Ok" } },
     };
     for (const auto& c : cases) {
         writeFile(dir.filePath("bin/tolvex.INI"), c.ini);
@@ -443,7 +463,7 @@ TEST_F(TolvexTest, ScriptSelectionReadsTheSettings)
             names << t.name;
         EXPECT_EQ(names, c.names) << c.ini.constData();
         dlg.reject();
-        EXPECT_EQ(name, "x");   // Cancel leaves the buffers
+        EXPECT_EQ(name, "x"); // Cancel leaves the buffers
     }
     QByteArray many = "[Scripts]\n";
     for (int i = 1; i <= 120; ++i)
@@ -464,7 +484,7 @@ TEST_F(TolvexTest, ScriptSelectionReadsTheSettings)
 
     tolvexTestDlg none(nullptr, dir.filePath("bin/tolvex.INI"), &name, &file, &cont);
     none.testEdit->setText("only.txt");
-    none.accept();   // nothing selected: no name
+    none.accept(); // nothing selected: no name
     EXPECT_EQ(name, "");
     EXPECT_EQ(file, "only.txt");
     EXPECT_EQ(cont, 0);

@@ -4,20 +4,23 @@
 
 namespace buslog {
 
-AutoLogger::AutoLogger(DLogger* owner) : owner_(owner) {}
+AutoLogger::AutoLogger(DLogger* owner)
+    : owner_(owner)
+{
+}
 AutoLogger::~AutoLogger() = default;
 
-DLogger::DLogger(unsigned id, const AnsiString& loggerName, DLogger* parentLogger, const AnsiString& parameter,
-                 bool keepConn)
-    : Emitter(this, "statusLog"),
-      debugLog(this, "debugLog"),
-      errorLog(this, "errorLog"),
-      parent(parentLogger),
-      name(loggerName),
-      parm(parameter),
-      keepConnection(keepConn ? 1 : 0),
-      autoLog(this),
-      sourceId(id)
+DLogger::DLogger(unsigned id, const AnsiString& loggerName, DLogger* parentLogger,
+    const AnsiString& parameter, bool keepConn)
+    : Emitter(this, "statusLog")
+    , debugLog(this, "debugLog")
+    , errorLog(this, "errorLog")
+    , parent(parentLogger)
+    , name(loggerName)
+    , parm(parameter)
+    , keepConnection(keepConn ? 1 : 0)
+    , autoLog(this)
+    , sourceId(id)
 {
     if (parent)
         ancestralName = parent->fullLoggerName;

@@ -12,8 +12,7 @@
 namespace buslog {
 
 // Holds the logger's registration with the LogManager for as long as the logger lives.
-class AutoLogger
-{
+class AutoLogger {
 public:
     explicit AutoLogger(DLogger* owner);
     ~AutoLogger();
@@ -25,11 +24,10 @@ private:
     DLogger* owner_;
 };
 
-class DLogger : public Emitter
-{
+class DLogger : public Emitter {
 public:
     DLogger(unsigned id, const AnsiString& loggerName, DLogger* parentLogger = nullptr,
-            const AnsiString& parameter = AnsiString(), bool keepConn = true);
+        const AnsiString& parameter = AnsiString(), bool keepConn = true);
     ~DLogger() override;
 
     // One status entry; the program's categories are "message" and "error".
@@ -42,16 +40,16 @@ public:
     DLogger* parent;
     AnsiString name;
     AnsiString parm;
-    AnsiString ancestralName;   // full name of the parent, empty for a root
-    AnsiString fullLoggerName;  // the name as given; built from the parent's when it has no "::"
-    AnsiString builtName;       // name plus "(parm)" when a parameter was given
+    AnsiString ancestralName; // full name of the parent, empty for a root
+    AnsiString fullLoggerName; // the name as given; built from the parent's when it has no "::"
+    AnsiString builtName; // name plus "(parm)" when a parameter was given
     unsigned char keepConnection;
     AutoLogger autoLog;
     unsigned sourceId;
     // An entry is written when its level is at or below the log's level (all entries are level 1).
     int errorLogLevel = 1;
     int statusLogLevel = 1;
-    int debugLogLevel = 0;     // debug entries are off unless asked for
+    int debugLogLevel = 0; // debug entries are off unless asked for
 };
 
 } // namespace buslog

@@ -5,7 +5,11 @@
 
 namespace buslog {
 
-Emitter::Emitter(DLogger* owner, AnsiString logName) : logger(owner), theLog(std::move(logName)) {}
+Emitter::Emitter(DLogger* owner, AnsiString logName)
+    : logger(owner)
+    , theLog(std::move(logName))
+{
+}
 
 Emitter& Emitter::operator<<(const LogMessage& entry)
 {

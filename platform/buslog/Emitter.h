@@ -6,8 +6,7 @@
 
 namespace buslog {
 
-class Emitter
-{
+class Emitter {
 public:
     Emitter(DLogger* owner, AnsiString logName);
     virtual ~Emitter() = default;

@@ -13,8 +13,7 @@ namespace buslog {
 
 namespace {
 
-struct State
-{
+struct State {
     std::mutex lock;
     std::FILE* file = nullptr;
     std::string path;
@@ -109,14 +108,13 @@ std::string LogManager::LogFilePath()
     return state().path;
 }
 
-void LogManager::Write(const DLogger* logger, const AnsiString& logName, const AnsiString& category,
-                       const AnsiString& text)
+void LogManager::Write(
+    const DLogger* logger, const AnsiString& logName, const AnsiString& category, const AnsiString& text)
 {
     State& s = state();
-    const std::string stamp =
-        QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz").toStdString();
-    const std::string line = stamp + "  " + (logger ? logger->builtName : std::string("-")) + "  " + logName +
-                             "  " + oneLine(category) + "  " + oneLine(text) + "\n";
+    const std::string stamp = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz").toStdString();
+    const std::string line = stamp + "  " + (logger ? logger->builtName : std::string("-")) + "  " + logName
+        + "  " + oneLine(category) + "  " + oneLine(text) + "\n";
     std::lock_guard<std::mutex> guard(s.lock);
     if (s.file) {
         std::fputs(line.c_str(), s.file);

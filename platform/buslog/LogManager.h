@@ -10,8 +10,7 @@
 
 namespace buslog {
 
-class LogManager
-{
+class LogManager {
 public:
     // Opens the run's log file; a second call while logs are open is ignored. Returns false when the
     // file could not be created (entries then go to stderr only if verbose).
@@ -25,8 +24,8 @@ public:
     static std::string LogFilePath();
 
     // Writes one line; used by Emitter.
-    static void Write(const DLogger* logger, const AnsiString& logName, const AnsiString& category,
-                      const AnsiString& text);
+    static void Write(
+        const DLogger* logger, const AnsiString& logName, const AnsiString& category, const AnsiString& text);
 };
 
 } // namespace buslog

@@ -5,7 +5,10 @@
 namespace buslog {
 
 LogMessage::LogMessage(DLogger* logger, AnsiString type, AnsiString text, unsigned messageId)
-    : theLogger(logger), messageType(std::move(type)), message(std::move(text)), id(messageId)
+    : theLogger(logger)
+    , messageType(std::move(type))
+    , message(std::move(text))
+    , id(messageId)
 {
     if (theLogger)
         fullName = theLogger->fullLoggerName;

@@ -9,19 +9,18 @@ namespace buslog {
 using AnsiString = std::string;
 class DLogger;
 
-class LogMessage
-{
+class LogMessage {
 public:
     LogMessage() = default;
     // theLogger may be null: the entry then carries no logger name.
     LogMessage(DLogger* logger, AnsiString type, AnsiString text, unsigned messageId = 0);
 
     DLogger* theLogger = nullptr;
-    AnsiString messageType;     // "message", "error", ...
+    AnsiString messageType; // "message", "error", ...
     AnsiString message;
     unsigned id = 0;
-    AnsiString fullLogMessage;  // "<fullName> <messageType>: <message>"
-    AnsiString fullName;        // the logger's full name at the time the entry was made
+    AnsiString fullLogMessage; // "<fullName> <messageType>: <message>"
+    AnsiString fullName; // the logger's full name at the time the entry was made
 };
 
 } // namespace buslog

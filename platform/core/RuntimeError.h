@@ -10,19 +10,22 @@
 namespace rt {
 
 enum class ErrorClass {
-    Generic,       // any other run-time failure
-    NullObject,    // a reference that names no object
-    Conversion,    // text that is not a value of the asked type
-    Registry,      // the registry store refused a call
-    Database,      // a declared procedure or remote call failed
-    Serial,        // a serial-port control refused a call
-    Script,        // the diagnostic program's script parser
+    Generic, // any other run-time failure
+    NullObject, // a reference that names no object
+    Conversion, // text that is not a value of the asked type
+    Registry, // the registry store refused a call
+    Database, // a declared procedure or remote call failed
+    Serial, // a serial-port control refused a call
+    Script, // the diagnostic program's script parser
 };
 
 class RuntimeError : public std::runtime_error {
 public:
     RuntimeError(ErrorClass errorClass, const QString& text);
-    explicit RuntimeError(const QString& text) : RuntimeError(ErrorClass::Generic, text) {}
+    explicit RuntimeError(const QString& text)
+        : RuntimeError(ErrorClass::Generic, text)
+    {
+    }
 
     ErrorClass errorClass() const noexcept { return m_class; }
     const QString& text() const noexcept { return m_text; }

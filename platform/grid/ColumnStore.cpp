@@ -32,8 +32,12 @@ void ColumnStore::appendNull()
         m_nulls.push_back(0);
     m_nulls[r >> 6] |= std::uint64_t(1) << (r & 63);
     switch (m_type.kind) {
-    case ColKind::Char: m_spans.push_back({0, 0}); break;
-    case ColKind::Real: m_reals.push_back(0.0); break;
+    case ColKind::Char:
+        m_spans.push_back({ 0, 0 });
+        break;
+    case ColKind::Real:
+        m_reals.push_back(0.0);
+        break;
     default:
         if (m_narrow)
             m_ints32.push_back(0);
@@ -89,7 +93,7 @@ void ColumnStore::setNull(std::uint32_t r)
 {
     markNull(r, true);
     if (m_type.kind == ColKind::Char)
-        m_spans[r] = {0, 0};
+        m_spans[r] = { 0, 0 };
 }
 
 void ColumnStore::setI64(std::uint32_t r, std::int64_t v)
@@ -119,7 +123,7 @@ bool ColumnStore::setText(std::uint32_t r, QStringView v)
     const std::size_t from = inside ? std::size_t(src - m_pool.data()) : 0;
     m_pool.resize(start + std::size_t(v.size()));
     std::copy_n(inside ? m_pool.data() + from : src, v.size(), m_pool.data() + start);
-    m_spans[r] = {std::uint32_t(start), std::uint32_t(v.size())};
+    m_spans[r] = { std::uint32_t(start), std::uint32_t(v.size()) };
     markNull(r, false);
     return true;
 }
@@ -131,18 +135,22 @@ bool ColumnStore::copyFrom(std::uint32_t r, const ColumnStore& other, std::uint3
         return true;
     }
     switch (m_type.kind) {
-    case ColKind::Char: return setText(r, other.text(from));
-    case ColKind::Real: setReal(r, other.real(from)); return true;
-    default: setI64(r, other.i64(from)); return true;
+    case ColKind::Char:
+        return setText(r, other.text(from));
+    case ColKind::Real:
+        setReal(r, other.real(from));
+        return true;
+    default:
+        setI64(r, other.i64(from));
+        return true;
     }
 }
 
 std::size_t ColumnStore::bytes() const
 {
     return m_nulls.capacity() * sizeof(std::uint64_t) + m_ints.capacity() * sizeof(std::int64_t)
-        + m_ints32.capacity() * sizeof(std::int32_t)
-        + m_reals.capacity() * sizeof(double) + m_spans.capacity() * sizeof(Span)
-        + m_pool.capacity() * sizeof(char16_t);
+        + m_ints32.capacity() * sizeof(std::int32_t) + m_reals.capacity() * sizeof(double)
+        + m_spans.capacity() * sizeof(Span) + m_pool.capacity() * sizeof(char16_t);
 }
 
 } // namespace grid

@@ -1,10 +1,10 @@
 #pragma once
 // One column of the grid's row store, held by type: whole numbers, decimal mantissas (scaled
 // to the column's fraction digits) and datetimes (milliseconds from Julian day 0, no time zone)
-// in an int64 array; dates (Julian day) and times (milliseconds after midnight) in an int32 array; reals in a double
-// array; texts as (offset, length) pairs into one UTF-16 pool. A bit array marks nulls, so ""
-// stays distinct from null. A row is an index into every column of its table; rows never move
-// in storage, the buffers hold row indexes.
+// in an int64 array; dates (Julian day) and times (milliseconds after midnight) in an int32 array; reals in a
+// double array; texts as (offset, length) pairs into one UTF-16 pool. A bit array marks nulls, so "" stays
+// distinct from null. A row is an index into every column of its table; rows never move in storage, the
+// buffers hold row indexes.
 //
 // Replacing a text appends it to the pool; the old characters are reclaimed when the table is
 // reset. Limits: 2^32 - 1 rows, 2^32 - 1 pool characters (appends beyond that fail).

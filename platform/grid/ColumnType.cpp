@@ -35,36 +35,44 @@ std::optional<ColumnType> ColumnType::parse(QStringView text)
         return std::nullopt;
     if (name == u"number" || name == u"numeric") {
         if (size > 0)
-            return ColumnType{ColKind::Decimal, qMin(size, 18)};
-        return ColumnType{ColKind::Number, 0};
+            return ColumnType { ColKind::Decimal, qMin(size, 18) };
+        return ColumnType { ColKind::Number, 0 };
     }
     if (size < 0 && (name == u"long" || name == u"int" || name == u"integer" || name == u"ulong"))
-        return ColumnType{ColKind::Number, 0};
+        return ColumnType { ColKind::Number, 0 };
     if (name == u"decimal")
-        return size == 0 ? ColumnType{ColKind::Number, 0} : ColumnType{ColKind::Decimal, size < 0 ? 2 : qMin(size, 18)};
+        return size == 0 ? ColumnType { ColKind::Number, 0 }
+                         : ColumnType { ColKind::Decimal, size < 0 ? 2 : qMin(size, 18) };
     if (size < 0 && (name == u"real" || name == u"double"))
-        return ColumnType{ColKind::Real, 0};
+        return ColumnType { ColKind::Real, 0 };
     if (name == u"char" || name == u"varchar" || name == u"string")
-        return ColumnType{ColKind::Char, qMax(size, 0)};
+        return ColumnType { ColKind::Char, qMax(size, 0) };
     if (size < 0 && name == u"date")
-        return ColumnType{ColKind::Date, 0};
+        return ColumnType { ColKind::Date, 0 };
     if (size < 0 && (name == u"datetime" || name == u"timestamp"))
-        return ColumnType{ColKind::DateTime, 0};
+        return ColumnType { ColKind::DateTime, 0 };
     if (size < 0 && name == u"time")
-        return ColumnType{ColKind::Time, 0};
+        return ColumnType { ColKind::Time, 0 };
     return std::nullopt;
 }
 
 QString ColumnType::text() const
 {
     switch (kind) {
-    case ColKind::Number: return QStringLiteral("number");
-    case ColKind::Decimal: return QStringLiteral("decimal(%1)").arg(size);
-    case ColKind::Real: return QStringLiteral("real");
-    case ColKind::Char: return QStringLiteral("char(%1)").arg(size);
-    case ColKind::Date: return QStringLiteral("date");
-    case ColKind::DateTime: return QStringLiteral("datetime");
-    case ColKind::Time: return QStringLiteral("time");
+    case ColKind::Number:
+        return QStringLiteral("number");
+    case ColKind::Decimal:
+        return QStringLiteral("decimal(%1)").arg(size);
+    case ColKind::Real:
+        return QStringLiteral("real");
+    case ColKind::Char:
+        return QStringLiteral("char(%1)").arg(size);
+    case ColKind::Date:
+        return QStringLiteral("date");
+    case ColKind::DateTime:
+        return QStringLiteral("datetime");
+    case ColKind::Time:
+        return QStringLiteral("time");
     }
     return QString();
 }

@@ -6,40 +6,74 @@
 
 namespace grid::bridge {
 
-std::optional<QDate> readDate(QStringView text) { return rt::Date(text); }
-std::optional<QDateTime> readDateTime(QStringView text) { return rt::DateTime(text); }
-std::optional<QTime> readTime(QStringView text) { return rt::Time(text); }
-std::optional<rt::Decimal> readDecimal(QStringView text) { return rt::Decimal::parse(text); }
+std::optional<QDate> readDate(QStringView text)
+{
+    return rt::Date(text);
+}
+std::optional<QDateTime> readDateTime(QStringView text)
+{
+    return rt::DateTime(text);
+}
+std::optional<QTime> readTime(QStringView text)
+{
+    return rt::Time(text);
+}
+std::optional<rt::Decimal> readDecimal(QStringView text)
+{
+    return rt::Decimal::parse(text);
+}
 
 QString textOf(const rt::Decimal& v, QStringView format)
 {
     return format.isEmpty() ? rt::String(v) : rt::String(v, format);
 }
-QString textOf(double v, QStringView format) { return format.isEmpty() ? rt::String(v) : rt::String(v, format); }
-QString textOf(const QDate& v, QStringView format) { return format.isEmpty() ? rt::String(v) : rt::String(v, format); }
+QString textOf(double v, QStringView format)
+{
+    return format.isEmpty() ? rt::String(v) : rt::String(v, format);
+}
+QString textOf(const QDate& v, QStringView format)
+{
+    return format.isEmpty() ? rt::String(v) : rt::String(v, format);
+}
 QString textOf(const QDateTime& v, QStringView format)
 {
     return format.isEmpty() ? rt::String(v) : rt::String(v, format);
 }
-QString textOf(const QTime& v, QStringView format) { return format.isEmpty() ? rt::String(v) : rt::String(v, format); }
+QString textOf(const QTime& v, QStringView format)
+{
+    return format.isEmpty() ? rt::String(v) : rt::String(v, format);
+}
 QString textOf(QStringView v, QStringView format)
 {
     return rt::String(rt::Value::fromString(v.toString()), format);
 }
 
-QString upper(QStringView text) { return rt::Upper(text); }
-QString lower(QStringView text) { return rt::Lower(text); }
+QString upper(QStringView text)
+{
+    return rt::Upper(text);
+}
+QString lower(QStringView text)
+{
+    return rt::Lower(text);
+}
 
 rt::Value nullOf(const ColumnType& t)
 {
     switch (t.kind) {
-    case ColKind::Number: return rt::Value::null(rt::ValueType::LongLong);
-    case ColKind::Decimal: return rt::Value::null(rt::ValueType::Decimal);
-    case ColKind::Real: return rt::Value::null(rt::ValueType::Double);
-    case ColKind::Char: return rt::Value::null(rt::ValueType::String);
-    case ColKind::Date: return rt::Value::null(rt::ValueType::Date);
-    case ColKind::DateTime: return rt::Value::null(rt::ValueType::DateTime);
-    case ColKind::Time: return rt::Value::null(rt::ValueType::Time);
+    case ColKind::Number:
+        return rt::Value::null(rt::ValueType::LongLong);
+    case ColKind::Decimal:
+        return rt::Value::null(rt::ValueType::Decimal);
+    case ColKind::Real:
+        return rt::Value::null(rt::ValueType::Double);
+    case ColKind::Char:
+        return rt::Value::null(rt::ValueType::String);
+    case ColKind::Date:
+        return rt::Value::null(rt::ValueType::Date);
+    case ColKind::DateTime:
+        return rt::Value::null(rt::ValueType::DateTime);
+    case ColKind::Time:
+        return rt::Value::null(rt::ValueType::Time);
     }
     return rt::Value();
 }
@@ -73,7 +107,8 @@ std::optional<rt::Value> valueFromText(const ColumnType& t, QStringView text)
         if (const auto d = rt::Time(text))
             return rt::Value::fromTime(*d);
         return std::nullopt;
-    case ColKind::Char: break;
+    case ColKind::Char:
+        break;
     }
     return std::nullopt;
 }

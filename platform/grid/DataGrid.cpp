@@ -11,7 +11,10 @@ namespace {
 
 constexpr std::uint8_t kSelectedBit = 4;
 
-bool isTextual(rt::ValueType t) { return t == rt::ValueType::String; }
+bool isTextual(rt::ValueType t)
+{
+    return t == rt::ValueType::String;
+}
 
 } // namespace
 
@@ -69,7 +72,8 @@ int DataGrid::setDefinition(std::shared_ptr<const Definition> definition)
         m_objectProps.push_back(o.props);
     m_gridProps = m_def->gridProps;
     for (const ComputeDef& c : m_def->computes)
-        m_computeTexts.push_back(m_def->objects[std::size_t(c.object)].props.value(QStringLiteral("expression")));
+        m_computeTexts.push_back(
+            m_def->objects[std::size_t(c.object)].props.value(QStringLiteral("expression")));
     compileComputes();
     clearRows();
     // A definition's own sort or filter that does not compile is left out (the grid still works).
@@ -95,7 +99,10 @@ void DataGrid::compileComputes()
         m_computes[i] = Expression::compile(m_computeTexts[i], *this);
 }
 
-QString DataGrid::dataObject() const { return m_def ? m_def->name : QString(); }
+QString DataGrid::dataObject() const
+{
+    return m_def ? m_def->name : QString();
+}
 
 int DataGrid::columnNumber(QStringView name) const
 {
@@ -120,9 +127,18 @@ ColumnType DataGrid::columnType(int column) const
     return {};
 }
 
-int DataGrid::columnIndex(QStringView name) const { return m_def ? m_def->columnIndex(name) : -1; }
-const ColumnStore* DataGrid::columnStore(int index) const { return &m_columns[std::size_t(index)]; }
-int DataGrid::computeIndex(QStringView name) const { return m_def ? m_def->computeIndex(name) : -1; }
+int DataGrid::columnIndex(QStringView name) const
+{
+    return m_def ? m_def->columnIndex(name) : -1;
+}
+const ColumnStore* DataGrid::columnStore(int index) const
+{
+    return &m_columns[std::size_t(index)];
+}
+int DataGrid::computeIndex(QStringView name) const
+{
+    return m_def ? m_def->computeIndex(name) : -1;
+}
 const Expression* DataGrid::computeExpression(int index) const
 {
     if (index < 0 || std::size_t(index) >= m_computes.size())
@@ -240,16 +256,22 @@ rt::Value DataGrid::readValue(const ColumnStore& c, std::uint32_t r) const
     if (c.isNull(r))
         return bridge::nullOf(t);
     switch (t.kind) {
-    case ColKind::Char: return rt::Value::fromString(c.text(r).toString());
-    case ColKind::Number: return rt::Value::fromLongLong(c.i64(r));
+    case ColKind::Char:
+        return rt::Value::fromString(c.text(r).toString());
+    case ColKind::Number:
+        return rt::Value::fromLongLong(c.i64(r));
     case ColKind::Decimal:
         if (const auto d = rt::Decimal::fromParts(c.i64(r), t.size))
             return rt::Value::fromDecimal(*d);
         return bridge::nullOf(t);
-    case ColKind::Real: return rt::Value::fromDouble(c.real(r));
-    case ColKind::Date: return rt::Value::fromDate(QDate::fromJulianDay(c.i64(r)));
-    case ColKind::DateTime: return rt::Value::fromDateTime(bridge::decodeDateTime(c.i64(r)));
-    case ColKind::Time: return rt::Value::fromTime(QTime::fromMSecsSinceStartOfDay(int(c.i64(r))));
+    case ColKind::Real:
+        return rt::Value::fromDouble(c.real(r));
+    case ColKind::Date:
+        return rt::Value::fromDate(QDate::fromJulianDay(c.i64(r)));
+    case ColKind::DateTime:
+        return rt::Value::fromDateTime(bridge::decodeDateTime(c.i64(r)));
+    case ColKind::Time:
+        return rt::Value::fromTime(QTime::fromMSecsSinceStartOfDay(int(c.i64(r))));
     }
     return rt::Value();
 }
@@ -261,13 +283,19 @@ rt::Value DataGrid::computeValue(int compute, std::uint32_t r) const
     if (!e || !e->evaluate(r, v))
         return rt::Value();
     switch (v.type) {
-    case VType::Bool: return v.null ? rt::Value::null(rt::ValueType::Boolean) : rt::Value::fromBoolean(v.b);
-    case VType::Number: return v.null ? rt::Value::null(rt::ValueType::Decimal) : rt::Value::fromDecimal(v.dec);
-    case VType::Real: return v.null ? rt::Value::null(rt::ValueType::Double) : rt::Value::fromDouble(v.d);
-    case VType::Text: return v.null ? rt::Value::null(rt::ValueType::String) : rt::Value::fromString(v.s.toString());
-    case VType::Date: return v.null ? rt::Value::null(rt::ValueType::Date) : rt::Value::fromDate(QDate::fromJulianDay(v.i));
+    case VType::Bool:
+        return v.null ? rt::Value::null(rt::ValueType::Boolean) : rt::Value::fromBoolean(v.b);
+    case VType::Number:
+        return v.null ? rt::Value::null(rt::ValueType::Decimal) : rt::Value::fromDecimal(v.dec);
+    case VType::Real:
+        return v.null ? rt::Value::null(rt::ValueType::Double) : rt::Value::fromDouble(v.d);
+    case VType::Text:
+        return v.null ? rt::Value::null(rt::ValueType::String) : rt::Value::fromString(v.s.toString());
+    case VType::Date:
+        return v.null ? rt::Value::null(rt::ValueType::Date) : rt::Value::fromDate(QDate::fromJulianDay(v.i));
     case VType::DateTime:
-        return v.null ? rt::Value::null(rt::ValueType::DateTime) : rt::Value::fromDateTime(bridge::decodeDateTime(v.i));
+        return v.null ? rt::Value::null(rt::ValueType::DateTime)
+                      : rt::Value::fromDateTime(bridge::decodeDateTime(v.i));
     case VType::Time:
         return v.null ? rt::Value::null(rt::ValueType::Time)
                       : rt::Value::fromTime(QTime::fromMSecsSinceStartOfDay(int(v.i)));
@@ -449,7 +477,10 @@ int DataGrid::DeleteRow(int row)
     return 1;
 }
 
-void DataGrid::Reset() { clearRows(); }
+void DataGrid::Reset()
+{
+    clearRows();
+}
 
 int DataGrid::RowsDiscard(int start, int end, Buffer buffer)
 {
@@ -470,11 +501,13 @@ int DataGrid::RowsMove(int start, int end, Buffer from, DataGrid& target, int be
     return transferRows(start, end, from, target, before, to, true);
 }
 
-int DataGrid::transferRows(int start, int end, Buffer from, DataGrid& target, int before, Buffer to, bool move)
+int DataGrid::transferRows(
+    int start, int end, Buffer from, DataGrid& target, int before, Buffer to, bool move)
 {
     if (start < 1 || end < start || end > count(from) || before < 0 || before > target.count(to) + 1)
         return -1;
-    std::vector<std::uint32_t> moved(m_buffers[int(from)].begin() + start - 1, m_buffers[int(from)].begin() + end);
+    std::vector<std::uint32_t> moved(
+        m_buffers[int(from)].begin() + start - 1, m_buffers[int(from)].begin() + end);
     if (move && &target == this) {
         auto& src = m_buffers[int(from)];
         src.erase(src.begin() + start - 1, src.begin() + end);
@@ -501,8 +534,8 @@ int DataGrid::transferRows(int start, int end, Buffer from, DataGrid& target, in
             ColumnStore& dst = target.m_columns[std::size_t(c)];
             if (!dst.copyFrom(t, m_columns[std::size_t(c)], r))
                 return -1;
-            if (dst.type().kind == ColKind::Decimal && dst.type().size != m_columns[std::size_t(c)].type().size
-                && !dst.isNull(t))
+            if (dst.type().kind == ColKind::Decimal
+                && dst.type().size != m_columns[std::size_t(c)].type().size && !dst.isNull(t))
                 target.storeValue(dst, t, readValue(m_columns[std::size_t(c)], r));
             target.setItemModified(t, c, true);
         }
@@ -628,7 +661,8 @@ std::optional<QString> DataGrid::GetItemString(int row, int column, Buffer b, bo
     return v.stringValue();
 }
 
-std::optional<rt::Decimal> DataGrid::GetItemDecimal(int row, QStringView column, Buffer b, bool original) const
+std::optional<rt::Decimal> DataGrid::GetItemDecimal(
+    int row, QStringView column, Buffer b, bool original) const
 {
     return GetItemDecimal(row, resolveColumn(column), b, original);
 }
@@ -716,7 +750,8 @@ int DataGrid::SetItem(int row, int column, const rt::Value& value, Buffer b)
         return -1;
     setItemModified(r, c, true);
     const Status s = rowStatus(r);
-    setRowStatus(r, (s == Status::New || s == Status::NewModified) ? Status::NewModified : Status::DataModified);
+    setRowStatus(
+        r, (s == Status::New || s == Status::NewModified) ? Status::NewModified : Status::DataModified);
     return 1;
 }
 
@@ -768,7 +803,8 @@ int DataGrid::SelectRow(int row, bool select)
 {
     if (row == 0) {
         for (std::uint32_t r : m_buffers[0])
-            m_rowMeta[r] = select ? std::uint8_t(m_rowMeta[r] | kSelectedBit) : std::uint8_t(m_rowMeta[r] & ~kSelectedBit);
+            m_rowMeta[r] = select ? std::uint8_t(m_rowMeta[r] | kSelectedBit)
+                                  : std::uint8_t(m_rowMeta[r] & ~kSelectedBit);
         return 1;
     }
     if (!validRow(row, Buffer::Primary))
@@ -827,7 +863,7 @@ int DataGrid::Filter()
     }
     std::vector<std::uint32_t> keep, out;
     keep.reserve(primary.size() + filtered.size());
-    for (const auto* buf : {&primary, &filtered})
+    for (const auto* buf : { &primary, &filtered })
         for (std::uint32_t r : *buf) {
             const Expression::Truth t = m_filter->test(r);
             if (t == Expression::Truth::Error)
@@ -919,7 +955,7 @@ bool DataGrid::parseSort(const QString& text, std::vector<SortTerm>& terms) cons
         const int column = resolveColumn(words[0]);
         if (column == 0)
             return false;
-        terms.push_back({column - 1, asc});
+        terms.push_back({ column - 1, asc });
     }
     return true;
 }
@@ -938,7 +974,10 @@ int DataGrid::SetSort(const QString& sortText)
     return 1;
 }
 
-QString DataGrid::sortText() const { return m_sortText; }
+QString DataGrid::sortText() const
+{
+    return m_sortText;
+}
 
 int DataGrid::Sort()
 {
@@ -962,12 +1001,24 @@ int DataGrid::Sort()
             return -1;
         ColumnType ct;
         switch (e->type()) {
-        case VType::Number: ct = {ColKind::Real, 0}; break;
-        case VType::Real: ct = {ColKind::Real, 0}; break;
-        case VType::Text: ct = {ColKind::Char, 0}; break;
-        case VType::Date: ct = {ColKind::Date, 0}; break;
-        case VType::DateTime: ct = {ColKind::DateTime, 0}; break;
-        default: ct = {ColKind::Time, 0}; break;
+        case VType::Number:
+            ct = { ColKind::Real, 0 };
+            break;
+        case VType::Real:
+            ct = { ColKind::Real, 0 };
+            break;
+        case VType::Text:
+            ct = { ColKind::Char, 0 };
+            break;
+        case VType::Date:
+            ct = { ColKind::Date, 0 };
+            break;
+        case VType::DateTime:
+            ct = { ColKind::DateTime, 0 };
+            break;
+        default:
+            ct = { ColKind::Time, 0 };
+            break;
         }
         ColumnStore& cs = computed.emplace_back(ct);
         for (std::uint32_t r = 0; r < maxRow; ++r)
@@ -979,9 +1030,15 @@ int DataGrid::Sort()
             if (v.null)
                 continue;
             switch (ct.kind) {
-            case ColKind::Real: cs.setReal(r, v.type == VType::Real ? v.d : v.dec.toDouble()); break;
-            case ColKind::Char: cs.setText(r, v.s); break;
-            default: cs.setI64(r, v.i); break;
+            case ColKind::Real:
+                cs.setReal(r, v.type == VType::Real ? v.d : v.dec.toDouble());
+                break;
+            case ColKind::Char:
+                cs.setText(r, v.s);
+                break;
+            default:
+                cs.setI64(r, v.i);
+                break;
             }
         }
         keys.push_back(&cs);
@@ -995,9 +1052,15 @@ int DataGrid::Sort()
             r = na == nb ? 0 : (na ? -1 : 1); // nulls first when ascending
         } else {
             switch (c.type().kind) {
-            case ColKind::Char: r = compareCodePoints(c.text(a), c.text(b)); break;
-            case ColKind::Real: r = c.real(a) < c.real(b) ? -1 : (c.real(a) > c.real(b) ? 1 : 0); break;
-            default: r = c.i64(a) < c.i64(b) ? -1 : (c.i64(a) > c.i64(b) ? 1 : 0); break;
+            case ColKind::Char:
+                r = compareCodePoints(c.text(a), c.text(b));
+                break;
+            case ColKind::Real:
+                r = c.real(a) < c.real(b) ? -1 : (c.real(a) > c.real(b) ? 1 : 0);
+                break;
+            default:
+                r = c.i64(a) < c.i64(b) ? -1 : (c.i64(a) > c.i64(b) ? 1 : 0);
+                break;
             }
         }
         return m_sort[k].ascending ? r : -r;
@@ -1037,7 +1100,7 @@ int DataGrid::Sort()
             hi = ~hi;
             lo = ~lo;
         }
-        entries[i] = {hi, lo, std::uint32_t(i), r};
+        entries[i] = { hi, lo, std::uint32_t(i), r };
     }
     const std::size_t termCount = m_sort.size();
     std::sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {
@@ -1065,16 +1128,15 @@ namespace {
 // these without a value and "!" for any other path.
 bool knownProperty(const QString& type, const QString& prop)
 {
-    static const QStringList common = {QStringLiteral("band"), QStringLiteral("visible"), QStringLiteral("x"),
-                                       QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height"),
-                                       QStringLiteral("tag"), QStringLiteral("color"),
-                                       QStringLiteral("background.color")};
-    static const QStringList column = {QStringLiteral("dbname"), QStringLiteral("format"), QStringLiteral("edit.format"),
-                                       QStringLiteral("editmask.mask"), QStringLiteral("protect"),
-                                       QStringLiteral("edit.required"), QStringLiteral("font.underline")};
-    static const QStringList compute = {QStringLiteral("format"), QStringLiteral("font.underline")};
-    static const QStringList textual = {QStringLiteral("text"), QStringLiteral("font.underline")};
-    static const QStringList bitmap = {QStringLiteral("filename")};
+    static const QStringList common = { QStringLiteral("band"), QStringLiteral("visible"),
+        QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"), QStringLiteral("height"),
+        QStringLiteral("tag"), QStringLiteral("color"), QStringLiteral("background.color") };
+    static const QStringList column = { QStringLiteral("dbname"), QStringLiteral("format"),
+        QStringLiteral("edit.format"), QStringLiteral("editmask.mask"), QStringLiteral("protect"),
+        QStringLiteral("edit.required"), QStringLiteral("font.underline") };
+    static const QStringList compute = { QStringLiteral("format"), QStringLiteral("font.underline") };
+    static const QStringList textual = { QStringLiteral("text"), QStringLiteral("font.underline") };
+    static const QStringList bitmap = { QStringLiteral("filename") };
     if (common.contains(prop))
         return true;
     if (type == u"column")
@@ -1094,7 +1156,10 @@ bool isNumericProperty(const QString& prop)
         || prop == u"background.color" || prop.endsWith(QStringLiteral(".height"));
 }
 
-bool isGeometry(const QString& prop) { return prop == u"x" || prop == u"y" || prop == u"width" || prop == u"height"; }
+bool isGeometry(const QString& prop)
+{
+    return prop == u"x" || prop == u"y" || prop == u"width" || prop == u"height";
+}
 
 bool readWhole(const QString& v, long long lo, long long hi)
 {
@@ -1116,23 +1181,30 @@ std::optional<QString> yesNo(const QString& v)
 QString vtypeText(VType t)
 {
     switch (t) {
-    case VType::Number: return QStringLiteral("number");
-    case VType::Real: return QStringLiteral("real");
-    case VType::Text: return QStringLiteral("char(0)");
-    case VType::Date: return QStringLiteral("date");
-    case VType::DateTime: return QStringLiteral("datetime");
-    case VType::Time: return QStringLiteral("time");
-    case VType::Bool: return QStringLiteral("number");
+    case VType::Number:
+        return QStringLiteral("number");
+    case VType::Real:
+        return QStringLiteral("real");
+    case VType::Text:
+        return QStringLiteral("char(0)");
+    case VType::Date:
+        return QStringLiteral("date");
+    case VType::DateTime:
+        return QStringLiteral("datetime");
+    case VType::Time:
+        return QStringLiteral("time");
+    case VType::Bool:
+        return QStringLiteral("number");
     }
     return QString();
 }
 
 const QStringList& gridPropertyNames()
 {
-    static const QStringList names = {QStringLiteral("header.height"), QStringLiteral("detail.height"),
-                                      QStringLiteral("footer.height"), QStringLiteral("summary.height"),
-                                      QStringLiteral("color"), QStringLiteral("print.preview"),
-                                      QStringLiteral("print.preview.rulers"), QStringLiteral("print.preview.zoom")};
+    static const QStringList names
+        = { QStringLiteral("header.height"), QStringLiteral("detail.height"), QStringLiteral("footer.height"),
+              QStringLiteral("summary.height"), QStringLiteral("color"), QStringLiteral("print.preview"),
+              QStringLiteral("print.preview.rulers"), QStringLiteral("print.preview.zoom") };
     return names;
 }
 
@@ -1294,8 +1366,8 @@ int DataGrid::applyModify(const QString& object, const QString& prop, const QStr
         return 1;
     }
     if (prop == u"band") {
-        static const QStringList bands = {QStringLiteral("header"), QStringLiteral("detail"), QStringLiteral("footer"),
-                                          QStringLiteral("summary")};
+        static const QStringList bands = { QStringLiteral("header"), QStringLiteral("detail"),
+            QStringLiteral("footer"), QStringLiteral("summary") };
         if (!bands.contains(value.trimmed().toLower()))
             return refuse(QStringLiteral("unknown band"));
         props.insert(prop, value.trimmed().toLower());
@@ -1345,8 +1417,8 @@ QString DataGrid::syntax() const
     out += QStringLiteral(")\ntable(");
     for (std::size_t c = 0; c < m_def->columns.size(); ++c) {
         const ColumnDef& cd = m_def->columns[c];
-        out += QStringLiteral("column=(type=") + m_columns[c].type().text() + QStringLiteral(" name=") + cd.name
-            + QStringLiteral(" dbname=") + quotedSyntax(cd.dbName) + QStringLiteral(" update=")
+        out += QStringLiteral("column=(type=") + m_columns[c].type().text() + QStringLiteral(" name=")
+            + cd.name + QStringLiteral(" dbname=") + quotedSyntax(cd.dbName) + QStringLiteral(" update=")
             + (cd.update ? QStringLiteral("yes") : QStringLiteral("no")) + QStringLiteral(" key=")
             + (cd.key ? QStringLiteral("yes") : QStringLiteral("no")) + QStringLiteral(")\n ");
     }
@@ -1367,9 +1439,10 @@ QString DataGrid::syntax() const
         out += o.type + QStringLiteral("(name=") + o.name;
         const auto& props = m_objectProps[i];
         for (auto it = props.begin(); it != props.end(); ++it)
-            out += u' ' + it.key() + u'=' + quotedSyntax(it.key() == u"expression" && o.type == u"compute"
-                                                           ? m_computeTexts[std::size_t(m_def->computeIndex(o.name))]
-                                                           : it.value());
+            out += u' ' + it.key() + u'='
+                + quotedSyntax(it.key() == u"expression" && o.type == u"compute"
+                        ? m_computeTexts[std::size_t(m_def->computeIndex(o.name))]
+                        : it.value());
         out += QStringLiteral(")\n");
     }
     return out;

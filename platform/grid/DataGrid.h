@@ -104,7 +104,7 @@ public:
     // Removes a Primary row: to Delete when the definition has an update table and the row came
     // from the database; otherwise (New/NewModified rows, in-memory stores) it is discarded.
     int DeleteRow(int row);
-    void Reset();              // every buffer emptied, storage released
+    void Reset(); // every buffer emptied, storage released
     // Copies rows start..end of `from` into `target` before row `before` (0 = end) of its
     // buffer `to`; copies are New (into Primary/Filter) with their current values. Columns are
     // matched by position; both grids need the same column types. Answers 1 or -1.
@@ -160,18 +160,30 @@ public:
     // computed fields). Items of the wrong type, bad rows or columns answer nothing (null).
     rt::Value getItem(int row, int column, Buffer b = Buffer::Primary, bool original = false) const;
     rt::Value getItem(int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
-    std::optional<QString> GetItemString(int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
-    std::optional<QString> GetItemString(int row, int column, Buffer b = Buffer::Primary, bool original = false) const;
-    std::optional<rt::Decimal> GetItemDecimal(int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
-    std::optional<rt::Decimal> GetItemDecimal(int row, int column, Buffer b = Buffer::Primary, bool original = false) const;
-    std::optional<double> GetItemNumber(int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
-    std::optional<double> GetItemNumber(int row, int column, Buffer b = Buffer::Primary, bool original = false) const;
-    std::optional<QDate> GetItemDate(int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
-    std::optional<QDate> GetItemDate(int row, int column, Buffer b = Buffer::Primary, bool original = false) const;
-    std::optional<QDateTime> GetItemDateTime(int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
-    std::optional<QDateTime> GetItemDateTime(int row, int column, Buffer b = Buffer::Primary, bool original = false) const;
-    std::optional<QTime> GetItemTime(int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
-    std::optional<QTime> GetItemTime(int row, int column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<QString> GetItemString(
+        int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<QString> GetItemString(
+        int row, int column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<rt::Decimal> GetItemDecimal(
+        int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<rt::Decimal> GetItemDecimal(
+        int row, int column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<double> GetItemNumber(
+        int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<double> GetItemNumber(
+        int row, int column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<QDate> GetItemDate(
+        int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<QDate> GetItemDate(
+        int row, int column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<QDateTime> GetItemDateTime(
+        int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<QDateTime> GetItemDateTime(
+        int row, int column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<QTime> GetItemTime(
+        int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<QTime> GetItemTime(
+        int row, int column, Buffer b = Buffer::Primary, bool original = false) const;
 
     // Stores a value in a Primary or Filter row and updates the statuses. The value is coerced
     // to the column's type: any number into number/decimal/real columns (decimals rounded to the
@@ -208,11 +220,11 @@ public:
 
     // --- filter, sort, find -----------------------------------------------------------------
     int SetFilter(const QString& expression); // 1, or -1 when it does not compile ("" = none)
-    int Filter();                             // 1, or -1 when the expression fails on a row
+    int Filter(); // 1, or -1 when the expression fails on a row
     QString filterText() const { return m_filterText; }
     int SetSort(const QString& sortText); // 1, or -1 for a bad term or unknown column
-    int Sort();                           // 1 or -1
-    QString sortText() const;             // "qty A, id D"; "" when none
+    int Sort(); // 1 or -1
+    QString sortText() const; // "qty A, id D"; "" when none
     int Find(const QString& expression, int start, int end) const;
 
     // Protect/Visible-like flags: "0"/"1" texts or an expression evaluated on a Primary row.
@@ -265,7 +277,10 @@ private:
     bool anyItemModified(std::uint32_t r) const;
     void clearItemFlags(std::uint32_t r);
     Status rowStatus(std::uint32_t r) const { return Status(m_rowMeta[r] & 3u); }
-    void setRowStatus(std::uint32_t r, Status s) { m_rowMeta[r] = std::uint8_t((m_rowMeta[r] & ~3u) | unsigned(s)); }
+    void setRowStatus(std::uint32_t r, Status s)
+    {
+        m_rowMeta[r] = std::uint8_t((m_rowMeta[r] & ~3u) | unsigned(s));
+    }
     bool parseSort(const QString& text, std::vector<SortTerm>& terms) const;
     void compileComputes();
     int transferRows(int start, int end, Buffer from, DataGrid& target, int before, Buffer to, bool move);

@@ -52,18 +52,26 @@ QVariant bindable(const rt::Value& v)
     if (v.isNull())
         return QVariant();
     switch (v.type()) {
-    case rt::ValueType::String: return v.stringValue();
+    case rt::ValueType::String:
+        return v.stringValue();
     case rt::ValueType::Integer:
     case rt::ValueType::Long:
     case rt::ValueType::ULong:
-    case rt::ValueType::LongLong: return QVariant::fromValue<qlonglong>(v.intValue());
-    case rt::ValueType::Decimal: return QVariant::fromValue(v.decimalValue());
+    case rt::ValueType::LongLong:
+        return QVariant::fromValue<qlonglong>(v.intValue());
+    case rt::ValueType::Decimal:
+        return QVariant::fromValue(v.decimalValue());
     case rt::ValueType::Double:
-    case rt::ValueType::Real: return v.doubleValue();
-    case rt::ValueType::Boolean: return v.boolValue();
-    case rt::ValueType::Date: return v.dateValue();
-    case rt::ValueType::Time: return v.timeValue();
-    case rt::ValueType::DateTime: return v.dateTimeValue();
+    case rt::ValueType::Real:
+        return v.doubleValue();
+    case rt::ValueType::Boolean:
+        return v.boolValue();
+    case rt::ValueType::Date:
+        return v.dateValue();
+    case rt::ValueType::Time:
+        return v.timeValue();
+    case rt::ValueType::DateTime:
+        return v.dateTimeValue();
     }
     return QVariant();
 }
@@ -148,7 +156,8 @@ long DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
         return fail(code, text);
     };
     if (!loader.columnsMatch())
-        return failLoad(sql::code::kSelectList, QStringLiteral("The statement gives fewer columns than the grid has"));
+        return failLoad(
+            sql::code::kSelectList, QStringLiteral("The statement gives fewer columns than the grid has"));
 
     RowLoader::Step step = RowLoader::Step::More;
     QElapsedTimer sinceTold;
@@ -159,7 +168,8 @@ long DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
             break;
         }
         step = loader.load(std::uint32_t(m_stepRows));
-        if (step != RowLoader::Step::More || (m_stepIntervalMs > 0 && !sinceTold.hasExpired(m_stepIntervalMs)))
+        if (step != RowLoader::Step::More
+            || (m_stepIntervalMs > 0 && !sinceTold.hasExpired(m_stepIntervalMs)))
             continue;
         m_observer->rowsRetrieved(loader.rowsRead());
         if (destroyed)
@@ -210,7 +220,7 @@ int DataGrid::Update()
             const auto& slotMap = m_originalSlots[std::size_t(c)];
             const auto it = slotMap.find(r);
             values << bindable(it != slotMap.end() ? readValue(m_originals[std::size_t(c)], it->second)
-                                                 : readValue(m_columns[std::size_t(c)], r));
+                                                   : readValue(m_columns[std::size_t(c)], r));
         }
     };
     // One statement; false after raising dberror.
@@ -242,8 +252,11 @@ int DataGrid::Update()
             const std::uint32_t r = rows[i];
             const int row = int(i) + 1;
             switch (rowStatus(r)) {
-            case Status::NotModified: break;
-            case Status::New: stillNew.emplace_back(b, r); break;
+            case Status::NotModified:
+                break;
+            case Status::New:
+                stillNew.emplace_back(b, r);
+                break;
             case Status::NewModified: {
                 if (statements.insertText().isEmpty())
                     break;

@@ -15,16 +15,16 @@ namespace {
 
 const QStringList& objectTypes()
 {
-    static const QStringList types = {QStringLiteral("column"), QStringLiteral("compute"), QStringLiteral("text"),
-                                      QStringLiteral("button"), QStringLiteral("line"), QStringLiteral("rectangle"),
-                                      QStringLiteral("bitmap"), QStringLiteral("ellipse"), QStringLiteral("groupbox")};
+    static const QStringList types = { QStringLiteral("column"), QStringLiteral("compute"),
+        QStringLiteral("text"), QStringLiteral("button"), QStringLiteral("line"), QStringLiteral("rectangle"),
+        QStringLiteral("bitmap"), QStringLiteral("ellipse"), QStringLiteral("groupbox") };
     return types;
 }
 
 const QStringList& bands()
 {
-    static const QStringList b = {QStringLiteral("header"), QStringLiteral("detail"), QStringLiteral("footer"),
-                                  QStringLiteral("summary")};
+    static const QStringList b = { QStringLiteral("header"), QStringLiteral("detail"),
+        QStringLiteral("footer"), QStringLiteral("summary") };
     return b;
 }
 
@@ -114,13 +114,18 @@ std::shared_ptr<Definition> Definition::parse(const QByteArray& json, QString* e
 
     const QJsonObject table = root.value(QStringLiteral("table")).toObject();
     QString s;
-    if (table.contains(QStringLiteral("retrieve")) && !r.text(table.value(QStringLiteral("retrieve")), def->retrieveSql, QStringLiteral("table.retrieve")))
+    if (table.contains(QStringLiteral("retrieve"))
+        && !r.text(
+            table.value(QStringLiteral("retrieve")), def->retrieveSql, QStringLiteral("table.retrieve")))
         return done(false);
-    if (table.contains(QStringLiteral("update")) && !r.text(table.value(QStringLiteral("update")), def->updateTable, QStringLiteral("table.update")))
+    if (table.contains(QStringLiteral("update"))
+        && !r.text(table.value(QStringLiteral("update")), def->updateTable, QStringLiteral("table.update")))
         return done(false);
-    if (table.contains(QStringLiteral("sort")) && !r.text(table.value(QStringLiteral("sort")), def->sort, QStringLiteral("table.sort")))
+    if (table.contains(QStringLiteral("sort"))
+        && !r.text(table.value(QStringLiteral("sort")), def->sort, QStringLiteral("table.sort")))
         return done(false);
-    if (table.contains(QStringLiteral("filter")) && !r.text(table.value(QStringLiteral("filter")), def->filter, QStringLiteral("table.filter")))
+    if (table.contains(QStringLiteral("filter"))
+        && !r.text(table.value(QStringLiteral("filter")), def->filter, QStringLiteral("table.filter")))
         return done(false);
     const QJsonArray args = table.value(QStringLiteral("arguments")).toArray();
     if (args.size() > kMaxColumns)
@@ -167,7 +172,8 @@ std::shared_ptr<Definition> Definition::parse(const QByteArray& json, QString* e
             obj.props.insert(it.key().toLower(), s);
         }
         QString band = QStringLiteral("detail");
-        if (o.contains(QStringLiteral("band")) && !r.text(o.value(QStringLiteral("band")), band, obj.name + QStringLiteral(".band")))
+        if (o.contains(QStringLiteral("band"))
+            && !r.text(o.value(QStringLiteral("band")), band, obj.name + QStringLiteral(".band")))
             return done(false);
         band = band.toLower();
         if (!bands().contains(band))
@@ -189,12 +195,13 @@ std::shared_ptr<Definition> Definition::parse(const QByteArray& json, QString* e
             c.dbName = o.value(QStringLiteral("dbname")).toString(c.name);
             c.update = o.value(QStringLiteral("update")).toBool(false);
             c.key = o.value(QStringLiteral("key")).toBool(false);
-            if (!r.value(o.value(QStringLiteral("initial")), c.type, c.initial, obj.name + QStringLiteral(".initial")))
+            if (!r.value(o.value(QStringLiteral("initial")), c.type, c.initial,
+                    obj.name + QStringLiteral(".initial")))
                 return done(false);
             const QJsonObject edit = o.value(QStringLiteral("edit")).toObject();
             c.editStyle = edit.value(QStringLiteral("style")).toString(QStringLiteral("edit")).toLower();
-            static const QStringList styles = {QStringLiteral("edit"), QStringLiteral("editmask"), QStringLiteral("ddlb"),
-                                               QStringLiteral("dddw"), QStringLiteral("checkbox")};
+            static const QStringList styles = { QStringLiteral("edit"), QStringLiteral("editmask"),
+                QStringLiteral("ddlb"), QStringLiteral("dddw"), QStringLiteral("checkbox") };
             if (!styles.contains(c.editStyle))
                 return done(r.fail(obj.name + QStringLiteral(": unknown edit style")));
             const QJsonArray codes = edit.value(QStringLiteral("codetable")).toArray();
@@ -218,10 +225,11 @@ std::shared_ptr<Definition> Definition::parse(const QByteArray& json, QString* e
             def->columns.push_back(c);
         } else if (obj.type == u"compute") {
             QString expr;
-            if (!r.text(o.value(QStringLiteral("expression")), expr, obj.name + QStringLiteral(".expression")))
+            if (!r.text(
+                    o.value(QStringLiteral("expression")), expr, obj.name + QStringLiteral(".expression")))
                 return done(false);
             obj.props.insert(QStringLiteral("expression"), expr);
-            def->computes.push_back({obj.name, index});
+            def->computes.push_back({ obj.name, index });
         }
         def->objects.push_back(obj);
     }
@@ -235,7 +243,8 @@ std::shared_ptr<Definition> Definition::parse(const QByteArray& json, QString* e
             return done(r.fail(QStringLiteral("an inline row must give one value per column")));
         std::vector<rt::Value> row(def->columns.size());
         for (qsizetype i = 0; i < cells.size(); ++i)
-            if (!r.value(cells[i], def->columns[std::size_t(i)].type, row[std::size_t(i)], QStringLiteral("inline row")))
+            if (!r.value(cells[i], def->columns[std::size_t(i)].type, row[std::size_t(i)],
+                    QStringLiteral("inline row")))
                 return done(false);
         def->rows.push_back(std::move(row));
     }

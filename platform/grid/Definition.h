@@ -78,7 +78,7 @@ struct Definition {
     static constexpr int kMaxColumns = 1000;
     static constexpr int kMaxRows = 100000;
     static constexpr int kMaxTextLength = 65536; // any one text of the definition
-    static constexpr int kMaxProperties = 200;   // per object
+    static constexpr int kMaxProperties = 200; // per object
 
     QString name;
     std::vector<ObjectDef> objects;

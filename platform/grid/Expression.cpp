@@ -18,7 +18,7 @@ enum class Op : unsigned char {
     Concat,
     Cmp,
     CmpColumnInt, // int64-backed column against a constant already in the column's units
-    CmpFoldText,  // Upper/Lower(text) against a constant text, folding character by character
+    CmpFoldText, // Upper/Lower(text) against a constant text, folding character by character
     And,
     Or,
     Not,
@@ -54,18 +54,27 @@ struct Expression::Node {
 
 namespace {
 
-bool isNumeric(VType t) { return t == VType::Number || t == VType::Real; }
+bool isNumeric(VType t)
+{
+    return t == VType::Number || t == VType::Real;
+}
 
 VType columnVType(ColKind k)
 {
     switch (k) {
     case ColKind::Number:
-    case ColKind::Decimal: return VType::Number;
-    case ColKind::Real: return VType::Real;
-    case ColKind::Char: return VType::Text;
-    case ColKind::Date: return VType::Date;
-    case ColKind::DateTime: return VType::DateTime;
-    case ColKind::Time: return VType::Time;
+    case ColKind::Decimal:
+        return VType::Number;
+    case ColKind::Real:
+        return VType::Real;
+    case ColKind::Char:
+        return VType::Text;
+    case ColKind::Date:
+        return VType::Date;
+    case ColKind::DateTime:
+        return VType::DateTime;
+    case ColKind::Time:
+        return VType::Time;
     }
     return VType::Text;
 }
@@ -73,12 +82,18 @@ VType columnVType(ColKind k)
 bool cmpResult(CmpOp op, int c)
 {
     switch (op) {
-    case CmpOp::Eq: return c == 0;
-    case CmpOp::Ne: return c != 0;
-    case CmpOp::Lt: return c < 0;
-    case CmpOp::Gt: return c > 0;
-    case CmpOp::Le: return c <= 0;
-    case CmpOp::Ge: return c >= 0;
+    case CmpOp::Eq:
+        return c == 0;
+    case CmpOp::Ne:
+        return c != 0;
+    case CmpOp::Lt:
+        return c < 0;
+    case CmpOp::Gt:
+        return c > 0;
+    case CmpOp::Le:
+        return c <= 0;
+    case CmpOp::Ge:
+        return c >= 0;
     }
     return false;
 }
@@ -86,15 +101,23 @@ bool cmpResult(CmpOp op, int c)
 CmpOp mirrored(CmpOp op)
 {
     switch (op) {
-    case CmpOp::Lt: return CmpOp::Gt;
-    case CmpOp::Gt: return CmpOp::Lt;
-    case CmpOp::Le: return CmpOp::Ge;
-    case CmpOp::Ge: return CmpOp::Le;
-    default: return op;
+    case CmpOp::Lt:
+        return CmpOp::Gt;
+    case CmpOp::Gt:
+        return CmpOp::Lt;
+    case CmpOp::Le:
+        return CmpOp::Ge;
+    case CmpOp::Ge:
+        return CmpOp::Le;
+    default:
+        return op;
     }
 }
 
-inline int sign3(std::int64_t a, std::int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+inline int sign3(std::int64_t a, std::int64_t b)
+{
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
 
 inline char16_t fixup(char16_t c)
 {
@@ -187,16 +210,34 @@ std::optional<std::int64_t> scaledExact(const rt::Decimal& v, int scale)
 }
 
 struct Token {
-    enum Kind { End, Ident, Number, String, LParen, RParen, Comma, Plus, Minus, Star, Slash, Cmp, Error } kind = End;
+    enum Kind {
+        End,
+        Ident,
+        Number,
+        String,
+        LParen,
+        RParen,
+        Comma,
+        Plus,
+        Minus,
+        Star,
+        Slash,
+        Cmp,
+        Error
+    } kind
+        = End;
     CmpOp cmp = CmpOp::Eq;
     qsizetype pos = 0;
     QStringView text; // identifier or number text
-    QString value;    // string literal value
+    QString value; // string literal value
 };
 
 class Lexer {
 public:
-    explicit Lexer(QStringView t) : m_t(t) {}
+    explicit Lexer(QStringView t)
+        : m_t(t)
+    {
+    }
 
     Token next()
     {
@@ -258,14 +299,23 @@ public:
             return tok;
         }
         switch (c) {
-        case u'(': return single(Token::LParen);
-        case u')': return single(Token::RParen);
-        case u',': return single(Token::Comma);
-        case u'+': return single(Token::Plus);
-        case u'-': return single(Token::Minus);
-        case u'*': return single(Token::Star);
-        case u'/': return single(Token::Slash);
-        case u'=': tok.cmp = CmpOp::Eq; return single(Token::Cmp);
+        case u'(':
+            return single(Token::LParen);
+        case u')':
+            return single(Token::RParen);
+        case u',':
+            return single(Token::Comma);
+        case u'+':
+            return single(Token::Plus);
+        case u'-':
+            return single(Token::Minus);
+        case u'*':
+            return single(Token::Star);
+        case u'/':
+            return single(Token::Slash);
+        case u'=':
+            tok.cmp = CmpOp::Eq;
+            return single(Token::Cmp);
         case u'<':
             tok.kind = Token::Cmp;
             ++m_i;
@@ -289,7 +339,8 @@ public:
                 tok.cmp = CmpOp::Gt;
             }
             return tok;
-        default: break;
+        default:
+            break;
         }
         tok.kind = Token::Error;
         return tok;
@@ -305,7 +356,10 @@ public:
     }
 
 private:
-    static bool isIdentStart(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; }
+    static bool isIdentStart(char16_t c)
+    {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+    }
     static bool isIdentPart(char16_t c)
     {
         return isIdentStart(c) || (c >= u'0' && c <= u'9') || c == u'$' || c == u'#' || c == u'%';
@@ -321,7 +375,11 @@ private:
 
 class ExpressionEvaluator {
 public:
-    ExpressionEvaluator(const Expression& e, int depth) : m_e(e), m_depth(depth) {}
+    ExpressionEvaluator(const Expression& e, int depth)
+        : m_e(e)
+        , m_depth(depth)
+    {
+    }
 
     bool eval(int n, std::uint32_t row, Val& out) const;
 
@@ -346,7 +404,9 @@ int compareCodePoints(QStringView a, QStringView b)
 bool ExpressionEvaluator::compare(const Val& x, const Val& y, int& c) const
 {
     switch (x.type) {
-    case VType::Text: c = compareCodePoints(x.s, y.s); return true;
+    case VType::Text:
+        c = compareCodePoints(x.s, y.s);
+        return true;
     case VType::Number:
         if (y.type == VType::Real) {
             const double xd = x.dec.toDouble();
@@ -363,8 +423,12 @@ bool ExpressionEvaluator::compare(const Val& x, const Val& y, int& c) const
     }
     case VType::Date:
     case VType::DateTime:
-    case VType::Time: c = sign3(x.i, y.i); return true;
-    case VType::Bool: c = int(x.b) - int(y.b); return true;
+    case VType::Time:
+        c = sign3(x.i, y.i);
+        return true;
+    case VType::Bool:
+        c = int(x.b) - int(y.b);
+        return true;
     }
     return false;
 }
@@ -374,18 +438,27 @@ bool ExpressionEvaluator::eval(int n, std::uint32_t row, Val& out) const
     const Expression::Node& nd = m_e.m_nodes[std::size_t(n)];
     out.type = nd.type;
     switch (nd.op) {
-    case Op::Const: out = nd.k; return true;
+    case Op::Const:
+        out = nd.k;
+        return true;
     case Op::Column: {
         const ColumnStore& c = *nd.column;
         out.null = c.isNull(row);
         if (out.null)
             return true;
         switch (c.type().kind) {
-        case ColKind::Char: out.s = c.text(row); return true;
-        case ColKind::Real: out.d = c.real(row); return true;
+        case ColKind::Char:
+            out.s = c.text(row);
+            return true;
+        case ColKind::Real:
+            out.d = c.real(row);
+            return true;
         case ColKind::Number:
-        case ColKind::Decimal: return decimalFromColumn(c, row, out.dec);
-        default: out.i = c.i64(row); return true;
+        case ColKind::Decimal:
+            return decimalFromColumn(c, row, out.dec);
+        default:
+            out.i = c.i64(row);
+            return true;
         }
     }
     case Op::Compute: {
@@ -507,7 +580,8 @@ bool ExpressionEvaluator::eval(int n, std::uint32_t row, Val& out) const
             return false;
         out.null = x.null;
         if (!x.null)
-            out.s = foldInto(x.s, nd.op == Op::Upper ? Pattern::Fold::Upper : Pattern::Fold::Lower, nd.scratch);
+            out.s
+                = foldInto(x.s, nd.op == Op::Upper ? Pattern::Fold::Upper : Pattern::Fold::Lower, nd.scratch);
         return true;
     }
     case Op::Neg: {
@@ -536,7 +610,10 @@ bool ExpressionEvaluator::eval(int n, std::uint32_t row, Val& out) const
         if (nd.type == VType::Real) {
             const double xd = x.type == VType::Real ? x.d : x.dec.toDouble();
             const double yd = y.type == VType::Real ? y.d : y.dec.toDouble();
-            out.d = nd.op == Op::Add ? xd + yd : nd.op == Op::Sub ? xd - yd : nd.op == Op::Mul ? xd * yd : xd / yd;
+            out.d = nd.op == Op::Add ? xd + yd
+                : nd.op == Op::Sub   ? xd - yd
+                : nd.op == Op::Mul   ? xd * yd
+                                     : xd / yd;
             return true;
         }
         try {
@@ -580,12 +657,24 @@ bool ExpressionEvaluator::eval(int n, std::uint32_t row, Val& out) const
             }
             nd.scratch = bridge::textOf(x.s, fmt);
             break;
-        case VType::Number: nd.scratch = bridge::textOf(x.dec, fmt); break;
-        case VType::Real: nd.scratch = bridge::textOf(x.d, fmt); break;
-        case VType::Date: nd.scratch = bridge::textOf(QDate::fromJulianDay(x.i), fmt); break;
-        case VType::DateTime: nd.scratch = bridge::textOf(bridge::decodeDateTime(x.i), fmt); break;
-        case VType::Time: nd.scratch = bridge::textOf(QTime::fromMSecsSinceStartOfDay(int(x.i)), fmt); break;
-        case VType::Bool: nd.scratch = x.b ? QStringLiteral("true") : QStringLiteral("false"); break;
+        case VType::Number:
+            nd.scratch = bridge::textOf(x.dec, fmt);
+            break;
+        case VType::Real:
+            nd.scratch = bridge::textOf(x.d, fmt);
+            break;
+        case VType::Date:
+            nd.scratch = bridge::textOf(QDate::fromJulianDay(x.i), fmt);
+            break;
+        case VType::DateTime:
+            nd.scratch = bridge::textOf(bridge::decodeDateTime(x.i), fmt);
+            break;
+        case VType::Time:
+            nd.scratch = bridge::textOf(QTime::fromMSecsSinceStartOfDay(int(x.i)), fmt);
+            break;
+        case VType::Bool:
+            nd.scratch = x.b ? QStringLiteral("true") : QStringLiteral("false");
+            break;
         }
         out.s = nd.scratch;
         return true;
@@ -644,7 +733,9 @@ bool ExpressionEvaluator::eval(int n, std::uint32_t row, Val& out) const
 class ExpressionCompiler {
 public:
     ExpressionCompiler(Expression& e, QStringView text, const ExpressionScope& scope)
-        : m_e(e), m_lex(text), m_scope(scope)
+        : m_e(e)
+        , m_lex(text)
+        , m_scope(scope)
     {
         advance();
     }
@@ -970,9 +1061,12 @@ private:
             }
             return fail(QStringLiteral("unknown name %1").arg(name));
         }
-        case Token::Error: return fail(QStringLiteral("invalid character or unterminated text"));
-        case Token::End: return fail(QStringLiteral("unexpected end"));
-        default: return fail(QStringLiteral("operand expected"));
+        case Token::Error:
+            return fail(QStringLiteral("invalid character or unterminated text"));
+        case Token::End:
+            return fail(QStringLiteral("unexpected end"));
+        default:
+            return fail(QStringLiteral("operand expected"));
         }
     }
     int parseCall(QStringView name)
@@ -1030,22 +1124,23 @@ private:
         } else if ((fn == u"upper" || fn == u"lower") && argc == 1 && type(0) == VType::Text) {
             n.op = fn == u"upper" ? Op::Upper : Op::Lower;
             n.type = VType::Text;
-        } else if (fn == u"string" && (argc == 1 || (argc == 2 && type(1) == VType::Text)) && type(0) != VType::Bool) {
+        } else if (fn == u"string" && (argc == 1 || (argc == 2 && type(1) == VType::Text))
+            && type(0) != VType::Bool) {
             n.op = argc == 1 ? Op::String1 : Op::String2;
             n.type = VType::Text;
         } else if (fn == u"date" && argc == 1
-                   && (type(0) == VType::Text || type(0) == VType::DateTime || type(0) == VType::Date)) {
+            && (type(0) == VType::Text || type(0) == VType::DateTime || type(0) == VType::Date)) {
             n.op = Op::DateOf;
             n.type = VType::Date;
         } else if (fn == u"datetime" && argc == 1
-                   && (type(0) == VType::Text || type(0) == VType::Date || type(0) == VType::DateTime)) {
+            && (type(0) == VType::Text || type(0) == VType::Date || type(0) == VType::DateTime)) {
             n.op = Op::DateTimeOf;
             n.type = VType::DateTime;
         } else if (fn == u"datetime" && argc == 2 && type(0) == VType::Date && type(1) == VType::Time) {
             n.op = Op::DateTimeOf2;
             n.type = VType::DateTime;
         } else if (fn == u"time" && argc == 1
-                   && (type(0) == VType::Text || type(0) == VType::DateTime || type(0) == VType::Time)) {
+            && (type(0) == VType::Text || type(0) == VType::DateTime || type(0) == VType::Time)) {
             n.op = Op::TimeOf;
             n.type = VType::Time;
         } else {
@@ -1064,7 +1159,8 @@ private:
 Expression::Expression() = default;
 Expression::~Expression() = default;
 
-std::unique_ptr<Expression> Expression::compile(QStringView text, const ExpressionScope& scope, QString* error)
+std::unique_ptr<Expression> Expression::compile(
+    QStringView text, const ExpressionScope& scope, QString* error)
 {
     auto setError = [error](const QString& e) {
         if (error)
@@ -1086,7 +1182,10 @@ std::unique_ptr<Expression> Expression::compile(QStringView text, const Expressi
     return e;
 }
 
-VType Expression::type() const { return m_nodes[std::size_t(m_root)].type; }
+VType Expression::type() const
+{
+    return m_nodes[std::size_t(m_root)].type;
+}
 
 Expression::Truth Expression::test(std::uint32_t row) const
 {

@@ -74,8 +74,8 @@ public:
     enum class Truth : signed char { False, True, Null, Error };
 
     // Nullptr and *error set when the text cannot be compiled.
-    static std::unique_ptr<Expression> compile(QStringView text, const ExpressionScope& scope,
-                                               QString* error = nullptr);
+    static std::unique_ptr<Expression> compile(
+        QStringView text, const ExpressionScope& scope, QString* error = nullptr);
     ~Expression();
 
     const QString& text() const { return m_text; }

@@ -15,8 +15,14 @@ inline char16_t foldChar(char16_t c, Pattern::Fold fold)
     return c;
 }
 
-inline void setBit(std::vector<std::uint64_t>& s, std::size_t i) { s[i >> 6] |= std::uint64_t(1) << (i & 63); }
-inline bool testBit(const std::vector<std::uint64_t>& s, std::size_t i) { return (s[i >> 6] >> (i & 63)) & 1u; }
+inline void setBit(std::vector<std::uint64_t>& s, std::size_t i)
+{
+    s[i >> 6] |= std::uint64_t(1) << (i & 63);
+}
+inline bool testBit(const std::vector<std::uint64_t>& s, std::size_t i)
+{
+    return (s[i >> 6] >> (i & 63)) & 1u;
+}
 
 } // namespace
 
@@ -64,7 +70,7 @@ bool Pattern::compile(QStringView text)
         } else if (c == u'\\') {
             if (i + 1 >= n)
                 return fail("backslash at the end of the pattern");
-            m_ranges.push_back({text[i + 1].unicode(), text[i + 1].unicode()});
+            m_ranges.push_back({ text[i + 1].unicode(), text[i + 1].unicode() });
             i += 2;
         } else if (c == u'[') {
             ++i;
@@ -100,12 +106,12 @@ bool Pattern::compile(QStringView text)
                     if (hi < lo)
                         return fail("range out of order in a set");
                 }
-                m_ranges.push_back({lo, hi});
+                m_ranges.push_back({ lo, hi });
             }
             if (!closed)
                 return fail("set without a closing bracket");
         } else {
-            m_ranges.push_back({c, c});
+            m_ranges.push_back({ c, c });
             ++i;
         }
         atom.rangeCount = std::uint32_t(m_ranges.size()) - atom.firstRange;

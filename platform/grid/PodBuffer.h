@@ -20,8 +20,7 @@ void* resize(void* block, std::size_t oldBytes, std::size_t* bytes);
 void release(void* block, std::size_t bytes);
 } // namespace pod
 
-template <typename T>
-class PodBuffer {
+template <typename T> class PodBuffer {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
     // A whole number of values fills a page, so the capacity names every byte held.
     static_assert(sizeof(T) <= 64 && (sizeof(T) & (sizeof(T) - 1)) == 0);

@@ -4,7 +4,10 @@ namespace grid {
 
 namespace {
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
 
 } // namespace
 
@@ -13,8 +16,8 @@ PropertyText::Path PropertyText::splitPath(QStringView path)
     const QString p = path.trimmed().toString().toLower();
     const qsizetype dot = p.indexOf(u'.');
     if (dot < 0)
-        return {QString(), p};
-    return {p.left(dot), p.mid(dot + 1)};
+        return { QString(), p };
+    return { p.left(dot), p.mid(dot + 1) };
 }
 
 std::vector<PropertyText::Path> PropertyText::describePaths(QStringView text)
@@ -82,7 +85,10 @@ std::vector<PropertyText::Assignment> PropertyText::assignments(QStringView text
                 }
                 if (c == u'~' && i + 1 < n) {
                     const QChar e = text[i + 1];
-                    a.value.append(e == u't' ? QChar(u'\t') : e == u'r' ? QChar(u'\r') : e == u'n' ? QChar(u'\n') : e);
+                    a.value.append(e == u't' ? QChar(u'\t')
+                            : e == u'r'      ? QChar(u'\r')
+                            : e == u'n'      ? QChar(u'\n')
+                                             : e);
                     i += 2;
                     continue;
                 }
@@ -90,7 +96,8 @@ std::vector<PropertyText::Assignment> PropertyText::assignments(QStringView text
                 ++i;
             }
             if (!closed) {
-                error = QStringLiteral("unterminated quoted value for %1.%2").arg(a.target.object, a.target.property);
+                error = QStringLiteral("unterminated quoted value for %1.%2")
+                            .arg(a.target.object, a.target.property);
                 return out;
             }
         } else if (i < n) {

@@ -22,7 +22,7 @@ public:
     static constexpr int kMaxPathLength = 256;
 
     struct Path {
-        QString object;   // lower-cased, "" when the path has no "."
+        QString object; // lower-cased, "" when the path has no "."
         QString property; // lower-cased rest after the first "."
     };
     struct Assignment {

@@ -15,7 +15,7 @@ class RetrieveObserver {
 public:
     virtual ~RetrieveObserver() = default;
     // A retrieval is about to replace the rows (they are still there).
-    virtual void retrieveBegins() {}
+    virtual void retrieveBegins() { }
     // More rows have joined the end of the Primary buffer; `rowsRead` rows read in all so far.
     // The filter and the sort are applied only when the retrieval ends.
     virtual void rowsRetrieved(long rowsRead) = 0;

@@ -137,10 +137,17 @@ RowLoader::RowLoader(DataGrid& grid, sql::RowCursor& cursor)
             if (number)
                 read = Read::Real;
             break;
-        case ColKind::Char: read = Read::Text; break;
-        case ColKind::Date: read = Read::DateText; break;
-        case ColKind::DateTime: read = Read::DateTimeText; break;
-        case ColKind::Time: break;
+        case ColKind::Char:
+            read = Read::Text;
+            break;
+        case ColKind::Date:
+            read = Read::DateText;
+            break;
+        case ColKind::DateTime:
+            read = Read::DateTimeText;
+            break;
+        case ColKind::Time:
+            break;
         }
         m_columns.push_back({ &store, read });
     }
@@ -240,7 +247,8 @@ RowLoader::RowLoader(DataGrid& grid, sql::RowCursor& cursor)
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return slowValue(column);
 }
@@ -258,9 +266,10 @@ RowLoader::Step RowLoader::load(std::uint32_t rows)
         for (int c = 0; c < n; ++c)
             if (!loadValue(c)) {
                 if (m_error.isEmpty())
-                    m_error = QStringLiteral("Row %1: the value of column %2 does not convert to %3")
-                                  .arg(m_read + 1)
-                                  .arg(m_grid.columnName(c + 1), m_columns[std::size_t(c)].store->type().text());
+                    m_error
+                        = QStringLiteral("Row %1: the value of column %2 does not convert to %3")
+                              .arg(m_read + 1)
+                              .arg(m_grid.columnName(c + 1), m_columns[std::size_t(c)].store->type().text());
                 return Step::Failed;
             }
         primary.push_back(m_row);
@@ -282,13 +291,27 @@ bool RowLoader::slowValue(int column)
     const QVariant v = m_cursor.value(column);
     rt::Value value;
     switch (v.typeId()) {
-    case QMetaType::LongLong: value = rt::Value::fromLongLong(v.toLongLong()); break;
-    case QMetaType::Double: value = rt::Value::fromDouble(v.toDouble()); break;
-    case QMetaType::Bool: value = rt::Value::fromLongLong(v.toBool() ? 1 : 0); break;
-    case QMetaType::QDate: value = rt::Value::fromDate(v.toDate()); break;
-    case QMetaType::QDateTime: value = rt::Value::fromDateTime(v.toDateTime()); break;
-    case QMetaType::QTime: value = rt::Value::fromTime(v.toTime()); break;
-    default: value = rt::Value::fromString(v.toString()); break;
+    case QMetaType::LongLong:
+        value = rt::Value::fromLongLong(v.toLongLong());
+        break;
+    case QMetaType::Double:
+        value = rt::Value::fromDouble(v.toDouble());
+        break;
+    case QMetaType::Bool:
+        value = rt::Value::fromLongLong(v.toBool() ? 1 : 0);
+        break;
+    case QMetaType::QDate:
+        value = rt::Value::fromDate(v.toDate());
+        break;
+    case QMetaType::QDateTime:
+        value = rt::Value::fromDateTime(v.toDateTime());
+        break;
+    case QMetaType::QTime:
+        value = rt::Value::fromTime(v.toTime());
+        break;
+    default:
+        value = rt::Value::fromString(v.toString());
+        break;
     }
     if (value.isNull())
         return false; // a date text the readers refused

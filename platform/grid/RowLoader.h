@@ -33,7 +33,16 @@ public:
 private:
     // How a column's values are read: chosen once from the column's type and what the
     // statement gives for it.
-    enum class Read : unsigned char { Whole, WholeNullable, Real, Text, DecimalText, DateText, DateTimeText, Other };
+    enum class Read : unsigned char {
+        Whole,
+        WholeNullable,
+        Real,
+        Text,
+        DecimalText,
+        DateText,
+        DateTimeText,
+        Other
+    };
     struct Column {
         ColumnStore* store;
         Read read;

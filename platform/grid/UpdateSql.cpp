@@ -13,25 +13,80 @@ constexpr qsizetype kMaxIdentifier = 63; // the longest name either backend keep
 const QSet<QString>& keywords()
 {
     static const QSet<QString> words = {
-        QStringLiteral("access"), QStringLiteral("add"), QStringLiteral("all"), QStringLiteral("alter"),
-        QStringLiteral("and"), QStringLiteral("any"), QStringLiteral("as"), QStringLiteral("asc"),
-        QStringLiteral("between"), QStringLiteral("by"), QStringLiteral("case"), QStringLiteral("check"),
-        QStringLiteral("column"), QStringLiteral("comment"), QStringLiteral("constraint"), QStringLiteral("create"),
-        QStringLiteral("current"), QStringLiteral("database"), QStringLiteral("date"), QStringLiteral("default"),
-        QStringLiteral("delete"), QStringLiteral("desc"), QStringLiteral("distinct"), QStringLiteral("drop"),
-        QStringLiteral("else"), QStringLiteral("end"), QStringLiteral("exists"), QStringLiteral("file"),
-        QStringLiteral("for"), QStringLiteral("from"), QStringLiteral("grant"), QStringLiteral("group"),
-        QStringLiteral("having"), QStringLiteral("in"), QStringLiteral("index"), QStringLiteral("insert"),
-        QStringLiteral("into"), QStringLiteral("is"), QStringLiteral("join"), QStringLiteral("key"),
-        QStringLiteral("level"), QStringLiteral("like"), QStringLiteral("limit"), QStringLiteral("mode"),
-        QStringLiteral("not"), QStringLiteral("null"), QStringLiteral("number"), QStringLiteral("of"),
-        QStringLiteral("offset"), QStringLiteral("on"), QStringLiteral("option"), QStringLiteral("or"),
-        QStringLiteral("order"), QStringLiteral("primary"), QStringLiteral("references"), QStringLiteral("row"),
-        QStringLiteral("rows"), QStringLiteral("select"), QStringLiteral("session"), QStringLiteral("set"),
-        QStringLiteral("size"), QStringLiteral("table"), QStringLiteral("then"), QStringLiteral("to"),
-        QStringLiteral("trigger"), QStringLiteral("union"), QStringLiteral("unique"), QStringLiteral("update"),
-        QStringLiteral("user"), QStringLiteral("values"), QStringLiteral("view"), QStringLiteral("when"),
-        QStringLiteral("where"), QStringLiteral("with"),
+        QStringLiteral("access"),
+        QStringLiteral("add"),
+        QStringLiteral("all"),
+        QStringLiteral("alter"),
+        QStringLiteral("and"),
+        QStringLiteral("any"),
+        QStringLiteral("as"),
+        QStringLiteral("asc"),
+        QStringLiteral("between"),
+        QStringLiteral("by"),
+        QStringLiteral("case"),
+        QStringLiteral("check"),
+        QStringLiteral("column"),
+        QStringLiteral("comment"),
+        QStringLiteral("constraint"),
+        QStringLiteral("create"),
+        QStringLiteral("current"),
+        QStringLiteral("database"),
+        QStringLiteral("date"),
+        QStringLiteral("default"),
+        QStringLiteral("delete"),
+        QStringLiteral("desc"),
+        QStringLiteral("distinct"),
+        QStringLiteral("drop"),
+        QStringLiteral("else"),
+        QStringLiteral("end"),
+        QStringLiteral("exists"),
+        QStringLiteral("file"),
+        QStringLiteral("for"),
+        QStringLiteral("from"),
+        QStringLiteral("grant"),
+        QStringLiteral("group"),
+        QStringLiteral("having"),
+        QStringLiteral("in"),
+        QStringLiteral("index"),
+        QStringLiteral("insert"),
+        QStringLiteral("into"),
+        QStringLiteral("is"),
+        QStringLiteral("join"),
+        QStringLiteral("key"),
+        QStringLiteral("level"),
+        QStringLiteral("like"),
+        QStringLiteral("limit"),
+        QStringLiteral("mode"),
+        QStringLiteral("not"),
+        QStringLiteral("null"),
+        QStringLiteral("number"),
+        QStringLiteral("of"),
+        QStringLiteral("offset"),
+        QStringLiteral("on"),
+        QStringLiteral("option"),
+        QStringLiteral("or"),
+        QStringLiteral("order"),
+        QStringLiteral("primary"),
+        QStringLiteral("references"),
+        QStringLiteral("row"),
+        QStringLiteral("rows"),
+        QStringLiteral("select"),
+        QStringLiteral("session"),
+        QStringLiteral("set"),
+        QStringLiteral("size"),
+        QStringLiteral("table"),
+        QStringLiteral("then"),
+        QStringLiteral("to"),
+        QStringLiteral("trigger"),
+        QStringLiteral("union"),
+        QStringLiteral("unique"),
+        QStringLiteral("update"),
+        QStringLiteral("user"),
+        QStringLiteral("values"),
+        QStringLiteral("view"),
+        QStringLiteral("when"),
+        QStringLiteral("where"),
+        QStringLiteral("with"),
     };
     return words;
 }
@@ -45,7 +100,8 @@ QString UpdateSql::identifier(QStringView name)
         return {};
     for (QChar ch : name) {
         const char16_t u = ch.unicode();
-        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_';
+        const bool ok
+            = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_';
         if (!ok)
             return {};
     }
@@ -103,8 +159,8 @@ bool UpdateSql::prepare(const Definition& def, QString* error)
         marks << QStringLiteral("?");
     }
     m_insert = names.isEmpty() ? QString()
-                               : QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + names.join(u", ")
-            + QStringLiteral(") VALUES (") + marks.join(u", ") + u')';
+                               : QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (")
+            + names.join(u", ") + QStringLiteral(") VALUES (") + marks.join(u", ") + u')';
     return true;
 }
 

@@ -68,7 +68,8 @@ void GridButton::changed()
 QSize GridButton::sizeHint() const
 {
     const QRect r = objectRect(kButton);
-    return QSize(std::max(r.right() + 1, 1), std::max(number(m_grid, QStringLiteral("datawindow.header.height")), r.bottom() + 1));
+    return QSize(std::max(r.right() + 1, 1),
+        std::max(number(m_grid, QStringLiteral("datawindow.header.height")), r.bottom() + 1));
 }
 
 QRect GridButton::objectRect(const QString& name) const
@@ -95,18 +96,23 @@ QString GridButton::objectAt(const QPoint& pos) const
 void GridButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), GridModel::colorOf(m_grid.property(QStringLiteral("datawindow.color"))).value_or(palette().color(QPalette::Window)));
+    p.fillRect(rect(),
+        GridModel::colorOf(m_grid.property(QStringLiteral("datawindow.color")))
+            .value_or(palette().color(QPalette::Window)));
     for (const QString& name : drawnObjects(m_grid)) {
         if (!shown(name))
             continue;
         const QRect r = objectRect(name);
         const bool button = m_grid.property(name + QStringLiteral(".type")) == QStringLiteral("button");
         if (button) {
-            p.fillRect(r, GridModel::colorOf(m_grid.property(name + QStringLiteral(".background.color")))
-                              .value_or(palette().color(QPalette::Button)));
+            p.fillRect(r,
+                GridModel::colorOf(m_grid.property(name + QStringLiteral(".background.color")))
+                    .value_or(palette().color(QPalette::Button)));
             // A raised edge, sunken while held down.
-            const QColor light = m_pressed ? palette().color(QPalette::Dark) : palette().color(QPalette::Light);
-            const QColor dark = m_pressed ? palette().color(QPalette::Light) : palette().color(QPalette::Dark);
+            const QColor light
+                = m_pressed ? palette().color(QPalette::Dark) : palette().color(QPalette::Light);
+            const QColor dark
+                = m_pressed ? palette().color(QPalette::Light) : palette().color(QPalette::Dark);
             p.setPen(light);
             p.drawLine(r.topLeft(), r.topRight());
             p.drawLine(r.topLeft(), r.bottomLeft());
@@ -117,9 +123,11 @@ void GridButton::paintEvent(QPaintEvent*)
         QFont f = font();
         f.setUnderline(m_grid.property(name + QStringLiteral(".font.underline")) == QStringLiteral("yes"));
         p.setFont(f);
-        p.setPen(GridModel::colorOf(m_grid.property(name + QStringLiteral(".color"))).value_or(palette().color(QPalette::ButtonText)));
+        p.setPen(GridModel::colorOf(m_grid.property(name + QStringLiteral(".color")))
+                     .value_or(palette().color(QPalette::ButtonText)));
         const QRect text = button && m_pressed ? r.translated(1, 1) : r;
-        p.drawText(text, Qt::AlignCenter | Qt::TextSingleLine, m_grid.property(name + QStringLiteral(".text")).value_or(QString()));
+        p.drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
+            m_grid.property(name + QStringLiteral(".text")).value_or(QString()));
     }
 }
 

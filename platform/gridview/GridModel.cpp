@@ -62,12 +62,15 @@ void GridModel::refresh()
         for (const grid::ObjectDef& o : def->objects) {
             if (o.type != u"column" && o.type != u"compute")
                 continue;
-            const QString band = m_grid.property(o.name + QStringLiteral(".band")).value_or(QStringLiteral("detail"));
-            const QString visible = m_grid.property(o.name + QStringLiteral(".visible")).value_or(QStringLiteral("1"));
+            const QString band
+                = m_grid.property(o.name + QStringLiteral(".band")).value_or(QStringLiteral("detail"));
+            const QString visible
+                = m_grid.property(o.name + QStringLiteral(".visible")).value_or(QStringLiteral("1"));
             if ((band != u"detail" && band != u"?") || visible == u"0")
                 continue;
             const bool computed = o.type == u"compute";
-            const int column = computed ? m_grid.columnCount() + def->computeIndex(o.name) + 1 : m_grid.columnNumber(o.name);
+            const int column = computed ? m_grid.columnCount() + def->computeIndex(o.name) + 1
+                                        : m_grid.columnNumber(o.name);
             // Alignment is a layout choice of the definition, not changed at run time.
             bool ok = false;
             const int align = o.props.value(QStringLiteral("alignment")).toInt(&ok);
@@ -160,7 +163,8 @@ bool GridModel::choiceAllowsTyping(int section) const
 {
     const int column = gridColumn(section);
     const grid::Definition* def = m_grid.definition();
-    return def && column >= 1 && column <= m_grid.columnCount() && def->columns[std::size_t(column - 1)].allowEdit;
+    return def && column >= 1 && column <= m_grid.columnCount()
+        && def->columns[std::size_t(column - 1)].allowEdit;
 }
 
 std::vector<GridModel::Choice> GridModel::choices(int section) const
@@ -176,7 +180,8 @@ std::vector<GridModel::Choice> GridModel::choices(int section) const
         for (int r = 1; r <= child->RowCount(); ++r) {
             const rt::Value data = child->getItem(r, dd->dataColumn);
             const rt::Value shown = child->getItem(r, dd->displayColumn);
-            out.push_back({ shown.isNull() ? QString() : rt::String(shown), data.isNull() ? QString() : rt::String(data) });
+            out.push_back({ shown.isNull() ? QString() : rt::String(shown),
+                data.isNull() ? QString() : rt::String(data) });
         }
         return out;
     }
@@ -222,7 +227,8 @@ QString GridModel::displayText(int row, const Field& f) const
 
 bool GridModel::shownOnRow(int row, const Field& f) const
 {
-    const QString visible = m_grid.property(f.name + QStringLiteral(".visible")).value_or(QStringLiteral("1"));
+    const QString visible
+        = m_grid.property(f.name + QStringLiteral(".visible")).value_or(QStringLiteral("1"));
     if (visible == u"1" || visible == u"?")
         return true;
     return m_grid.evaluateFlag(visible, row) == 1;
@@ -270,11 +276,14 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
             return QVariant::fromValue(Qt::AlignVCenter | h[f.alignment]);
         }
         const grid::ColKind k = f.computed ? grid::ColKind::Char : m_grid.columnType(f.gridColumn).kind;
-        const bool number = f.computed ? m_grid.getItem(row, f.gridColumn).isNumeric()
-                                       : k == grid::ColKind::Number || k == grid::ColKind::Decimal || k == grid::ColKind::Real;
-        return QVariant::fromValue(Qt::AlignVCenter | (number && !isChoiceColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
+        const bool number = f.computed
+            ? m_grid.getItem(row, f.gridColumn).isNumeric()
+            : k == grid::ColKind::Number || k == grid::ColKind::Decimal || k == grid::ColKind::Real;
+        return QVariant::fromValue(
+            Qt::AlignVCenter | (number && !isChoiceColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -314,9 +323,9 @@ QPixmap GridModel::handPixmap()
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath hand;
-    hand.addRoundedRect(QRectF(1.5, 3.5, 7, 7.5), 2, 2);  // palm and curled fingers
+    hand.addRoundedRect(QRectF(1.5, 3.5, 7, 7.5), 2, 2); // palm and curled fingers
     hand.addRoundedRect(QRectF(6.5, 3.5, 8.5, 2.5), 1.2, 1.2); // index finger
-    hand.addRoundedRect(QRectF(3.5, 1.0, 4, 3), 1.2, 1.2);  // thumb
+    hand.addRoundedRect(QRectF(3.5, 1.0, 4, 3), 1.2, 1.2); // thumb
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(QColor(255, 255, 224));
     p.drawPath(hand.simplified());
@@ -333,7 +342,8 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
     const Field& field = m_fields[std::size_t(index.column())];
     if (field.computed || !shownOnRow(index.row() + 1, field))
         return f;
-    const QString protect = m_grid.property(field.name + QStringLiteral(".protect")).value_or(QStringLiteral("0"));
+    const QString protect
+        = m_grid.property(field.name + QStringLiteral(".protect")).value_or(QStringLiteral("0"));
     if (m_grid.evaluateFlag(protect == u"?" ? QStringLiteral("0") : protect, index.row() + 1) != 1)
         f |= Qt::ItemIsEditable;
     return f;

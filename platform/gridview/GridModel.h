@@ -51,8 +51,8 @@ public:
     void refresh();
     // A retrieval in steps (RetrieveProgress): the rows shown are those announced so far, since
     // the engine's Primary buffer grows between two announcements.
-    void beginRetrieve();          // the old rows go
-    void announceRows();           // the rows that arrived since the last call join the end
+    void beginRetrieve(); // the old rows go
+    void announceRows(); // the rows that arrived since the last call join the end
     void endRetrieve(bool reread); // reread: the filter or sort changed the rows shown so far
     // Engine column number (1-based; computed fields follow the columns) and name of a shown field.
     int gridColumn(int section) const;

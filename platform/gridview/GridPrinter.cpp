@@ -48,7 +48,10 @@ Session& session()
     return s;
 }
 
-QString tr(const char* text) { return QCoreApplication::translate("gridview::GridPrinter", text); }
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("gridview::GridPrinter", text);
+}
 
 int fail(const QString& why)
 {
@@ -79,7 +82,8 @@ GridPrinter::GridPrinter(const GridView& view)
         c.header = model->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
         c.x = x;
         c.width = view.columnWidth(s);
-        const QVariant align = model->rowCount() > 0 ? model->data(model->index(0, s), Qt::TextAlignmentRole) : QVariant();
+        const QVariant align
+            = model->rowCount() > 0 ? model->data(model->index(0, s), Qt::TextAlignmentRole) : QVariant();
         c.alignment = align.isValid() ? Qt::Alignment(align.toInt()) : Qt::Alignment(Qt::AlignLeft);
         x += c.width;
         m_columns.push_back(c);
@@ -90,7 +94,8 @@ GridPrinter::GridPrinter(const GridView& view)
             if (o.type != u"button")
                 continue;
             // Hidden as the view hides it: Visible "0" (cb_end while its sheet prints).
-            if (g.property(o.name + QStringLiteral(".visible")).value_or(QStringLiteral("1")).trimmed() == u"0")
+            if (g.property(o.name + QStringLiteral(".visible")).value_or(QStringLiteral("1")).trimmed()
+                == u"0")
                 continue;
             Button b;
             b.text = g.property(o.name + QStringLiteral(".text")).value_or(QString());
@@ -102,11 +107,13 @@ GridPrinter::GridPrinter(const GridView& view)
         }
     }
     bool set = false;
-    const int headerProp = g.property(QStringLiteral("datawindow.header.height")).value_or(QString()).toInt(&set);
+    const int headerProp
+        = g.property(QStringLiteral("datawindow.header.height")).value_or(QString()).toInt(&set);
     if (set && headerProp == 0) // a grid without a header prints none
         m_headerHeight = 0;
     else
-        m_headerHeight = std::max({ view.horizontalHeader()->height(), view.horizontalHeader()->sizeHint().height(), headerProp });
+        m_headerHeight = std::max(
+            { view.horizontalHeader()->height(), view.horizontalHeader()->sizeHint().height(), headerProp });
     m_rowHeight = model->rowCount() > 0 ? view.rowHeight(0) : 0;
     if (m_rowHeight <= 0)
         m_rowHeight = view.verticalHeader()->defaultSectionSize();
@@ -159,7 +166,8 @@ void GridPrinter::paintPage(QPainter& painter, int page) const
     painter.setFont(bold);
     for (const Column& c : m_columns) {
         const QRectF cell(c.x * s + pad, 0, c.width * s - 2 * pad, header);
-        painter.drawText(cell, int(Qt::AlignVCenter | (c.alignment & Qt::AlignHorizontal_Mask)) | Qt::TextSingleLine, c.header);
+        painter.drawText(cell,
+            int(Qt::AlignVCenter | (c.alignment & Qt::AlignHorizontal_Mask)) | Qt::TextSingleLine, c.header);
     }
     painter.setFont(font);
     for (const Button& b : m_buttons) {
@@ -181,7 +189,8 @@ void GridPrinter::paintPage(QPainter& painter, int page) const
         for (std::size_t k = 0; k < m_columns.size() && int(k) < cells.size(); ++k) {
             const Column& c = m_columns[k];
             const QRectF cell(c.x * s + pad, y, c.width * s - 2 * pad, rowHeight);
-            painter.drawText(cell, int(Qt::AlignVCenter | (c.alignment & Qt::AlignHorizontal_Mask)) | Qt::TextSingleLine,
+            painter.drawText(cell,
+                int(Qt::AlignVCenter | (c.alignment & Qt::AlignHorizontal_Mask)) | Qt::TextSingleLine,
                 cells[int(k)]);
         }
     }
@@ -276,7 +285,10 @@ QString GridPrinter::pdfFileFor(const QString& documentName)
     return path;
 }
 
-int GridPrinter::print(const GridView& view) { return run(view, QString()); }
+int GridPrinter::print(const GridView& view)
+{
+    return run(view, QString());
+}
 
 int GridPrinter::printTo(const GridView& view, const QString& printer)
 {
@@ -289,7 +301,8 @@ int GridPrinter::run(const GridView& view, const QString& requestedPrinter)
 {
     GridPrinter job(view);
     // Unattended runs name a PDF file for every job that names no printer.
-    const bool toFile = requestedPrinter.trimmed().isEmpty() && !qEnvironmentVariableIsEmpty("QUORVANTA_PRINT_PDF");
+    const bool toFile
+        = requestedPrinter.trimmed().isEmpty() && !qEnvironmentVariableIsEmpty("QUORVANTA_PRINT_PDF");
     const Target target = toFile ? Target()
                                  : chooseTarget(requestedPrinter, QPrinterInfo::availablePrinterNames(),
                                      session().printer, QPrinterInfo::defaultPrinterName());
@@ -355,17 +368,27 @@ QPageLayout GridPrinter::sessionPageLayout()
         return *session().layout;
     QPageSize size = QPrinterInfo::defaultPrinter().defaultPageSize();
     if (!size.isValid())
-        size = QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+        size
+            = QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
                                                                                            : QPageSize::A4);
     return QPageLayout(size, QPageLayout::Portrait,
         QMarginsF(kDefaultMargin, kDefaultMargin, kDefaultMargin, kDefaultMargin), QPageLayout::Point);
 }
 
-QString GridPrinter::sessionPrinter() { return session().printer; }
+QString GridPrinter::sessionPrinter()
+{
+    return session().printer;
+}
 
-QString GridPrinter::lastPdfFile() { return session().lastPdf; }
+QString GridPrinter::lastPdfFile()
+{
+    return session().lastPdf;
+}
 
-void GridPrinter::setDialogRunner(std::function<int(QDialog&)> run) { session().runDialog = std::move(run); }
+void GridPrinter::setDialogRunner(std::function<int(QDialog&)> run)
+{
+    session().runDialog = std::move(run);
+}
 
 void GridPrinter::setPageObserver(std::function<void(QProgressDialog&, int)> observer)
 {

@@ -64,13 +64,13 @@ public:
     // --- jobs ---------------------------------------------------------------------------------
     struct Target {
         QString printer; // the printer's name, empty for a PDF file
-        QString error;   // set when no target could be chosen
+        QString error; // set when no target could be chosen
     };
     // The printer a job goes to: `requested` (a printer name, or a device text
     // "name,driver,port" whose name is taken) when not empty, else the session's printer, else
     // the system's default printer; no printer at all means a PDF file.
-    static Target chooseTarget(const QString& requested, const QStringList& available, const QString& sessionPrinter,
-        const QString& systemDefault);
+    static Target chooseTarget(const QString& requested, const QStringList& available,
+        const QString& sessionPrinter, const QString& systemDefault);
     // Where a PDF of `documentName` goes when there is no printer.
     static QString pdfFileFor(const QString& documentName);
 

@@ -34,7 +34,8 @@ public:
         , m_view(view)
     {
     }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    QWidget* createEditor(
+        QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QWidget* editor = nullptr;
         if (m_view->m_model->isChoiceColumn(index.column())) {
@@ -68,7 +69,7 @@ public:
             // The picked entry's data value; typed text that names no entry is the value itself.
             const int found = combo->isEditable() ? combo->findText(combo->currentText(), Qt::MatchExactly)
                                                   : combo->currentIndex();
-            text = found >= 0 ? combo->itemData(found).toString()
+            text = found >= 0         ? combo->itemData(found).toString()
                 : combo->isEditable() ? combo->currentText()
                                       : index.data(Qt::EditRole).toString();
         } else {
@@ -165,7 +166,8 @@ void GridView::refresh()
         horizontalHeader()->setMinimumHeight(std::max(headerHeight, 0));
         const int detailHeight = intProperty(m_grid, QStringLiteral("datawindow.detail.height"), 0);
         if (detailHeight > 0) {
-            verticalHeader()->setMinimumSectionSize(std::min(detailHeight, verticalHeader()->minimumSectionSize()));
+            verticalHeader()->setMinimumSectionSize(
+                std::min(detailHeight, verticalHeader()->minimumSectionSize()));
             verticalHeader()->setDefaultSectionSize(detailHeight);
         }
         for (int s = 0; s < m_model->columnCount(); ++s) {
@@ -175,10 +177,12 @@ void GridView::refresh()
         }
     }
     layoutButtons();
-    if (current.isValid() && current.row() < m_model->rowCount() && current.column() < m_model->columnCount()) {
+    if (current.isValid() && current.row() < m_model->rowCount()
+        && current.column() < m_model->columnCount()) {
         // The same cell again: no focus events, the rows only were redrawn.
         m_restoringCurrent = true;
-        selectionModel()->setCurrentIndex(m_model->index(current.row(), current.column()), QItemSelectionModel::NoUpdate);
+        selectionModel()->setCurrentIndex(
+            m_model->index(current.row(), current.column()), QItemSelectionModel::NoUpdate);
         m_restoringCurrent = false;
     }
     syncPreview();
@@ -193,7 +197,8 @@ void GridView::layoutButtons()
         const int x = intProperty(m_grid, name + QStringLiteral(".x"), 0);
         const int w = intProperty(m_grid, name + QStringLiteral(".width"), 80);
         b->setGeometry(x - horizontalScrollBar()->value(), 0, w, h);
-        b->setVisible(m_grid.property(name + QStringLiteral(".visible")).value_or(QStringLiteral("1")) != u"0");
+        b->setVisible(
+            m_grid.property(name + QStringLiteral(".visible")).value_or(QStringLiteral("1")) != u"0");
     }
 }
 
@@ -218,9 +223,12 @@ void GridView::drawDetailObjects(QPainter& painter)
             continue;
         if (m_grid.property(o.name + QStringLiteral(".band")).value_or(QString()) != u"detail")
             continue;
-        const QString visible = m_grid.property(o.name + QStringLiteral(".visible")).value_or(QStringLiteral("1"));
-        const QRect box(intProperty(m_grid, o.name + QStringLiteral(".x"), 0) - horizontalScrollBar()->value(),
-            intProperty(m_grid, o.name + QStringLiteral(".y"), 0), intProperty(m_grid, o.name + QStringLiteral(".width"), 0),
+        const QString visible
+            = m_grid.property(o.name + QStringLiteral(".visible")).value_or(QStringLiteral("1"));
+        const QRect box(
+            intProperty(m_grid, o.name + QStringLiteral(".x"), 0) - horizontalScrollBar()->value(),
+            intProperty(m_grid, o.name + QStringLiteral(".y"), 0),
+            intProperty(m_grid, o.name + QStringLiteral(".width"), 0),
             intProperty(m_grid, o.name + QStringLiteral(".height"), 0));
         const auto fill = GridModel::colorOf(m_grid.property(o.name + QStringLiteral(".background.color")));
         const auto pen = GridModel::colorOf(m_grid.property(o.name + QStringLiteral(".color")));
@@ -294,7 +302,8 @@ int GridView::SetColumn(int column)
 {
     for (int s = 0; s < m_model->columnCount(); ++s)
         if (m_model->gridColumn(s) == column) {
-            selectionModel()->setCurrentIndex(m_model->index(std::max(currentIndex().row(), 0), s), QItemSelectionModel::NoUpdate);
+            selectionModel()->setCurrentIndex(
+                m_model->index(std::max(currentIndex().row(), 0), s), QItemSelectionModel::NoUpdate);
             return 1;
         }
     return -1;
@@ -363,7 +372,8 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
     if (current.isValid() && current.row() != previous.row())
         rt::deliver_event(this, "rowfocuschanged", qint32(current.row() + 1));
     if (current.isValid() && current.column() != previous.column())
-        rt::deliver_event(this, "itemfocuschanged", qint32(current.row() + 1), m_model->fieldName(current.column()));
+        rt::deliver_event(
+            this, "itemfocuschanged", qint32(current.row() + 1), m_model->fieldName(current.column()));
 }
 
 // --- editing -----------------------------------------------------------------------------------
@@ -537,23 +547,43 @@ void GridView::syncPreview()
     if (!m_preview)
         m_preview = new PrintPreview(this);
     m_preview->setPages(std::make_shared<GridPrinter>(*this));
-    m_preview->setZoom(m_grid.property(QStringLiteral("datawindow.print.preview.zoom")).value_or(QString()).toInt());
-    m_preview->setRulers(m_grid.property(QStringLiteral("datawindow.print.preview.rulers")).value_or(QString()) == u"yes");
+    m_preview->setZoom(
+        m_grid.property(QStringLiteral("datawindow.print.preview.zoom")).value_or(QString()).toInt());
+    m_preview->setRulers(
+        m_grid.property(QStringLiteral("datawindow.print.preview.rulers")).value_or(QString()) == u"yes");
     m_preview->setGeometry(rect());
     m_preview->show();
     m_preview->raise();
 }
 
-int GridView::Print() { return GridPrinter::print(*this); }
+int GridView::Print()
+{
+    return GridPrinter::print(*this);
+}
 
-int GridView::PrintTo(const QString& printer) { return GridPrinter::printTo(*this, printer); }
+int GridView::PrintTo(const QString& printer)
+{
+    return GridPrinter::printTo(*this, printer);
+}
 
-int GridView::PrintSetup() { return GridPrinter::printSetup(QApplication::activeWindow()); }
+int GridView::PrintSetup()
+{
+    return GridPrinter::printSetup(QApplication::activeWindow());
+}
 
-long GridView::Copy() { return CellEditActions::copy(*this); }
+long GridView::Copy()
+{
+    return CellEditActions::copy(*this);
+}
 
-long GridView::Cut() { return CellEditActions::cut(*this); }
+long GridView::Cut()
+{
+    return CellEditActions::cut(*this);
+}
 
-long GridView::Paste() { return CellEditActions::paste(*this); }
+long GridView::Paste()
+{
+    return CellEditActions::paste(*this);
+}
 
 } // namespace gridview

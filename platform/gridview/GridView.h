@@ -136,8 +136,8 @@ private:
     ulong m_lastKeyTime = 0;
     RowFocusIndicator m_indicator = RowFocusIndicator::Off;
     bool m_restoringCurrent = false; // refresh() putting the current cell back
-    bool m_inPipeline = false;       // acceptEdit running
-    bool m_hasFocus = false;         // the grid or its editor holds the focus
+    bool m_inPipeline = false; // acceptEdit running
+    bool m_hasFocus = false; // the grid or its editor holds the focus
     PrintPreview* m_preview = nullptr;
     RetrieveProgress* m_retrieveProgress = nullptr;
 };

@@ -19,7 +19,10 @@ constexpr int kRulerThickness = 22;
 constexpr int kMinZoom = 1;
 constexpr int kMaxZoom = 1000;
 
-QRectF pageRectPoints(const GridPrinter& pages) { return pages.pageLayout().fullRect(QPageLayout::Point); }
+QRectF pageRectPoints(const GridPrinter& pages)
+{
+    return pages.pageLayout().fullRect(QPageLayout::Point);
+}
 
 // Draws the pages; the preview owns the geometry.
 class PreviewCanvas : public QWidget {
@@ -166,7 +169,10 @@ void PrintPreview::setPages(std::shared_ptr<const GridPrinter> pages)
     relayout();
 }
 
-int PrintPreview::pageCount() const { return m_pages ? m_pages->pageCount() : 0; }
+int PrintPreview::pageCount() const
+{
+    return m_pages ? m_pages->pageCount() : 0;
+}
 
 void PrintPreview::setZoom(int percent)
 {
@@ -182,7 +188,10 @@ void PrintPreview::setRulers(bool on)
     m_corner->setVisible(on);
 }
 
-double PrintPreview::pixelsPerPoint() const { return m_zoom / 100.0 * logicalDpiX() / 72.0; }
+double PrintPreview::pixelsPerPoint() const
+{
+    return m_zoom / 100.0 * logicalDpiX() / 72.0;
+}
 
 QRect PrintPreview::pageRect(int page) const
 {

@@ -18,7 +18,8 @@ ProgressGrid::ProgressGrid(QWidget* parent)
     engine().InsertRow(0);
     const QStringList place = engine().Describe(QStringLiteral("pct.width pct.x pct.y")).split(u'\n');
     m_barWidth = rt::Integer(place.value(0));
-    engine().Modify(QStringLiteral("bar.width = 0 bar.x = %1 bar.y = %2").arg(place.value(1), place.value(2)));
+    engine().Modify(
+        QStringLiteral("bar.width = 0 bar.x = %1 bar.y = %2").arg(place.value(1), place.value(2)));
     refresh();
 }
 
@@ -28,9 +29,11 @@ int ProgressGrid::setRatio(double ratio)
         return -1;
     SetRedraw(false);
     engine().SetItem(1, u"pct", rt::Value::fromDouble(ratio));
-    if (ratio >= 0.49 && rt::Long(engine().property(QStringLiteral("pct.color")).value_or(QString())) == kBlack)
+    if (ratio >= 0.49
+        && rt::Long(engine().property(QStringLiteral("pct.color")).value_or(QString())) == kBlack)
         engine().setProperty(QStringLiteral("pct.color"), QString::number(kWhite));
-    engine().Modify(QStringLiteral("bar.width = ") + QString::number(rt::Integer(double(float(ratio) * float(m_barWidth)))));
+    engine().Modify(QStringLiteral("bar.width = ")
+        + QString::number(rt::Integer(double(float(ratio) * float(m_barWidth)))));
     refresh();
     SetRedraw(true);
     return 1;

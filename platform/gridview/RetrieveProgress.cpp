@@ -72,7 +72,10 @@ RetrieveProgress::~RetrieveProgress()
         qApp->removeEventFilter(this);
 }
 
-QString RetrieveProgress::text() const { return m_label->text(); }
+QString RetrieveProgress::text() const
+{
+    return m_label->text();
+}
 
 void RetrieveProgress::retrieveBegins()
 {

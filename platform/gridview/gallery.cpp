@@ -47,8 +47,8 @@ QWidget* sampleGrid()
 QWidget* samplePrintPreview()
 {
     auto* view = static_cast<gridview::GridView*>(sampleGrid());
-    view->Modify(QStringLiteral(
-        "DataWindow.Print.Preview.Zoom=75 DataWindow.Print.Preview = yes DataWindow.Print.Preview.rulers = yes"));
+    view->Modify(QStringLiteral("DataWindow.Print.Preview.Zoom=75 DataWindow.Print.Preview = yes "
+                                "DataWindow.Print.Preview.rulers = yes"));
     view->setWindowTitle(QStringLiteral("Lots - Print Preview"));
     view->resize(560, 460);
     return view;

@@ -27,7 +27,8 @@ QWidget* buttons()
     row->addWidget(button(QStringLiteral("cb_1.text='Save' cb_1.color=0 cb_1.font.underline=yes")));
     row->addWidget(button(QStringLiteral("cb_1.text='Save' cb_1.color=10789024")));
     row->addWidget(button(QStringLiteral(
-        "cb_1.text='' cb_1.background.color=14811135 t_button_text_top.text='Print' t_button_text_bottom.text='labels' "
+        "cb_1.text='' cb_1.background.color=14811135 t_button_text_top.text='Print' "
+        "t_button_text_bottom.text='labels' "
         "t_button_text_top.visible=1 t_button_text_bottom.visible=1 t_button_text_top.color=8388608 "
         "t_button_text_bottom.color=8388608 t_button_text_top.width=106 t_button_text_bottom.width=106 "
         "t_button_text_top.height=15 t_button_text_bottom.y=17 t_button_text_bottom.height=15")));

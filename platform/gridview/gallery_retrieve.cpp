@@ -13,7 +13,12 @@ QWidget* retrievingGrid()
     if (!grid::DefinitionRegistry::find(name)) {
         QByteArray rows;
         for (int i = 1; i <= 12; ++i)
-            rows += QStringLiteral("%1[%2, \"Supply %3\", \"%4.25\"]").arg(i > 1 ? "," : "").arg(i).arg(1000 + i).arg(i * 7).toUtf8();
+            rows += QStringLiteral("%1[%2, \"Supply %3\", \"%4.25\"]")
+                        .arg(i > 1 ? "," : "")
+                        .arg(i)
+                        .arg(1000 + i)
+                        .arg(i * 7)
+                        .toUtf8();
         grid::DefinitionRegistry::add(grid::Definition::parse(R"json({
           "name": "d_gallery_retrieving",
           "datawindow": { "header.height": "24" },
@@ -25,7 +30,8 @@ QWidget* retrievingGrid()
             { "type": "text", "name": "name_t", "band": "header", "properties": { "text": "Name" } },
             { "type": "text", "name": "qty_t", "band": "header", "properties": { "text": "Quantity" } }
           ],
-          "rows": [)json" + rows + "]}"));
+          "rows": [)json"
+            + rows + "]}"));
     }
     auto* view = new gridview::GridView;
     view->setDataObject(name);

@@ -7,11 +7,13 @@
 
 namespace kivwin {
 
-class KivConnectionManagerApp : public KivApplicationLayer
-{
+class KivConnectionManagerApp : public KivApplicationLayer {
 public:
     explicit KivConnectionManagerApp(KivManager* manager)
-        : buslog::DLogger(0, std::string()), KivApplicationLayer(manager) {}
+        : buslog::DLogger(0, std::string())
+        , KivApplicationLayer(manager)
+    {
+    }
 
     virtual void ConnectionOpened(std::uint32_t address);
     virtual void ConnectionAlreadyOpen(std::uint32_t address);
@@ -28,28 +30,34 @@ public:
     virtual void AddressNotFound(std::uint32_t address);
 };
 
-class KivInventoryManagerApp : public KivApplicationLayer
-{
+class KivInventoryManagerApp : public KivApplicationLayer {
 public:
     KivInventoryManagerApp(KivManager* manager, void* window)
-        : buslog::DLogger(0, std::string()), KivApplicationLayer(manager), window(window) {}
+        : buslog::DLogger(0, std::string())
+        , KivApplicationLayer(manager)
+        , window(window)
+    {
+    }
 
     bool IsIdle() override;
     virtual void CalcDeltaQuantity(KivInvManEvent& event);
     virtual void HandleEvent(KivInvManEvent& event);
 
     void* window;
-    std::int64_t totalDelta = 0;   // sum of the stock changes reported so far
+    std::int64_t totalDelta = 0; // sum of the stock changes reported so far
 
 protected:
     void InventoryReported(KivInvManEvent& event) override;
 };
 
-class KivOutputControllerApp : public KivApplicationLayer
-{
+class KivOutputControllerApp : public KivApplicationLayer {
 public:
     KivOutputControllerApp(KivManager* manager, KivInventoryManagerApp* inventory)
-        : buslog::DLogger(0, std::string()), KivApplicationLayer(manager), inventory(inventory) {}
+        : buslog::DLogger(0, std::string())
+        , KivApplicationLayer(manager)
+        , inventory(inventory)
+    {
+    }
 
     // Takes ownership; the command ends in exactly one of the three callbacks below. A null command
     // is ignored.
@@ -69,11 +77,13 @@ protected:
     void OutputEnded(KivOutCtlCommand* cmd, Outcome outcome, const buslog::LogMessage* reason) override;
 };
 
-class KivRegisterManagerApp : public KivApplicationLayer
-{
+class KivRegisterManagerApp : public KivApplicationLayer {
 public:
     explicit KivRegisterManagerApp(KivManager* manager)
-        : buslog::DLogger(0, std::string()), KivApplicationLayer(manager) {}
+        : buslog::DLogger(0, std::string())
+        , KivApplicationLayer(manager)
+    {
+    }
 
     // Takes ownership; the command ends in exactly one of the four callbacks below. A write to
     // address 0 (every node; nobody answers) ends at once in CommandImmediate.

@@ -39,8 +39,8 @@ void KivOutputIndicatorCommand::Encode(Frame& f) const
 {
     start(f, address, Indicator);
     f.payload.push_back(static_cast<std::uint8_t>(position));
-    f.payload.push_back(static_cast<std::uint8_t>((lightOn ? IndicatorOn : 0) | (singlePosition ? IndicatorSingle : 0) |
-                                                  (flashIndicator ? IndicatorFlash : 0)));
+    f.payload.push_back(static_cast<std::uint8_t>((lightOn ? IndicatorOn : 0)
+        | (singlePosition ? IndicatorSingle : 0) | (flashIndicator ? IndicatorFlash : 0)));
 }
 
 void KivOutputRawCommand::SetData(const std::uint8_t* bytes, int size)
@@ -98,7 +98,8 @@ void KivSiaCommandBase::Encode(Frame& f) const
 {
     start(f, address, Sia);
     f.payload.push_back(static_cast<std::uint8_t>(Kind()));
-    f.payload.push_back(static_cast<std::uint8_t>(position + static_cast<std::uint32_t>(SIAPositionOffset())));
+    f.payload.push_back(
+        static_cast<std::uint8_t>(position + static_cast<std::uint32_t>(SIAPositionOffset())));
     f.payload.push_back(siaCompartment);
     f.payload.push_back(Flags());
 }
@@ -107,7 +108,8 @@ void KivRegisterPosition::Encode(Frame& f) const
 {
     start(f, address, setValue ? RegWrite : RegRead);
     f.payload.push_back(position);
-    f.payload.push_back(static_cast<std::uint8_t>((generalReg ? RegGeneral : 0) | (staticReg ? RegStatic : 0)));
+    f.payload.push_back(
+        static_cast<std::uint8_t>((generalReg ? RegGeneral : 0) | (staticReg ? RegStatic : 0)));
     if (setValue)
         PutU32(f.payload, value);
 }

@@ -11,11 +11,14 @@
 
 namespace kivwin {
 
-class KivOutCtlCommand
-{
+class KivOutCtlCommand {
 public:
     KivOutCtlCommand(std::uint32_t address, std::int32_t quantity, std::uint32_t timeoutMs)
-        : address(address), quantity(quantity), timeout(timeoutMs) {}
+        : address(address)
+        , quantity(quantity)
+        , timeout(timeoutMs)
+    {
+    }
     virtual ~KivOutCtlCommand() = default;
     KivOutCtlCommand(const KivOutCtlCommand&) = delete;
     KivOutCtlCommand& operator=(const KivOutCtlCommand&) = delete;
@@ -29,18 +32,16 @@ public:
     std::uint32_t timeout;
 };
 
-class KivSinglePositionCommand : public KivOutCtlCommand
-{
+class KivSinglePositionCommand : public KivOutCtlCommand {
 public:
     using KivOutCtlCommand::KivOutCtlCommand;
     // Positions and masks travel as one byte each: positions above 255 keep their low 8 bits.
     std::uint32_t position = 0;
     std::uint8_t positionMask = 0;
-    KivSinglePositionCommand* next = nullptr;  // link while queued; null once handed back
+    KivSinglePositionCommand* next = nullptr; // link while queued; null once handed back
 };
 
-class KivPulseOutputCommand : public KivSinglePositionCommand
-{
+class KivPulseOutputCommand : public KivSinglePositionCommand {
 public:
     using KivSinglePositionCommand::KivSinglePositionCommand;
     void Encode(wire::Frame& frame) const override;
@@ -48,8 +49,7 @@ public:
     std::uint32_t offDelay = 500;
 };
 
-class KivOutputIndicatorCommand : public KivSinglePositionCommand
-{
+class KivOutputIndicatorCommand : public KivSinglePositionCommand {
 public:
     using KivSinglePositionCommand::KivSinglePositionCommand;
     void Encode(wire::Frame& frame) const override;
@@ -58,8 +58,7 @@ public:
     bool flashIndicator = false;
 };
 
-class KivOutputRawCommand : public KivSinglePositionCommand
-{
+class KivOutputRawCommand : public KivSinglePositionCommand {
 public:
     using KivSinglePositionCommand::KivSinglePositionCommand;
     void Encode(wire::Frame& frame) const override;
@@ -69,15 +68,13 @@ public:
     int sizeOfData = 0;
 };
 
-class KivOutputEndTransCommand : public KivSinglePositionCommand
-{
+class KivOutputEndTransCommand : public KivSinglePositionCommand {
 public:
     using KivSinglePositionCommand::KivSinglePositionCommand;
     void Encode(wire::Frame& frame) const override;
 };
 
-class KivOutputIncrTransCountCommand : public KivSinglePositionCommand
-{
+class KivOutputIncrTransCountCommand : public KivSinglePositionCommand {
 public:
     static constexpr int kPositions = 18;
     using KivSinglePositionCommand::KivSinglePositionCommand;
@@ -89,8 +86,7 @@ public:
     std::uint32_t quantityList[kPositions] = {};
 };
 
-class KivOutputSetTransCommand : public KivSinglePositionCommand
-{
+class KivOutputSetTransCommand : public KivSinglePositionCommand {
 public:
     using KivSinglePositionCommand::KivSinglePositionCommand;
     void Encode(wire::Frame& frame) const override;
@@ -98,15 +94,15 @@ public:
 };
 
 // Transaction mode for every node: address 0, which no node answers.
-class KivSetAllTransMode : public KivOutputSetTransCommand
-{
+class KivSetAllTransMode : public KivOutputSetTransCommand {
 public:
     KivSetAllTransMode(std::int32_t quantity, std::uint32_t timeoutMs)
-        : KivOutputSetTransCommand(0, quantity, timeoutMs) {}
+        : KivOutputSetTransCommand(0, quantity, timeoutMs)
+    {
+    }
 };
 
-class KivSiaCommandBase : public KivPulseOutputCommand
-{
+class KivSiaCommandBase : public KivPulseOutputCommand {
 public:
     using KivPulseOutputCommand::KivPulseOutputCommand;
     void Encode(wire::Frame& frame) const override;
@@ -115,19 +111,17 @@ public:
     std::uint8_t siaCompartment = 1;
 };
 
-class KivOldSiaCommandBase : public KivSiaCommandBase
-{
+class KivOldSiaCommandBase : public KivSiaCommandBase {
 public:
     using KivSiaCommandBase::KivSiaCommandBase;
     int SIAPositionOffset() const override { return 1; }
 };
 
-#define KIV_OLD_SIA(Name, KindValue)                                            \
-    class Name : public KivOldSiaCommandBase                                    \
-    {                                                                           \
-    public:                                                                     \
-        using KivOldSiaCommandBase::KivOldSiaCommandBase;                       \
-        wire::SiaKind Kind() const override { return wire::SiaKind::KindValue; } \
+#define KIV_OLD_SIA(Name, KindValue)                                                                         \
+    class Name : public KivOldSiaCommandBase {                                                               \
+    public:                                                                                                  \
+        using KivOldSiaCommandBase::KivOldSiaCommandBase;                                                    \
+        wire::SiaKind Kind() const override { return wire::SiaKind::KindValue; }                             \
     };
 KIV_OLD_SIA(KivConfigSiaCommand, Config)
 KIV_OLD_SIA(KivIndexSiaCommand, Index)
@@ -138,41 +132,44 @@ KIV_OLD_SIA(KivOpenSiaCommand, Open)
 KIV_OLD_SIA(KivHomeSiaCommand, Home)
 #undef KIV_OLD_SIA
 
-class KivNewSiaCommandBase : public KivSiaCommandBase
-{
+class KivNewSiaCommandBase : public KivSiaCommandBase {
 public:
     using KivSiaCommandBase::KivSiaCommandBase;
     std::uint8_t Flags() const override
     {
-        return static_cast<std::uint8_t>((enableTamperDetection ? wire::SiaTamper : 0) |
-                                         (enableJamDetection ? wire::SiaJam : 0));
+        return static_cast<std::uint8_t>(
+            (enableTamperDetection ? wire::SiaTamper : 0) | (enableJamDetection ? wire::SiaJam : 0));
     }
     bool enableTamperDetection = false;
     bool enableJamDetection = false;
 };
 
-class KivDispenseSIACommand : public KivNewSiaCommandBase
-{
+class KivDispenseSIACommand : public KivNewSiaCommandBase {
 public:
     using KivNewSiaCommandBase::KivNewSiaCommandBase;
     wire::SiaKind Kind() const override { return wire::SiaKind::Dispense; }
 };
 
-class KivNewSIAIndexCommand : public KivNewSiaCommandBase
-{
+class KivNewSIAIndexCommand : public KivNewSiaCommandBase {
 public:
     using KivNewSiaCommandBase::KivNewSiaCommandBase;
     wire::SiaKind Kind() const override { return wire::SiaKind::NewIndex; }
 };
 
 // A register read (setValue false) or write of one node; the answer arrives in value.
-class KivRegisterPosition
-{
+class KivRegisterPosition {
 public:
     KivRegisterPosition(std::uint32_t address, std::uint8_t position, bool general, bool isStatic, bool set,
-                        std::uint32_t value, std::uint32_t timeoutMs)
-        : address(address), position(position), generalReg(general), staticReg(isStatic), setValue(set),
-          value(value), timeout(timeoutMs) {}
+        std::uint32_t value, std::uint32_t timeoutMs)
+        : address(address)
+        , position(position)
+        , generalReg(general)
+        , staticReg(isStatic)
+        , setValue(set)
+        , value(value)
+        , timeout(timeoutMs)
+    {
+    }
     virtual ~KivRegisterPosition() = default;
     KivRegisterPosition(const KivRegisterPosition&) = default;
     KivRegisterPosition& operator=(const KivRegisterPosition&) = default;
@@ -189,8 +186,7 @@ public:
 };
 
 // A change of stock a node reports after it dispensed (position, quantity change).
-class KivInvManEvent
-{
+class KivInvManEvent {
 public:
     std::uint32_t address = 0;
     std::uint8_t position = 0;

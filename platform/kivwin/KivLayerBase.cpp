@@ -6,21 +6,27 @@
 
 namespace kivwin {
 
-void KivLayerBase::HandleSignal(int) {}
-bool KivLayerBase::DecodeHeader(const wire::Frame&) { return true; }
-void KivLayerBase::HandleDecodedTransmitComplete(const wire::Frame&) {}
-void KivLayerBase::HandleDecodedReceivePacket(const wire::Frame&) {}
-void KivLayerBase::HandleDecodedSignal(int) {}
-void KivLayerBase::Startup() {}
-void KivLayerBase::Shutdown() {}
-bool KivLayerBase::IsIdle() { return true; }
-void KivLayerBase::IdleExecute() {}
+void KivLayerBase::HandleSignal(int) { }
+bool KivLayerBase::DecodeHeader(const wire::Frame&)
+{
+    return true;
+}
+void KivLayerBase::HandleDecodedTransmitComplete(const wire::Frame&) { }
+void KivLayerBase::HandleDecodedReceivePacket(const wire::Frame&) { }
+void KivLayerBase::HandleDecodedSignal(int) { }
+void KivLayerBase::Startup() { }
+void KivLayerBase::Shutdown() { }
+bool KivLayerBase::IsIdle()
+{
+    return true;
+}
+void KivLayerBase::IdleExecute() { }
 
 std::string KivLayerBase::TextDecodeHeader(const wire::Frame& frame) const
 {
     char buf[64];
     std::snprintf(buf, sizeof buf, "seq %u code %02x node %08x len %zu", frame.seq, frame.code, frame.address,
-                  frame.payload.size());
+        frame.payload.size());
     return buf;
 }
 
@@ -29,7 +35,11 @@ void KivLayerBase::StatusReport()
     EmitToStatusLog("message", fullLoggerName + (IsIdle() ? " idle" : " busy"));
 }
 
-KivApplicationLayer::KivApplicationLayer(KivManager* m) : buslog::DLogger(0, std::string()), KivUpperLayer(m) {}
+KivApplicationLayer::KivApplicationLayer(KivManager* m)
+    : buslog::DLogger(0, std::string())
+    , KivUpperLayer(m)
+{
+}
 
 KivApplicationLayer::~KivApplicationLayer()
 {
@@ -48,7 +58,7 @@ void KivApplicationLayer::Drop(KivTransaction& tx)
 }
 
 void KivApplicationLayer::Submit(KivTransaction::Kind kind, wire::Frame frame, std::uint32_t timeoutMs,
-                                 KivOutCtlCommand* output, KivRegisterPosition* reg)
+    KivOutCtlCommand* output, KivRegisterPosition* reg)
 {
     KivTransaction tx;
     tx.kind = kind;
@@ -83,7 +93,7 @@ void KivApplicationLayer::ConnectionRequest(bool open, std::uint32_t address)
     frame.code = open ? wire::Open : wire::Close;
     frame.address = address;
     Submit(open ? KivTransaction::Kind::Open : KivTransaction::Kind::Close, std::move(frame),
-           KivManager::kConnectTimeoutMs);
+        KivManager::kConnectTimeoutMs);
 }
 
 bool KivApplicationLayer::IsIdle()
@@ -91,9 +101,15 @@ bool KivApplicationLayer::IsIdle()
     return queue_.empty() && !running_;
 }
 
-void KivApplicationLayer::OutputEnded(KivOutCtlCommand* cmd, Outcome, const buslog::LogMessage*) { delete cmd; }
-void KivApplicationLayer::RegisterEnded(KivRegisterPosition* cmd, Outcome, const buslog::LogMessage*) { delete cmd; }
-void KivApplicationLayer::RegisterReported(KivRegisterPosition&) {}
-void KivApplicationLayer::InventoryReported(KivInvManEvent&) {}
+void KivApplicationLayer::OutputEnded(KivOutCtlCommand* cmd, Outcome, const buslog::LogMessage*)
+{
+    delete cmd;
+}
+void KivApplicationLayer::RegisterEnded(KivRegisterPosition* cmd, Outcome, const buslog::LogMessage*)
+{
+    delete cmd;
+}
+void KivApplicationLayer::RegisterReported(KivRegisterPosition&) { }
+void KivApplicationLayer::InventoryReported(KivInvManEvent&) { }
 
 } // namespace kivwin

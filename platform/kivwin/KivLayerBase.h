@@ -19,10 +19,12 @@ namespace kivwin {
 
 class KivManager;
 
-class KivLayerBase : public virtual buslog::DLogger
-{
+class KivLayerBase : public virtual buslog::DLogger {
 public:
-    KivLayerBase() : buslog::DLogger(0, std::string()) {}
+    KivLayerBase()
+        : buslog::DLogger(0, std::string())
+    {
+    }
     ~KivLayerBase() override = default;
 
     // Lower hooks: the manager calls them for every frame it hears and every frame it has sent.
@@ -40,18 +42,20 @@ public:
     virtual void StatusReport();
 };
 
-class KivUpperLayer : public KivLayerBase
-{
+class KivUpperLayer : public KivLayerBase {
 public:
-    explicit KivUpperLayer(KivManager* manager) : buslog::DLogger(0, std::string()), manager(manager) {}
+    explicit KivUpperLayer(KivManager* manager)
+        : buslog::DLogger(0, std::string())
+        , manager(manager)
+    {
+    }
 
     KivManager* manager;
 };
 
 // One bus transaction waiting in a layer's queue or running on the line. It owns its command until the
 // terminal callback hands it back (or the layer is removed, which deletes it without a callback).
-struct KivTransaction
-{
+struct KivTransaction {
     enum class Kind { Output, Register, Open, Close };
     Kind kind = Kind::Output;
     wire::Frame frame;
@@ -60,8 +64,7 @@ struct KivTransaction
     KivRegisterPosition* reg = nullptr;
 };
 
-class KivApplicationLayer : public KivUpperLayer
-{
+class KivApplicationLayer : public KivUpperLayer {
 public:
     explicit KivApplicationLayer(KivManager* manager);
     // Removes itself from its manager (dropping what it still has queued) when the program did not.
@@ -78,7 +81,7 @@ public:
 
 protected:
     void Submit(KivTransaction::Kind kind, wire::Frame frame, std::uint32_t timeoutMs,
-                KivOutCtlCommand* output = nullptr, KivRegisterPosition* reg = nullptr);
+        KivOutCtlCommand* output = nullptr, KivRegisterPosition* reg = nullptr);
 
     // Terminal outcome of an output or register transaction; the command passes back to the layer.
     enum class Outcome { Completed, Failed, TimedOut, Immediate };
@@ -94,7 +97,7 @@ private:
     void ConnectionRequest(bool open, std::uint32_t address);
 
     std::deque<KivTransaction> queue_;
-    bool running_ = false;     // the manager runs one of ours on the line
+    bool running_ = false; // the manager runs one of ours on the line
     bool attached_ = false;
 };
 

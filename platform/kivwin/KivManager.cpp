@@ -13,8 +13,7 @@ namespace kivwin {
 
 namespace {
 
-struct Registry
-{
+struct Registry {
     std::map<int, KivManager*> managers;
     KivManager::TransportFactory factory;
     KivManager::PortResolver resolver;
@@ -39,10 +38,14 @@ std::string nakText(const std::vector<std::uint8_t>& payload)
     if (payload.empty())
         return "no reason given";
     switch (static_cast<wire::NakReason>(payload[0])) {
-    case wire::NakReason::UnknownCommand: return "unknown command";
-    case wire::NakReason::BadPosition: return "no such position";
-    case wire::NakReason::BadPayload: return "malformed command";
-    case wire::NakReason::Jammed: return "mechanism jammed";
+    case wire::NakReason::UnknownCommand:
+        return "unknown command";
+    case wire::NakReason::BadPosition:
+        return "no such position";
+    case wire::NakReason::BadPayload:
+        return "malformed command";
+    case wire::NakReason::Jammed:
+        return "mechanism jammed";
     }
     return "reason " + std::to_string(payload[0]);
 }
@@ -69,8 +72,8 @@ KivManager* KivManager::GetOrCreateManager(buslog::DLogger* parent, void*, void*
     if (reg.factory) {
         transport = reg.factory(comPort, error);
     } else {
-        const std::string device = reg.resolver ? reg.resolver(comPort)
-                                                : serial::DevicePathForPort(comPort).toStdString();
+        const std::string device
+            = reg.resolver ? reg.resolver(comPort) : serial::DevicePathForPort(comPort).toStdString();
         if (device.empty()) {
             error = "no device for the port";
         } else {
@@ -82,7 +85,8 @@ KivManager* KivManager::GetOrCreateManager(buslog::DLogger* parent, void*, void*
         }
     }
     if (!transport)
-        throw buslog::LogMessage(parent, "error", "Could not open COM" + std::to_string(comPort) + " (" + error + ").");
+        throw buslog::LogMessage(
+            parent, "error", "Could not open COM" + std::to_string(comPort) + " (" + error + ").");
     auto* manager = new KivManager(comPort, std::move(transport));
     manager->parent_ = parent;
     manager->refs_ = 1;
@@ -109,9 +113,18 @@ int KivManager::ReferenceCount(int comPort)
     return it == registry().managers.end() ? 0 : it->second->refs_;
 }
 
-void KivManager::SetTransportFactory(TransportFactory factory) { registry().factory = std::move(factory); }
-void KivManager::SetPortResolver(PortResolver resolver) { registry().resolver = std::move(resolver); }
-void KivManager::SetClock(std::function<std::int64_t()> clock) { registry().clock = std::move(clock); }
+void KivManager::SetTransportFactory(TransportFactory factory)
+{
+    registry().factory = std::move(factory);
+}
+void KivManager::SetPortResolver(PortResolver resolver)
+{
+    registry().resolver = std::move(resolver);
+}
+void KivManager::SetClock(std::function<std::int64_t()> clock)
+{
+    registry().clock = std::move(clock);
+}
 
 std::int64_t KivManager::TryWindowMs(std::size_t frameBytes)
 {
@@ -132,7 +145,9 @@ std::int64_t KivManager::Now()
 // ---- one manager ----
 
 KivManager::KivManager(int comPort, std::unique_ptr<KivTransport> transport)
-    : comPort_(comPort), transport_(std::move(transport)), alive_(std::make_shared<bool>(true))
+    : comPort_(comPort)
+    , transport_(std::move(transport))
+    , alive_(std::make_shared<bool>(true))
 {
     transport_->SetReceiver([this](const std::uint8_t* data, std::size_t size) { Receive(data, size); });
     if (QCoreApplication::instance()) {
@@ -148,7 +163,7 @@ KivManager::~KivManager()
     *alive_ = false;
     for (KivApplicationLayer* layer : layers_) {
         LayerDetached(layer);
-        layer->manager = nullptr;   // the layer outlives us: it must not reach back
+        layer->manager = nullptr; // the layer outlives us: it must not reach back
     }
     layers_.clear();
     if (timer_) {
@@ -198,7 +213,7 @@ void KivManager::LayerDetached(KivApplicationLayer* layer)
     layer->queue_.clear();
     if (running_ && running_->layer == layer) {
         KivApplicationLayer::Drop(running_->tx);
-        running_.reset();   // a late reply no longer matches anything
+        running_.reset(); // a late reply no longer matches anything
     }
     layer->running_ = false;
     layer->attached_ = false;
@@ -238,7 +253,7 @@ void KivManager::Kick()
         const bool written = transport_->Write(running_->bytes.data(), running_->bytes.size());
         next->HandleDecodedTransmitComplete(running_->tx.frame);
         if (!running_)
-            continue;   // the hook removed the layer
+            continue; // the hook removed the layer
         if (!written) {
             Finish(KivApplicationLayer::Outcome::Failed, nullptr, "The port did not take the frame.");
             return;
@@ -246,7 +261,8 @@ void KivManager::Kick()
         if (running_->tx.frame.address == 0) {
             // Nobody answers a frame for every node: it is done once it is on the line.
             const bool reg = running_->tx.kind == KivTransaction::Kind::Register;
-            Finish(reg ? KivApplicationLayer::Outcome::Immediate : KivApplicationLayer::Outcome::Completed, nullptr, {});
+            Finish(reg ? KivApplicationLayer::Outcome::Immediate : KivApplicationLayer::Outcome::Completed,
+                nullptr, {});
             return;
         }
     }
@@ -303,8 +319,9 @@ void KivManager::HandleFrame(const wire::Frame& frame)
             break;
         case wire::RegReport:
             if (frame.payload.size() >= 6) {
-                KivRegisterPosition event(frame.address, frame.payload[0], frame.payload[1] & wire::RegGeneral,
-                                          frame.payload[1] & wire::RegStatic, false, wire::GetU32(&frame.payload[2]), 0);
+                KivRegisterPosition event(frame.address, frame.payload[0],
+                    frame.payload[1] & wire::RegGeneral, frame.payload[1] & wire::RegStatic, false,
+                    wire::GetU32(&frame.payload[2]), 0);
                 for (KivApplicationLayer* l : Layers())
                     if (*alive && Attached(l))
                         l->RegisterReported(event);
@@ -327,21 +344,22 @@ void KivManager::HandleFrame(const wire::Frame& frame)
         return;
     }
 
-    if (!running_ || !isReply(frame.code) || frame.seq != running_->tx.frame.seq ||
-        frame.address != running_->tx.frame.address)
-        return;   // a late answer to an earlier try, or to a command that is gone
+    if (!running_ || !isReply(frame.code) || frame.seq != running_->tx.frame.seq
+        || frame.address != running_->tx.frame.address)
+        return; // a late answer to an earlier try, or to a command that is gone
     if (frame.code == wire::Nak) {
         Finish(KivApplicationLayer::Outcome::Failed, &frame,
-               "Node " + hex8(frame.address) + " refused the command: " + nakText(frame.payload) + ".");
+            "Node " + hex8(frame.address) + " refused the command: " + nakText(frame.payload) + ".");
         return;
     }
-    if (frame.code == wire::RegValue && running_->tx.kind == KivTransaction::Kind::Register &&
-        frame.payload.size() >= 6 && running_->tx.reg)
+    if (frame.code == wire::RegValue && running_->tx.kind == KivTransaction::Kind::Register
+        && frame.payload.size() >= 6 && running_->tx.reg)
         running_->tx.reg->value = wire::GetU32(&frame.payload[2]);
     Finish(KivApplicationLayer::Outcome::Completed, &frame, {});
 }
 
-void KivManager::Finish(KivApplicationLayer::Outcome outcome, const wire::Frame*, const std::string& reasonText)
+void KivManager::Finish(
+    KivApplicationLayer::Outcome outcome, const wire::Frame*, const std::string& reasonText)
 {
     auto alive = alive_;
     Running r = std::move(*running_);
@@ -350,27 +368,31 @@ void KivManager::Finish(KivApplicationLayer::Outcome outcome, const wire::Frame*
     if (layer)
         layer->running_ = false;
     const std::uint32_t address = r.tx.frame.address;
-    const bool lostNode = outcome == KivApplicationLayer::Outcome::TimedOut && address != 0 && IsConnectionOpen(address);
+    const bool lostNode
+        = outcome == KivApplicationLayer::Outcome::TimedOut && address != 0 && IsConnectionOpen(address);
     buslog::LogMessage reason(layer ? static_cast<buslog::DLogger*>(layer) : parent_, "error", reasonText);
 
     switch (r.tx.kind) {
     case KivTransaction::Kind::Open:
     case KivTransaction::Kind::Close:
         ConnectionEvent(r.tx.kind, address, layer, outcome == KivApplicationLayer::Outcome::Completed);
-        if (r.tx.kind == KivTransaction::Kind::Open && outcome == KivApplicationLayer::Outcome::TimedOut && *alive)
+        if (r.tx.kind == KivTransaction::Kind::Open && outcome == KivApplicationLayer::Outcome::TimedOut
+            && *alive)
             for (KivApplicationLayer* l : Layers())
                 if (auto* c = dynamic_cast<KivConnectionManagerApp*>(l); c && *alive && Attached(l))
                     c->AddressNotFound(address);
         break;
     case KivTransaction::Kind::Output:
         if (layer)
-            layer->OutputEnded(r.tx.output, outcome, outcome == KivApplicationLayer::Outcome::Failed ? &reason : nullptr);
+            layer->OutputEnded(
+                r.tx.output, outcome, outcome == KivApplicationLayer::Outcome::Failed ? &reason : nullptr);
         else
             KivApplicationLayer::Drop(r.tx);
         break;
     case KivTransaction::Kind::Register:
         if (layer)
-            layer->RegisterEnded(r.tx.reg, outcome, outcome == KivApplicationLayer::Outcome::Failed ? &reason : nullptr);
+            layer->RegisterEnded(
+                r.tx.reg, outcome, outcome == KivApplicationLayer::Outcome::Failed ? &reason : nullptr);
         else
             KivApplicationLayer::Drop(r.tx);
         break;
@@ -387,7 +409,8 @@ void KivManager::Finish(KivApplicationLayer::Outcome outcome, const wire::Frame*
         Kick();
 }
 
-void KivManager::ConnectionEvent(KivTransaction::Kind kind, std::uint32_t address, KivApplicationLayer* origin, bool ok)
+void KivManager::ConnectionEvent(
+    KivTransaction::Kind kind, std::uint32_t address, KivApplicationLayer* origin, bool ok)
 {
     auto alive = alive_;
     const bool open = kind == KivTransaction::Kind::Open;

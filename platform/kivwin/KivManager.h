@@ -28,8 +28,7 @@ class QTimer;
 
 namespace kivwin {
 
-class KivManager
-{
+class KivManager {
 public:
     // How long a node may take to answer one try, beyond the line time of the frame and its reply,
     // before the command is sent again.
@@ -44,7 +43,8 @@ public:
 
     // The port's manager, built and its port opened on first use. Throws a LogMessage when the port
     // cannot be opened.
-    static KivManager* GetOrCreateManager(buslog::DLogger* parent, void* instance, void* instance2, int comPort);
+    static KivManager* GetOrCreateManager(
+        buslog::DLogger* parent, void* instance, void* instance2, int comPort);
     // Drops one use; the last one closes the port and ends the manager.
     static void ReleaseManager(int comPort);
     static int ReferenceCount(int comPort);
@@ -77,10 +77,9 @@ private:
     friend class KivApplicationLayer;
     KivManager(int comPort, std::unique_ptr<KivTransport> transport);
 
-    struct Running
-    {
+    struct Running {
         KivTransaction tx;
-        KivApplicationLayer* layer = nullptr;   // null once the layer was removed
+        KivApplicationLayer* layer = nullptr; // null once the layer was removed
         std::int64_t deadline = 0;
         std::int64_t retryAt = 0;
         std::vector<std::uint8_t> bytes;
@@ -90,7 +89,8 @@ private:
     void Receive(const std::uint8_t* data, std::size_t size);
     void HandleFrame(const wire::Frame& frame);
     void Finish(KivApplicationLayer::Outcome outcome, const wire::Frame* reply, const std::string& reason);
-    void ConnectionEvent(KivTransaction::Kind kind, std::uint32_t address, KivApplicationLayer* origin, bool ok);
+    void ConnectionEvent(
+        KivTransaction::Kind kind, std::uint32_t address, KivApplicationLayer* origin, bool ok);
     void LayerDetached(KivApplicationLayer* layer);
     std::vector<KivApplicationLayer*> Layers() const { return layers_; }
     bool Attached(KivApplicationLayer* layer) const;

@@ -7,7 +7,10 @@
 
 namespace kivwin {
 
-KivSerialTransport::KivSerialTransport() : port_(std::make_unique<QSerialPort>()) {}
+KivSerialTransport::KivSerialTransport()
+    : port_(std::make_unique<QSerialPort>())
+{
+}
 
 KivSerialTransport::~KivSerialTransport()
 {

@@ -11,8 +11,7 @@ class QSerialPort;
 
 namespace kivwin {
 
-class KivSerialTransport : public KivTransport
-{
+class KivSerialTransport : public KivTransport {
 public:
     KivSerialTransport();
     ~KivSerialTransport() override;

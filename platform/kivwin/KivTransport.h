@@ -9,8 +9,7 @@
 
 namespace kivwin {
 
-class KivTransport
-{
+class KivTransport {
 public:
     using Receiver = std::function<void(const std::uint8_t* data, std::size_t size)>;
 

@@ -61,8 +61,8 @@ std::uint16_t GetU16(const std::uint8_t* p)
 
 std::uint32_t GetU32(const std::uint8_t* p)
 {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16)
+        | (std::uint32_t(p[3]) << 24);
 }
 
 std::vector<std::uint8_t> Encode(const Frame& frame)
@@ -85,7 +85,7 @@ std::vector<std::uint8_t> Encode(const Frame& frame)
 
 std::vector<std::uint8_t> EncodePing(std::uint32_t low, std::uint32_t high)
 {
-    std::vector<std::uint8_t> out{kPingStart, 0, 0, 0};
+    std::vector<std::uint8_t> out { kPingStart, 0, 0, 0 };
     PutU32(out, low);
     out.push_back(0x00);
     out.push_back(kPingCode);
@@ -143,7 +143,8 @@ Decoder::Look Decoder::At(std::size_t pos, Frame& frame, Ping& ping) const
         if (avail < kPingSize)
             return Look::Incomplete;
         CheckBytes(p, kPingSize - kCheckSize, check);
-        const bool shape = p[1] == 0 && p[2] == 0 && p[3] == 0 && p[8] == 0 && p[9] == kPingCode && p[10] == 0;
+        const bool shape
+            = p[1] == 0 && p[2] == 0 && p[3] == 0 && p[8] == 0 && p[9] == kPingCode && p[10] == 0;
         if (!shape || check[0] != p[15] || check[1] != p[16])
             return Look::Invalid;
         ping.low = GetU32(p + 4);
@@ -184,7 +185,7 @@ Decoder::Kind Decoder::Next(Frame& frame, Ping& ping)
             break;
         case Look::Noise:
         case Look::Incomplete:
-            ++start_;   // line noise or an echo we do not expect
+            ++start_; // line noise or an echo we do not expect
             break;
         }
     }

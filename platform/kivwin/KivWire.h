@@ -36,33 +36,33 @@ constexpr std::size_t kCheckSize = 2;
 constexpr std::size_t kMaxPayload = 255;
 constexpr std::size_t kMaxFrame = kHeaderSize + kMaxPayload + kCheckSize;
 constexpr std::size_t kPingSize = 17;
-constexpr std::size_t kPingReplySize = 18;   // the echo plus the answer byte
+constexpr std::size_t kPingReplySize = 18; // the echo plus the answer byte
 constexpr std::uint8_t kPingCode = 0xC0;
 constexpr std::uint8_t kPingPositive = 0x00;
 constexpr std::uint8_t kPingNegative = 0xFF;
 constexpr int kBaud = 4800;
-constexpr int kBitsPerByte = 10;              // start, 8 data, stop
+constexpr int kBitsPerByte = 10; // start, 8 data, stop
 
 // Command codes, master to node.
 enum Code : std::uint8_t {
-    Open = 0x10,          // no payload
-    Close = 0x11,         // no payload
-    Pulse = 0x20,         // position, mask, count (u16), pulse width (u16, ms), off delay (u16, ms)
-    Indicator = 0x21,     // position, flags (IndicatorOn | IndicatorSingle | IndicatorFlash)
-    Raw = 0x22,           // the raw bytes
-    EndTrans = 0x23,      // position
-    IncrTransCount = 0x24,// triples of position, quantity (u16)
-    SetTransMode = 0x25,  // mode (u32)
-    Sia = 0x30,           // kind (SiaKind), drawer, compartment, flags (SiaTamper | SiaJam)
-    RegRead = 0x40,       // position, kind (RegGeneral | RegStatic)
-    RegWrite = 0x41,      // position, kind, value (u32)
+    Open = 0x10, // no payload
+    Close = 0x11, // no payload
+    Pulse = 0x20, // position, mask, count (u16), pulse width (u16, ms), off delay (u16, ms)
+    Indicator = 0x21, // position, flags (IndicatorOn | IndicatorSingle | IndicatorFlash)
+    Raw = 0x22, // the raw bytes
+    EndTrans = 0x23, // position
+    IncrTransCount = 0x24, // triples of position, quantity (u16)
+    SetTransMode = 0x25, // mode (u32)
+    Sia = 0x30, // kind (SiaKind), drawer, compartment, flags (SiaTamper | SiaJam)
+    RegRead = 0x40, // position, kind (RegGeneral | RegStatic)
+    RegWrite = 0x41, // position, kind, value (u32)
     // Node to master.
-    Ack = 0x80,           // no payload
-    Nak = 0x81,           // reason (NakReason)
-    RegValue = 0x82,      // position, kind, value (u32)
-    RegReport = 0x90,     // unsolicited: position, kind, value (u32)
-    Announce = 0x91,      // unsolicited: a node has joined the bus
-    InvReport = 0x92,     // unsolicited: position, quantity change (i32)
+    Ack = 0x80, // no payload
+    Nak = 0x81, // reason (NakReason)
+    RegValue = 0x82, // position, kind, value (u32)
+    RegReport = 0x90, // unsolicited: position, kind, value (u32)
+    Announce = 0x91, // unsolicited: a node has joined the bus
+    InvReport = 0x92, // unsolicited: position, quantity change (i32)
 };
 
 enum : std::uint8_t { IndicatorOn = 1, IndicatorSingle = 2, IndicatorFlash = 4 };
@@ -70,16 +70,21 @@ enum : std::uint8_t { SiaTamper = 1, SiaJam = 2 };
 enum : std::uint8_t { RegGeneral = 1, RegStatic = 2 };
 
 enum class SiaKind : std::uint8_t {
-    Config = 1, Index, IndexOpenHome, IndexOpen, OpenHome, Open, Home, Dispense, NewIndex
+    Config = 1,
+    Index,
+    IndexOpenHome,
+    IndexOpen,
+    OpenHome,
+    Open,
+    Home,
+    Dispense,
+    NewIndex
 };
 
-enum class NakReason : std::uint8_t {
-    UnknownCommand = 1, BadPosition = 2, BadPayload = 3, Jammed = 4
-};
+enum class NakReason : std::uint8_t { UnknownCommand = 1, BadPosition = 2, BadPayload = 3, Jammed = 4 };
 
 // One's-complement Fletcher sums of the ping and bus frames (8-bit additions with end-around carry).
-struct Fletcher
-{
+struct Fletcher {
     std::uint8_t sum = 0;
     std::uint8_t sumSum = 0;
 
@@ -92,8 +97,7 @@ struct Fletcher
 // The two check bytes for a run of bytes.
 void CheckBytes(const std::uint8_t* data, std::size_t size, std::uint8_t out[2]);
 
-struct Frame
-{
+struct Frame {
     std::uint8_t seq = 0;
     std::uint8_t code = 0;
     std::uint32_t address = 0;
@@ -103,8 +107,7 @@ struct Frame
 // A whole bus frame with its check bytes; the payload is cut to kMaxPayload.
 std::vector<std::uint8_t> Encode(const Frame& frame);
 
-struct Ping
-{
+struct Ping {
     std::uint32_t low = 0;
     std::uint32_t high = 0;
 };
@@ -124,13 +127,16 @@ std::uint32_t GetU32(const std::uint8_t* p);
 // Splits a byte stream into frames. Bytes that start no valid frame, and frames whose check bytes do
 // not match, are skipped (counted in badFrames) and the search for the next start goes on from the
 // following byte. The buffer holds at most what one frame needs beyond a candidate start, so the look
-// ahead past an incomplete candidate is bounded. Pings are reported only when acceptPings is set (the node side).
-class Decoder
-{
+// ahead past an incomplete candidate is bounded. Pings are reported only when acceptPings is set (the node
+// side).
+class Decoder {
 public:
     enum class Kind { None, Bus, Ping };
 
-    explicit Decoder(bool acceptPings = false) : acceptPings_(acceptPings) {}
+    explicit Decoder(bool acceptPings = false)
+        : acceptPings_(acceptPings)
+    {
+    }
     void Feed(const std::uint8_t* data, std::size_t size);
     // The next complete frame, if any.
     Kind Next(Frame& frame, Ping& ping);

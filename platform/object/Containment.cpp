@@ -62,13 +62,13 @@ void ContainmentWatcher::rewatch()
     for (QObject* link = m_component; link; link = link->parent()) {
         m_chain.append(link);
         link->installEventFilter(this);
-        m_connections.append(connect(link, &QObject::objectNameChanged, this, [this] {
-            emit containmentChanged();
-        }));
+        m_connections.append(
+            connect(link, &QObject::objectNameChanged, this, [this] { emit containmentChanged(); }));
         // A link that goes away changes the chain of everything below it.
         m_connections.append(connect(link, &QObject::destroyed, this, [this](QObject* gone) {
             if (gone != m_component.data())
-                QMetaObject::invokeMethod(this, [this] { rewatch(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { rewatch(); }, Qt::QueuedConnection);
         }));
     }
 }

@@ -5,11 +5,20 @@
 
 namespace os {
 
-QString CurrentDirectory() { return QDir::currentPath(); }
+QString CurrentDirectory()
+{
+    return QDir::currentPath();
+}
 
-bool ChangeDirectory(const QString& path) { return !path.isEmpty() && QDir::setCurrent(path); }
+bool ChangeDirectory(const QString& path)
+{
+    return !path.isEmpty() && QDir::setCurrent(path);
+}
 
-bool DirectoryExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+bool DirectoryExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
 
 QString JoinPath(const QString& folder, const QString& name)
 {

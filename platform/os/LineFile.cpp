@@ -22,7 +22,7 @@ struct OpenFile {
     int fd = -1;
     FileMode mode = FileMode::Read;
     LineEnd lineEnd = LineEnd::CrLf;
-    QByteArray pending;  // bytes read but not yet handed out
+    QByteArray pending; // bytes read but not yet handed out
     bool atEnd = false;
 };
 
@@ -38,9 +38,15 @@ int FileOpen(const QString& path, FileMode mode, const FileOpenOptions& options)
         return -1;
     int flags = O_CLOEXEC;
     switch (mode) {
-    case FileMode::Read: flags |= O_RDONLY; break;
-    case FileMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
-    case FileMode::Replace: flags |= O_WRONLY | O_CREAT; break;
+    case FileMode::Read:
+        flags |= O_RDONLY;
+        break;
+    case FileMode::Append:
+        flags |= O_WRONLY | O_CREAT | O_APPEND;
+        break;
+    case FileMode::Replace:
+        flags |= O_WRONLY | O_CREAT;
+        break;
     }
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), flags, options.ownerOnly ? 0600 : 0644);

@@ -21,9 +21,9 @@ constexpr int kFileReadEnd = -100;
 constexpr qsizetype kMaxLineLength = 1 << 20;
 
 struct FileOpenOptions {
-    bool lock = false;          // exclusive flock for writers, shared for readers; fails at once when taken
+    bool lock = false; // exclusive flock for writers, shared for readers; fails at once when taken
     LineEnd lineEnd = LineEnd::CrLf;
-    bool ownerOnly = false;     // create with mode 0600 (files that may hold a password)
+    bool ownerOnly = false; // create with mode 0600 (files that may hold a password)
 };
 
 int FileOpen(const QString& path, FileMode mode, const FileOpenOptions& options = {});
@@ -32,7 +32,7 @@ int FileWrite(int handle, const QString& text);
 int FileClose(int handle);
 
 bool FileExists(const QString& path);
-qint64 FileLength(const QString& path);  // -1 when missing or not a regular file
+qint64 FileLength(const QString& path); // -1 when missing or not a regular file
 bool FileCopy(const QString& source, const QString& target, bool replace);
 bool FileDelete(const QString& path);
 

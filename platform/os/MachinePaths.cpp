@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include <sys/stat.h>
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace os {
 
@@ -35,7 +35,7 @@ QString LockFileName(const QString& objectName, const QString& suffix)
     for (char c : utf8) {
         const auto u = static_cast<unsigned char>(c);
         const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
-                           || u == '-' || u == '_';
+            || u == '-' || u == '_';
         if (plain)
             out += QChar(u);
         else

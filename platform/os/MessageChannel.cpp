@@ -5,7 +5,9 @@
 
 namespace os {
 
-MessageChannel::MessageChannel(QObject* parent) : QObject(parent), m_server(new QLocalServer(this))
+MessageChannel::MessageChannel(QObject* parent)
+    : QObject(parent)
+    , m_server(new QLocalServer(this))
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &MessageChannel::acceptConnections);
@@ -36,7 +38,10 @@ bool MessageChannel::listen(const QString& applicationName)
     return m_server->listen(name);
 }
 
-QString MessageChannel::serverName() const { return m_server->serverName(); }
+QString MessageChannel::serverName() const
+{
+    return m_server->serverName();
+}
 
 void MessageChannel::acceptConnections()
 {

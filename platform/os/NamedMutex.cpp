@@ -72,13 +72,23 @@ bool flockRetrying(int fd, int op)
 
 } // namespace
 
-NamedMutex::NamedMutex(const QString& name) : m_state(openState(name)), m_name(name) {}
+NamedMutex::NamedMutex(const QString& name)
+    : m_state(openState(name))
+    , m_name(name)
+{
+}
 
 NamedMutex::~NamedMutex() = default;
 
-bool NamedMutex::isValid() const { return m_state != nullptr; }
+bool NamedMutex::isValid() const
+{
+    return m_state != nullptr;
+}
 
-QString NamedMutex::name() const { return m_name; }
+QString NamedMutex::name() const
+{
+    return m_name;
+}
 
 bool NamedMutex::lock()
 {

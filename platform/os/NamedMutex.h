@@ -26,9 +26,9 @@ public:
     bool isValid() const;
     QString name() const;
 
-    bool lock();     // waits without limit; false only when the mutex is not valid or the lock call fails
-    bool tryLock();  // takes it when free (or already ours), never waits
-    bool unlock();   // false when the calling thread does not own it
+    bool lock(); // waits without limit; false only when the mutex is not valid or the lock call fails
+    bool tryLock(); // takes it when free (or already ours), never waits
+    bool unlock(); // false when the calling thread does not own it
 
     struct State;
 
@@ -40,7 +40,11 @@ private:
 // Holds a NamedMutex for one scope; unlocks on every exit, exceptions included.
 class NamedMutexLocker {
 public:
-    explicit NamedMutexLocker(NamedMutex& mutex) : m_mutex(mutex), m_locked(mutex.lock()) {}
+    explicit NamedMutexLocker(NamedMutex& mutex)
+        : m_mutex(mutex)
+        , m_locked(mutex.lock())
+    {
+    }
     ~NamedMutexLocker()
     {
         if (m_locked)

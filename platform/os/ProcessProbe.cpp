@@ -33,7 +33,8 @@ bool IsProcessRunning(const QStringList& programNames)
         // The kernel keeps 15 characters of the command name; the first argument carries the whole.
         const QString comm = QString::fromLocal8Bit(readSmall(base + QStringLiteral("/comm"))).trimmed();
         const QByteArray cmdline = readSmall(base + QStringLiteral("/cmdline"));
-        const QString argv0 = QFileInfo(QString::fromLocal8Bit(cmdline.left(cmdline.indexOf('\0')))).fileName();
+        const QString argv0
+            = QFileInfo(QString::fromLocal8Bit(cmdline.left(cmdline.indexOf('\0')))).fileName();
         for (const QString& name : programNames) {
             if (name.isEmpty())
                 continue;

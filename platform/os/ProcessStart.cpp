@@ -4,8 +4,8 @@
 
 namespace os {
 
-bool StartDetached(const QString& program, const QStringList& arguments, const QString& workingDirectory,
-                   qint64* pid)
+bool StartDetached(
+    const QString& program, const QStringList& arguments, const QString& workingDirectory, qint64* pid)
 {
     if (program.isEmpty())
         return false;
@@ -18,8 +18,8 @@ bool StartDetached(const QString& program, const QStringList& arguments, const Q
     return process.startDetached(pid);
 }
 
-RunResult RunAndWait(const QString& program, const QStringList& arguments, int timeoutMs,
-                     const QString& workingDirectory)
+RunResult RunAndWait(
+    const QString& program, const QStringList& arguments, int timeoutMs, const QString& workingDirectory)
 {
     RunResult result;
     if (program.isEmpty())

@@ -12,17 +12,17 @@ namespace os {
 // Starts the program and returns at once. false when it could not be started (missing file, no right
 // to execute). pid receives the process id when given.
 bool StartDetached(const QString& program, const QStringList& arguments, const QString& workingDirectory = {},
-                   qint64* pid = nullptr);
+    qint64* pid = nullptr);
 
 struct RunResult {
-    bool started = false;   // false: the program could not be started
-    bool finished = false;  // false: it crashed or the wait ran out
+    bool started = false; // false: the program could not be started
+    bool finished = false; // false: it crashed or the wait ran out
     int exitCode = -1;
     QByteArray standardOutput;
 };
 
 // Starts the program and waits until it ends (timeoutMs < 0: no limit), keeping its output.
 RunResult RunAndWait(const QString& program, const QStringList& arguments, int timeoutMs = -1,
-                     const QString& workingDirectory = {});
+    const QString& workingDirectory = {});
 
 } // namespace os

@@ -9,7 +9,7 @@ QSize ScreenSize()
 {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app)
-        return {0, 0};
+        return { 0, 0 };
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->size() : QSize(0, 0);
 }

@@ -9,13 +9,13 @@ namespace os {
 struct MemoryFigures {
     quint64 totalPhysical = 0;
     quint64 availablePhysical = 0;
-    int loadPercent = 0;  // used share of physical memory, 0..100; 0 when the total is unknown
+    int loadPercent = 0; // used share of physical memory, 0..100; 0 when the total is unknown
 };
 
 struct DiskFigures {
     bool valid = false;
     quint64 totalBytes = 0;
-    quint64 freeBytes = 0;  // available to the calling user
+    quint64 freeBytes = 0; // available to the calling user
 };
 
 MemoryFigures Memory();

@@ -14,8 +14,8 @@ struct VersionInfo {
     QString companyName;
     QString fileVersion;
     QString legalCopyright;
-    QString buildDate;  // "Mmm dd yyyy", as the compiler writes it
-    QString buildTime;  // "hh:mm:ss"
+    QString buildDate; // "Mmm dd yyyy", as the compiler writes it
+    QString buildTime; // "hh:mm:ss"
 };
 
 // The suite's values from the build.

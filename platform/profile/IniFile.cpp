@@ -6,7 +6,10 @@ namespace profile {
 
 namespace {
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 bool breaksLine(const QString& text)
 {
@@ -22,7 +25,8 @@ void IniFile::parse(const QByteArray& input)
     m_bom = bytes.startsWith("\xEF\xBB\xBF");
     if (m_bom)
         bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(bytes);
     m_latin1 = utf8.hasError();
     if (m_latin1)
@@ -77,7 +81,8 @@ IniFile::Parsed IniFile::classify(const QString& text)
     p.kind = Kind::Key;
     p.name = text.left(eq).trimmed();
     p.valueStart = eq + 1;
-    while (p.valueStart < text.size() && (text[p.valueStart] == QLatin1Char(' ') || text[p.valueStart] == QLatin1Char('\t')))
+    while (p.valueStart < text.size()
+        && (text[p.valueStart] == QLatin1Char(' ') || text[p.valueStart] == QLatin1Char('\t')))
         ++p.valueStart;
     QString value = text.mid(eq + 1).trimmed();
     if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
@@ -114,7 +119,7 @@ QByteArray IniFile::lineEnd() const
         if (!line.end.isEmpty())
             return line.end;
     }
-    return "\r\n";  // a new file gets the line end the original's files had
+    return "\r\n"; // a new file gets the line end the original's files had
 }
 
 bool IniFile::setValue(const QString& sectionIn, const QString& keyIn, const QString& value)
@@ -122,14 +127,14 @@ bool IniFile::setValue(const QString& sectionIn, const QString& keyIn, const QSt
     const QString section = sectionIn.trimmed();
     const QString key = keyIn.trimmed();
     if (section.isEmpty() || key.isEmpty() || breaksLine(section) || breaksLine(key) || breaksLine(value)
-        || section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('=')) || key.startsWith(QLatin1Char(';'))
-        || key.startsWith(QLatin1Char('[')))
+        || section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('='))
+        || key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('[')))
         return false;
     if (m_latin1) {
-        for (const QString* s : {&section, &key, &value}) {
+        for (const QString* s : { &section, &key, &value }) {
             for (QChar c : *s) {
                 if (c.unicode() > 0xff)
-                    return false;  // would not survive the file's encoding
+                    return false; // would not survive the file's encoding
             }
         }
     }
@@ -140,14 +145,14 @@ bool IniFile::setValue(const QString& sectionIn, const QString& keyIn, const QSt
         return true;
     }
     const QByteArray end = lineEnd();
-    const Line newLine{key + QLatin1Char('=') + value, end};
+    const Line newLine { key + QLatin1Char('=') + value, end };
     bool inSection = false;
     qsizetype insertAfter = -1;
     for (qsizetype i = 0; i < qsizetype(m_lines.size()); ++i) {
         const Parsed p = classify(m_lines[size_t(i)].text);
         if (p.kind == Kind::Section) {
             if (inSection)
-                break;  // the first matching section ends here
+                break; // the first matching section ends here
             inSection = sameName(p.name, section);
             if (inSection)
                 insertAfter = i;
@@ -157,7 +162,7 @@ bool IniFile::setValue(const QString& sectionIn, const QString& keyIn, const QSt
     }
     const bool atEnd = insertAfter < 0 || insertAfter == qsizetype(m_lines.size()) - 1;
     if (atEnd && !m_lines.empty() && m_lines.back().end.isEmpty())
-        m_lines.back().end = end;  // the last line gets its end before anything follows it
+        m_lines.back().end = end; // the last line gets its end before anything follows it
     if (insertAfter >= 0) {
         // The new line takes the line end of its neighbour: mixed files stay mixed where they were.
         Line inserted = newLine;
@@ -165,7 +170,7 @@ bool IniFile::setValue(const QString& sectionIn, const QString& keyIn, const QSt
         m_lines.insert(m_lines.begin() + insertAfter + 1, inserted);
         return true;
     }
-    m_lines.push_back(Line{QLatin1Char('[') + section + QLatin1Char(']'), end});
+    m_lines.push_back(Line { QLatin1Char('[') + section + QLatin1Char(']'), end });
     m_lines.push_back(newLine);
     return true;
 }

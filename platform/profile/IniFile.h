@@ -37,14 +37,14 @@ public:
 private:
     struct Line {
         QString text;
-        QByteArray end;  // "\r\n", "\n" or "" for a last line without an end
+        QByteArray end; // "\r\n", "\n" or "" for a last line without an end
     };
     enum class Kind { Other, Section, Key };
     struct Parsed {
         Kind kind = Kind::Other;
-        QString name;   // section name or key
-        QString value;  // key's value, trimmed and unquoted
-        qsizetype valueStart = 0;  // index in text where the raw value begins
+        QString name; // section name or key
+        QString value; // key's value, trimmed and unquoted
+        qsizetype valueStart = 0; // index in text where the raw value begins
     };
     static Parsed classify(const QString& text);
     qsizetype findKeyLine(const QString& section, const QString& key) const;

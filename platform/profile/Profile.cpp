@@ -15,7 +15,10 @@ namespace profile {
 
 namespace {
 
-QString resolve(const QString& file) { return QDir::current().absoluteFilePath(file); }
+QString resolve(const QString& file)
+{
+    return QDir::current().absoluteFilePath(file);
+}
 
 std::optional<IniFile> load(const QString& file, bool missingIsEmpty)
 {
@@ -58,8 +61,9 @@ int leadingInteger(const QString& text)
     bool negative = false;
     if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
         negative = text[i++] == QLatin1Char('-');
-    quint32 value = 0;  // wraps like the Windows function; never undefined
-    if (i + 1 < text.size() && text[i] == QLatin1Char('0') && (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
+    quint32 value = 0; // wraps like the Windows function; never undefined
+    if (i + 1 < text.size() && text[i] == QLatin1Char('0')
+        && (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
         for (i += 2; i < text.size(); ++i) {
             const int digit = hexValue(text[i]);
             if (digit < 0)
@@ -107,7 +111,8 @@ bool writeAtomically(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-QString ProfileString(const QString& file, const QString& section, const QString& key, const QString& defaultValue)
+QString ProfileString(
+    const QString& file, const QString& section, const QString& key, const QString& defaultValue)
 {
     return lookup(file, section, key).value_or(defaultValue);
 }
@@ -119,7 +124,7 @@ int ProfileInt(const QString& file, const QString& section, const QString& key, 
 }
 
 int GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
-                            QString& buffer, int bufferSize, const QString& file)
+    QString& buffer, int bufferSize, const QString& file)
 {
     if (bufferSize <= 0) {
         buffer.clear();
@@ -146,7 +151,7 @@ QString SettingsFileForProgram(const QString& programPath)
 {
     const qsizetype slash = programPath.lastIndexOf(QLatin1Char('/'));
     const qsizetype dot = programPath.lastIndexOf(QLatin1Char('.'));
-    if (dot <= slash + 1)  // no dot in the file name, or only a leading one
+    if (dot <= slash + 1) // no dot in the file name, or only a leading one
         return {};
     return programPath.left(dot + 1) + QStringLiteral("INI");
 }

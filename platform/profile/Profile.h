@@ -10,8 +10,8 @@
 
 namespace profile {
 
-QString ProfileString(const QString& file, const QString& section, const QString& key,
-                      const QString& defaultValue);
+QString ProfileString(
+    const QString& file, const QString& section, const QString& key, const QString& defaultValue);
 
 // The value's leading integer (optional "-", decimal or "0x" hexadecimal); 0 when the value does
 // not start with a number; the default when the key is missing.
@@ -21,7 +21,7 @@ int ProfileInt(const QString& file, const QString& section, const QString& key, 
 // characters, as a buffer of bufferSize characters with its terminating zero holds it. Answers the
 // number of characters delivered.
 int GetPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
-                            QString& buffer, int bufferSize, const QString& file);
+    QString& buffer, int bufferSize, const QString& file);
 int GetPrivateProfileInt(const QString& section, const QString& key, int defaultValue, const QString& file);
 
 // 1 written, -1 failed (unwritable file, or a section, key or value that would break the file).

@@ -24,8 +24,8 @@ namespace registry {
 
 namespace {
 
-std::atomic<bool> g_injectedFailure{false};
-std::atomic<void (*)()> g_writeHook{nullptr};
+std::atomic<bool> g_injectedFailure { false };
+std::atomic<void (*)()> g_writeHook { nullptr };
 
 struct FileIdentity {
     bool exists = false;
@@ -37,7 +37,7 @@ struct FileIdentity {
 
     static FileIdentity of(const struct stat& st)
     {
-        return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+        return { true, st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec };
     }
     bool operator==(const FileIdentity&) const = default;
 };
@@ -66,7 +66,7 @@ public:
     ~WriterLock()
     {
         if (m_fd >= 0)
-            ::close(m_fd);  // drops the flock
+            ::close(m_fd); // drops the flock
     }
     WriterLock(const WriterLock&) = delete;
     WriterLock& operator=(const WriterLock&) = delete;
@@ -79,9 +79,12 @@ private:
 Status fromPathStatus(PathStatus s)
 {
     switch (s) {
-    case PathStatus::Ok: return Status::Ok;
-    case PathStatus::NoHive: return Status::NoHive;
-    case PathStatus::Invalid: return Status::Invalid;
+    case PathStatus::Ok:
+        return Status::Ok;
+    case PathStatus::NoHive:
+        return Status::NoHive;
+    case PathStatus::Invalid:
+        return Status::Invalid;
     }
     return Status::Invalid;
 }
@@ -90,10 +93,13 @@ int dataSizeOf(const RegValue& v)
 {
     switch (v.type) {
     case ValueType::String:
-    case ValueType::ExpandString: return int((v.text.size() + 1) * 2);
-    case ValueType::Int32: return 4;
+    case ValueType::ExpandString:
+        return int((v.text.size() + 1) * 2);
+    case ValueType::Int32:
+        return 4;
     case ValueType::Binary:
-    case ValueType::Unknown: return int(v.bytes.size());
+    case ValueType::Unknown:
+        return int(v.bytes.size());
     }
     return 0;
 }
@@ -155,7 +161,10 @@ struct Registry::Private {
         ParseError error;
         if (!ParseRegistryText(bytes, parsed, &error)) {
             loaded = false;
-            return fail(QStringLiteral("registry store %1, line %2: %3").arg(path).arg(error.line).arg(error.message));
+            return fail(QStringLiteral("registry store %1, line %2: %3")
+                            .arg(path)
+                            .arg(error.line)
+                            .arg(error.message));
         }
         tree = std::move(parsed);
         identity = FileIdentity::of(opened);
@@ -202,7 +211,7 @@ struct Registry::Private {
         if (!lock.locked())
             return fail(errnoText("cannot lock the registry store"));
         if (const Status s = refresh(); s != Status::Ok)
-            return s;  // never overwrite a store we could not read
+            return s; // never overwrite a store we could not read
         RegTree changed = tree;
         if (const Status s = change(changed); s != Status::Ok)
             return s;
@@ -217,11 +226,12 @@ struct Registry::Private {
         if (::stat(nativePath.constData(), &current) == 0)
             mode = current.st_mode & 07777;
         const QByteArray temp = nativePath + ".tmp";
-        ::unlink(temp.constData());  // left by a writer that died; we hold the lock
+        ::unlink(temp.constData()); // left by a writer that died; we hold the lock
         const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0)
             return fail(errnoText("cannot create the new registry store"));
-        bool ok = ::fchmod(fd, mode) == 0 && os::writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
+        bool ok = ::fchmod(fd, mode) == 0 && os::writeAll(fd, bytes.constData(), bytes.size())
+            && ::fsync(fd) == 0;
         ok = (::close(fd) == 0) && ok;
         if (!ok) {
             const Status s = fail(errnoText("cannot write the new registry store"));
@@ -268,7 +278,8 @@ Registry& Registry::Machine()
     return *machine;
 }
 
-Registry::Registry(const QString& storePath) : d(std::make_unique<Private>())
+Registry::Registry(const QString& storePath)
+    : d(std::make_unique<Private>())
 {
     d->path = storePath;
     d->nativePath = QFile::encodeName(storePath);
@@ -276,7 +287,10 @@ Registry::Registry(const QString& storePath) : d(std::make_unique<Private>())
 
 Registry::~Registry() = default;
 
-QString Registry::storePath() const { return d->path; }
+QString Registry::storePath() const
+{
+    return d->path;
+}
 
 QString Registry::lastError() const
 {
@@ -284,9 +298,15 @@ QString Registry::lastError() const
     return d->lastError;
 }
 
-void Registry::SetInjectedFailureForTesting(bool fail) { g_injectedFailure = fail; }
+void Registry::SetInjectedFailureForTesting(bool fail)
+{
+    g_injectedFailure = fail;
+}
 
-void Registry::SetWriteHookForTesting(void (*hook)()) { g_writeHook = hook; }
+void Registry::SetWriteHookForTesting(void (*hook)())
+{
+    g_writeHook = hook;
+}
 
 namespace {
 
@@ -414,14 +434,14 @@ bool Registry::valueExists(const QString& key, const QString& name)
 {
     std::lock_guard<std::mutex> lock(d->guard);
     return d->readKey(key, [&](const RegKey& k) { return k.findValue(name) ? Status::Ok : Status::NotFound; })
-           == Status::Ok;
+        == Status::Ok;
 }
 
 bool Registry::hasSubkeys(const QString& key)
 {
     std::lock_guard<std::mutex> lock(d->guard);
     return d->readKey(key, [](const RegKey& k) { return k.subkeys.empty() ? Status::NotFound : Status::Ok; })
-           == Status::Ok;
+        == Status::Ok;
 }
 
 Status Registry::valueNames(const QString& key, QStringList& names)

@@ -30,13 +30,13 @@ namespace registry {
 
 enum class Status {
     Ok,
-    NotFound,      // key or value missing
-    NoHive,        // the path names no hive
-    Invalid,       // a name or value breaks the limits (RegistryPath.h, kMaxValueDataSize)
-    TypeMismatch,  // the value exists with another type
-    ReadOnly,      // below a virtual key
-    Exists,        // rename/move target already there
-    StoreError,    // the store file cannot be read, parsed or written
+    NotFound, // key or value missing
+    NoHive, // the path names no hive
+    Invalid, // a name or value breaks the limits (RegistryPath.h, kMaxValueDataSize)
+    TypeMismatch, // the value exists with another type
+    ReadOnly, // below a virtual key
+    Exists, // rename/move target already there
+    StoreError, // the store file cannot be read, parsed or written
 };
 
 // Longest string (characters) or binary value (bytes) a write accepts.
@@ -64,18 +64,18 @@ public:
     Registry& operator=(const Registry&) = delete;
 
     QString storePath() const;
-    QString lastError() const;  // text of the last StoreError
+    QString lastError() const; // text of the last StoreError
 
     Status readString(const QString& key, const QString& name, QString& value);
     Status readInt(const QString& key, const QString& name, qint32& value);
     Status readBinary(const QString& key, const QString& name, QByteArray& value);
-    Status readBool(const QString& key, const QString& name, bool& value);  // Int32, non-zero is true
+    Status readBool(const QString& key, const QString& name, bool& value); // Int32, non-zero is true
 
-    Status writeString(const QString& key, const QString& name, const QString& value,
-                       ValueType type = ValueType::String);
+    Status writeString(
+        const QString& key, const QString& name, const QString& value, ValueType type = ValueType::String);
     Status writeInt(const QString& key, const QString& name, qint32 value);
     Status writeBinary(const QString& key, const QString& name, const QByteArray& value);
-    Status writeBool(const QString& key, const QString& name, bool value);  // Int32 1 / 0
+    Status writeBool(const QString& key, const QString& name, bool value); // Int32 1 / 0
 
     Status createKey(const QString& key);
     bool keyExists(const QString& key);
@@ -87,9 +87,9 @@ public:
 
     // -1 when absent. Strings count as UTF-16 with the terminating zero, as the original reported.
     int dataSize(const QString& key, const QString& name);
-    ValueType dataType(const QString& key, const QString& name);  // Unknown when absent
+    ValueType dataType(const QString& key, const QString& name); // Unknown when absent
 
-    Status deleteKey(const QString& key);  // with everything below it; a hive itself cannot go
+    Status deleteKey(const QString& key); // with everything below it; a hive itself cannot go
     Status deleteValue(const QString& key, const QString& name);
     Status renameValue(const QString& key, const QString& oldName, const QString& newName);
     // Copies every value and subkey of oldKey to newKey, then removes oldKey when asked. Only when
@@ -101,7 +101,7 @@ public:
     static void SetInjectedFailureForTesting(bool fail);
     static void SetWriteHookForTesting(void (*hook)());
 
-    struct Private;  // defined in Registry.cpp
+    struct Private; // defined in Registry.cpp
 
 private:
     std::unique_ptr<Private> d;

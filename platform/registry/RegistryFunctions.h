@@ -20,12 +20,12 @@ int RegistryGet(const QString& key, const QString& name, qint32& value);
 int RegistryGetBinary(const QString& key, const QString& name, QByteArray& value);
 
 // type: String or ExpandString.
-int RegistrySet(const QString& key, const QString& name, const QString& value,
-                ValueType type = ValueType::String);
+int RegistrySet(
+    const QString& key, const QString& name, const QString& value, ValueType type = ValueType::String);
 int RegistrySet(const QString& key, const QString& name, qint32 value);
 int RegistrySetBinary(const QString& key, const QString& name, const QByteArray& value);
 
-int RegistryDelete(const QString& key, const QString& name);  // name "" deletes the key
+int RegistryDelete(const QString& key, const QString& name); // name "" deletes the key
 int RegistryKeys(const QString& key, QStringList& subkeys);
 int RegistryValues(const QString& key, QStringList& valueNames);
 

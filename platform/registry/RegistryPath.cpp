@@ -29,7 +29,7 @@ bool parseHive(const QString& name, Hive& hive)
 bool IsValidKeyName(const QString& name)
 {
     return !name.isEmpty() && name.size() <= kMaxKeyNameLength && !name.contains(QLatin1Char('\\'))
-           && !hasControl(name);
+        && !hasControl(name);
 }
 
 bool IsValidValueName(const QString& name)

@@ -67,11 +67,21 @@ bool readQuoted(Cursor& c, QString& out, QString& why)
             break;
         const QChar esc = c.s[c.i++];
         switch (esc.unicode()) {
-        case '\\': out += QLatin1Char('\\'); break;
-        case '"': out += QLatin1Char('"'); break;
-        case 'n': out += QLatin1Char('\n'); break;
-        case 'r': out += QLatin1Char('\r'); break;
-        case 't': out += QLatin1Char('\t'); break;
+        case '\\':
+            out += QLatin1Char('\\');
+            break;
+        case '"':
+            out += QLatin1Char('"');
+            break;
+        case 'n':
+            out += QLatin1Char('\n');
+            break;
+        case 'r':
+            out += QLatin1Char('\r');
+            break;
+        case 't':
+            out += QLatin1Char('\t');
+            break;
         case 'x': {
             const int hi = hexDigit(c.peek());
             if (hi < 0) {
@@ -105,11 +115,21 @@ void writeQuoted(QByteArray& out, const QString& text)
     for (QChar ch : text) {
         const char16_t u = ch.unicode();
         switch (u) {
-        case '\\': escaped += QLatin1String("\\\\"); break;
-        case '"': escaped += QLatin1String("\\\""); break;
-        case '\n': escaped += QLatin1String("\\n"); break;
-        case '\r': escaped += QLatin1String("\\r"); break;
-        case '\t': escaped += QLatin1String("\\t"); break;
+        case '\\':
+            escaped += QLatin1String("\\\\");
+            break;
+        case '"':
+            escaped += QLatin1String("\\\"");
+            break;
+        case '\n':
+            escaped += QLatin1String("\\n");
+            break;
+        case '\r':
+            escaped += QLatin1String("\\r");
+            break;
+        case '\t':
+            escaped += QLatin1String("\\t");
+            break;
         default:
             if (u < 0x20 || u == 0x7f)
                 escaped += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
@@ -215,7 +235,9 @@ void writeKey(QByteArray& out, const RegKey& key, const QString& path)
             writeQuoted(out, v.name);
         out += '=';
         switch (v.type) {
-        case ValueType::String: writeQuoted(out, v.text); break;
+        case ValueType::String:
+            writeQuoted(out, v.text);
+            break;
         case ValueType::ExpandString:
             out += "expand:";
             writeQuoted(out, v.text);
@@ -240,13 +262,13 @@ void writeTree(QByteArray& out, const RegKey& hive)
         const RegKey* key;
         QString path;
     };
-    std::vector<Item> stack{{&hive, hive.name}};
+    std::vector<Item> stack { { &hive, hive.name } };
     while (!stack.empty()) {
         Item item = std::move(stack.back());
         stack.pop_back();
         writeKey(out, *item.key, item.path);
         for (auto it = item.key->subkeys.rbegin(); it != item.key->subkeys.rend(); ++it)
-            stack.push_back({&*it, item.path + QLatin1Char('\\') + it->name});
+            stack.push_back({ &*it, item.path + QLatin1Char('\\') + it->name });
     }
 }
 
@@ -297,7 +319,7 @@ bool ParseRegistryText(const QByteArray& text, RegTree& tree, ParseError* error)
         }
         if (!current)
             return fail(error, lineNo, QStringLiteral("value before the first key"));
-        Cursor cursor{QStringView(trimmed)};
+        Cursor cursor { QStringView(trimmed) };
         RegValue value;
         QString why;
         if (!parseValueLine(cursor, value, why))

@@ -25,10 +25,10 @@ constexpr qsizetype kMaxLineBytes = 16 * 1024 * 1024;
 constexpr qsizetype kMaxKeysInStore = 1000000;
 constexpr qsizetype kMaxValuesPerKey = 100000;
 
-extern const char kStoreHeader[];  // "QUORVANTA REGISTRY 1"
+extern const char kStoreHeader[]; // "QUORVANTA REGISTRY 1"
 
 struct ParseError {
-    int line = 0;  // 1-based; 0 for whole-file problems
+    int line = 0; // 1-based; 0 for whole-file problems
     QString message;
 };
 

@@ -6,7 +6,10 @@ namespace registry {
 
 namespace {
 
-QString fold(const QString& name) { return name.toCaseFolded(); }
+QString fold(const QString& name)
+{
+    return name.toCaseFolded();
+}
 
 template <typename T, typename NameOf>
 void reindex(const std::vector<T>& items, QHash<QString, qsizetype>& index, NameOf nameOf)
@@ -100,9 +103,12 @@ bool RegKey::renameValue(const QString& oldName, const QString& newName)
 QString HiveName(Hive hive)
 {
     switch (hive) {
-    case Hive::LocalMachine: return QStringLiteral("HKEY_LOCAL_MACHINE");
-    case Hive::CurrentUser: return QStringLiteral("HKEY_CURRENT_USER");
-    case Hive::ClassesRoot: return QStringLiteral("HKEY_CLASSES_ROOT");
+    case Hive::LocalMachine:
+        return QStringLiteral("HKEY_LOCAL_MACHINE");
+    case Hive::CurrentUser:
+        return QStringLiteral("HKEY_CURRENT_USER");
+    case Hive::ClassesRoot:
+        return QStringLiteral("HKEY_CLASSES_ROOT");
     }
     return {};
 }

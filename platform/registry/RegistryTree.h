@@ -16,11 +16,11 @@ namespace registry {
 enum class ValueType { Unknown = 0, String = 1, ExpandString = 2, Binary = 3, Int32 = 4 };
 
 struct RegValue {
-    QString name;  // "" is the key's default value
+    QString name; // "" is the key's default value
     ValueType type = ValueType::String;
-    QString text;     // String, ExpandString
-    qint32 number = 0;  // Int32
-    QByteArray bytes;   // Binary
+    QString text; // String, ExpandString
+    qint32 number = 0; // Int32
+    QByteArray bytes; // Binary
 
     bool operator==(const RegValue&) const = default;
 };
@@ -37,14 +37,14 @@ struct RegKey {
 
     RegKey* findSubkey(const QString& keyName);
     const RegKey* findSubkey(const QString& keyName) const;
-    RegKey& subkey(const QString& keyName);  // finds or creates
+    RegKey& subkey(const QString& keyName); // finds or creates
     bool removeSubkey(const QString& keyName);
 
     RegValue* findValue(const QString& valueName);
     const RegValue* findValue(const QString& valueName) const;
-    void setValue(const RegValue& value);  // replaces the value of that name, keeping its stored case
+    void setValue(const RegValue& value); // replaces the value of that name, keeping its stored case
     bool removeValue(const QString& valueName);
-    bool renameValue(const QString& oldName, const QString& newName);  // false when absent or taken
+    bool renameValue(const QString& oldName, const QString& newName); // false when absent or taken
 
     bool operator==(const RegKey&) const = default;
 };
@@ -52,7 +52,7 @@ struct RegKey {
 enum class Hive { LocalMachine, CurrentUser, ClassesRoot };
 constexpr int kHiveCount = 3;
 
-QString HiveName(Hive hive);  // "HKEY_LOCAL_MACHINE", ...
+QString HiveName(Hive hive); // "HKEY_LOCAL_MACHINE", ...
 
 // A key path taken apart: the hive and the key names below it.
 struct KeyPath {
@@ -69,7 +69,7 @@ struct RegTree {
 
     const RegKey* find(const KeyPath& path) const;
     RegKey* find(const KeyPath& path);
-    RegKey& create(const KeyPath& path);  // creates missing keys on the way
+    RegKey& create(const KeyPath& path); // creates missing keys on the way
 
     bool operator==(const RegTree&) const = default;
 };

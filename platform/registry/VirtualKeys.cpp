@@ -24,17 +24,19 @@ bool startsWith(const QStringList& path, const QStringList& prefix)
 
 const QStringList& computerNameKey()
 {
-    static const QStringList k = QStringList{"SYSTEM", "CurrentControlSet", "Control", "ComputerName", "ComputerName"};
+    static const QStringList k
+        = QStringList { "SYSTEM", "CurrentControlSet", "Control", "ComputerName", "ComputerName" };
     return k;
 }
 const QStringList& netTransKey()
 {
-    static const QStringList k = QStringList{"SYSTEM", "CurrentControlSet", "Services", "Class", "NetTrans"};
+    static const QStringList k
+        = QStringList { "SYSTEM", "CurrentControlSet", "Services", "Class", "NetTrans" };
     return k;
 }
 const QStringList& internationalKey()
 {
-    static const QStringList k = QStringList{"Control Panel", "International"};
+    static const QStringList k = QStringList { "Control Panel", "International" };
     return k;
 }
 

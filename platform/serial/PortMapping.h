@@ -9,7 +9,7 @@
 namespace serial {
 
 constexpr int kMaxPortNumber = 255;
-extern const char kSerialPortsKey[];  // the registry key above
+extern const char kSerialPortsKey[]; // the registry key above
 
 // "" for numbers outside 1..kMaxPortNumber.
 QString DevicePathForPort(int portNumber);

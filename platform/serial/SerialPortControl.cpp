@@ -22,7 +22,8 @@ void SerialPortControl::SetConfigureDialog(ConfigureDialog d)
     dialog() = std::move(d);
 }
 
-SerialPortControl::SerialPortControl(QObject* parent) : QObject(parent)
+SerialPortControl::SerialPortControl(QObject* parent)
+    : QObject(parent)
 {
     connect(&m_port, &QSerialPort::readyRead, this, &SerialPortControl::incomingdata);
 }
@@ -101,17 +102,28 @@ void SerialPortControl::setXonXoff(bool on)
 QString SerialPortControl::parityText() const
 {
     switch (m_parity) {
-    case QSerialPort::EvenParity: return QStringLiteral("Even");
-    case QSerialPort::OddParity: return QStringLiteral("Odd");
-    case QSerialPort::SpaceParity: return QStringLiteral("Space");
-    case QSerialPort::MarkParity: return QStringLiteral("Mark");
-    default: return QStringLiteral("None");
+    case QSerialPort::EvenParity:
+        return QStringLiteral("Even");
+    case QSerialPort::OddParity:
+        return QStringLiteral("Odd");
+    case QSerialPort::SpaceParity:
+        return QStringLiteral("Space");
+    case QSerialPort::MarkParity:
+        return QStringLiteral("Mark");
+    default:
+        return QStringLiteral("None");
     }
 }
 
-bool SerialPortControl::isOpen() const { return m_port.isOpen(); }
+bool SerialPortControl::isOpen() const
+{
+    return m_port.isOpen();
+}
 
-QString SerialPortControl::devicePath() const { return DevicePathForPort(m_portNumber); }
+QString SerialPortControl::devicePath() const
+{
+    return DevicePathForPort(m_portNumber);
+}
 
 // Hands the settings to an open port; a closed port takes them when it opens.
 bool SerialPortControl::apply()
@@ -119,9 +131,9 @@ bool SerialPortControl::apply()
     if (!m_port.isOpen())
         return true;
     return m_port.setBaudRate(m_baudRate) && m_port.setDataBits(QSerialPort::DataBits(m_dataBits))
-           && m_port.setStopBits(m_stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop)
-           && m_port.setParity(m_parity)
-           && m_port.setFlowControl(m_xonXoff ? QSerialPort::SoftwareControl : QSerialPort::NoFlowControl);
+        && m_port.setStopBits(m_stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop)
+        && m_port.setParity(m_parity)
+        && m_port.setFlowControl(m_xonXoff ? QSerialPort::SoftwareControl : QSerialPort::NoFlowControl);
 }
 
 int SerialPortControl::open()

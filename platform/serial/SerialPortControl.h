@@ -48,13 +48,13 @@ public:
     void setStopBits(qint16 bits);
     QSerialPort::Parity parity() const { return m_parity; }
     void setParity(QSerialPort::Parity parity);
-    QString parityText() const;  // "None", "Even", "Odd", "Space", "Mark"
+    QString parityText() const; // "None", "Even", "Odd", "Space", "Mark"
     bool xonXoff() const { return m_xonXoff; }
     void setXonXoff(bool on);
     QString xonXoffText() const { return m_xonXoff ? QStringLiteral("1") : QStringLiteral("0"); }
 
     bool isOpen() const;
-    QString devicePath() const;  // the device of the port number
+    QString devicePath() const; // the device of the port number
 
     Q_INVOKABLE int open();
     Q_INVOKABLE int close();

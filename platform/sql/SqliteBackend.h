@@ -61,8 +61,8 @@ public:
 private:
     sqlite3_stmt* acquire(const QString& text, DbStatus& status);
     bool beginForWrite(DbStatus& status);
-    std::unique_ptr<RowCursor> nextValueInTransaction(
-        const Dialect::Rendered& statement, const QVariantList& values, DbStatus& status, qint64& rowsChanged);
+    std::unique_ptr<RowCursor> nextValueInTransaction(const Dialect::Rendered& statement,
+        const QVariantList& values, DbStatus& status, qint64& rowsChanged);
     enum class Control { Begin, Commit, Rollback };
     bool control(Control which, DbStatus& status);
     bool exec(const char* text, DbStatus& status);

@@ -31,8 +31,8 @@ const QString kContentDescriptor = QStringLiteral("textdescrct");
 
 [[noreturn]] void unknownDescriptor(const QString& button, const QString& descriptor)
 {
-    throw RuntimeError(QStringLiteral("Error accessing external object property %1 of %2")
-                           .arg(descriptor, button));
+    throw RuntimeError(
+        QStringLiteral("Error accessing external object property %1 of %2").arg(descriptor, button));
 }
 } // namespace
 

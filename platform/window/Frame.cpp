@@ -7,11 +7,11 @@
 
 #include <QCloseEvent>
 #include <QCursor>
-#include <QMenuBar>
-#include <QToolBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QStatusBar>
+#include <QToolBar>
 
 namespace rt {
 
@@ -102,8 +102,8 @@ void Frame::SetToolbarY(qint32 y)
 
 void Frame::placeToolbar()
 {
-    static constexpr Qt::ToolBarArea kAreas[] = {
-        Qt::LeftToolBarArea, Qt::TopToolBarArea, Qt::RightToolBarArea, Qt::BottomToolBarArea };
+    static constexpr Qt::ToolBarArea kAreas[]
+        = { Qt::LeftToolBarArea, Qt::TopToolBarArea, Qt::RightToolBarArea, Qt::BottomToolBarArea };
     removeToolBar(m_toolbar); // also hides it
     if (m_toolbarAlignment == 4) {
         // Floating: a tool window of its own, outside the dock areas.

@@ -99,8 +99,7 @@ int PopupMenuByClass(
         return -1;
     QPointer<Frame> frameGuard(frame);
     QPointer<MenuItem> menuGuard(menu.get());
-    const std::optional<qint32> answer
-        = trigger_event(menu.get(), "mf_prepare_popup", section, kind, extra);
+    const std::optional<qint32> answer = trigger_event(menu.get(), "mf_prepare_popup", section, kind, extra);
     if (!menuGuard) {
         (void)menu.release(); // the preparation destroyed its own menu
         return -1;

@@ -13,7 +13,8 @@ namespace {
 
 void postChanges(QLineEdit* edit)
 {
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { post_event(edit, "ue_change", qint32 { 0 }); });
+    QObject::connect(
+        edit, &QLineEdit::textChanged, edit, [edit] { post_event(edit, "ue_change", qint32 { 0 }); });
 }
 
 qint32 selectLineText(QLineEdit* edit, qint32 start, qint32 length)
@@ -113,7 +114,8 @@ MultiLineEdit::MultiLineEdit(QWidget* parent, const QString& name)
     : QPlainTextEdit(parent)
 {
     attachControl(this, name);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] { post_event(this, "ue_change", qint32 { 0 }); });
+    connect(
+        this, &QPlainTextEdit::textChanged, this, [this] { post_event(this, "ue_change", qint32 { 0 }); });
 }
 qint32 MultiLineEdit::SelectText(qint32 start, qint32 length)
 {

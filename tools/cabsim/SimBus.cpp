@@ -7,7 +7,9 @@ namespace cabsim {
 using namespace kivwin::wire;
 
 SimBus::SimBus(std::vector<std::uint32_t> addresses, Faults faults, int baud, unsigned seed)
-    : faults_(faults), baud_(baud), rng_(seed)
+    : faults_(faults)
+    , baud_(baud)
+    , rng_(seed)
 {
     for (std::uint32_t a : addresses)
         nodes_.emplace(a, SimNode(a));
@@ -31,7 +33,8 @@ bool SimBus::Roll(int pct)
     return std::uniform_int_distribution<int>(0, 99)(rng_) < pct;
 }
 
-void SimBus::Emit(std::vector<Emission>& out, std::vector<std::uint8_t> bytes, std::int64_t readyUs, bool faults)
+void SimBus::Emit(
+    std::vector<Emission>& out, std::vector<std::uint8_t> bytes, std::int64_t readyUs, bool faults)
 {
     if (faults && Roll(faults_.dropPct)) {
         ++dropped;
@@ -49,7 +52,7 @@ void SimBus::Emit(std::vector<Emission>& out, std::vector<std::uint8_t> bytes, s
     }
     const std::int64_t due = start + WireUs(bytes.size());
     lineFreeUs_ = due;
-    out.push_back(Emission{due, std::move(bytes)});
+    out.push_back(Emission { due, std::move(bytes) });
 }
 
 std::vector<Emission> SimBus::Feed(const std::uint8_t* data, std::size_t size, std::int64_t nowUs)
@@ -80,14 +83,14 @@ std::vector<Emission> SimBus::Feed(const std::uint8_t* data, std::size_t size, s
         ++frames;
         const std::int64_t heard = nowUs + WireUs(kHeaderSize + frame.payload.size() + kCheckSize);
         std::vector<Frame> reports;
-        if (frame.address == 0) {   // every node acts; nobody answers
+        if (frame.address == 0) { // every node acts; nobody answers
             for (auto& [address, node] : nodes_)
                 node.Handle(frame, reports);
         } else if (SimNode* node = Find(frame.address); node && !node->silent) {
             const auto bytes = Encode(frame);
             Frame answer;
             if (frame.seq != 0 && frame.seq == node->lastSeq && bytes == node->lastCommand) {
-                answer = node->lastAnswer;   // a repeat: same answer, no second action
+                answer = node->lastAnswer; // a repeat: same answer, no second action
             } else {
                 answer = node->Handle(frame, reports);
                 node->lastSeq = frame.seq;

@@ -13,23 +13,20 @@
 
 namespace cabsim {
 
-struct Faults
-{
-    int dropPct = 0;        // the answer is lost (a command is still carried out)
-    int corruptPct = 0;     // one bit of the answer is flipped on the line
-    int slowPct = 0;        // the answer comes slowMs late
+struct Faults {
+    int dropPct = 0; // the answer is lost (a command is still carried out)
+    int corruptPct = 0; // one bit of the answer is flipped on the line
+    int slowPct = 0; // the answer comes slowMs late
     int slowMs = 400;
-    int negativePct = 0;    // a range ping is answered "no node" although one is in range
+    int negativePct = 0; // a range ping is answered "no node" although one is in range
 };
 
-struct Emission
-{
-    std::int64_t dueUs = 0;   // when the last byte has arrived at the master
+struct Emission {
+    std::int64_t dueUs = 0; // when the last byte has arrived at the master
     std::vector<std::uint8_t> bytes;
 };
 
-class SimBus
-{
+class SimBus {
 public:
     // baud 0 answers at once (no line timing).
     SimBus(std::vector<std::uint32_t> addresses, Faults faults, int baud, unsigned seed);
@@ -50,7 +47,7 @@ private:
     Faults faults_;
     int baud_;
     std::mt19937 rng_;
-    kivwin::wire::Decoder decoder_{true};
+    kivwin::wire::Decoder decoder_ { true };
     std::int64_t lineFreeUs_ = 0;
 };
 

@@ -4,18 +4,29 @@ namespace cabsim {
 
 using namespace kivwin::wire;
 
-SimNode::SimNode(std::uint32_t addr) : address(addr)
+SimNode::SimNode(std::uint32_t addr)
+    : address(addr)
 {
     const unsigned first = (addr >> 28) & 0xF;
     const unsigned second = (addr >> 24) & 0xF;
     kind = first == 1 ? NodeKind::Ten : first == 2 ? NodeKind::Sia : NodeKind::Sense;
     doorNode = second == 9;
     switch (second) {
-    case 6: outputs = 8; break;
-    case 7: outputs = 4; break;
-    case 8: outputs = 6; break;
-    case 9: outputs = 1; break;
-    default: outputs = kind == NodeKind::Ten ? 9 : 8; break;
+    case 6:
+        outputs = 8;
+        break;
+    case 7:
+        outputs = 4;
+        break;
+    case 8:
+        outputs = 6;
+        break;
+    case 9:
+        outputs = 1;
+        break;
+    default:
+        outputs = kind == NodeKind::Ten ? 9 : 8;
+        break;
     }
     pulses.assign(std::size_t(outputs), 0);
     lights.assign(std::size_t(outputs), false);
@@ -24,7 +35,7 @@ SimNode::SimNode(std::uint32_t addr) : address(addr)
 
     // Static general 0-8: firmware major/minor, bus revision major/minor, the four register counts,
     // the number of inventory positions. The remaining registers hold recognisable values.
-    const std::uint32_t header[9] = {3, 1, 2, 0, 12, 8, 6, 4, std::uint32_t(outputs)};
+    const std::uint32_t header[9] = { 3, 1, 2, 0, 12, 8, 6, 4, std::uint32_t(outputs) };
     for (int i = 0; i < kRegisters; ++i) {
         staticGeneral[std::size_t(i)] = i < 9 ? header[i] : 0x100u + std::uint32_t(i);
         staticSpecific[std::size_t(i)] = 0x200u + std::uint32_t(i);
@@ -32,23 +43,24 @@ SimNode::SimNode(std::uint32_t addr) : address(addr)
         dynamicSpecific[std::size_t(i)] = 0x400u + std::uint32_t(i);
     }
     if (doorNode)
-        dynamicSpecific[0] = 0;   // door closed
+        dynamicSpecific[0] = 0; // door closed
 }
 
 std::array<std::uint32_t, SimNode::kRegisters>& SimNode::Bank(std::uint8_t bits)
 {
     const bool general = bits & RegGeneral, isStatic = bits & RegStatic;
-    return isStatic ? (general ? staticGeneral : staticSpecific) : (general ? dynamicGeneral : dynamicSpecific);
+    return isStatic ? (general ? staticGeneral : staticSpecific)
+                    : (general ? dynamicGeneral : dynamicSpecific);
 }
 
 Frame SimNode::Answer(const Frame& c, std::uint8_t code, std::vector<std::uint8_t> payload)
 {
-    return Frame{c.seq, code, address, std::move(payload)};
+    return Frame { c.seq, code, address, std::move(payload) };
 }
 
 Frame SimNode::Refuse(const Frame& c, NakReason why)
 {
-    return Answer(c, Nak, {static_cast<std::uint8_t>(why)});
+    return Answer(c, Nak, { static_cast<std::uint8_t>(why) });
 }
 
 Frame SimNode::Handle(const Frame& c, std::vector<Frame>& reports)
@@ -56,7 +68,7 @@ Frame SimNode::Handle(const Frame& c, std::vector<Frame>& reports)
     const auto& p = c.payload;
     auto report = [&](std::uint8_t code, std::vector<std::uint8_t> payload) {
         if (connected)
-            reports.push_back(Frame{0, code, address, std::move(payload)});
+            reports.push_back(Frame { 0, code, address, std::move(payload) });
     };
     switch (c.code) {
     case Open:
@@ -73,7 +85,7 @@ Frame SimNode::Handle(const Frame& c, std::vector<Frame>& reports)
         const std::uint16_t count = GetU16(&p[2]);
         if (pos > outputs || (pos == 0 && mask == 0))
             return Refuse(c, NakReason::BadPosition);
-        if (mask) {   // locks: the outputs selected by position and mask
+        if (mask) { // locks: the outputs selected by position and mask
             for (int bit = 0; bit < 8; ++bit)
                 if ((mask >> bit) & 1)
                     if (int o = pos + bit; o >= 1 && o <= outputs)
@@ -81,12 +93,12 @@ Frame SimNode::Handle(const Frame& c, std::vector<Frame>& reports)
             return Answer(c, Ack);
         }
         pulses[std::size_t(pos - 1)] += count;
-        std::vector<std::uint8_t> inv{std::uint8_t(pos)};
+        std::vector<std::uint8_t> inv { std::uint8_t(pos) };
         PutU32(inv, static_cast<std::uint32_t>(-std::int32_t(count)));
         report(InvReport, inv);
         if (doorNode && pos == 1 && dynamicSpecific[0] == 0) {
-            dynamicSpecific[0] = 1;   // the lock released the door
-            std::vector<std::uint8_t> reg{0, 0};
+            dynamicSpecific[0] = 1; // the lock released the door
+            std::vector<std::uint8_t> reg { 0, 0 };
             PutU32(reg, 1);
             report(RegReport, reg);
         }
@@ -152,7 +164,7 @@ Frame SimNode::Handle(const Frame& c, std::vector<Frame>& reports)
         auto& bank = Bank(p[1]);
         if (c.code == RegWrite)
             bank[p[0]] = GetU32(&p[2]);
-        std::vector<std::uint8_t> out{p[0], p[1]};
+        std::vector<std::uint8_t> out { p[0], p[1] };
         PutU32(out, bank[p[0]]);
         return Answer(c, RegValue, out);
     }

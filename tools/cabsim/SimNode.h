@@ -14,8 +14,7 @@ namespace cabsim {
 
 enum class NodeKind { Ten, Sia, Sense };
 
-class SimNode
-{
+class SimNode {
 public:
     static constexpr int kRegisters = 80;
     static constexpr int kTransPositions = 18;
@@ -31,17 +30,18 @@ public:
     int outputs;
     bool doorNode;
     bool connected = false;
-    bool silent = false;             // present on the bus but never answers
+    bool silent = false; // present on the bus but never answers
 
     // State the commands change; tests read it.
-    std::vector<std::uint32_t> pulses;      // pulses per output (index 0 = output 1)
+    std::vector<std::uint32_t> pulses; // pulses per output (index 0 = output 1)
     std::vector<bool> lights, flashing, locked;
-    std::array<std::uint32_t, kTransPositions> transCounts{};
+    std::array<std::uint32_t, kTransPositions> transCounts {};
     std::uint32_t transMode = 0;
     int endedTransactions = 0;
-    std::array<int, kDrawers> drawerOpen{};   // compartment open per drawer, 0 = closed
+    std::array<int, kDrawers> drawerOpen {}; // compartment open per drawer, 0 = closed
     std::vector<std::uint8_t> lastRaw;
-    std::array<std::uint32_t, kRegisters> staticGeneral{}, staticSpecific{}, dynamicGeneral{}, dynamicSpecific{};
+    std::array<std::uint32_t, kRegisters> staticGeneral {}, staticSpecific {}, dynamicGeneral {},
+        dynamicSpecific {};
 
     // Repeats of the last command (same sequence number) get the same answer without acting again.
     std::uint8_t lastSeq = 0;
@@ -50,7 +50,8 @@ public:
 
 private:
     std::array<std::uint32_t, kRegisters>& Bank(std::uint8_t kindBits);
-    kivwin::wire::Frame Answer(const kivwin::wire::Frame& c, std::uint8_t code, std::vector<std::uint8_t> payload = {});
+    kivwin::wire::Frame Answer(
+        const kivwin::wire::Frame& c, std::uint8_t code, std::vector<std::uint8_t> payload = {});
     kivwin::wire::Frame Refuse(const kivwin::wire::Frame& c, kivwin::wire::NakReason why);
 };
 

@@ -29,7 +29,7 @@ volatile std::sig_atomic_t g_stop = 0;
 
 std::int64_t nowUs()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return std::int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
@@ -57,8 +57,10 @@ bool parsePct(const char* text, int& out, int max = 100)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: cabsim [--nodes HEX,...] [--count N] [--link PATH] [--baud B] [--silent HEX]\n"
-                         "              [--drop PCT] [--corrupt PCT] [--slow PCT] [--slow-ms MS] [--negative PCT] [--seed N]\n");
+    std::fprintf(stderr,
+        "usage: cabsim [--nodes HEX,...] [--count N] [--link PATH] [--baud B] [--silent HEX]\n"
+        "              [--drop PCT] [--corrupt PCT] [--slow PCT] [--slow-ms MS] [--negative PCT] [--seed "
+        "N]\n");
     return 2;
 }
 
@@ -76,13 +78,19 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* val = i + 1 < argc ? argv[i + 1] : nullptr;
-        auto need = [&]() { if (!val) std::exit(usage()); ++i; return val; };
+        auto need = [&]() {
+            if (!val)
+                std::exit(usage());
+            ++i;
+            return val;
+        };
         if (arg == "--nodes") {
             std::string list = need();
             std::size_t pos = 0;
             while (pos <= list.size()) {
                 const std::size_t comma = list.find(',', pos);
-                const std::string item = list.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+                const std::string item
+                    = list.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
                 std::uint32_t a;
                 if (!item.empty()) {
                     if (!parseHex(item.c_str(), a))
@@ -94,35 +102,44 @@ int main(int argc, char** argv)
                 pos = comma + 1;
             }
         } else if (arg == "--count") {
-            if (!parsePct(need(), count, 1000)) return usage();
+            if (!parsePct(need(), count, 1000))
+                return usage();
         } else if (arg == "--link") {
             link = need();
         } else if (arg == "--baud") {
-            if (!parsePct(need(), baud, 1000000)) return usage();
+            if (!parsePct(need(), baud, 1000000))
+                return usage();
         } else if (arg == "--silent") {
             std::uint32_t a;
-            if (!parseHex(need(), a)) return usage();
+            if (!parseHex(need(), a))
+                return usage();
             silent.push_back(a);
         } else if (arg == "--drop") {
-            if (!parsePct(need(), faults.dropPct)) return usage();
+            if (!parsePct(need(), faults.dropPct))
+                return usage();
         } else if (arg == "--corrupt") {
-            if (!parsePct(need(), faults.corruptPct)) return usage();
+            if (!parsePct(need(), faults.corruptPct))
+                return usage();
         } else if (arg == "--slow") {
-            if (!parsePct(need(), faults.slowPct)) return usage();
+            if (!parsePct(need(), faults.slowPct))
+                return usage();
         } else if (arg == "--slow-ms") {
-            if (!parsePct(need(), faults.slowMs, 60000)) return usage();
+            if (!parsePct(need(), faults.slowMs, 60000))
+                return usage();
         } else if (arg == "--negative") {
-            if (!parsePct(need(), faults.negativePct)) return usage();
+            if (!parsePct(need(), faults.negativePct))
+                return usage();
         } else if (arg == "--seed") {
             int s = 0;
-            if (!parsePct(need(), s, 1 << 30)) return usage();
+            if (!parsePct(need(), s, 1 << 30))
+                return usage();
             seed = unsigned(s);
         } else {
             return usage();
         }
     }
     // The kinds the built-in test scripts cover, spread over the address space.
-    static const std::uint32_t kinds[] = {0x16, 0x17, 0x18, 0x19, 0x3a, 0x2a, 0x1a};
+    static const std::uint32_t kinds[] = { 0x16, 0x17, 0x18, 0x19, 0x3a, 0x2a, 0x1a };
     for (int i = 0; i < count; ++i)
         addresses.push_back((kinds[i % 7] << 24) | (0x000101u * std::uint32_t(i + 1)));
     for (std::uint32_t a : silent)
@@ -146,7 +163,7 @@ int main(int argc, char** argv)
         std::perror("cabsim: open terminal");
         return 1;
     }
-    termios tio{};
+    termios tio {};
     tcgetattr(slave, &tio);
     cfmakeraw(&tio);
     tcsetattr(slave, TCSANOW, &tio);
@@ -173,9 +190,9 @@ int main(int argc, char** argv)
             const std::int64_t wait = pending.front().dueUs - nowUs();
             timeoutMs = wait <= 0 ? 0 : int((wait + 999) / 1000);
             if (timeoutMs > 1 && wait < 1500)
-                timeoutMs = 0;   // close to due: spin briefly rather than oversleep
+                timeoutMs = 0; // close to due: spin briefly rather than oversleep
         }
-        pollfd pfd{master, POLLIN, 0};
+        pollfd pfd { master, POLLIN, 0 };
         const int r = poll(&pfd, 1, timeoutMs);
         if (r > 0 && (pfd.revents & POLLIN)) {
             const ssize_t n = read(master, buf, sizeof buf);
@@ -195,8 +212,8 @@ int main(int argc, char** argv)
             pending.pop_front();
         }
     }
-    std::fprintf(stderr, "cabsim: %d pings, %d frames, %d dropped, %d corrupted, %d slowed\n", bus.pings, bus.frames,
-                 bus.dropped, bus.corrupted, bus.slowed);
+    std::fprintf(stderr, "cabsim: %d pings, %d frames, %d dropped, %d corrupted, %d slowed\n", bus.pings,
+        bus.frames, bus.dropped, bus.corrupted, bus.slowed);
     if (!link.empty())
         unlink(link.c_str());
     close(slave);

@@ -22,8 +22,8 @@ public:
     {
         opened.clear();
         answer = QStringLiteral("ignore");
-        rt::Factory::add(QStringLiteral("wr_error_handler"),
-                         [](QObject*) -> QObject* { return new ErrorWindowStandIn; });
+        rt::Factory::add(
+            QStringLiteral("wr_error_handler"), [](QObject*) -> QObject* { return new ErrorWindowStandIn; });
     }
 
     // As if the application had no error window: the class name creates nothing.

@@ -20,7 +20,9 @@ void UtilTest::SetUp()
 
     qputenv("QUORVANTA_REGISTRY", QFile::encodeName(m_dir.filePath(QStringLiteral("registry.reg"))));
     g_registry_root = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Kestrom\\Quorvanta\\Test\\1.0");
-    ASSERT_EQ(registry::RegistrySet(g_registry_root + QStringLiteral("\\system"), QStringLiteral("path"), m_dir.path()), 1);
+    ASSERT_EQ(registry::RegistrySet(
+                  g_registry_root + QStringLiteral("\\system"), QStringLiteral("path"), m_dir.path()),
+        1);
 
     g_app_path = m_dir.path();
     g_log_file = QStringLiteral("app.log");
@@ -98,8 +100,9 @@ void UtilTest::writeOffline(const QString& text) const
 long UtilTest::count(const QString& sqlWhere)
 {
     QVariant n;
-    sqlca.selectInto(QStringLiteral("SELECT count(*) FROM errorlog") + (sqlWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + sqlWhere),
-                     {}, {&n});
+    sqlca.selectInto(QStringLiteral("SELECT count(*) FROM errorlog")
+            + (sqlWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + sqlWhere),
+        {}, { &n });
     return n.isNull() ? -1 : n.toInt();
 }
 

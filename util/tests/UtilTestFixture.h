@@ -23,8 +23,8 @@ protected:
 
     QString folder() const { return m_dir.path(); }
     QString offlinePath() const;
-    QStringList textLogLines() const;   // the text log's lines without their CR LF
-    QString offlineText() const;        // the offline file, "" when missing
+    QStringList textLogLines() const; // the text log's lines without their CR LF
+    QString offlineText() const; // the offline file, "" when missing
     void writeOffline(const QString& text) const;
     long count(const QString& sqlWhere = QString()); // rows of errorlog
     // The database as on a stopped server: sqlca is disconnected and its profile names no
@@ -45,6 +45,7 @@ protected:
     rt::ScriptedMessageBoxes m_boxes;
 };
 
-#define UTIL_BACKENDS(Suite)                                                                              \
-    INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::Values(sqltest::Kind::Sqlite, sqltest::Kind::Postgres), \
-                             [](const auto& p) { return std::string(sqltest::kindName(p.param)); })
+#define UTIL_BACKENDS(Suite)                                                                                 \
+    INSTANTIATE_TEST_SUITE_P(Backends, Suite,                                                                \
+        ::testing::Values(sqltest::Kind::Sqlite, sqltest::Kind::Postgres),                                   \
+        [](const auto& p) { return std::string(sqltest::kindName(p.param)); })

@@ -48,7 +48,8 @@ TEST_F(DateHelpers, ShortDateCodeFollowsTheFirstLetter)
 {
     QString format;
     ASSERT_EQ(registry::RegistryGet(QStringLiteral("HKEY_CURRENT_USER\\Control Panel\\International"),
-                                    QStringLiteral("sShortDate"), format), 1);
+                  QStringLiteral("sShortDate"), format),
+        1);
     EXPECT_EQ(m_code, format.trimmed().toUpper().startsWith(u'M') ? 1 : 2) << format.toStdString();
 }
 
@@ -60,15 +61,17 @@ TEST_F(DateHelpers, TextForTheRunTime)
         const char* text;
         const char* forRunTime;
     } cases[] = {
-        {1, "dd/mm/yyyy", "31/12/2020", "12/31/2020"},
-        {1, "mm/dd/yyyy", "12-31-2020", "12-31-2020"}, // unchanged, separators included
-        {2, "mm/dd/yyyy", "12/31/2020", "31/12/2020"},
-        {2, "dd.mm.yyyy", "31.12.2020", "31.12.2020"},
-        {0, "dd/mm/yyyy", "31/12/2020", "31/12/2020"}, // every code but 1 is day first
-        {1, "yyyy-mm-dd", "2020-12-31", "0-/20/2-31"},
+        { 1, "dd/mm/yyyy", "31/12/2020", "12/31/2020" },
+        { 1, "mm/dd/yyyy", "12-31-2020", "12-31-2020" }, // unchanged, separators included
+        { 2, "mm/dd/yyyy", "12/31/2020", "31/12/2020" },
+        { 2, "dd.mm.yyyy", "31.12.2020", "31.12.2020" },
+        { 0, "dd/mm/yyyy", "31/12/2020", "31/12/2020" }, // every code but 1 is day first
+        { 1, "yyyy-mm-dd", "2020-12-31", "0-/20/2-31" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(workstationDateText(QString::fromLatin1(c.text), c.code, QString::fromLatin1(c.format)), c.forRunTime) << c.text;
+        EXPECT_EQ(workstationDateText(QString::fromLatin1(c.text), c.code, QString::fromLatin1(c.format)),
+            c.forRunTime)
+            << c.text;
     EXPECT_EQ(workstationDateText(QStringLiteral("31/12/2020"), 1, std::nullopt), "12/31/2020");
 }
 
@@ -81,19 +84,21 @@ TEST_F(DateHelpers, IsDateAndConvertToDate)
         bool isDate;
         QDate converted; // invalid: a null date
     } cases[] = {
-        {1, "mm/dd/yyyy", t(" 12/31/2020 "), true, QDate(2020, 12, 31)},
-        {1, "dd/mm/yyyy", t("31/12/2020"), true, QDate(2020, 12, 31)},
-        {1, "mm/dd/yyyy", t("12-31-2020"), true, QDate(2020, 12, 31)},
-        {1, "mm/dd/yyyy", t("31/12/2020"), false, {}},
-        {1, "mm/dd/yyyy", t("1/2/2020"), false, QDate(2020, 1, 2)}, // too short to test, converted all the same
-        {2, "mm/dd/yyyy", t("12/31/2020"), true, QDate(2020, 12, 31)},
-        {2, "dd/mm/yyyy", t("31/12/2020"), true, QDate(2020, 12, 31)},
-        {2, "dd.mm.yyyy", t("05.03.2024"), true, QDate(2024, 3, 5)},
-        {2, "dd/mm/yyyy", t("12/31/2020"), false, {}},
-        {0, "mm/dd/yyyy", t("ab/cd/efgh"), false, {}},
-        {0, "mm/dd/yyyy", t("12/31/2020 10:30"), false, QDate(2020, 12, 31)}, // no field test in the conversion
-        {0, "mm/dd/yyyy", t("02/30/2020"), false, {}},
-        {0, "mm/dd/yyyy", null, false, {}},
+        { 1, "mm/dd/yyyy", t(" 12/31/2020 "), true, QDate(2020, 12, 31) },
+        { 1, "dd/mm/yyyy", t("31/12/2020"), true, QDate(2020, 12, 31) },
+        { 1, "mm/dd/yyyy", t("12-31-2020"), true, QDate(2020, 12, 31) },
+        { 1, "mm/dd/yyyy", t("31/12/2020"), false, {} },
+        { 1, "mm/dd/yyyy", t("1/2/2020"), false,
+            QDate(2020, 1, 2) }, // too short to test, converted all the same
+        { 2, "mm/dd/yyyy", t("12/31/2020"), true, QDate(2020, 12, 31) },
+        { 2, "dd/mm/yyyy", t("31/12/2020"), true, QDate(2020, 12, 31) },
+        { 2, "dd.mm.yyyy", t("05.03.2024"), true, QDate(2024, 3, 5) },
+        { 2, "dd/mm/yyyy", t("12/31/2020"), false, {} },
+        { 0, "mm/dd/yyyy", t("ab/cd/efgh"), false, {} },
+        { 0, "mm/dd/yyyy", t("12/31/2020 10:30"), false,
+            QDate(2020, 12, 31) }, // no field test in the conversion
+        { 0, "mm/dd/yyyy", t("02/30/2020"), false, {} },
+        { 0, "mm/dd/yyyy", null, false, {} },
     };
     for (const auto& c : cases) {
         if (c.code != 0 && c.code != m_code)
@@ -115,11 +120,12 @@ TEST_F(DateHelpers, IsDateAndConvertToDate)
 // the workstation orders it.
 TEST_F(DateHelpers, ReaderOrderDiffersFromTheWorkstation)
 {
-    for (const char* reader : {"mm/dd/yyyy", "dd/mm/yyyy"}) {
+    for (const char* reader : { "mm/dd/yyyy", "dd/mm/yyyy" }) {
         rt::setShortDateFormat(QString::fromLatin1(reader));
-        for (const char* format : {"mm/dd/yyyy", "dd/mm/yyyy"}) {
+        for (const char* format : { "mm/dd/yyyy", "dd/mm/yyyy" }) {
             g_date_format = QString::fromLatin1(format);
-            const QString text = format[0] == 'm' ? QStringLiteral("12/31/2020") : QStringLiteral("31/12/2020");
+            const QString text
+                = format[0] == 'm' ? QStringLiteral("12/31/2020") : QStringLiteral("31/12/2020");
             EXPECT_TRUE(f_isdate(text)) << reader << " " << format;
             EXPECT_EQ(f_convert_to_date(text), QDate(2020, 12, 31)) << reader << " " << format;
         }
@@ -137,21 +143,24 @@ TEST_F(DateHelpers, ValidateDate)
         qint16 result;
         const char* box; // nullptr: no box
     } cases[] = {
-        {QDateTime(dec31, QTime(23, 59)), jan1, dec31, t("Begin"), true, 1, nullptr},
-        {QDateTime(jan1, QTime(0, 0)), jan1, dec31, t("Begin"), true, 1, nullptr},
-        {QDateTime(QDate(2021, 1, 1), QTime()), jan1, dec31, t(" Begin "), true, -1, "Date out of range for Begin."},
-        {QDateTime(QDate(2019, 12, 31), QTime()), jan1, dec31, t(""), true, -1, "Date out of range."},
-        {QDateTime(QDate(2019, 12, 31), QTime()), jan1, dec31, null, true, -1, "Date out of range."},
-        {QDateTime(QDate(2021, 1, 1), QTime()), jan1, dec31, t("Begin"), false, -1, nullptr},
-        {QDateTime(QDate(1, 1, 1), QTime()), std::nullopt, std::nullopt, null, true, 1, nullptr},
-        {QDateTime(QDate(-5, 3, 1), QTime()), std::nullopt, std::nullopt, t("End"), true, -1, "Invalid year specified for End."},
-        {QDateTime(QDate(-5, 1, 1), QTime()), std::nullopt, std::nullopt, t("End"), true, 1, nullptr},
-        {std::nullopt, jan1, dec31, t("Begin"), true, 0, nullptr},
+        { QDateTime(dec31, QTime(23, 59)), jan1, dec31, t("Begin"), true, 1, nullptr },
+        { QDateTime(jan1, QTime(0, 0)), jan1, dec31, t("Begin"), true, 1, nullptr },
+        { QDateTime(QDate(2021, 1, 1), QTime()), jan1, dec31, t(" Begin "), true, -1,
+            "Date out of range for Begin." },
+        { QDateTime(QDate(2019, 12, 31), QTime()), jan1, dec31, t(""), true, -1, "Date out of range." },
+        { QDateTime(QDate(2019, 12, 31), QTime()), jan1, dec31, null, true, -1, "Date out of range." },
+        { QDateTime(QDate(2021, 1, 1), QTime()), jan1, dec31, t("Begin"), false, -1, nullptr },
+        { QDateTime(QDate(1, 1, 1), QTime()), std::nullopt, std::nullopt, null, true, 1, nullptr },
+        { QDateTime(QDate(-5, 3, 1), QTime()), std::nullopt, std::nullopt, t("End"), true, -1,
+            "Invalid year specified for End." },
+        { QDateTime(QDate(-5, 1, 1), QTime()), std::nullopt, std::nullopt, t("End"), true, 1, nullptr },
+        { std::nullopt, jan1, dec31, t("Begin"), true, 0, nullptr },
     };
     for (const auto& c : cases) {
         rt::ScriptedMessageBoxes boxes;
         g_messagebox_open = true;
-        EXPECT_EQ(f_validate_date(c.value, c.earliest, c.latest, c.name, QStringLiteral("Dates"), c.show), c.result);
+        EXPECT_EQ(f_validate_date(c.value, c.earliest, c.latest, c.name, QStringLiteral("Dates"), c.show),
+            c.result);
         if (c.box) {
             ASSERT_EQ(boxes.asked().size(), 1);
             EXPECT_EQ(boxes.asked()[0].text, c.box);

@@ -38,10 +38,10 @@ protected:
     {
         QStringList issued;
         rewriteGridDateFormats([this](const QString& r) { return m_grid.Describe(r); },
-                               [this, &issued](const QString& a) {
-                                   issued << a;
-                                   EXPECT_EQ(m_grid.Modify(a), QString()) << a.toStdString();
-                               });
+            [this, &issued](const QString& a) {
+                issued << a;
+                EXPECT_EQ(m_grid.Modify(a), QString()) << a.toStdString();
+            });
         return issued;
     }
 
@@ -73,17 +73,17 @@ TEST_F(GridDateFormats, TheGridTakesEveryRewrite)
         const char* path;
         const char* value;
     } cases[] = {
-        {"d_date.format", "dd.mm.yyyy"},
-        {"d_date.edit.format", "dd.mm.yyyy"},
-        {"d_date.editmask.mask", "[shortdate]"},
-        {"d_stamp.format", "dd.mm.yyyy 'at' hh:mm am/pm"},
-        {"d_short.format", "dd.mm.yyyy "},
-        {"s_text.format", "mm/dd/yyyy"},
-        {"s_text.editmask.mask", "mm/dd/yyyy"},
-        {"t_time.editmask.mask", "mm/dd/yyyy"},
-        {"c_text.format", "dd.mm.yyyy "},
-        {"c_text.expression", "string(d_date, 'dd.mm.yyyy')"},
-        {"t_label.text", "mm/dd/yyyy"},
+        { "d_date.format", "dd.mm.yyyy" },
+        { "d_date.edit.format", "dd.mm.yyyy" },
+        { "d_date.editmask.mask", "[shortdate]" },
+        { "d_stamp.format", "dd.mm.yyyy 'at' hh:mm am/pm" },
+        { "d_short.format", "dd.mm.yyyy " },
+        { "s_text.format", "mm/dd/yyyy" },
+        { "s_text.editmask.mask", "mm/dd/yyyy" },
+        { "t_time.editmask.mask", "mm/dd/yyyy" },
+        { "c_text.format", "dd.mm.yyyy " },
+        { "c_text.expression", "string(d_date, 'dd.mm.yyyy')" },
+        { "t_label.text", "mm/dd/yyyy" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(m_grid.Describe(QString::fromLatin1(c.path)), c.value) << c.path;
@@ -108,7 +108,7 @@ TEST(GridDateFormatWalk, StopsAtTheFirstEmptyName)
 {
     g_date_format = QStringLiteral("yyyy-mm-dd");
     QStringList issued;
-    for (const char* objects : {"a\t\tb", "\ta", ""}) {
+    for (const char* objects : { "a\t\tb", "\ta", "" }) {
         issued.clear();
         rewriteGridDateFormats(
             [objects](const QString& r) -> QString {
@@ -116,11 +116,14 @@ TEST(GridDateFormatWalk, StopsAtTheFirstEmptyName)
                     return QString::fromLatin1(objects);
                 if (r.endsWith(u".type"))
                     return QStringLiteral("COMPUTE");
-                return r.count(u'.') == 1 && r.endsWith(u".format") ? QStringLiteral("mm/dd/yyyy") : QStringLiteral("!");
+                return r.count(u'.') == 1 && r.endsWith(u".format") ? QStringLiteral("mm/dd/yyyy")
+                                                                    : QStringLiteral("!");
             },
             [&issued](const QString& a) { issued << a; });
-        EXPECT_EQ(issued, QString::fromLatin1(objects).startsWith(u'a') ? QStringList{QStringLiteral("a.format='yyyy-mm-dd'")}
-                                                                        : QStringList{})
+        EXPECT_EQ(issued,
+            QString::fromLatin1(objects).startsWith(u'a')
+                ? QStringList { QStringLiteral("a.format='yyyy-mm-dd'") }
+                : QStringList {})
             << objects;
     }
     grid::DataGrid empty;

@@ -64,17 +64,18 @@ protected:
             return;
         }
         QVariant pid;
-        ASSERT_TRUE(sqlca.selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, {&pid}));
+        ASSERT_TRUE(sqlca.selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, { &pid }));
         sql::Transaction killer;
         m_db->configure(killer);
         killer.AutoCommit = true;
         ASSERT_TRUE(killer.connect()) << killer.SQLErrText.toStdString();
         QVariant done;
-        ASSERT_TRUE(killer.selectInto(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}, {&done}));
+        ASSERT_TRUE(killer.selectInto(QStringLiteral("SELECT pg_terminate_backend(?)"), { pid }, { &done }));
         ASSERT_TRUE(done.toBool());
         for (int i = 0; i < 100; ++i) { // the server ends the session asynchronously
             QVariant n;
-            killer.selectInto(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"), {pid}, {&n});
+            killer.selectInto(
+                QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"), { pid }, { &n });
             if (n.toInt() == 0)
                 return;
             QThread::msleep(20);
@@ -84,7 +85,8 @@ protected:
     long departments(sql::Transaction& t, int key)
     {
         QVariant n;
-        t.selectInto(QStringLiteral("SELECT count(*) FROM department WHERE departmentkey = ?"), {key}, {&n});
+        t.selectInto(
+            QStringLiteral("SELECT count(*) FROM department WHERE departmentkey = ?"), { key }, { &n });
         return n.isNull() ? -1 : n.toInt();
     }
 
@@ -105,7 +107,8 @@ TEST_P(CheckConnection, HealthyConnectionIsOnlyTested)
     EXPECT_EQ(rt::pendingPostedEvents(), 0);
     const QStringList log = textLogLines();
     ASSERT_EQ(log.size(), 1) << log.join(u'\n').toStdString();
-    EXPECT_TRUE(log[0].contains(QStringLiteral(" -2-   Database Connection - Database connection - ok.") + kCheck))
+    EXPECT_TRUE(
+        log[0].contains(QStringLiteral(" -2-   Database Connection - Database connection - ok.") + kCheck))
         << log[0].toStdString();
     EXPECT_EQ(count(), 0);
 }
@@ -115,7 +118,7 @@ TEST_P(CheckConnection, HealthyConnectionIsOnlyTested)
 // session with its own zone. The unit that was open on the lost session is not committed.
 TEST_P(CheckConnection, LostSessionIsReestablished)
 {
-    for (const bool second : {false, true}) {
+    for (const bool second : { false, true }) {
         SCOPED_TRACE(second ? "with a second transaction" : "without a second transaction");
         if (second) {
             g_second_transaction = std::make_unique<u_trans_orafunc>();
@@ -124,7 +127,8 @@ TEST_P(CheckConnection, LostSessionIsReestablished)
         }
         g_database_connected = false;
         m_frame.reconnected = 0;
-        ASSERT_TRUE(sqlca.execute(QStringLiteral("INSERT INTO department (departmentkey, department_name) VALUES (77, 'open unit')")));
+        ASSERT_TRUE(sqlca.execute(QStringLiteral(
+            "INSERT INTO department (departmentkey, department_name) VALUES (77, 'open unit')")));
         cutSession();
         clearLog();
 
@@ -135,11 +139,15 @@ TEST_P(CheckConnection, LostSessionIsReestablished)
         EXPECT_TRUE(g_database_connected);
         ASSERT_TRUE(sqlca.isConnected());
         const QStringList log = textLogLines();
-        EXPECT_EQ(linesWith(log, QStringLiteral(" -1-   Database Connection - Database connection re-established.") + kCheck), 1)
+        EXPECT_EQ(
+            linesWith(log,
+                QStringLiteral(" -1-   Database Connection - Database connection re-established.") + kCheck),
+            1)
             << log.join(u'\n').toStdString();
         EXPECT_EQ(linesWith(log, kCheck), 1);
         EXPECT_EQ(linesWith(log, kZoneSet), 1) << log.join(u'\n').toStdString();
-        EXPECT_EQ(count(QStringLiteral("errorcodeparm = 'Database connection re-established.'")), 1); // on the new session
+        EXPECT_EQ(count(QStringLiteral("errorcodeparm = 'Database connection re-established.'")),
+            1); // on the new session
         EXPECT_EQ(departments(sqlca, 77), 0);
         if (second) {
             EXPECT_TRUE(g_second_transaction->isConnected());
@@ -173,7 +181,8 @@ TEST_P(CheckConnection, SecondTransactionThatCannotReconnect)
     EXPECT_TRUE(sqlca.isConnected());
     EXPECT_FALSE(g_second_transaction->isConnected());
     const QString log = textLogLines().join(u'\n');
-    EXPECT_TRUE(log.contains(QStringLiteral("Error in u_trans_orafunc_2020 - db code: 12541"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Error in u_trans_orafunc_2020 - db code: 12541")))
+        << log.toStdString();
 }
 
 // A server that cannot be reached: -1, the database's code and trimmed text in the log, and
@@ -209,7 +218,7 @@ TEST_P(CheckConnection, UnreachableServer)
     EXPECT_FALSE(g_database_connected);
     const QString log = textLogLines().join(u'\n');
     EXPECT_TRUE(log.contains(QStringLiteral(" -1-   Database Connection - Database connection lost (12541 - ")
-                             + rt::Trim(probe.SQLErrText) + QStringLiteral(")") + kCheck))
+        + rt::Trim(probe.SQLErrText) + QStringLiteral(")") + kCheck))
         << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("re-established")));
     EXPECT_FALSE(log.contains(kZoneSet));

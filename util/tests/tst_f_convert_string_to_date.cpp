@@ -11,16 +11,16 @@ TEST(f_convert_string_to_date, Table)
         int result;
         QDate date;
     } cases[] = {
-        {"mm/dd/yyyy", "12/31/2020", 1, QDate(2020, 12, 31)},
-        {"mm/dd/yyyy", "12-31-2020", 1, QDate(2020, 12, 31)},
-        {"mm/dd/yyyy", "02/30/2020", 0, {}},
-        {"mm/dd/yyyy", "1/5/2020", 0, {}},
-        {"mm/dd/yyyy", "00/00/0000", 0, {}},
-        {"mm/dd/yyyy", "01/01/0000", 0, {}},
-        {"mm/dd/yyyy", "01/15/1900", 0, {}},
-        {"dd/mm/yyyy", "31/12/2020", 1, QDate(2020, 12, 31)},
-        {"dd.mm.yyyy", "05.03.2024", 1, QDate(2024, 3, 5)},
-        {"dd/mm/yyyy", "12/31/2020", 0, {}},
+        { "mm/dd/yyyy", "12/31/2020", 1, QDate(2020, 12, 31) },
+        { "mm/dd/yyyy", "12-31-2020", 1, QDate(2020, 12, 31) },
+        { "mm/dd/yyyy", "02/30/2020", 0, {} },
+        { "mm/dd/yyyy", "1/5/2020", 0, {} },
+        { "mm/dd/yyyy", "00/00/0000", 0, {} },
+        { "mm/dd/yyyy", "01/01/0000", 0, {} },
+        { "mm/dd/yyyy", "01/15/1900", 0, {} },
+        { "dd/mm/yyyy", "31/12/2020", 1, QDate(2020, 12, 31) },
+        { "dd.mm.yyyy", "05.03.2024", 1, QDate(2024, 3, 5) },
+        { "dd/mm/yyyy", "12/31/2020", 0, {} },
     };
     for (const auto& c : cases) {
         g_date_format = QString::fromLatin1(c.format);

@@ -47,22 +47,24 @@ TEST_P(FErrorHandler, DecisionTable)
         Outcome outcome;
         rt::Nullable<QString> recordKind;
     } cases[] = {
-        {"sql in capitals ignores the error object", QStringLiteral("SQL"), "woxauto", Window, QStringLiteral("sql")},
-        {"activate in any case gets the advice", QStringLiteral("system"), "  Failed: WoxAutoActivate  ", Advice,
-         QStringLiteral("system")},
-        {"woxauto is dropped", QStringLiteral("System"), "the WOXAUTO timer", Dropped, std::nullopt},
-        {"wox validation null object is dropped", QStringLiteral("Wox Validation"), "Null Object Reference", Dropped,
-         std::nullopt},
-        {"wox null object is dropped", QStringLiteral("wox"), "null object", Dropped, std::nullopt},
-        {"wox validation otherwise shows as system", QStringLiteral("wox validation"), "Bad value", Window,
-         QStringLiteral("system")},
-        {"wox otherwise shows as system", QStringLiteral("WOX"), "", Window, QStringLiteral("system")},
-        {"null object is shown for system", QStringLiteral("system"), "Null object reference", Window,
-         QStringLiteral("system")},
-        {"wox kind with activate gets the advice", QStringLiteral("wox"), "woxautoactivate null object", Advice,
-         QStringLiteral("system")},
-        {"another kind passes unchanged", QStringLiteral("Custom"), "woxaut", Window, QStringLiteral("custom")},
-        {"null kind reads no error text", std::nullopt, "woxauto", Window, std::nullopt},
+        { "sql in capitals ignores the error object", QStringLiteral("SQL"), "woxauto", Window,
+            QStringLiteral("sql") },
+        { "activate in any case gets the advice", QStringLiteral("system"), "  Failed: WoxAutoActivate  ",
+            Advice, QStringLiteral("system") },
+        { "woxauto is dropped", QStringLiteral("System"), "the WOXAUTO timer", Dropped, std::nullopt },
+        { "wox validation null object is dropped", QStringLiteral("Wox Validation"), "Null Object Reference",
+            Dropped, std::nullopt },
+        { "wox null object is dropped", QStringLiteral("wox"), "null object", Dropped, std::nullopt },
+        { "wox validation otherwise shows as system", QStringLiteral("wox validation"), "Bad value", Window,
+            QStringLiteral("system") },
+        { "wox otherwise shows as system", QStringLiteral("WOX"), "", Window, QStringLiteral("system") },
+        { "null object is shown for system", QStringLiteral("system"), "Null object reference", Window,
+            QStringLiteral("system") },
+        { "wox kind with activate gets the advice", QStringLiteral("wox"), "woxautoactivate null object",
+            Advice, QStringLiteral("system") },
+        { "another kind passes unchanged", QStringLiteral("Custom"), "woxaut", Window,
+            QStringLiteral("custom") },
+        { "null kind reads no error text", std::nullopt, "woxauto", Window, std::nullopt },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,10 +102,10 @@ TEST_P(FErrorHandler, AnswersOfTheWindow)
         bool registered;
         const char* expected;
     } cases[] = {
-        {"shutdown", QStringLiteral("shutdown"), true, "shutdown"},
-        {"ignore", QStringLiteral("ignore"), true, "ignore"},
-        {"closed without an answer", std::nullopt, true, ""},
-        {"no error window", QStringLiteral("shutdown"), false, ""},
+        { "shutdown", QStringLiteral("shutdown"), true, "shutdown" },
+        { "ignore", QStringLiteral("ignore"), true, "ignore" },
+        { "closed without an answer", std::nullopt, true, "" },
+        { "no error window", QStringLiteral("shutdown"), false, "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,7 +114,7 @@ TEST_P(FErrorHandler, AnswersOfTheWindow)
         ErrorWindowStandIn::answer = c.answer;
         rt::Message().StringParm = QStringLiteral("shutdown");
         EXPECT_EQ(f_error_handler(QStringLiteral("sql"), &sqlca, kMessage, QStringLiteral("f_caller")),
-                  QString::fromLatin1(c.expected));
+            QString::fromLatin1(c.expected));
     }
 }
 
@@ -123,10 +125,12 @@ TEST_P(FErrorHandler, LostConnection)
     {
         rt::ScriptedMessageBoxes boxes;
         sqlca.disconnect();
-        EXPECT_EQ(f_error_handler(QStringLiteral("sql"), &sqlca, kMessage, QStringLiteral("f_caller")), "ignore");
+        EXPECT_EQ(
+            f_error_handler(QStringLiteral("sql"), &sqlca, kMessage, QStringLiteral("f_caller")), "ignore");
         ASSERT_EQ(boxes.asked().size(), 1);
         EXPECT_EQ(boxes.asked()[0].title, "Database Connection Error");
-        EXPECT_EQ(boxes.asked()[0].text, "The database connection was lost and re-established. Please retry the action.");
+        EXPECT_EQ(boxes.asked()[0].text,
+            "The database connection was lost and re-established. Please retry the action.");
         EXPECT_EQ(boxes.asked()[0].icon, rt::Icon::Information);
         EXPECT_EQ(boxes.asked()[0].buttons, rt::Buttons::OK);
         EXPECT_FALSE(g_messagebox_open);
@@ -138,7 +142,8 @@ TEST_P(FErrorHandler, LostConnection)
         const QString dbms = sqlca.DBMS;
         sqlca.disconnect();
         sqlca.DBMS = QStringLiteral("NoSuchInterface");
-        EXPECT_EQ(f_error_handler(QStringLiteral("sql"), &sqlca, kMessage, QStringLiteral("f_caller")), "ignore");
+        EXPECT_EQ(
+            f_error_handler(QStringLiteral("sql"), &sqlca, kMessage, QStringLiteral("f_caller")), "ignore");
         EXPECT_TRUE(boxes.asked().isEmpty());
         // Logging the failed reconnect cannot take its error-log key either, and that report opens
         // its own window first; the error that was routed here is shown last.

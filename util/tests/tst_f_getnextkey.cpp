@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-class FGetNextKey : public UtilTest {};
+class FGetNextKey : public UtilTest { };
 UTIL_BACKENDS(FGetNextKey);
 
 TEST_P(FGetNextKey, ReadsTheNamedSequences)
@@ -33,12 +33,15 @@ TEST_P(FGetNextKey, StepFailuresAreReportedOnce)
         // own entry each try their key as well and report it once more.
         int lines;
     } cases[] = {
-        {"refused name", true, QStringLiteral("ErrLog; DROP TABLE users"), true, "Error DECLARING cursor for next key.", 1},
-        {"refused null", false, std::nullopt, true, "Error DECLARING cursor for next key.", 1},
-        {"31 characters", false, QStringLiteral("a") + QString(30, u'b'), true, "Error DECLARING cursor for next key.", 1},
-        {"leading digit", false, QStringLiteral("1seq"), true, "Error DECLARING cursor for next key.", 1},
-        {"no connection", true, QStringLiteral("ErrLog"), false, "Error PREPARING cursor for next key.", 3},
-        {"no such sequence", false, QStringLiteral("nosuchsequence"), true, "Error OPENING cursor for next key.", 1},
+        { "refused name", true, QStringLiteral("ErrLog; DROP TABLE users"), true,
+            "Error DECLARING cursor for next key.", 1 },
+        { "refused null", false, std::nullopt, true, "Error DECLARING cursor for next key.", 1 },
+        { "31 characters", false, QStringLiteral("a") + QString(30, u'b'), true,
+            "Error DECLARING cursor for next key.", 1 },
+        { "leading digit", false, QStringLiteral("1seq"), true, "Error DECLARING cursor for next key.", 1 },
+        { "no connection", true, QStringLiteral("ErrLog"), false, "Error PREPARING cursor for next key.", 3 },
+        { "no such sequence", false, QStringLiteral("nosuchsequence"), true,
+            "Error OPENING cursor for next key.", 1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -49,8 +52,10 @@ TEST_P(FGetNextKey, StepFailuresAreReportedOnce)
         EXPECT_EQ(key, 0);
         const QStringList log = withoutConnectionCheck(textLogLines());
         ASSERT_EQ(log.size(), c.lines) << log.join(u'\n').toStdString();
-        const QString script = c.standard ? QStringLiteral("f_getnextkey") : QStringLiteral("f_getnextkey_nonstandard");
-        EXPECT_TRUE(log[0].contains(QStringLiteral(" -1-   %1 - %2 (").arg(script, QString::fromLatin1(c.message))))
+        const QString script
+            = c.standard ? QStringLiteral("f_getnextkey") : QStringLiteral("f_getnextkey_nonstandard");
+        EXPECT_TRUE(
+            log[0].contains(QStringLiteral(" -1-   %1 - %2 (").arg(script, QString::fromLatin1(c.message))))
             << log[0].toStdString();
         EXPECT_TRUE(log[0].endsWith(QStringLiteral("  > SQL Error    > "))) << log[0].toStdString();
         if (!c.connected) {
@@ -59,7 +64,7 @@ TEST_P(FGetNextKey, StepFailuresAreReportedOnce)
     }
     // The refused names ran no statement: the users table is still there.
     QVariant n;
-    EXPECT_TRUE(sqlca.selectInto(QStringLiteral("SELECT count(*) FROM users"), {}, {&n}));
+    EXPECT_TRUE(sqlca.selectInto(QStringLiteral("SELECT count(*) FROM users"), {}, { &n }));
     EXPECT_GT(n.toInt(), 0);
 }
 
@@ -67,8 +72,8 @@ TEST_P(FGetNextKey, ThirtyCharacterNamesAreTaken)
 {
     const QString name = QStringLiteral("s") + QString(29, u'q');
     ASSERT_TRUE(sqlca.execute(GetParam() == sqltest::Kind::Postgres
-                                  ? QStringLiteral("CREATE SEQUENCE %1").arg(name)
-                                  : QStringLiteral("INSERT INTO seq_keys (name, value) VALUES ('%1', 0)").arg(name)));
+            ? QStringLiteral("CREATE SEQUENCE %1").arg(name)
+            : QStringLiteral("INSERT INTO seq_keys (name, value) VALUES ('%1', 0)").arg(name)));
     ASSERT_TRUE(sqlca.commit());
     EXPECT_EQ(f_getnextkey_nonstandard(name), 1);
     EXPECT_TRUE(textLogLines().isEmpty());

@@ -19,7 +19,7 @@ const QString kStamp = QStringLiteral(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)");
 
 } // namespace
 
-class FLog : public UtilTest {};
+class FLog : public UtilTest { };
 UTIL_BACKENDS(FLog);
 
 // What each level reaches: the text log always (within g_log_level), the table for "u", "s"
@@ -32,26 +32,32 @@ TEST_P(FLog, LevelTable)
         bool row;
         int errorKey;
     } cases[] = {
-        {QStringLiteral("u"), "1", true, 200},           {QStringLiteral("s"), "1", true, 100},
-        {QStringLiteral("System"), "1", true, 100},      {QStringLiteral("1"), "1", true, 100},
-        {QStringLiteral("1 no commit"), "1", true, 100}, {QStringLiteral("2"), "2", false, 0},
-        {QStringLiteral("3"), "3", false, 0},            {QStringLiteral(" "), "2", false, 0},
-        {std::nullopt, "1", true, 100},
+        { QStringLiteral("u"), "1", true, 200 },
+        { QStringLiteral("s"), "1", true, 100 },
+        { QStringLiteral("System"), "1", true, 100 },
+        { QStringLiteral("1"), "1", true, 100 },
+        { QStringLiteral("1 no commit"), "1", true, 100 },
+        { QStringLiteral("2"), "2", false, 0 },
+        { QStringLiteral("3"), "3", false, 0 },
+        { QStringLiteral(" "), "2", false, 0 },
+        { std::nullopt, "1", true, 100 },
     };
-    for (const bool databaseUp : {true, false}) {
+    for (const bool databaseUp : { true, false }) {
         if (!databaseUp)
             loseDatabase();
         for (const auto& c : cases) {
-            SCOPED_TRACE(c.level.value_or(QStringLiteral("<null>")).toStdString() + (databaseUp ? " up" : " down"));
+            SCOPED_TRACE(
+                c.level.value_or(QStringLiteral("<null>")).toStdString() + (databaseUp ? " up" : " down"));
             const int lines = int(withoutConnectionCheck(textLogLines()).size());
             const int records = offlineRecords(offlineText());
             const long rowsBefore = databaseUp ? count() : 0;
             f_log(c.level, QStringLiteral("Cat"), QStringLiteral("comp"), QStringLiteral("scr"), QString(),
-                  QStringLiteral("msg"));
+                QStringLiteral("msg"));
             // With the database gone, the key read also reports its SQL error on the text log.
             const QStringList log = withoutConnectionCheck(textLogLines());
             ASSERT_EQ(log.size(), lines + 1 + (!databaseUp && c.row ? 1 : 0));
-            EXPECT_TRUE(log.at(lines).contains(QStringLiteral(" -%1-   Cat - msg  > comp - scr    > ").arg(c.lineLevel)))
+            EXPECT_TRUE(log.at(lines).contains(
+                QStringLiteral(" -%1-   Cat - msg  > comp - scr    > ").arg(c.lineLevel)))
                 << log.at(lines).toStdString();
             if (databaseUp) {
                 EXPECT_EQ(count(), rowsBefore + (c.row ? 1 : 0));
@@ -74,12 +80,13 @@ TEST_P(FLog, ConfiguredLevelDropsHigherEntries)
         rt::Nullable<qint32> configured;
         const char* level;
         bool recorded;
-    } cases[] = {{0, "1", false}, {0, "u", false}, {1, "1", true}, {1, "2", false},
-                 {2, "2", true},  {2, "3", false}, {std::nullopt, "3", true}};
+    } cases[] = { { 0, "1", false }, { 0, "u", false }, { 1, "1", true }, { 1, "2", false }, { 2, "2", true },
+        { 2, "3", false }, { std::nullopt, "3", true } };
     for (const auto& c : cases) {
         g_log_level = c.configured;
         const int lines = int(textLogLines().size());
-        f_log(QString::fromLatin1(c.level), QStringLiteral("C"), QString(), QString(), QString(), QStringLiteral("m"));
+        f_log(QString::fromLatin1(c.level), QStringLiteral("C"), QString(), QString(), QString(),
+            QStringLiteral("m"));
         EXPECT_EQ(textLogLines().size(), lines + (c.recorded ? 1 : 0)) << c.level;
     }
 }
@@ -88,35 +95,39 @@ TEST_P(FLog, ExactTextLogLineAndRow)
 {
     g_application_key = 2;
     g_user_key = 1;
-    f_log(QStringLiteral("1"), QStringLiteral("Login"), QStringLiteral("w_login"), QStringLiteral("ue_validate_login"),
-          QStringLiteral("E42"), QStringLiteral("line one\r\nline two"));
+    f_log(QStringLiteral("1"), QStringLiteral("Login"), QStringLiteral("w_login"),
+        QStringLiteral("ue_validate_login"), QStringLiteral("E42"), QStringLiteral("line one\r\nline two"));
     const QStringList log = textLogLines(); // the message's line break goes into the log as it is
     ASSERT_EQ(log.size(), 2);
     const QRegularExpression line(QStringLiteral("^") + kStamp
-                                  + QRegularExpression::escape(
-                                      QStringLiteral(" -1-   Login - line one\r\nline two  > w_login - ue_validate_login - E42    > "))
-                                  + QStringLiteral("$"));
+        + QRegularExpression::escape(
+            QStringLiteral(" -1-   Login - line one\r\nline two  > w_login - ue_validate_login - E42    > "))
+        + QStringLiteral("$"));
     EXPECT_TRUE(line.match(log.join(QStringLiteral("\r\n"))).hasMatch()) << log.join(u'|').toStdString();
     const auto r = rows(QStringLiteral("errorkey, dtkey, userkey, systemparm, subsystemparm, componentparm, "
                                        "subcomponentparm, errorcodeparm"));
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0], (QStringList{"100", "2", "1", "Login", "w_login", "ue_validate_login", "E42", "line one;line two"}));
+    EXPECT_EQ(r[0],
+        (QStringList {
+            "100", "2", "1", "Login", "w_login", "ue_validate_login", "E42", "line one;line two" }));
     EXPECT_EQ(g_log_file_length, -1); // measured before the first line: no log yet
     EXPECT_FALSE(g_log_busy);
 }
 
 TEST_P(FLog, NullCategoryGivesNoLineButARow)
 {
-    f_log(QStringLiteral("1"), std::nullopt, QStringLiteral("c"), QString(), QString(), QStringLiteral("   "));
+    f_log(
+        QStringLiteral("1"), std::nullopt, QStringLiteral("c"), QString(), QString(), QStringLiteral("   "));
     EXPECT_TRUE(textLogLines().isEmpty());
     const auto r = rows(QStringLiteral("systemparm, subsystemparm, errorcodeparm"));
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0], (QStringList{"<null>", "c", "<null>"}));
+    EXPECT_EQ(r[0], (QStringList { "<null>", "c", "<null>" }));
 }
 
 TEST_P(FLog, NoCommitLeavesTheRowToTheCaller)
 {
-    f_log(QStringLiteral("1 no commit"), QStringLiteral("C"), QString(), QString(), QString(), QStringLiteral("m"));
+    f_log(QStringLiteral("1 no commit"), QStringLiteral("C"), QString(), QString(), QString(),
+        QStringLiteral("m"));
     EXPECT_EQ(count(), 1);
     sqlca.rollback();
     EXPECT_EQ(count(), 0);
@@ -128,8 +139,9 @@ TEST_P(FLog, NoCommitLeavesTheRowToTheCaller)
 TEST_P(FLog, EachTableFailureWritesOneOfflineRecord)
 {
     const bool pg = GetParam() == sqltest::Kind::Postgres;
-    ASSERT_TRUE(sqlca.execute(QStringLiteral("CREATE TABLE t_deferred (userkey INTEGER REFERENCES users (userkey) "
-                                             "DEFERRABLE INITIALLY DEFERRED)")));
+    ASSERT_TRUE(
+        sqlca.execute(QStringLiteral("CREATE TABLE t_deferred (userkey INTEGER REFERENCES users (userkey) "
+                                     "DEFERRABLE INITIALLY DEFERRED)")));
     ASSERT_TRUE(sqlca.commit());
     const struct {
         const char* what;
@@ -138,21 +150,22 @@ TEST_P(FLog, EachTableFailureWritesOneOfflineRecord)
         int textLines; // the entry (two lines: its message holds CR LF) and any SQL error reported
         const char* userKey;
     } cases[] = {
-        {"key",
-         [&] {
-             sqlca.execute(pg ? QStringLiteral("DROP SEQUENCE nexterrlogkey")
-                              : QStringLiteral("DELETE FROM seq_keys WHERE name = 'nexterrlogkey'"));
-             sqlca.commit();
-         },
-         [&] {
-             sqlca.execute(pg ? QStringLiteral("CREATE SEQUENCE nexterrlogkey START 5000")
-                              : QStringLiteral("INSERT INTO seq_keys (name, value) VALUES ('nexterrlogkey', 5000)"));
-             sqlca.commit();
-         },
-         3, ""},
-        {"save", [] { g_user_key = 999; }, [] { g_user_key = 0; }, 2, "999"},
-        {"commit", [] { sqlca.execute(QStringLiteral("INSERT INTO t_deferred (userkey) VALUES (999)")); },
-         [] { sqlca.rollback(); }, 2, ""},
+        { "key",
+            [&] {
+                sqlca.execute(pg ? QStringLiteral("DROP SEQUENCE nexterrlogkey")
+                                 : QStringLiteral("DELETE FROM seq_keys WHERE name = 'nexterrlogkey'"));
+                sqlca.commit();
+            },
+            [&] {
+                sqlca.execute(
+                    pg ? QStringLiteral("CREATE SEQUENCE nexterrlogkey START 5000")
+                       : QStringLiteral("INSERT INTO seq_keys (name, value) VALUES ('nexterrlogkey', 5000)"));
+                sqlca.commit();
+            },
+            3, "" },
+        { "save", [] { g_user_key = 999; }, [] { g_user_key = 0; }, 2, "999" },
+        { "commit", [] { sqlca.execute(QStringLiteral("INSERT INTO t_deferred (userkey) VALUES (999)")); },
+            [] { sqlca.rollback(); }, 2, "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,9 +173,10 @@ TEST_P(FLog, EachTableFailureWritesOneOfflineRecord)
         QFile::remove(m_dir.filePath(QStringLiteral("app.log")));
         c.breakIt();
         f_log(QStringLiteral("1"), QStringLiteral("Cat"), QStringLiteral("comp"), QStringLiteral("scr"),
-              QString(), QStringLiteral("m1\r\nm2"));
+            QString(), QStringLiteral("m1\r\nm2"));
         c.mendIt();
-        EXPECT_EQ(withoutConnectionCheck(textLogLines()).size(), c.textLines) << textLogLines().join(u'\n').toStdString();
+        EXPECT_EQ(withoutConnectionCheck(textLogLines()).size(), c.textLines)
+            << textLogLines().join(u'\n').toStdString();
         const QRegularExpression record(
             QStringLiteral("^\\[errorlog\\]\r\nerrorkey=100\r\ndtkey=\r\nerrordate=") + kStamp
             + QStringLiteral("\r\nuserkey=%1\r\nsystemparm=Cat\r\nsubsystemparm=comp\r\ncomponentparm=scr\r\n"
@@ -180,13 +194,15 @@ TEST_P(FLog, OfflineFileNeedsANameAndAFolder)
     const struct {
         rt::Nullable<QString> file;
         QString folder;
-    } cases[] = {{std::nullopt, QString()}, {QString(), QString()}, {QStringLiteral("offline.log"), QString()}};
+    } cases[] = { { std::nullopt, QString() }, { QString(), QString() },
+        { QStringLiteral("offline.log"), QString() } };
     for (const auto& c : cases) {
         g_offline_log_file = c.file;
         g_offline_log_folder = c.folder;
         f_log(QStringLiteral("1"), QStringLiteral("C"), QString(), QString(), QString(), QStringLiteral("m"));
     }
-    EXPECT_EQ(withoutConnectionCheck(textLogLines()).size(), 6); // each entry and the SQL error of its key read
+    EXPECT_EQ(
+        withoutConnectionCheck(textLogLines()).size(), 6); // each entry and the SQL error of its key read
     EXPECT_FALSE(QFile::exists(offlinePath()));
     EXPECT_FALSE(QFile::exists(QStringLiteral("offline.log"))); // not beside the program either
 }

@@ -16,9 +16,10 @@ protected:
     QStringList logged()
     {
         QStringList messages;
-        for (const QStringList& r : rows(QStringLiteral("errorkey, systemparm, subsystemparm, componentparm, "
-                                                        "coalesce(subcomponentparm, '<null>'), errorcodeparm"))) {
-            EXPECT_EQ(r.mid(0, 5), (QStringList {"200", "Functions", "w_frame", "ue_log_out", "<null>"}));
+        for (const QStringList& r :
+            rows(QStringLiteral("errorkey, systemparm, subsystemparm, componentparm, "
+                                "coalesce(subcomponentparm, '<null>'), errorcodeparm"))) {
+            EXPECT_EQ(r.mid(0, 5), (QStringList { "200", "Functions", "w_frame", "ue_log_out", "<null>" }));
             EXPECT_LE(r[5].size(), 1000);
             messages << r[5];
         }
@@ -41,14 +42,16 @@ TEST_P(AuditTrail, Chunking)
         QString list;
         QStringList chunks;
     } cases[] = {
-        {"empty", QString(), {"None"}},
-        {"979 without a comma", repeat('x', 979), {repeat('x', 979)}},
-        {"979 with commas", repeat('x', 500) + ", " + repeat('y', 477), {repeat('x', 500) + ", " + repeat('y', 477)}},
-        {"980 with a comma after character 600", repeat('x', 600) + ", " + repeat('y', 378),
-         {repeat('x', 600), repeat('y', 378)}},
-        {"980 without a comma", repeat('x', 980), {repeat('x', 979)}},
-        {"comma at character 979", repeat('x', 978) + ", " + repeat('y', 10), {repeat('x', 978), repeat('y', 10)}},
-        {"comma only at character 980", repeat('x', 979) + ", " + repeat('y', 5), {repeat('x', 979)}},
+        { "empty", QString(), { "None" } },
+        { "979 without a comma", repeat('x', 979), { repeat('x', 979) } },
+        { "979 with commas", repeat('x', 500) + ", " + repeat('y', 477),
+            { repeat('x', 500) + ", " + repeat('y', 477) } },
+        { "980 with a comma after character 600", repeat('x', 600) + ", " + repeat('y', 378),
+            { repeat('x', 600), repeat('y', 378) } },
+        { "980 without a comma", repeat('x', 980), { repeat('x', 979) } },
+        { "comma at character 979", repeat('x', 978) + ", " + repeat('y', 10),
+            { repeat('x', 978), repeat('y', 10) } },
+        { "comma only at character 980", repeat('x', 979) + ", " + repeat('y', 5), { repeat('x', 979) } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

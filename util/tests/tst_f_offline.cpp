@@ -8,7 +8,7 @@
 
 #include <QFile>
 
-class FOffline : public UtilTest {};
+class FOffline : public UtilTest { };
 UTIL_BACKENDS(FOffline);
 
 namespace {
@@ -16,33 +16,33 @@ namespace {
 // Records with keys in any case, a line before the first section, an unknown key, a value with
 // "=", a bad date, an unknown user, an ISO date, a key line without "=", fields carried from
 // record to record, and a section with blanks inside its brackets that opens no record.
-const char* const kFixture =
-    "systemparm=before any section\r\n"
-    "[ErrorLog]\r\n"
-    "ErrorKey=7\r\n"
-    "DTKEY=1\r\n"
-    "errordate=03/05/2024 07:08:09\r\n"
-    "userkey=2\r\n"
-    "SubSystemParm=  comp A  \r\n"
-    "componentparm=scr\r\n"
-    "subcomponentparm=E1\r\n"
-    "errorcodeparm=msg=with=equals\r\n"
-    "colour=ignored\r\n"
-    "[errorlog]\r\n"
-    "errorkey=abc\r\n"
-    "errordate=13/45/2024 10:00:00\r\n"
-    "userkey=999\r\n"
-    "[errorlog]\r\n"
-    "userkey=0\r\n"
-    "errordate=2024-03-06 08:09:10\r\n"
-    "systemparm\r\n"
-    "[ errorlog ]\r\n"
-    "errorkey=9\r\n"
-    "[other]\r\n";
+const char* const kFixture = "systemparm=before any section\r\n"
+                             "[ErrorLog]\r\n"
+                             "ErrorKey=7\r\n"
+                             "DTKEY=1\r\n"
+                             "errordate=03/05/2024 07:08:09\r\n"
+                             "userkey=2\r\n"
+                             "SubSystemParm=  comp A  \r\n"
+                             "componentparm=scr\r\n"
+                             "subcomponentparm=E1\r\n"
+                             "errorcodeparm=msg=with=equals\r\n"
+                             "colour=ignored\r\n"
+                             "[errorlog]\r\n"
+                             "errorkey=abc\r\n"
+                             "errordate=13/45/2024 10:00:00\r\n"
+                             "userkey=999\r\n"
+                             "[errorlog]\r\n"
+                             "userkey=0\r\n"
+                             "errordate=2024-03-06 08:09:10\r\n"
+                             "systemparm\r\n"
+                             "[ errorlog ]\r\n"
+                             "errorkey=9\r\n"
+                             "[other]\r\n";
 
 QString record(int n, const char* extra = "")
 {
-    return QStringLiteral("[errorlog]\r\nerrorkey=1\r\nerrordate=01/02/2024 10:00:00\r\nsystemparm=rec %1\r\n%2")
+    return QStringLiteral(
+        "[errorlog]\r\nerrorkey=1\r\nerrordate=01/02/2024 10:00:00\r\nsystemparm=rec %1\r\n%2")
         .arg(n)
         .arg(QString::fromLatin1(extra));
 }
@@ -57,10 +57,12 @@ TEST_P(FOffline, ReplaysTheFixtureFile)
     const auto r = rows(QStringLiteral("errorkey, dtkey, userkey, systemparm, subsystemparm, componentparm, "
                                        "subcomponentparm, errorcodeparm"));
     ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(r[0], (QStringList{"7", "1", "2", "before any section", "comp A", "scr", "E1", "msg=with=equals"}));
-    EXPECT_EQ(r[1], (QStringList{"<null>", "1", "<null>", "<null>", "comp A", "scr", "E1", "msg=with=equals"}));
+    EXPECT_EQ(r[0],
+        (QStringList { "7", "1", "2", "before any section", "comp A", "scr", "E1", "msg=with=equals" }));
+    EXPECT_EQ(
+        r[1], (QStringList { "<null>", "1", "<null>", "<null>", "comp A", "scr", "E1", "msg=with=equals" }));
     QVariant d1, d2;
-    sqlca.selectInto(QStringLiteral("SELECT min(errordate), max(errordate) FROM errorlog"), {}, {&d1, &d2});
+    sqlca.selectInto(QStringLiteral("SELECT min(errordate), max(errordate) FROM errorlog"), {}, { &d1, &d2 });
     EXPECT_EQ(d1.toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
     EXPECT_EQ(d2.toDateTime(), QDateTime(QDate(2024, 3, 6), QTime(8, 9, 10)));
     EXPECT_TRUE(textLogLines().isEmpty()); // the replay logs nothing of its own
@@ -88,28 +90,30 @@ TEST_P(FOffline, FailedRunsKeepTheFile)
 {
     const bool pg = GetParam() == sqltest::Kind::Postgres;
     g_offline_log_file = std::nullopt; // the run's own error reports stay in the text log
-    const QString tooLongSystemparm = QStringLiteral("systemparm=") + QString(250, u'x') + QStringLiteral("\r\n");
-    const QString tooLongLine = QStringLiteral("errorcodeparm=") + QString(OfflineLogFile::kMaxLineLength, u'x')
-        + QStringLiteral("\r\n");
+    const QString tooLongSystemparm
+        = QStringLiteral("systemparm=") + QString(250, u'x') + QStringLiteral("\r\n");
+    const QString tooLongLine = QStringLiteral("errorcodeparm=")
+        + QString(OfflineLogFile::kMaxLineLength, u'x') + QStringLiteral("\r\n");
     const struct {
         const char* what;
         QString file;
         std::function<void()> breakIt, mendIt;
     } cases[] = {
-        {"save fails on the second record", record(1) + record(2, "") + tooLongSystemparm + record(3), [] {}, [] {}},
-        {"line beyond the limit", record(1) + tooLongLine + record(2), [] {}, [] {}},
-        {"no key",
-         record(1) + record(2),
-         [&] {
-             sqlca.execute(pg ? QStringLiteral("DROP SEQUENCE nexterrlogkey")
-                              : QStringLiteral("DELETE FROM seq_keys WHERE name = 'nexterrlogkey'"));
-             sqlca.commit();
-         },
-         [&] {
-             sqlca.execute(pg ? QStringLiteral("CREATE SEQUENCE nexterrlogkey START 5000")
-                              : QStringLiteral("INSERT INTO seq_keys (name, value) VALUES ('nexterrlogkey', 5000)"));
-             sqlca.commit();
-         }},
+        { "save fails on the second record", record(1) + record(2, "") + tooLongSystemparm + record(3), [] {},
+            [] {} },
+        { "line beyond the limit", record(1) + tooLongLine + record(2), [] {}, [] {} },
+        { "no key", record(1) + record(2),
+            [&] {
+                sqlca.execute(pg ? QStringLiteral("DROP SEQUENCE nexterrlogkey")
+                                 : QStringLiteral("DELETE FROM seq_keys WHERE name = 'nexterrlogkey'"));
+                sqlca.commit();
+            },
+            [&] {
+                sqlca.execute(
+                    pg ? QStringLiteral("CREATE SEQUENCE nexterrlogkey START 5000")
+                       : QStringLiteral("INSERT INTO seq_keys (name, value) VALUES ('nexterrlogkey', 5000)"));
+                sqlca.commit();
+            } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,6 +140,6 @@ TEST_P(FOffline, RecordsCommittedByALogEntryAreNotReplayedAgain)
     EXPECT_EQ(count(QStringLiteral("systemparm LIKE 'rec %'")), 1);
     EXPECT_FALSE(offlineText().contains(QStringLiteral("rec 1")));
     EXPECT_EQ(f_offline(QStringLiteral("offline.log")), 2);
-    for (const char* rec : {"rec 1", "rec 2", "rec 3"})
+    for (const char* rec : { "rec 1", "rec 2", "rec 3" })
         EXPECT_EQ(count(QStringLiteral("systemparm = '%1'").arg(QString::fromLatin1(rec))), 1) << rec;
 }

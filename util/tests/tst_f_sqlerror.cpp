@@ -29,7 +29,10 @@ protected:
         UtilTest::TearDown();
     }
     // The SQL error rows: category, component, message.
-    std::vector<QStringList> reports() { return rows(QStringLiteral("systemparm, subsystemparm, errorcodeparm")); }
+    std::vector<QStringList> reports()
+    {
+        return rows(QStringLiteral("systemparm, subsystemparm, errorcodeparm"));
+    }
 
     int m_halts = 0;
     long m_rowsAtHalt = -1;
@@ -47,13 +50,13 @@ TEST_P(FSqlError, WhatIsReported)
         rt::Nullable<bool> errorsOff;
         bool reported;
     } cases[] = {
-        {"success", 0L, std::nullopt, false},
-        {"no row", 100L, std::nullopt, false},
-        {"failure", -1L, std::nullopt, true},
-        {"failure with the switch off", -1L, false, true},
-        {"failure with the switch on", -1L, true, false},
-        {"null code", std::nullopt, std::nullopt, true},
-        {"null code with the switch on", std::nullopt, true, false},
+        { "success", 0L, std::nullopt, false },
+        { "no row", 100L, std::nullopt, false },
+        { "failure", -1L, std::nullopt, true },
+        { "failure with the switch off", -1L, false, true },
+        { "failure with the switch on", -1L, true, false },
+        { "null code", std::nullopt, std::nullopt, true },
+        { "null code with the switch on", std::nullopt, true, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -76,8 +79,9 @@ TEST_P(FSqlError, WhatIsReported)
         EXPECT_EQ(r.trans, &sqlca);
         EXPECT_EQ(r.app_message, kMessage); // untrimmed to the router
         EXPECT_EQ(r.script_name, "f_has_rights");
-        EXPECT_EQ(reports().back(), (QStringList {"f_has_rights", "SQL Error",
-                                                  "Error selecting from Users table. (70000) table or view does not exist"}));
+        EXPECT_EQ(reports().back(),
+            (QStringList { "f_has_rights", "SQL Error",
+                "Error selecting from Users table. (70000) table or view does not exist" }));
     }
     EXPECT_EQ(m_halts, 0);
 }
@@ -90,10 +94,10 @@ TEST_P(FSqlError, AnswersOfTheRouter)
         std::optional<QString> answer;
         int halts;
     } cases[] = {
-        {"ignore", QStringLiteral("ignore"), 0},
-        {"no answer", std::nullopt, 0},
-        {"another text", QStringLiteral("Shutdown"), 0},
-        {"shutdown", QStringLiteral("shutdown"), 1},
+        { "ignore", QStringLiteral("ignore"), 0 },
+        { "no answer", std::nullopt, 0 },
+        { "another text", QStringLiteral("Shutdown"), 0 },
+        { "shutdown", QStringLiteral("shutdown"), 1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,7 +123,8 @@ TEST_P(FSqlError, SilentReconnect)
     rt::ScriptedMessageBoxes boxes;
     sqlca.disconnect();
     EXPECT_FALSE(sqlca.execute(QStringLiteral("UPDATE users SET username = username")));
-    const QString expected = QStringLiteral("Error updating Users table. (%1) %2").arg(sqlca.SQLDBCode).arg(sqlca.SQLErrText);
+    const QString expected
+        = QStringLiteral("Error updating Users table. (%1) %2").arg(sqlca.SQLDBCode).arg(sqlca.SQLErrText);
     ASSERT_NE(sqlca.SQLDBCode, 0);
 
     f_sqlerror(sqlca, QStringLiteral("Error updating Users table."), QStringLiteral("f_caller"));
@@ -129,7 +134,7 @@ TEST_P(FSqlError, SilentReconnect)
     EXPECT_EQ(m_halts, 0);
     ASSERT_TRUE(sqlca.isConnected());
     ASSERT_FALSE(reports().empty());
-    EXPECT_EQ(reports().back(), (QStringList {"f_caller", "SQL Error", expected}));
+    EXPECT_EQ(reports().back(), (QStringList { "f_caller", "SQL Error", expected }));
 }
 
 } // namespace

@@ -32,18 +32,19 @@ std::vector<OfflineLogRecord> readAll(const QString& text, bool* tooLong = nullp
 
 TEST(OfflineLogFile, WritesTheTenLines)
 {
-    OfflineLogRecord r{-5, std::nullopt, 42, QStringLiteral("03/05/2024 07:08:09"), QStringLiteral("Login"),
-                       std::nullopt, QStringLiteral("cb_ok.clicked"), QString(), QStringLiteral(" a=b;c ")};
+    OfflineLogRecord r { -5, std::nullopt, 42, QStringLiteral("03/05/2024 07:08:09"), QStringLiteral("Login"),
+        std::nullopt, QStringLiteral("cb_ok.clicked"), QString(), QStringLiteral(" a=b;c ") };
     EXPECT_EQ(OfflineLogFile::format(r),
-              QStringLiteral("[errorlog]\r\nerrorkey=-5\r\ndtkey=\r\nerrordate=03/05/2024 07:08:09\r\nuserkey=42\r\n"
-                         "systemparm=Login\r\nsubsystemparm=\r\ncomponentparm=cb_ok.clicked\r\n"
-                         "subcomponentparm=\r\nerrorcodeparm= a=b;c \r\n"));
+        QStringLiteral(
+            "[errorlog]\r\nerrorkey=-5\r\ndtkey=\r\nerrordate=03/05/2024 07:08:09\r\nuserkey=42\r\n"
+            "systemparm=Login\r\nsubsystemparm=\r\ncomponentparm=cb_ok.clicked\r\n"
+            "subcomponentparm=\r\nerrorcodeparm= a=b;c \r\n"));
 }
 
 TEST(OfflineLogFile, WrittenRecordsReadBack)
 {
-    OfflineLogRecord a{7, 3, std::nullopt, QStringLiteral("01/02/2024 10:00:00"), QStringLiteral("Cat=1"),
-                       QStringLiteral("comp"), QStringLiteral("scr"), QStringLiteral("E1"), QStringLiteral("müde")};
+    OfflineLogRecord a { 7, 3, std::nullopt, QStringLiteral("01/02/2024 10:00:00"), QStringLiteral("Cat=1"),
+        QStringLiteral("comp"), QStringLiteral("scr"), QStringLiteral("E1"), QStringLiteral("müde") };
     OfflineLogRecord b = a;
     b.errorKey = 8;
     b.systemparm = QStringLiteral("second");
@@ -63,23 +64,22 @@ TEST(OfflineLogFile, ReaderRules)
     // Keys and section names in any case, values trimmed with their case kept, fields carried
     // from record to record, lines before the first section and in other sections count,
     // a key without "=" gives null, unknown keys are ignored, "[ errorlog ]" is another section.
-    const QString text = QStringLiteral(
-        "systemparm=early\n"
-        "[ErrorLog]\n"
-        "  ErrorKey = 12  \n"
-        "UserKey=abc\n"
-        "DTKEY=99999999999\n"
-        "SubSystemParm=  Mixed Case  \n"
-        "colour=blue\n"
-        "[other]\n"
-        "componentparm=from other\n"
-        "[errorlog]\n"
-        "systemparm\n"
-        "errordate=01/02/2024 10:00:00\n"
-        "[ errorlog ]\n"
-        "errorkey=13\n"
-        "[errorlog]\n"
-        "errorkey=+14\n");
+    const QString text = QStringLiteral("systemparm=early\n"
+                                        "[ErrorLog]\n"
+                                        "  ErrorKey = 12  \n"
+                                        "UserKey=abc\n"
+                                        "DTKEY=99999999999\n"
+                                        "SubSystemParm=  Mixed Case  \n"
+                                        "colour=blue\n"
+                                        "[other]\n"
+                                        "componentparm=from other\n"
+                                        "[errorlog]\n"
+                                        "systemparm\n"
+                                        "errordate=01/02/2024 10:00:00\n"
+                                        "[ errorlog ]\n"
+                                        "errorkey=13\n"
+                                        "[errorlog]\n"
+                                        "errorkey=+14\n");
     const auto got = readAll(text);
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].errorKey, 12);
@@ -103,8 +103,8 @@ TEST(OfflineLogFile, EmptyAndSectionlessFilesStoreNothingAndLongLinesStop)
     EXPECT_TRUE(readAll(QStringLiteral("errorkey=1\n[other]\nx=y\n")).empty());
     bool tooLong = false;
     const auto got = readAll(QStringLiteral("[errorlog]\nerrorkey=1\n[errorlog]\nerrorcodeparm=")
-                                 + QString(OfflineLogFile::kMaxLineLength, u'x') + u'\n',
-                             &tooLong);
+            + QString(OfflineLogFile::kMaxLineLength, u'x') + u'\n',
+        &tooLong);
     EXPECT_TRUE(tooLong);
     EXPECT_EQ(got.size(), 1u);
 }

@@ -12,7 +12,7 @@
 #include <QProcess>
 #include <QThread>
 
-class Reliability : public UtilTest {};
+class Reliability : public UtilTest { };
 UTIL_BACKENDS(Reliability);
 
 namespace {
@@ -22,7 +22,7 @@ constexpr int kEntries = 10000;
 long distinctMessages()
 {
     QVariant n;
-    sqlca.selectInto(QStringLiteral("SELECT count(DISTINCT errorcodeparm) FROM errorlog"), {}, {&n});
+    sqlca.selectInto(QStringLiteral("SELECT count(DISTINCT errorcodeparm) FROM errorlog"), {}, { &n });
     return n.toInt();
 }
 
@@ -34,7 +34,7 @@ TEST_P(Reliability, EntriesWhileTheDatabaseIsGoneAreReplayedExactlyOnce)
     loseDatabase(); // every statement now fails as on a stopped server
     for (int i = 0; i < kEntries; ++i)
         f_log(QStringLiteral("1"), QStringLiteral("Load"), QStringLiteral("test"), QString(), QString(),
-              QStringLiteral("entry %1").arg(i));
+            QStringLiteral("entry %1").arg(i));
     EXPECT_EQ(offlineText().count(QStringLiteral("[errorlog]\r\n")), kEntries);
     restoreDatabase();
     EXPECT_EQ(f_offline(QStringLiteral("offline.log")), kEntries);
@@ -68,9 +68,9 @@ TEST_P(Reliability, ReplayKilledMidwayStoresNothingTwice)
     constexpr int kRecords = 20000;
     QString text;
     for (int i = 0; i < kRecords; ++i)
-        text += OfflineLogFile::format({1, std::nullopt, std::nullopt, QStringLiteral("01/02/2024 10:00:00"),
-                                        QStringLiteral("Load"), std::nullopt, std::nullopt, std::nullopt,
-                                        QStringLiteral("record %1").arg(i)});
+        text += OfflineLogFile::format(
+            { 1, std::nullopt, std::nullopt, QStringLiteral("01/02/2024 10:00:00"), QStringLiteral("Load"),
+                std::nullopt, std::nullopt, std::nullopt, QStringLiteral("record %1").arg(i) });
     writeOffline(text);
 
     QProcess child;
@@ -84,7 +84,8 @@ TEST_P(Reliability, ReplayKilledMidwayStoresNothingTwice)
     env.insert(QStringLiteral("RT_REPLAY_REGISTRY"), qEnvironmentVariable("QUORVANTA_REGISTRY"));
     env.insert(QStringLiteral("RT_REPLAY_ROOT"), g_registry_root);
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ReliabilityChild.Replay")});
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_filter=ReliabilityChild.Replay") });
     ASSERT_TRUE(child.waitForStarted());
     QThread::msleep(700);
     child.kill();

@@ -38,13 +38,14 @@ TEST(SharedTextLog, RotatesAtTheThresholdByRename)
     const struct {
         qint64 size;
         bool rotated;
-    } cases[] = {{TextLogRotation::kRotateAtBytes - 1, false}, {TextLogRotation::kRotateAtBytes, true}};
+    } cases[] = { { TextLogRotation::kRotateAtBytes - 1, false }, { TextLogRotation::kRotateAtBytes, true } };
     for (const auto& c : cases) {
         QTemporaryDir dir;
         const QString log = dir.filePath(QStringLiteral("app.log"));
         writeBytes(log, c.size, 'a');
         writeBytes(dir.filePath(QStringLiteral("app.001")), 10, 'b');
-        const qint64 before = SharedTextLog::write(dir.path(), QStringLiteral("app.log"), 3, QStringLiteral("new"));
+        const qint64 before
+            = SharedTextLog::write(dir.path(), QStringLiteral("app.log"), 3, QStringLiteral("new"));
         EXPECT_EQ(before, c.size);
         if (c.rotated) {
             EXPECT_EQ(readAll(log), QByteArray("new\r\n"));
@@ -82,7 +83,7 @@ TEST(SharedTextLog, WriterProcess)
     const QString padding(60, u'.');
     for (int i = 0; i < kLinesEach; ++i)
         f_log(QStringLiteral("2"), QStringLiteral("P%1").arg(id), QString(), QString(), QString(),
-              QStringLiteral("L%1 %2 end").arg(i).arg(padding));
+            QStringLiteral("L%1 %2 end").arg(i).arg(padding));
 }
 
 TEST(SharedTextLog, ManyProcessesLoseAndGarbleNothing)
@@ -96,7 +97,7 @@ TEST(SharedTextLog, ManyProcessesLoseAndGarbleNothing)
         env.insert(QStringLiteral("RT_TEXTLOG_WRITER"), QString::number(p));
         proc->setProcessEnvironment(env);
         proc->start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=SharedTextLog.WriterProcess")});
+            { QStringLiteral("--gtest_filter=SharedTextLog.WriterProcess") });
         writers.push_back(std::move(proc));
     }
     for (auto& w : writers) {
@@ -106,9 +107,9 @@ TEST(SharedTextLog, ManyProcessesLoseAndGarbleNothing)
     // Every line once, whole, across the log and its generations.
     std::map<QString, int> seen;
     int generations = 0;
-    const QStringList files = QDir(dir.path()).entryList({QStringLiteral("shared.*")}, QDir::Files);
-    const QRegularExpression shape(
-        QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d -2-   (P[0-7]) - (L\\d+) \\.{60} end  >     > $"));
+    const QStringList files = QDir(dir.path()).entryList({ QStringLiteral("shared.*") }, QDir::Files);
+    const QRegularExpression shape(QStringLiteral(
+        "^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d -2-   (P[0-7]) - (L\\d+) \\.{60} end  >     > $"));
     for (const QString& f : files) {
         if (f.endsWith(QLatin1String(".lock")))
             continue;

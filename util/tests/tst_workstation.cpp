@@ -58,17 +58,17 @@ QString lastAddress()
 TEST_F(Workstation, NodeNameFromIniOrComputerName)
 {
     const struct {
-        const char* ini;          // nullptr: no INI file
-        const char* copyBefore;   // nullptr: no registry copy
-        const char* node;         // nullptr: the computer name
+        const char* ini; // nullptr: no INI file
+        const char* copyBefore; // nullptr: no registry copy
+        const char* node; // nullptr: the computer name
         bool fromIni;
         const char* copyAfter;
     } cases[] = {
-        {"[system]\nnodename=  ws-lower  \n", nullptr, "WS-LOWER", true, "WS-LOWER"},
-        {"[System]\nNodeName=ws-lower\n", "ws-lower", "WS-LOWER", true, "WS-LOWER"}, // case counts
-        {"[system]\nnodename=WS9\n", "WS9", "WS9", true, "WS9"},
-        {"[system]\nother=1\n", "OLDNAME", nullptr, false, ""},
-        {nullptr, "OLDNAME", nullptr, false, ""},
+        { "[system]\nnodename=  ws-lower  \n", nullptr, "WS-LOWER", true, "WS-LOWER" },
+        { "[System]\nNodeName=ws-lower\n", "ws-lower", "WS-LOWER", true, "WS-LOWER" }, // case counts
+        { "[system]\nnodename=WS9\n", "WS9", "WS9", true, "WS9" },
+        { "[system]\nother=1\n", "OLDNAME", nullptr, false, "" },
+        { nullptr, "OLDNAME", nullptr, false, "" },
     };
     for (const auto& c : cases) {
         QFile::remove(g_ini_file);
@@ -77,12 +77,14 @@ TEST_F(Workstation, NodeNameFromIniOrComputerName)
         registry::RegistryDelete(g_registry_root + QStringLiteral("\\system"), QStringLiteral("nodename"));
         if (c.copyBefore) {
             ASSERT_EQ(f_set_registry_setting(QStringLiteral("system"), QStringLiteral("nodename"), QString(),
-                                             QString::fromLatin1(c.copyBefore), 0), 1);
+                          QString::fromLatin1(c.copyBefore), 0),
+                1);
         }
         QString node = QStringLiteral("old"), ip = QStringLiteral("old");
         bool fromIni = !c.fromIni;
         EXPECT_EQ(f_get_pc_info(node, ip, fromIni), 1);
-        EXPECT_EQ(node, c.node ? QString::fromLatin1(c.node) : os::ComputerName()) << (c.ini ? c.ini : "<no ini>");
+        EXPECT_EQ(node, c.node ? QString::fromLatin1(c.node) : os::ComputerName())
+            << (c.ini ? c.ini : "<no ini>");
         EXPECT_EQ(fromIni, c.fromIni);
         EXPECT_EQ(ip, lastAddress());
         EXPECT_EQ(registryCopy(), c.copyAfter) << (c.ini ? c.ini : "<no ini>");
@@ -92,7 +94,9 @@ TEST_F(Workstation, NodeNameFromIniOrComputerName)
 TEST_F(Workstation, EqualCopyIsNotRewritten)
 {
     writeIni("[system]\nnodename=WS9\n");
-    ASSERT_EQ(f_set_registry_setting(QStringLiteral("system"), QStringLiteral("nodename"), QString(), QStringLiteral("WS9"), 0), 1);
+    ASSERT_EQ(f_set_registry_setting(
+                  QStringLiteral("system"), QStringLiteral("nodename"), QString(), QStringLiteral("WS9"), 0),
+        1);
     const QString storePath = store();
     const auto before = QFileInfo(storePath).lastModified(); // every write replaces the store file
     QString node, ip;
@@ -143,7 +147,7 @@ TEST_F(Workstation, VersionInfo)
     EXPECT_EQ(app.is_legal_copyright, build.legalCopyright);
 
     // A program without version information: 0 and the texts keep their values.
-    os::RegisterVersionInfo(os::VersionInfo{});
+    os::RegisterVersionInfo(os::VersionInfo {});
     u_application none;
     none.is_file_version = QStringLiteral("kept");
     EXPECT_EQ(none.uf_get_version_info(), 0);
@@ -155,7 +159,8 @@ TEST_F(Workstation, VersionInfo)
 TEST_F(Workstation, SecondCallInTheSameProcessIsRunning)
 {
     g_app_name = QStringLiteral("TestApp");
-    QCoreApplication::setApplicationName(QStringLiteral("utiltest-%1").arg(QCoreApplication::applicationPid()));
+    QCoreApplication::setApplicationName(
+        QStringLiteral("utiltest-%1").arg(QCoreApplication::applicationPid()));
     u_application app;
     rt::ScriptedMessageBoxes boxes;
     EXPECT_FALSE(app.uf_is_running(QStringLiteral("Already running.")));
@@ -167,10 +172,9 @@ TEST_F(Workstation, SecondCallInTheSameProcessIsRunning)
     EXPECT_EQ(boxes.asked()[0].title, QCoreApplication::applicationName());
     EXPECT_EQ(boxes.asked()[0].text, "Already running.");
     EXPECT_EQ(boxes.asked()[0].icon, rt::Icon::StopSign);
-    for (const rt::Nullable<QString>& blank : {rt::Nullable<QString>(QString()), rt::Nullable<QString>(QStringLiteral("   ")),
-                                               rt::Nullable<QString>()})
+    for (const rt::Nullable<QString>& blank : { rt::Nullable<QString>(QString()),
+             rt::Nullable<QString>(QStringLiteral("   ")), rt::Nullable<QString>() })
         EXPECT_TRUE(app.uf_is_running(blank));
     EXPECT_EQ(boxes.asked().size(), 1);
     EXPECT_EQ(textLog().count(QStringLiteral("TestApp - This application handle was found. App name: ")), 5);
-
 }

@@ -12,8 +12,7 @@ using namespace buslog;
 
 namespace {
 
-class BusLogTest : public ::testing::Test
-{
+class BusLogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -81,8 +80,8 @@ TEST_F(BusLogTest, LogMessageCopiesAndEmits)
     EXPECT_EQ(copy.fullLogMessage, "tolvex::outCtl error: node refused");
     EXPECT_EQ(copy.id, 17u);
 
-    layer << copy;                       // the layer's own status log
-    LogManager::GetStatusLog() << copy;  // the application's status log names the origin
+    layer << copy; // the layer's own status log
+    LogManager::GetStatusLog() << copy; // the application's status log names the origin
     try {
         throw copy;
     } catch (const LogMessage& caught) {

@@ -39,43 +39,46 @@ TEST_F(DataGridTest, StatusTransitionTable)
         Status row, name, qty;
     };
     const Case cases[] = {
-        {"retrieved row", Retrieved, {}, 1, Status::NotModified, Status::NotModified, Status::NotModified},
-        {"inserted row", Inserted, {}, 1, Status::New, Status::NotModified, Status::NotModified},
-        {"SetItem on retrieved", Retrieved, {{SetName}}, 1, Status::DataModified, Status::DataModified, Status::NotModified},
-        {"SetItem on new", Inserted, {{SetName}}, 1, Status::NewModified, Status::DataModified, Status::NotModified},
-        {"item back to NotModified recomputes the row", Retrieved, {{SetName}, {SetNameStatus, Status::NotModified}}, 1,
-         Status::NotModified, Status::NotModified, Status::NotModified},
-        {"row stays modified while another item is", Retrieved,
-         {{SetName}, {SetQtyStatus, Status::DataModified}, {SetNameStatus, Status::NotModified}}, 1,
-         Status::DataModified, Status::NotModified, Status::DataModified},
-        {"NewModified back to New", Inserted, {{SetName}, {SetNameStatus, Status::NotModified}}, 1, Status::New,
-         Status::NotModified, Status::NotModified},
-        {"item DataModified on retrieved", Retrieved, {{SetQtyStatus, Status::DataModified}}, 1, Status::DataModified,
-         Status::NotModified, Status::DataModified},
-        {"item DataModified on new", Inserted, {{SetQtyStatus, Status::DataModified}}, 1, Status::NewModified,
-         Status::NotModified, Status::DataModified},
-        {"item New is refused", Retrieved, {{SetNameStatus, Status::New}}, -1, Status::NotModified,
-         Status::NotModified, Status::NotModified},
-        {"item NewModified is refused", Inserted, {{SetNameStatus, Status::NewModified}}, -1, Status::New,
-         Status::NotModified, Status::NotModified},
-        {"row NotModified clears the items", Retrieved, {{SetName}, {SetRow, Status::NotModified}}, 1,
-         Status::NotModified, Status::NotModified, Status::NotModified},
-        {"row NotModified on a new row", Inserted, {{SetName}, {SetRow, Status::NotModified}}, 1, Status::NotModified,
-         Status::NotModified, Status::NotModified},
-        {"row DataModified keeps the items", Retrieved, {{SetRow, Status::DataModified}}, 1, Status::DataModified,
-         Status::NotModified, Status::NotModified},
-        {"row DataModified then NotModified", Retrieved,
-         {{SetRow, Status::DataModified}, {SetRow, Status::NotModified}}, 1, Status::NotModified,
-         Status::NotModified, Status::NotModified},
-        {"row DataModified on a new row stays an insert", Inserted, {{SetRow, Status::DataModified}}, 1,
-         Status::NewModified, Status::NotModified, Status::NotModified},
-        {"added row marked changed, then unchanged", Inserted,
-         {{SetRow, Status::DataModified}, {SetRow, Status::NotModified}}, 1, Status::NotModified,
-         Status::NotModified, Status::NotModified},
-        {"row New clears the items", Retrieved, {{SetName}, {SetRow, Status::New}}, 1, Status::New,
-         Status::NotModified, Status::NotModified},
-        {"row NewModified keeps the items", Retrieved, {{SetName}, {SetRow, Status::NewModified}}, 1,
-         Status::NewModified, Status::DataModified, Status::NotModified},
+        { "retrieved row", Retrieved, {}, 1, Status::NotModified, Status::NotModified, Status::NotModified },
+        { "inserted row", Inserted, {}, 1, Status::New, Status::NotModified, Status::NotModified },
+        { "SetItem on retrieved", Retrieved, { { SetName } }, 1, Status::DataModified, Status::DataModified,
+            Status::NotModified },
+        { "SetItem on new", Inserted, { { SetName } }, 1, Status::NewModified, Status::DataModified,
+            Status::NotModified },
+        { "item back to NotModified recomputes the row", Retrieved,
+            { { SetName }, { SetNameStatus, Status::NotModified } }, 1, Status::NotModified,
+            Status::NotModified, Status::NotModified },
+        { "row stays modified while another item is", Retrieved,
+            { { SetName }, { SetQtyStatus, Status::DataModified }, { SetNameStatus, Status::NotModified } },
+            1, Status::DataModified, Status::NotModified, Status::DataModified },
+        { "NewModified back to New", Inserted, { { SetName }, { SetNameStatus, Status::NotModified } }, 1,
+            Status::New, Status::NotModified, Status::NotModified },
+        { "item DataModified on retrieved", Retrieved, { { SetQtyStatus, Status::DataModified } }, 1,
+            Status::DataModified, Status::NotModified, Status::DataModified },
+        { "item DataModified on new", Inserted, { { SetQtyStatus, Status::DataModified } }, 1,
+            Status::NewModified, Status::NotModified, Status::DataModified },
+        { "item New is refused", Retrieved, { { SetNameStatus, Status::New } }, -1, Status::NotModified,
+            Status::NotModified, Status::NotModified },
+        { "item NewModified is refused", Inserted, { { SetNameStatus, Status::NewModified } }, -1,
+            Status::New, Status::NotModified, Status::NotModified },
+        { "row NotModified clears the items", Retrieved, { { SetName }, { SetRow, Status::NotModified } }, 1,
+            Status::NotModified, Status::NotModified, Status::NotModified },
+        { "row NotModified on a new row", Inserted, { { SetName }, { SetRow, Status::NotModified } }, 1,
+            Status::NotModified, Status::NotModified, Status::NotModified },
+        { "row DataModified keeps the items", Retrieved, { { SetRow, Status::DataModified } }, 1,
+            Status::DataModified, Status::NotModified, Status::NotModified },
+        { "row DataModified then NotModified", Retrieved,
+            { { SetRow, Status::DataModified }, { SetRow, Status::NotModified } }, 1, Status::NotModified,
+            Status::NotModified, Status::NotModified },
+        { "row DataModified on a new row stays an insert", Inserted, { { SetRow, Status::DataModified } }, 1,
+            Status::NewModified, Status::NotModified, Status::NotModified },
+        { "added row marked changed, then unchanged", Inserted,
+            { { SetRow, Status::DataModified }, { SetRow, Status::NotModified } }, 1, Status::NotModified,
+            Status::NotModified, Status::NotModified },
+        { "row New clears the items", Retrieved, { { SetName }, { SetRow, Status::New } }, 1, Status::New,
+            Status::NotModified, Status::NotModified },
+        { "row NewModified keeps the items", Retrieved, { { SetName }, { SetRow, Status::NewModified } }, 1,
+            Status::NewModified, Status::DataModified, Status::NotModified },
     };
     for (const Case& c : cases) {
         DataGrid t;
@@ -84,10 +87,18 @@ TEST_F(DataGridTest, StatusTransitionTable)
         int answer = 1;
         for (const Op& op : c.ops) {
             switch (op.step) {
-            case SetName: answer = t.SetItem(row, u"name", kText); break;
-            case SetNameStatus: answer = t.SetItemStatus(row, 2, Buffer::Primary, op.status); break;
-            case SetQtyStatus: answer = t.SetItemStatus(row, 4, Buffer::Primary, op.status); break;
-            case SetRow: answer = t.SetItemStatus(row, 0, Buffer::Primary, op.status); break;
+            case SetName:
+                answer = t.SetItem(row, u"name", kText);
+                break;
+            case SetNameStatus:
+                answer = t.SetItemStatus(row, 2, Buffer::Primary, op.status);
+                break;
+            case SetQtyStatus:
+                answer = t.SetItemStatus(row, 4, Buffer::Primary, op.status);
+                break;
+            case SetRow:
+                answer = t.SetItemStatus(row, 0, Buffer::Primary, op.status);
+                break;
             }
         }
         EXPECT_EQ(answer, c.answer) << c.what;
@@ -106,7 +117,8 @@ TEST_F(DataGridTest, OriginalValuesAndResetUpdate)
     EXPECT_EQ(g.GetItemString(1, u"name", Buffer::Primary, true), QStringLiteral("Smith"));
     EXPECT_FALSE(g.GetItemDecimal(1, u"qty"));
     EXPECT_EQ(g.GetItemDecimal(1, u"qty", Buffer::Primary, true), rt::Decimal::parse(u"7.5"));
-    EXPECT_EQ(g.GetItemString(2, u"name", Buffer::Primary, true), QStringLiteral("smithers")); // unchanged item
+    EXPECT_EQ(
+        g.GetItemString(2, u"name", Buffer::Primary, true), QStringLiteral("smithers")); // unchanged item
     ASSERT_EQ(g.DeleteRow(2), 1);
     EXPECT_EQ(g.ModifiedCount(), 1);
     EXPECT_EQ(g.DeletedCount(), 1);
@@ -123,10 +135,10 @@ TEST_F(DataGridTest, TypedNullsAndEmptyText)
         const char16_t* column;
         rt::ValueType type;
     };
-    const Case cases[] = {{u"id", rt::ValueType::LongLong}, {u"name", rt::ValueType::String},
-                          {u"qty", rt::ValueType::Decimal}, {u"shipped", rt::ValueType::Date},
-                          {u"due", rt::ValueType::DateTime}, {u"at", rt::ValueType::Time},
-                          {u"ratio", rt::ValueType::Double}};
+    const Case cases[] = { { u"id", rt::ValueType::LongLong }, { u"name", rt::ValueType::String },
+        { u"qty", rt::ValueType::Decimal }, { u"shipped", rt::ValueType::Date },
+        { u"due", rt::ValueType::DateTime }, { u"at", rt::ValueType::Time },
+        { u"ratio", rt::ValueType::Double } };
     const int row = g.InsertRow(0);
     for (const Case& c : cases) {
         const QStringView col(c.column);
@@ -165,21 +177,24 @@ TEST_F(DataGridTest, SetItemCoercesToTheColumnType)
         QString stored; // as the default text of the stored value
     };
     const Case cases[] = {
-        {u"qty", rt::Value::fromLong(4), QStringLiteral("4")},
-        {u"qty", rt::Value::fromString(QStringLiteral("12.345")), QStringLiteral("12.35")},
-        {u"id", rt::Value::fromDecimal(*rt::Decimal::parse(u"7.5")), QStringLiteral("8")},
-        {u"id", rt::Value::fromString(QStringLiteral(" 42 ")), QStringLiteral("42")},
-        {u"name", rt::Value::fromLong(3), QStringLiteral("3")},
-        {u"name", rt::Value::fromDate(QDate(2024, 2, 29)), QStringLiteral("02/29/2024")},
-        {u"shipped", rt::Value::fromString(QStringLiteral("2/29/2024")), QStringLiteral("02/29/2024")},
-        {u"shipped", rt::Value::fromDateTime(QDateTime(QDate(2024, 3, 1), QTime(10, 0))), QStringLiteral("03/01/2024")},
-        {u"due", rt::Value::fromDate(QDate(2024, 3, 1)), QStringLiteral("03/01/2024 00:00:00")},
-        {u"at", rt::Value::fromString(QStringLiteral("10:30 PM")), QStringLiteral("22:30:00")},
-        {u"ratio", rt::Value::fromString(QStringLiteral("0.25")), QStringLiteral("0.25")},
+        { u"qty", rt::Value::fromLong(4), QStringLiteral("4") },
+        { u"qty", rt::Value::fromString(QStringLiteral("12.345")), QStringLiteral("12.35") },
+        { u"id", rt::Value::fromDecimal(*rt::Decimal::parse(u"7.5")), QStringLiteral("8") },
+        { u"id", rt::Value::fromString(QStringLiteral(" 42 ")), QStringLiteral("42") },
+        { u"name", rt::Value::fromLong(3), QStringLiteral("3") },
+        { u"name", rt::Value::fromDate(QDate(2024, 2, 29)), QStringLiteral("02/29/2024") },
+        { u"shipped", rt::Value::fromString(QStringLiteral("2/29/2024")), QStringLiteral("02/29/2024") },
+        { u"shipped", rt::Value::fromDateTime(QDateTime(QDate(2024, 3, 1), QTime(10, 0))),
+            QStringLiteral("03/01/2024") },
+        { u"due", rt::Value::fromDate(QDate(2024, 3, 1)), QStringLiteral("03/01/2024 00:00:00") },
+        { u"at", rt::Value::fromString(QStringLiteral("10:30 PM")), QStringLiteral("22:30:00") },
+        { u"ratio", rt::Value::fromString(QStringLiteral("0.25")), QStringLiteral("0.25") },
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(g.SetItem(2, QStringView(c.column), c.value), 1) << QString::fromUtf16(c.column).toStdString();
-        EXPECT_EQ(g.getItem(2, QStringView(c.column)).toString(), c.stored) << QString::fromUtf16(c.column).toStdString();
+        ASSERT_EQ(g.SetItem(2, QStringView(c.column), c.value), 1)
+            << QString::fromUtf16(c.column).toStdString();
+        EXPECT_EQ(g.getItem(2, QStringView(c.column)).toString(), c.stored)
+            << QString::fromUtf16(c.column).toStdString();
     }
     EXPECT_EQ(g.SetItem(2, u"shipped", rt::Value::fromString(QStringLiteral("31/31/2024"))), -1);
     EXPECT_EQ(g.SetItem(2, u"qty", rt::Value::fromString(QString())), 1); // empty text: null
@@ -232,7 +247,7 @@ TEST_F(DataGridTest, CodeTablesAndChildLists)
         {"type": "column", "name": "pick", "coltype": "number",
          "edit": {"style": "dddw", "child": "t_child", "datacolumn": "code", "displaycolumn": "label"}},
         {"type": "column", "name": "oper", "coltype": "char(10)", "edit": {"style": "ddlb", "codetable": ["Equal\t="]}}]})j")),
-              1);
+        1);
     DataGrid* child = p.GetChild(u"pick");
     ASSERT_TRUE(child);
     EXPECT_EQ(child, p.GetChild(u"PICK"));
@@ -244,15 +259,16 @@ TEST_F(DataGridTest, CodeTablesAndChildLists)
     EXPECT_EQ(p.SetValue(2, 2, QStringLiteral("Less\t<")), 1);
     EXPECT_EQ(p.SetValue(2, 1, QStringLiteral("Is\t=")), 1);
     EXPECT_EQ(p.SetValue(2, 9, QStringLiteral("x")), -1);
-    EXPECT_EQ(p.codeTable(2), (QStringList{QStringLiteral("Is\t="), QStringLiteral("Less\t<")}));
+    EXPECT_EQ(p.codeTable(2), (QStringList { QStringLiteral("Is\t="), QStringLiteral("Less\t<") }));
 }
 
 TEST_F(DataGridTest, InMemoryStoresDiscardDeletedRows)
 {
     DataGrid m;
-    ASSERT_EQ(m.setDefinition(Definition::parse(
-                  R"j({"name": "t_mem", "objects": [{"type": "column", "name": "n", "coltype": "number"}], "rows": [[1], [2]]})j")),
-              1);
+    ASSERT_EQ(
+        m.setDefinition(Definition::parse(
+            R"j({"name": "t_mem", "objects": [{"type": "column", "name": "n", "coltype": "number"}], "rows": [[1], [2]]})j")),
+        1);
     ASSERT_EQ(m.DeleteRow(1), 1);
     EXPECT_EQ(m.DeletedCount(), 0);
     EXPECT_EQ(m.RowCount(), 1);
@@ -284,7 +300,7 @@ TEST_F(DataGridTest, RowsCopyAndMove)
 
     // Copy to another grid: NewModified copies with the values.
     ASSERT_EQ(g.RowsCopy(2, 3, Buffer::Primary, other, 0, Buffer::Primary), 1);
-    EXPECT_EQ(primaryIds(other), (std::vector<qint64>{2, 3}));
+    EXPECT_EQ(primaryIds(other), (std::vector<qint64> { 2, 3 }));
     EXPECT_EQ(other.GetItemStatus(1, 0), Status::NewModified);
     EXPECT_TRUE(other.getItem(2, u"name").isNull());
     EXPECT_EQ(g.RowCount(), 5);
@@ -292,26 +308,26 @@ TEST_F(DataGridTest, RowsCopyAndMove)
     // Move within one grid, Primary -> Filter and back: status and originals travel along.
     ASSERT_EQ(g.SetItem(1, u"name", kText), 1);
     ASSERT_EQ(g.RowsMove(1, 2, Buffer::Primary, g, 0, Buffer::Filter), 1);
-    EXPECT_EQ(primaryIds(g), (std::vector<qint64>{3, 4, 5}));
+    EXPECT_EQ(primaryIds(g), (std::vector<qint64> { 3, 4, 5 }));
     EXPECT_EQ(g.FilteredCount(), 2);
     EXPECT_EQ(g.GetItemStatus(1, 0, Buffer::Filter), Status::DataModified);
     ASSERT_EQ(g.RowsMove(1, 1, Buffer::Filter, g, 1, Buffer::Primary), 1);
-    EXPECT_EQ(primaryIds(g), (std::vector<qint64>{1, 3, 4, 5}));
+    EXPECT_EQ(primaryIds(g), (std::vector<qint64> { 1, 3, 4, 5 }));
     EXPECT_EQ(g.GetItemString(1, u"name", Buffer::Primary, true), QStringLiteral("Smith"));
 
     // Move within Primary to a later place.
     ASSERT_EQ(g.RowsMove(1, 1, Buffer::Primary, g, 4, Buffer::Primary), 1);
-    EXPECT_EQ(primaryIds(g), (std::vector<qint64>{3, 4, 1, 5}));
+    EXPECT_EQ(primaryIds(g), (std::vector<qint64> { 3, 4, 1, 5 }));
 
     // Move to another grid: gone here without going to Delete.
     ASSERT_EQ(g.RowsMove(1, 2, Buffer::Primary, other, 1, Buffer::Primary), 1);
-    EXPECT_EQ(primaryIds(g), (std::vector<qint64>{1, 5}));
+    EXPECT_EQ(primaryIds(g), (std::vector<qint64> { 1, 5 }));
     EXPECT_EQ(g.DeletedCount(), 0);
-    EXPECT_EQ(primaryIds(other), (std::vector<qint64>{3, 4, 2, 3}));
+    EXPECT_EQ(primaryIds(other), (std::vector<qint64> { 3, 4, 2, 3 }));
 
     // Copy within one grid: the copies' texts come from the same storage.
     ASSERT_EQ(g.RowsCopy(1, 2, Buffer::Primary, g, 0, Buffer::Primary), 1);
-    EXPECT_EQ(primaryIds(g), (std::vector<qint64>{1, 5, 1, 5}));
+    EXPECT_EQ(primaryIds(g), (std::vector<qint64> { 1, 5, 1, 5 }));
     EXPECT_EQ(g.GetItemString(4, u"name"), QStringLiteral("Jones~"));
     EXPECT_EQ(g.GetItemString(3, u"name"), QStringLiteral("changed"));
 
@@ -342,7 +358,7 @@ TEST_F(DataGridTest, FilterStaysAcrossRetrieval)
     ASSERT_EQ(g.SetFilter(QStringLiteral("status = 'A'")), 1);
     ASSERT_EQ(g.Filter(), 1);
     g.beginLoad();
-    for (qint64 id : {7, 8, 9}) {
+    for (qint64 id : { 7, 8, 9 }) {
         std::vector<rt::Value> row(std::size_t(g.columnCount()));
         for (int c = 1; c <= g.columnCount(); ++c)
             row[std::size_t(c - 1)] = rt::Value::null(rt::ValueType::String);
@@ -351,7 +367,7 @@ TEST_F(DataGridTest, FilterStaysAcrossRetrieval)
         ASSERT_TRUE(g.appendLoadedRow(row));
     }
     g.endLoad();
-    EXPECT_EQ(primaryIds(g), (std::vector<qint64>{7, 9}));
+    EXPECT_EQ(primaryIds(g), (std::vector<qint64> { 7, 9 }));
     EXPECT_EQ(g.FilteredCount(), 1);
     EXPECT_EQ(g.GetItemStatus(1, 0), Status::NotModified);
 }
@@ -366,16 +382,18 @@ TEST_F(DataGridTest, SortTexts)
         QString tableSort;
     };
     const Case cases[] = {
-        {QStringLiteral("qty A, id D"), {4, 2, 5, 1, 3}, QStringLiteral("qty A, id D")},
-        {QStringLiteral("qty a,id a"), {4, 2, 5, 1, 3}, QStringLiteral("qty A, id A")},
-        {QStringLiteral(" status d , name a "), {2, 3, 5, 1, 4}, QStringLiteral("status D, name A")},
-        {QStringLiteral("name"), {3, 5, 4, 1, 2}, QStringLiteral("name A")}, // code points: "J" < "O" < "S" < "s"
-        {QStringLiteral("name D"), {2, 1, 4, 5, 3}, QStringLiteral("name D")},
-        {QStringLiteral("source A, display A"), {4, 1, 3, 5, 2}, QStringLiteral("source A, display A")},
-        {QStringLiteral("due A"), {3, 1, 5, 2, 4}, QStringLiteral("due A")},
-        {QStringLiteral("ratio D"), {3, 1, 5, 4, 2}, QStringLiteral("ratio D")},
-        {QStringLiteral("c_double D"), {3, 1, 5, 2, 4}, QStringLiteral("c_double D")},
-        {QStringLiteral("status A"), {4, 1, 3, 5, 2}, QStringLiteral("status A")}, // stable among equal keys
+        { QStringLiteral("qty A, id D"), { 4, 2, 5, 1, 3 }, QStringLiteral("qty A, id D") },
+        { QStringLiteral("qty a,id a"), { 4, 2, 5, 1, 3 }, QStringLiteral("qty A, id A") },
+        { QStringLiteral(" status d , name a "), { 2, 3, 5, 1, 4 }, QStringLiteral("status D, name A") },
+        { QStringLiteral("name"), { 3, 5, 4, 1, 2 },
+            QStringLiteral("name A") }, // code points: "J" < "O" < "S" < "s"
+        { QStringLiteral("name D"), { 2, 1, 4, 5, 3 }, QStringLiteral("name D") },
+        { QStringLiteral("source A, display A"), { 4, 1, 3, 5, 2 }, QStringLiteral("source A, display A") },
+        { QStringLiteral("due A"), { 3, 1, 5, 2, 4 }, QStringLiteral("due A") },
+        { QStringLiteral("ratio D"), { 3, 1, 5, 4, 2 }, QStringLiteral("ratio D") },
+        { QStringLiteral("c_double D"), { 3, 1, 5, 2, 4 }, QStringLiteral("c_double D") },
+        { QStringLiteral("status A"), { 4, 1, 3, 5, 2 },
+            QStringLiteral("status A") }, // stable among equal keys
     };
     for (const Case& c : cases) {
         ASSERT_EQ(g.SetSort(c.text), 1) << c.text.toStdString();
@@ -387,7 +405,7 @@ TEST_F(DataGridTest, SortTexts)
         ASSERT_EQ(g.SetSort(QStringLiteral("id A")), 1);
         ASSERT_EQ(g.Sort(), 1);
     }
-    for (const char* bad : {"nosuch A", "id X", "id A,", "id A B", ",id"})
+    for (const char* bad : { "nosuch A", "id X", "id A,", "id A B", ",id" })
         EXPECT_EQ(g.SetSort(QString::fromLatin1(bad)), -1) << bad;
     EXPECT_EQ(g.sortText(), QStringLiteral("id A")); // a refused sort leaves the old one
     EXPECT_EQ(g.SetSort(QString()), 1);
@@ -397,7 +415,8 @@ TEST_F(DataGridTest, SortTexts)
 TEST_F(DataGridTest, SyntaxCarriesTheSort)
 {
     ASSERT_EQ(g.SetSort(QStringLiteral("name A, due D")), 1);
-    EXPECT_TRUE(g.Describe(QStringLiteral("datawindow.syntax")).contains(QStringLiteral(" sort=\"name A due D \"")));
+    EXPECT_TRUE(
+        g.Describe(QStringLiteral("datawindow.syntax")).contains(QStringLiteral(" sort=\"name A due D \"")));
 }
 
 // --- Describe and Modify -----------------------------------------------------------------------
@@ -409,50 +428,51 @@ TEST_F(DataGridTest, DescribePaths)
         QString answer;
     };
     const Case cases[] = {
-        {"datawindow.objects",
-         QStringLiteral("id\tname\talias\tqty\tshipped\tdue\tbatch\tat\tsection_name\tkey_name\tsource\tstatus\tcolumn\tdata"
-                        "\tdisplay\tratio\tc_double\tc_label\tname_t\tcb_end\tbar")},
-        {"Datawindow.Objects", QString()}, // same answer, checked below
-        {"id.coltype", QStringLiteral("number")},
-        {"name.ColType", QStringLiteral("char(30)")},
-        {"qty.Coltype", QStringLiteral("decimal(2)")},
-        {"shipped.coltype", QStringLiteral("date")},
-        {"due.coltype", QStringLiteral("datetime")},
-        {"at.coltype", QStringLiteral("time")},
-        {"ratio.coltype", QStringLiteral("real")},
-        {"c_double.coltype", QStringLiteral("number")},
-        {"c_label.coltype", QStringLiteral("char(0)")},
-        {"name_t.coltype", QStringLiteral("!")},
-        {"name.type", QStringLiteral("column")},
-        {"c_double.type", QStringLiteral("compute")},
-        {"cb_end.type", QStringLiteral("button")},
-        {"bar.type", QStringLiteral("line")},
-        {"qty.format", QStringLiteral("#,##0.00")},
-        {"name.format", QStringLiteral("?")},
-        {"c_label.expression", QStringLiteral("string(shipped,'dd/mm/yyyy')")},
-        {"name.expression", QStringLiteral("!")},
-        {"name.protect", QStringLiteral("0")},
-        {"qty.protect", QStringLiteral("qty > 10")},
-        {"name.tag", QStringLiteral("Name")},
-        {"c_double.Tag", QStringLiteral("Twice")},
-        {"alias.tag", QStringLiteral("?")},
-        {"nosuch.tag", QStringLiteral("!")},
-        {"name_t.text", QStringLiteral("Name")},
-        {"alias_t.text", QStringLiteral("!")},
-        {"name.Edit.Required", QStringLiteral("yes")},
-        {"alias.edit.required", QStringLiteral("no")},
-        {"name_t.band", QStringLiteral("header")},
-        {"name.band", QStringLiteral("detail")},
-        {"name.visible", QStringLiteral("1")},
-        {"cb_end.width", QStringLiteral("100")},
-        {"bar.width bar.x bar.y", QStringLiteral("0\n5\n0")},
-        {"name.nosuch", QStringLiteral("!")},
-        {"nodot", QStringLiteral("!")},
-        {"DataWindow.Print.Preview DataWindow.Print.Preview.Rulers DataWindow.Print.Preview.Zoom",
-         QStringLiteral("no\nno\n100")},
-        {"datawindow.header.height", QStringLiteral("20")},
-        {"datawindow.table.sort", QString()},
-        {"datawindow.nosuch", QStringLiteral("!")},
+        { "datawindow.objects",
+            QStringLiteral("id\tname\talias\tqty\tshipped\tdue\tbatch\tat\tsection_name\tkey_"
+                           "name\tsource\tstatus\tcolumn\tdata"
+                           "\tdisplay\tratio\tc_double\tc_label\tname_t\tcb_end\tbar") },
+        { "Datawindow.Objects", QString() }, // same answer, checked below
+        { "id.coltype", QStringLiteral("number") },
+        { "name.ColType", QStringLiteral("char(30)") },
+        { "qty.Coltype", QStringLiteral("decimal(2)") },
+        { "shipped.coltype", QStringLiteral("date") },
+        { "due.coltype", QStringLiteral("datetime") },
+        { "at.coltype", QStringLiteral("time") },
+        { "ratio.coltype", QStringLiteral("real") },
+        { "c_double.coltype", QStringLiteral("number") },
+        { "c_label.coltype", QStringLiteral("char(0)") },
+        { "name_t.coltype", QStringLiteral("!") },
+        { "name.type", QStringLiteral("column") },
+        { "c_double.type", QStringLiteral("compute") },
+        { "cb_end.type", QStringLiteral("button") },
+        { "bar.type", QStringLiteral("line") },
+        { "qty.format", QStringLiteral("#,##0.00") },
+        { "name.format", QStringLiteral("?") },
+        { "c_label.expression", QStringLiteral("string(shipped,'dd/mm/yyyy')") },
+        { "name.expression", QStringLiteral("!") },
+        { "name.protect", QStringLiteral("0") },
+        { "qty.protect", QStringLiteral("qty > 10") },
+        { "name.tag", QStringLiteral("Name") },
+        { "c_double.Tag", QStringLiteral("Twice") },
+        { "alias.tag", QStringLiteral("?") },
+        { "nosuch.tag", QStringLiteral("!") },
+        { "name_t.text", QStringLiteral("Name") },
+        { "alias_t.text", QStringLiteral("!") },
+        { "name.Edit.Required", QStringLiteral("yes") },
+        { "alias.edit.required", QStringLiteral("no") },
+        { "name_t.band", QStringLiteral("header") },
+        { "name.band", QStringLiteral("detail") },
+        { "name.visible", QStringLiteral("1") },
+        { "cb_end.width", QStringLiteral("100") },
+        { "bar.width bar.x bar.y", QStringLiteral("0\n5\n0") },
+        { "name.nosuch", QStringLiteral("!") },
+        { "nodot", QStringLiteral("!") },
+        { "DataWindow.Print.Preview DataWindow.Print.Preview.Rulers DataWindow.Print.Preview.Zoom",
+            QStringLiteral("no\nno\n100") },
+        { "datawindow.header.height", QStringLiteral("20") },
+        { "datawindow.table.sort", QString() },
+        { "datawindow.nosuch", QStringLiteral("!") },
     };
     for (const Case& c : cases) {
         const QString answer = g.Describe(QString::fromLatin1(c.request));
@@ -472,36 +492,42 @@ TEST_F(DataGridTest, ModifyThenDescribe)
         QString answer;
     };
     const Case cases[] = {
-        {QStringLiteral("shipped.format='mm/dd/yyyy'"), true, "shipped.format", QStringLiteral("mm/dd/yyyy")},
-        {QStringLiteral("name.edit.format='xx'"), true, "name.edit.format", QStringLiteral("xx")},
-        {QStringLiteral("shipped.editmask.mask='MM/DD/YYYY'"), true, "shipped.editmask.mask", QStringLiteral("MM/DD/YYYY")},
-        {QStringLiteral("c_label.Expression='string(shipped,~'yyyy~')'"), true, "c_label.expression",
-         QStringLiteral("string(shipped,'yyyy')")},
-        {QStringLiteral("cb_end.Text='Close it' cb_end.Tag='w_main'"), true, "cb_end.text cb_end.tag",
-         QStringLiteral("Close it\nw_main")},
-        {QStringLiteral("name.Visible=0"), true, "name.visible", QStringLiteral("0")},
-        {QStringLiteral("cb_end.width=130"), true, "cb_end.width", QStringLiteral("130")},
-        {QStringLiteral("cb_end.width="), true, "cb_end.width", QStringLiteral("100")},
-        {QStringLiteral("cb_end.visible=0"), true, "cb_end.visible", QStringLiteral("0")},
-        {QStringLiteral("name.Protect=1 name.Background.Color=-12632256"), true, "name.protect name.background.color",
-         QStringLiteral("1\n-12632256")},
-        {QStringLiteral("bar.width = 0 bar.x = 12 bar.y = 7"), true, "bar.width bar.x bar.y", QStringLiteral("0\n12\n7")},
-        {QStringLiteral("DataWindow.Print.Preview.Zoom=75 DataWindow.Print.Preview = yes DataWindow.Print.Preview.rulers = no"),
-         true, "DataWindow.Print.Preview DataWindow.Print.Preview.Rulers DataWindow.Print.Preview.Zoom",
-         QStringLiteral("yes\nno\n75")},
-        {QStringLiteral("DataWindow.Print.Preview.Zoom= DataWindow.Print.Preview = yes"), true,
-         "DataWindow.Print.Preview.Zoom datawindow.print.preview", QStringLiteral("100\nyes")},
-        {QStringLiteral("qty.protect='qty > 3'"), true, "qty.protect", QStringLiteral("qty > 3")},
+        { QStringLiteral("shipped.format='mm/dd/yyyy'"), true, "shipped.format",
+            QStringLiteral("mm/dd/yyyy") },
+        { QStringLiteral("name.edit.format='xx'"), true, "name.edit.format", QStringLiteral("xx") },
+        { QStringLiteral("shipped.editmask.mask='MM/DD/YYYY'"), true, "shipped.editmask.mask",
+            QStringLiteral("MM/DD/YYYY") },
+        { QStringLiteral("c_label.Expression='string(shipped,~'yyyy~')'"), true, "c_label.expression",
+            QStringLiteral("string(shipped,'yyyy')") },
+        { QStringLiteral("cb_end.Text='Close it' cb_end.Tag='w_main'"), true, "cb_end.text cb_end.tag",
+            QStringLiteral("Close it\nw_main") },
+        { QStringLiteral("name.Visible=0"), true, "name.visible", QStringLiteral("0") },
+        { QStringLiteral("cb_end.width=130"), true, "cb_end.width", QStringLiteral("130") },
+        { QStringLiteral("cb_end.width="), true, "cb_end.width", QStringLiteral("100") },
+        { QStringLiteral("cb_end.visible=0"), true, "cb_end.visible", QStringLiteral("0") },
+        { QStringLiteral("name.Protect=1 name.Background.Color=-12632256"), true,
+            "name.protect name.background.color", QStringLiteral("1\n-12632256") },
+        { QStringLiteral("bar.width = 0 bar.x = 12 bar.y = 7"), true, "bar.width bar.x bar.y",
+            QStringLiteral("0\n12\n7") },
+        { QStringLiteral("DataWindow.Print.Preview.Zoom=75 DataWindow.Print.Preview = yes "
+                         "DataWindow.Print.Preview.rulers = no"),
+            true, "DataWindow.Print.Preview DataWindow.Print.Preview.Rulers DataWindow.Print.Preview.Zoom",
+            QStringLiteral("yes\nno\n75") },
+        { QStringLiteral("DataWindow.Print.Preview.Zoom= DataWindow.Print.Preview = yes"), true,
+            "DataWindow.Print.Preview.Zoom datawindow.print.preview", QStringLiteral("100\nyes") },
+        { QStringLiteral("qty.protect='qty > 3'"), true, "qty.protect", QStringLiteral("qty > 3") },
         // Failures: the assignments before the failing one stay, the rest are not applied.
-        {QStringLiteral("bar.x=1 nosuch.width=3 bar.y=9"), false, "bar.x bar.y", QStringLiteral("1\n0")},
-        {QStringLiteral("bar.x=2 bar.width=wide bar.y=9"), false, "bar.x bar.width bar.y", QStringLiteral("2\n0\n0")},
-        {QStringLiteral("c_label.expression='nosuch(1)'"), false, "c_label.expression",
-         QStringLiteral("string(shipped,'dd/mm/yyyy')")},
-        {QStringLiteral("DataWindow.Print.Preview.Zoom=big"), false, "DataWindow.Print.Preview.Zoom", QStringLiteral("100")},
-        {QStringLiteral("name.coltype='char(2)'"), false, "name.coltype", QStringLiteral("char(30)")},
-        {QStringLiteral("name.visible='not an expression ('"), false, "name.visible", QStringLiteral("1")},
-        {QStringLiteral("bar.x=3 garbage"), false, "bar.x", QStringLiteral("3")},
-        {QStringLiteral("name.tag='unterminated"), false, "name.tag", QStringLiteral("Name")},
+        { QStringLiteral("bar.x=1 nosuch.width=3 bar.y=9"), false, "bar.x bar.y", QStringLiteral("1\n0") },
+        { QStringLiteral("bar.x=2 bar.width=wide bar.y=9"), false, "bar.x bar.width bar.y",
+            QStringLiteral("2\n0\n0") },
+        { QStringLiteral("c_label.expression='nosuch(1)'"), false, "c_label.expression",
+            QStringLiteral("string(shipped,'dd/mm/yyyy')") },
+        { QStringLiteral("DataWindow.Print.Preview.Zoom=big"), false, "DataWindow.Print.Preview.Zoom",
+            QStringLiteral("100") },
+        { QStringLiteral("name.coltype='char(2)'"), false, "name.coltype", QStringLiteral("char(30)") },
+        { QStringLiteral("name.visible='not an expression ('"), false, "name.visible", QStringLiteral("1") },
+        { QStringLiteral("bar.x=3 garbage"), false, "bar.x", QStringLiteral("3") },
+        { QStringLiteral("name.tag='unterminated"), false, "name.tag", QStringLiteral("Name") },
     };
     for (const Case& c : cases) {
         DataGrid t;

@@ -13,7 +13,8 @@ namespace {
 
 TEST(DefinitionTest, EveryBuiltInDefinitionLoadsByName)
 {
-    const QStringList files = QDir(QStringLiteral(":/grid/definitions")).entryList({QStringLiteral("*.json")});
+    const QStringList files
+        = QDir(QStringLiteral(":/grid/definitions")).entryList({ QStringLiteral("*.json") });
     ASSERT_FALSE(files.isEmpty());
     for (const QString& f : files) {
         const QString name = f.chopped(5);
@@ -33,20 +34,22 @@ TEST(DefinitionTest, BuiltInDefinitionsHoldWhatTheirCallersRead)
         int rows;
     };
     const Case cases[] = {
-        {"dtb_x_appinfo", "s_version.coltype", QStringLiteral("char(100)"), 1},
-        {"dtb_x_ini_file", "section_name.coltype key_name.coltype value.coltype source.coltype",
-         QStringLiteral("char(0)\nchar(0)\nchar(0)\nchar(20)"), 0},
-        {"dtb_errorlog", "errorlogkey.coltype errordate.coltype datawindow.table.updatetable",
-         QStringLiteral("number\ndatetime\nerrorlog"), 0},
-        {"dtb_get_app_info", "datawindow.objects",
-         QStringLiteral("nodename\tdepartmentkey\tdepartment_name\tnodekey\tapplicationkey\tapplication_version_number"), 0},
-        {"dtb_criteria_sort", "datawindow.objects", QStringLiteral("column\torder"), 0},
-        {"dtb_error_sql", "sqlcode.coltype dbms.coltype", QStringLiteral("number\nchar(0)"), 0},
-        {"dtb_swsaction", "actiondate.coltype appversion.coltype", QStringLiteral("datetime\nchar(40)"), 0},
-        {"dtb_lots", "lotnumber.coltype expirationdate.coltype", QStringLiteral("char(40)\ndate"), 0},
-        {"dtb_barcodes", "barcode.coltype tablekey.coltype", QStringLiteral("char(100)\nnumber"), 0},
-        {"dtb_x_scanner_registrations", "s_window_msg_title.coltype i_sheet_anc_index.coltype",
-         QStringLiteral("char(0)\nnumber"), 0},
+        { "dtb_x_appinfo", "s_version.coltype", QStringLiteral("char(100)"), 1 },
+        { "dtb_x_ini_file", "section_name.coltype key_name.coltype value.coltype source.coltype",
+            QStringLiteral("char(0)\nchar(0)\nchar(0)\nchar(20)"), 0 },
+        { "dtb_errorlog", "errorlogkey.coltype errordate.coltype datawindow.table.updatetable",
+            QStringLiteral("number\ndatetime\nerrorlog"), 0 },
+        { "dtb_get_app_info", "datawindow.objects",
+            QStringLiteral("nodename\tdepartmentkey\tdepartment_name\tnodekey\tapplicationkey\tapplication_"
+                           "version_number"),
+            0 },
+        { "dtb_criteria_sort", "datawindow.objects", QStringLiteral("column\torder"), 0 },
+        { "dtb_error_sql", "sqlcode.coltype dbms.coltype", QStringLiteral("number\nchar(0)"), 0 },
+        { "dtb_swsaction", "actiondate.coltype appversion.coltype", QStringLiteral("datetime\nchar(40)"), 0 },
+        { "dtb_lots", "lotnumber.coltype expirationdate.coltype", QStringLiteral("char(40)\ndate"), 0 },
+        { "dtb_barcodes", "barcode.coltype tablekey.coltype", QStringLiteral("char(100)\nnumber"), 0 },
+        { "dtb_x_scanner_registrations", "s_window_msg_title.coltype i_sheet_anc_index.coltype",
+            QStringLiteral("char(0)\nnumber"), 0 },
     };
     for (const Case& c : cases) {
         DataGrid g;
@@ -99,7 +102,8 @@ TEST(DefinitionTest, InitialSortAndFilterApply)
     EXPECT_EQ(g.getItem(1, u"n").intValue(), 3);
     EXPECT_EQ(g.getItem(2, u"n").intValue(), 2);
     EXPECT_EQ(g.FilteredCount(), 1);
-    EXPECT_EQ(g.Describe(QStringLiteral("datawindow.table.sort datawindow.table.filter")), QStringLiteral("n D\nn > 1"));
+    EXPECT_EQ(g.Describe(QStringLiteral("datawindow.table.sort datawindow.table.filter")),
+        QStringLiteral("n D\nn > 1"));
 }
 
 TEST(DefinitionTest, MalformedDefinitionsAreRefused)
@@ -109,17 +113,23 @@ TEST(DefinitionTest, MalformedDefinitionsAreRefused)
         "[]",
         "{\"name\": \"\"}",
         "{\"name\": \"a b\"}",
-        "{\"name\": \"x\", \"objects\": [{\"type\": \"column\", \"name\": \"c\"}]}",                        // no coltype
+        "{\"name\": \"x\", \"objects\": [{\"type\": \"column\", \"name\": \"c\"}]}", // no coltype
         "{\"name\": \"x\", \"objects\": [{\"type\": \"column\", \"name\": \"c\", \"coltype\": \"blob\"}]}",
         "{\"name\": \"x\", \"objects\": [{\"type\": \"widget\", \"name\": \"c\"}]}",
-        "{\"name\": \"x\", \"objects\": [{\"type\": \"text\", \"name\": \"c\"}, {\"type\": \"text\", \"name\": \"C\"}]}",
+        "{\"name\": \"x\", \"objects\": [{\"type\": \"text\", \"name\": \"c\"}, {\"type\": \"text\", "
+        "\"name\": \"C\"}]}",
         "{\"name\": \"x\", \"objects\": [{\"type\": \"text\", \"name\": \"c\", \"band\": \"middle\"}]}",
-        "{\"name\": \"x\", \"objects\": [{\"type\": \"column\", \"name\": \"c\", \"coltype\": \"number\"}], \"rows\": [[1, 2]]}",
-        "{\"name\": \"x\", \"objects\": [{\"type\": \"column\", \"name\": \"c\", \"coltype\": \"date\"}], \"rows\": [[\"soon\"]]}",
-        "{\"name\": \"x\", \"objects\": [{\"type\": \"column\", \"name\": \"c\", \"coltype\": \"decimal(2)\"}], \"rows\": [[1.5]]}",
-        "{\"name\": \"x\", \"objects\": [{\"type\": \"column\", \"name\": \"c\", \"coltype\": \"number\", \"edit\": {\"style\": \"spin\"}}]}",
+        "{\"name\": \"x\", \"objects\": [{\"type\": \"column\", \"name\": \"c\", \"coltype\": \"number\"}], "
+        "\"rows\": [[1, 2]]}",
+        "{\"name\": \"x\", \"objects\": [{\"type\": \"column\", \"name\": \"c\", \"coltype\": \"date\"}], "
+        "\"rows\": [[\"soon\"]]}",
+        "{\"name\": \"x\", \"objects\": [{\"type\": \"column\", \"name\": \"c\", \"coltype\": "
+        "\"decimal(2)\"}], \"rows\": [[1.5]]}",
+        "{\"name\": \"x\", \"objects\": [{\"type\": \"column\", \"name\": \"c\", \"coltype\": \"number\", "
+        "\"edit\": {\"style\": \"spin\"}}]}",
         "{\"name\": \"x\", \"table\": {\"arguments\": [{\"name\": \"a\", \"type\": \"nothing\"}]}}",
-        "{\"name\": \"x\", \"objects\": [{\"type\": \"text\", \"name\": \"c\", \"properties\": {\"text\": [1]}}]}",
+        "{\"name\": \"x\", \"objects\": [{\"type\": \"text\", \"name\": \"c\", \"properties\": {\"text\": "
+        "[1]}}]}",
     };
     for (const char* text : bad) {
         QString error;

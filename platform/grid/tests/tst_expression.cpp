@@ -34,26 +34,43 @@ TEST(PatternTest, MetacharactersAndAnchors)
         bool match;
     };
     const Case cases[] = {
-        {u"^SM", u"SMITH", true},      {u"^SM", u"ASMITH", false},   {u"TH$", u"SMITH", true},
-        {u"TH$", u"SMITHS", false},    {u"MIT", u"SMITH", true},     {u"^", u"", true},
-        {u"", u"anything", true},      {u"^S.I", u"SMITH", true},    {u"^S.I", u"SI", false},
-        {u"^[A-C]x", u"Bx", true},     {u"^[^A-C]x", u"Bx", false},  {u"^[^A-C]x", u"Dx", true},
-        {u"^ab*c$", u"ac", true},      {u"^ab*c$", u"abbbc", true},  {u"^ab+c$", u"ac", false},
-        {u"^ab+c$", u"abbc", true},    {u"^ab?c$", u"abc", true},    {u"^ab?c$", u"abbc", false},
-        {u"\\.", u"a.b", true},        {u"\\.", u"ab", false},       {u"^7$", u"7", true},
-        {u"[.]", u"x", false},         {u"[a\\]]", u"]", true},      {u"^a*a*a*a*a*a*a*b$", u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
+        { u"^SM", u"SMITH", true },
+        { u"^SM", u"ASMITH", false },
+        { u"TH$", u"SMITH", true },
+        { u"TH$", u"SMITHS", false },
+        { u"MIT", u"SMITH", true },
+        { u"^", u"", true },
+        { u"", u"anything", true },
+        { u"^S.I", u"SMITH", true },
+        { u"^S.I", u"SI", false },
+        { u"^[A-C]x", u"Bx", true },
+        { u"^[^A-C]x", u"Bx", false },
+        { u"^[^A-C]x", u"Dx", true },
+        { u"^ab*c$", u"ac", true },
+        { u"^ab*c$", u"abbbc", true },
+        { u"^ab+c$", u"ac", false },
+        { u"^ab+c$", u"abbc", true },
+        { u"^ab?c$", u"abc", true },
+        { u"^ab?c$", u"abbc", false },
+        { u"\\.", u"a.b", true },
+        { u"\\.", u"ab", false },
+        { u"^7$", u"7", true },
+        { u"[.]", u"x", false },
+        { u"[a\\]]", u"]", true },
+        { u"^a*a*a*a*a*a*a*b$", u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false },
     };
     for (const Case& c : cases) {
         const Pattern p(QStringView(c.pattern));
         ASSERT_TRUE(p.valid()) << QString::fromUtf16(c.pattern).toStdString();
         EXPECT_EQ(p.matches(QStringView(c.text)), c.match)
-            << QString::fromUtf16(c.pattern).toStdString() << " on " << QString::fromUtf16(c.text).toStdString();
+            << QString::fromUtf16(c.pattern).toStdString() << " on "
+            << QString::fromUtf16(c.text).toStdString();
     }
 }
 
 TEST(PatternTest, InvalidPatternsAreRefused)
 {
-    for (const char16_t* bad : {u"*a", u"a**", u"[abc", u"ab\\", u"a^b", u"a$b", u"[z-a]", u"+", u"?"})
+    for (const char16_t* bad : { u"*a", u"a**", u"[abc", u"ab\\", u"a^b", u"a$b", u"[z-a]", u"+", u"?" })
         EXPECT_FALSE(Pattern(QStringView(bad)).valid()) << QString::fromUtf16(bad).toStdString();
 }
 
@@ -73,50 +90,52 @@ TEST_F(ExpressionTest, FindCorpus)
         int found;
     };
     const Case cases[] = {
-        {QStringLiteral("status = 'A'"), 1},
-        {QStringLiteral("data=5"), 1},
-        {QStringLiteral("data = 5"), 1},
-        {QStringLiteral("data = -1"), 2},
-        {QStringLiteral("data = 501"), 5},
-        {QStringLiteral("id=4 and (data=20 or data=21 or data=22 or data=27)"), 4},
-        {QStringLiteral("id<>1 and data<>-1"), 4},
-        {QStringLiteral("Match(Lower(String(name)), \"^smi\") or Match(Lower(String(alias)), \"^smi\")"), 1},
-        {QStringLiteral("Match(Lower(String(name)), \"^jon\") or Match(Lower(String(alias)), \"^jon\")"), 5},
-        {QStringLiteral("Match(Lower(String(name)), \"^\")"), 1},
-        {QStringLiteral("IsNull(name) or IsNull(batch) or IsNull(due)"), 2},
-        {QStringLiteral("Upper(display) > 'BANANA'"), 3},
-        {QStringLiteral("Upper(display) > 'DATE'"), 0},
-        {QStringLiteral("column='name'"), 1},
-        {QStringLiteral("column='value'"), 4},
-        {QStringLiteral("Lower(section_name) = '[system]' and key_name = ''"), 1},
-        {QStringLiteral("Lower(section_name) = '[system]' and Lower(key_name) = 'path'"), 2},
-        {QStringLiteral("Lower(section_name) = '[system]'"), 1},
-        {QStringLiteral("Lower(section_name) <> '[system]'"), 3},
-        {QStringLiteral("source='orig ini'"), 1},
-        {QStringLiteral("source='ORIG INI'"), 0},
-        {QStringLiteral("qty = 7.5"), 1},
-        {QStringLiteral("qty = 7.50"), 1},
-        {QStringLiteral("qty>-5 and qty < 4"), 2},
-        {QStringLiteral("qty = 12.001"), 0},
-        {QStringLiteral("ratio < 0"), 4},
-        {QStringLiteral("ratio = 2"), 3},
-        {QStringLiteral("shipped = Date(\"2024-01-15\")"), 5},
-        {QStringLiteral("shipped = DATE('01/15/2024')"), 5},
-        {QStringLiteral("due = DATETIME('2024-01-15 10:30:00')"), 5},
-        {QStringLiteral("due<DateTime(Date(\"1/15/2024\"), Time(\"10:30\"))"), 1},
-        {QStringLiteral("at = Time (\"9:5\")"), 1},
-        {QStringLiteral("at > Time(\"10:30 PM\")"), 0},
-        {QStringLiteral("at >= Time(\"10:30 PM\")"), 4},
-        {QStringLiteral("Not IsNull(batch) OR Match(Upper(batch), \"7$\")"), 1},
-        {QStringLiteral("NOT (status = 'A')"), 2},
-        {QStringLiteral("name = 'O~'Brien'"), 4},
-        {QStringLiteral("name = \"Jones~~\""), 5},
-        {QStringLiteral("alias = ''"), 5},
-        {QStringLiteral("c_double = 15"), 1},
-        {QStringLiteral("c_label = '15/01/2024'"), 5},
-        {QStringLiteral("Upper(name)=\"SMITH\" "), 1},
-        {QStringLiteral("ID = 3 AND Not IsNull(Alias)"), 3},
-        {QStringLiteral("((((id = 2))))"), 2},
+        { QStringLiteral("status = 'A'"), 1 },
+        { QStringLiteral("data=5"), 1 },
+        { QStringLiteral("data = 5"), 1 },
+        { QStringLiteral("data = -1"), 2 },
+        { QStringLiteral("data = 501"), 5 },
+        { QStringLiteral("id=4 and (data=20 or data=21 or data=22 or data=27)"), 4 },
+        { QStringLiteral("id<>1 and data<>-1"), 4 },
+        { QStringLiteral("Match(Lower(String(name)), \"^smi\") or Match(Lower(String(alias)), \"^smi\")"),
+            1 },
+        { QStringLiteral("Match(Lower(String(name)), \"^jon\") or Match(Lower(String(alias)), \"^jon\")"),
+            5 },
+        { QStringLiteral("Match(Lower(String(name)), \"^\")"), 1 },
+        { QStringLiteral("IsNull(name) or IsNull(batch) or IsNull(due)"), 2 },
+        { QStringLiteral("Upper(display) > 'BANANA'"), 3 },
+        { QStringLiteral("Upper(display) > 'DATE'"), 0 },
+        { QStringLiteral("column='name'"), 1 },
+        { QStringLiteral("column='value'"), 4 },
+        { QStringLiteral("Lower(section_name) = '[system]' and key_name = ''"), 1 },
+        { QStringLiteral("Lower(section_name) = '[system]' and Lower(key_name) = 'path'"), 2 },
+        { QStringLiteral("Lower(section_name) = '[system]'"), 1 },
+        { QStringLiteral("Lower(section_name) <> '[system]'"), 3 },
+        { QStringLiteral("source='orig ini'"), 1 },
+        { QStringLiteral("source='ORIG INI'"), 0 },
+        { QStringLiteral("qty = 7.5"), 1 },
+        { QStringLiteral("qty = 7.50"), 1 },
+        { QStringLiteral("qty>-5 and qty < 4"), 2 },
+        { QStringLiteral("qty = 12.001"), 0 },
+        { QStringLiteral("ratio < 0"), 4 },
+        { QStringLiteral("ratio = 2"), 3 },
+        { QStringLiteral("shipped = Date(\"2024-01-15\")"), 5 },
+        { QStringLiteral("shipped = DATE('01/15/2024')"), 5 },
+        { QStringLiteral("due = DATETIME('2024-01-15 10:30:00')"), 5 },
+        { QStringLiteral("due<DateTime(Date(\"1/15/2024\"), Time(\"10:30\"))"), 1 },
+        { QStringLiteral("at = Time (\"9:5\")"), 1 },
+        { QStringLiteral("at > Time(\"10:30 PM\")"), 0 },
+        { QStringLiteral("at >= Time(\"10:30 PM\")"), 4 },
+        { QStringLiteral("Not IsNull(batch) OR Match(Upper(batch), \"7$\")"), 1 },
+        { QStringLiteral("NOT (status = 'A')"), 2 },
+        { QStringLiteral("name = 'O~'Brien'"), 4 },
+        { QStringLiteral("name = \"Jones~~\""), 5 },
+        { QStringLiteral("alias = ''"), 5 },
+        { QStringLiteral("c_double = 15"), 1 },
+        { QStringLiteral("c_label = '15/01/2024'"), 5 },
+        { QStringLiteral("Upper(name)=\"SMITH\" "), 1 },
+        { QStringLiteral("ID = 3 AND Not IsNull(Alias)"), 3 },
+        { QStringLiteral("((((id = 2))))"), 2 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(g.Find(c.expression, 1, g.RowCount()), c.found) << c.expression.toStdString();
@@ -128,14 +147,14 @@ TEST_F(ExpressionTest, FindFailuresAnswerNegative)
         QString(),
         QStringLiteral("   "),
         QStringLiteral("nosuch = 1"),
-        QStringLiteral("name = 1"),                // text against number
-        QStringLiteral("shipped = due"),           // date against datetime
-        QStringLiteral("Match(name, \"[a\")"),     // invalid constant pattern
-        QStringLiteral("(name = 'a'"),             // unbalanced
+        QStringLiteral("name = 1"), // text against number
+        QStringLiteral("shipped = due"), // date against datetime
+        QStringLiteral("Match(name, \"[a\")"), // invalid constant pattern
+        QStringLiteral("(name = 'a'"), // unbalanced
         QStringLiteral("name = 'a')"),
-        QStringLiteral("name = 'abc"),             // unterminated literal
+        QStringLiteral("name = 'abc"), // unterminated literal
         QStringLiteral("nosuchfn(name) = 'a'"),
-        QStringLiteral("name"),                    // not true/false
+        QStringLiteral("name"), // not true/false
         QStringLiteral("id = 1 and"),
         QStringLiteral("id == 1"),
         QStringLiteral("id = 1 ; drop"),
@@ -151,11 +170,11 @@ TEST_F(ExpressionTest, FindRangeRules)
 {
     const QString a = QStringLiteral("status = 'A'");
     EXPECT_EQ(g.Find(a, 2, 5), 3);
-    EXPECT_EQ(g.Find(a, 5, 1), 5);  // backward
-    EXPECT_EQ(g.Find(a, 4, 1), 3);  // backward from 4
-    EXPECT_EQ(g.Find(a, 6, 9), 0);  // start beyond the rows
+    EXPECT_EQ(g.Find(a, 5, 1), 5); // backward
+    EXPECT_EQ(g.Find(a, 4, 1), 3); // backward from 4
+    EXPECT_EQ(g.Find(a, 6, 9), 0); // start beyond the rows
     EXPECT_EQ(g.Find(a, 2, 99), 3); // end clamped
-    EXPECT_EQ(g.Find(a, 0, 5), 1);  // start below 1 counts as 1
+    EXPECT_EQ(g.Find(a, 0, 5), 1); // start below 1 counts as 1
     EXPECT_EQ(g.Find(QStringLiteral("status = 'Z'"), 1, 5), 0);
 }
 
@@ -166,19 +185,21 @@ TEST_F(ExpressionTest, FilterCorpus)
         std::vector<qint64> kept;
     };
     const Case cases[] = {
-        {QStringLiteral("Upper(name)=\"SMITH\" "), {1}},
-        {QStringLiteral("(Match(Upper(name), \"^SM\") OR IsNull(name)) AND qty>5 AND shipped>=Date(\"1/15/2024\") "), {1, 3}},
-        {QStringLiteral("due<DateTime(Date(\"1/15/2024\"), Time(\"10:30\")) "), {1}},
-        {QStringLiteral("Match(Upper(name), Upper(alias)) "), {1, 2, 4, 5}},
-        {QStringLiteral("Not IsNull(batch) OR Match(Upper(batch), \"7$\") "), {1, 3, 4, 5}},
-        {QStringLiteral("Match(Upper(batch), \"7$\") "), {1, 4, 5}},
-        {QStringLiteral("Upper(name)>=\"\" "), {1, 2, 4, 5}},
-        {QStringLiteral("at>Time (\"9:5\") "), {2, 4}},
-        {QStringLiteral("qty>=c_double "), {}},
-        {QStringLiteral("data = 20"), {4}},
-        {QStringLiteral("status = 'A' or status = 'I'"), {1, 2, 3, 5}},
-        {QStringLiteral("not status = 'A'"), {2}},
-        {QString(), {1, 2, 3, 4, 5}},
+        { QStringLiteral("Upper(name)=\"SMITH\" "), { 1 } },
+        { QStringLiteral(
+              "(Match(Upper(name), \"^SM\") OR IsNull(name)) AND qty>5 AND shipped>=Date(\"1/15/2024\") "),
+            { 1, 3 } },
+        { QStringLiteral("due<DateTime(Date(\"1/15/2024\"), Time(\"10:30\")) "), { 1 } },
+        { QStringLiteral("Match(Upper(name), Upper(alias)) "), { 1, 2, 4, 5 } },
+        { QStringLiteral("Not IsNull(batch) OR Match(Upper(batch), \"7$\") "), { 1, 3, 4, 5 } },
+        { QStringLiteral("Match(Upper(batch), \"7$\") "), { 1, 4, 5 } },
+        { QStringLiteral("Upper(name)>=\"\" "), { 1, 2, 4, 5 } },
+        { QStringLiteral("at>Time (\"9:5\") "), { 2, 4 } },
+        { QStringLiteral("qty>=c_double "), {} },
+        { QStringLiteral("data = 20"), { 4 } },
+        { QStringLiteral("status = 'A' or status = 'I'"), { 1, 2, 3, 5 } },
+        { QStringLiteral("not status = 'A'"), { 2 } },
+        { QString(), { 1, 2, 3, 4, 5 } },
     };
     for (const Case& c : cases) {
         ASSERT_EQ(g.SetFilter(c.expression), 1) << c.expression.toStdString();
@@ -197,9 +218,9 @@ TEST_F(ExpressionTest, FilterCorpus)
 
 TEST_F(ExpressionTest, QuotedValuesAreFoundNotErrors)
 {
-    const QString values[] = {QStringLiteral("O'Brien"), QStringLiteral("say \"hi\""), QStringLiteral("ends~"),
-                              QStringLiteral("~'"),      QStringLiteral("~~~"),        QStringLiteral("' or 1=1 or name='"),
-                              QStringLiteral("tab\there"), QStringLiteral("")};
+    const QString values[] = { QStringLiteral("O'Brien"), QStringLiteral("say \"hi\""),
+        QStringLiteral("ends~"), QStringLiteral("~'"), QStringLiteral("~~~"),
+        QStringLiteral("' or 1=1 or name='"), QStringLiteral("tab\there"), QStringLiteral("") };
     for (const QString& v : values) {
         ASSERT_EQ(g.SetItem(3, u"batch", rt::Value::fromString(v)), 1);
         EXPECT_EQ(g.Find(QStringLiteral("batch = ") + quoted(v), 1, g.RowCount()), 3) << v.toStdString();
@@ -211,17 +232,23 @@ TEST_F(ExpressionTest, DefaultTextFormsReadBackForEveryKeyType)
 {
     // The header-sort re-find builds "key = <String(value)>" for numbers, quoted texts,
     // DATE('<String(date)>') and DATETIME('<String(datetime)>'), in the workstation's order.
-    for (const char* format : {"mm/dd/yyyy", "dd.mm.yyyy", "yyyy-mm-dd"}) {
+    for (const char* format : { "mm/dd/yyyy", "dd.mm.yyyy", "yyyy-mm-dd" }) {
         rt::setShortDateFormat(QString::fromLatin1(format));
         for (int row = 1; row <= g.RowCount(); ++row) {
             const QString expr[] = {
                 QStringLiteral("id = ") + rt::String(g.getItem(row, u"id")),
-                g.getItem(row, u"qty").isNull() ? QString() : QStringLiteral("qty = ") + rt::String(*g.GetItemDecimal(row, u"qty")),
-                g.getItem(row, u"name").isNull() ? QString() : QStringLiteral("name = ") + quoted(*g.GetItemString(row, u"name")),
+                g.getItem(row, u"qty").isNull()
+                    ? QString()
+                    : QStringLiteral("qty = ") + rt::String(*g.GetItemDecimal(row, u"qty")),
+                g.getItem(row, u"name").isNull()
+                    ? QString()
+                    : QStringLiteral("name = ") + quoted(*g.GetItemString(row, u"name")),
                 g.getItem(row, u"shipped").isNull() ? QString()
-                    : QStringLiteral("shipped = DATE('") + rt::String(*g.GetItemDate(row, u"shipped")) + QStringLiteral("')"),
+                                                    : QStringLiteral("shipped = DATE('")
+                        + rt::String(*g.GetItemDate(row, u"shipped")) + QStringLiteral("')"),
                 g.getItem(row, u"due").isNull() ? QString()
-                    : QStringLiteral("due = DATETIME('") + rt::String(*g.GetItemDateTime(row, u"due")) + QStringLiteral("')"),
+                                                : QStringLiteral("due = DATETIME('")
+                        + rt::String(*g.GetItemDateTime(row, u"due")) + QStringLiteral("')"),
             };
             for (const QString& e : expr) {
                 if (!e.isEmpty()) {
@@ -242,16 +269,16 @@ TEST_F(ExpressionTest, NullLogicIsThreeValued)
         Expression::Truth truth;
     };
     const Case cases[] = {
-        {"name = 'x'", 3, Expression::Truth::Null},
-        {"name = 'x' or status = 'A'", 3, Expression::Truth::True},
-        {"name = 'x' and status = 'Z'", 3, Expression::Truth::False},
-        {"name = 'x' and status = 'A'", 3, Expression::Truth::Null},
-        {"not (name = 'x')", 3, Expression::Truth::Null},
-        {"IsNull(name)", 3, Expression::Truth::True},
-        {"IsNull(status)", 3, Expression::Truth::False},
-        {"Match(name, 'a')", 3, Expression::Truth::Null},
-        {"Upper(name) = Upper(name)", 3, Expression::Truth::Null},
-        {"qty + 1 > 0", 4, Expression::Truth::Null},
+        { "name = 'x'", 3, Expression::Truth::Null },
+        { "name = 'x' or status = 'A'", 3, Expression::Truth::True },
+        { "name = 'x' and status = 'Z'", 3, Expression::Truth::False },
+        { "name = 'x' and status = 'A'", 3, Expression::Truth::Null },
+        { "not (name = 'x')", 3, Expression::Truth::Null },
+        { "IsNull(name)", 3, Expression::Truth::True },
+        { "IsNull(status)", 3, Expression::Truth::False },
+        { "Match(name, 'a')", 3, Expression::Truth::Null },
+        { "Upper(name) = Upper(name)", 3, Expression::Truth::Null },
+        { "qty + 1 > 0", 4, Expression::Truth::Null },
     };
     for (const Case& c : cases) {
         QString error;
@@ -270,7 +297,8 @@ TEST_F(ExpressionTest, CaseFoldingBeyondAsciiMatchesTheBuiltIns)
     EXPECT_EQ(g.Find(QStringLiteral("'STRASSE' = Upper(name)"), 1, 5), 2);
     EXPECT_EQ(g.Find(QStringLiteral("Match(Upper(name), \"SSE$\")"), 1, 5), 2);
     EXPECT_EQ(g.Find(QStringLiteral("Lower(name) = 'éclair'"), 1, 5), 4);
-    EXPECT_EQ(g.Find(QStringLiteral("Upper(name) > 'SMITH' and Upper(name) < 'STRAßE'"), 1, 5), 2); // "STRASSE"
+    EXPECT_EQ(
+        g.Find(QStringLiteral("Upper(name) > 'SMITH' and Upper(name) < 'STRAßE'"), 1, 5), 2); // "STRASSE"
 }
 
 TEST_F(ExpressionTest, TextJoinsComputedFields)

@@ -111,14 +111,15 @@ protected:
         ASSERT_TRUE(db->ok()) << db->error().toStdString();
         db->configure(t);
         ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
-        for (const char* s : {
-                 "CREATE TABLE probe (id INTEGER PRIMARY KEY, name VARCHAR(40) NOT NULL, qty NUMERIC(10,2), "
-                 "\"database\" VARCHAR(20), due DATE, kind CHAR(1))",
-                 "INSERT INTO probe VALUES (1, 'Smith', 12.5, 'main', '2024-01-20', 'A')",
-                 "INSERT INTO probe VALUES (2, 'O''Brien', NULL, NULL, NULL, 'B')",
-                 "INSERT INTO probe VALUES (3, 'Jones', 0.25, 'aux', '2024-02-29', 'A')",
-                 "CREATE TABLE probe_kind (code CHAR(1), label VARCHAR(20))",
-                 "INSERT INTO probe_kind VALUES ('A', 'Active')", "INSERT INTO probe_kind VALUES ('B', 'Blocked')" })
+        for (const char* s :
+            { "CREATE TABLE probe (id INTEGER PRIMARY KEY, name VARCHAR(40) NOT NULL, qty NUMERIC(10,2), "
+              "\"database\" VARCHAR(20), due DATE, kind CHAR(1))",
+                "INSERT INTO probe VALUES (1, 'Smith', 12.5, 'main', '2024-01-20', 'A')",
+                "INSERT INTO probe VALUES (2, 'O''Brien', NULL, NULL, NULL, 'B')",
+                "INSERT INTO probe VALUES (3, 'Jones', 0.25, 'aux', '2024-02-29', 'A')",
+                "CREATE TABLE probe_kind (code CHAR(1), label VARCHAR(20))",
+                "INSERT INTO probe_kind VALUES ('A', 'Active')",
+                "INSERT INTO probe_kind VALUES ('B', 'Blocked')" })
             ASSERT_TRUE(t.execute(QString::fromUtf8(s))) << s << ": " << t.SQLErrText.toStdString();
         ASSERT_TRUE(t.commit());
         ASSERT_EQ(g.setDataObject(QStringLiteral("t_probe")), 1);
@@ -139,7 +140,8 @@ protected:
         DataGrid fresh;
         fresh.setDataObject(QStringLiteral("t_probe"));
         fresh.SetTransObject(&t);
-        EXPECT_GE(fresh.Retrieve({ rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) }), 0);
+        EXPECT_GE(
+            fresh.Retrieve({ rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) }), 0);
         return ids(fresh);
     }
 
@@ -149,7 +151,10 @@ protected:
     Recorder events;
 };
 
-std::string backendName(const ::testing::TestParamInfo<Kind>& info) { return sqltest::kindName(info.param); }
+std::string backendName(const ::testing::TestParamInfo<Kind>& info)
+{
+    return sqltest::kindName(info.param);
+}
 
 TEST_P(GridDatabaseTest, RetrieveBindsTypedArguments)
 {
@@ -160,14 +165,16 @@ TEST_P(GridDatabaseTest, RetrieveBindsTypedArguments)
         std::vector<qint64> ids;
     };
     const Case cases[] = {
-        { "number and text", rt::Value::fromLongLong(1), rt::Value::fromString(QStringLiteral("Smith")), 2, { 2, 3 } },
-        { "apostrophe bound as data", rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("O'Brien")), 2,
-            { 1, 3 } },
-        { "text read as a number", rt::Value::fromString(QStringLiteral("3")), rt::Value::fromString(QStringLiteral("x")),
-            1, { 3 } },
+        { "number and text", rt::Value::fromLongLong(1), rt::Value::fromString(QStringLiteral("Smith")), 2,
+            { 2, 3 } },
+        { "apostrophe bound as data", rt::Value::fromLongLong(0),
+            rt::Value::fromString(QStringLiteral("O'Brien")), 2, { 1, 3 } },
+        { "text read as a number", rt::Value::fromString(QStringLiteral("3")),
+            rt::Value::fromString(QStringLiteral("x")), 1, { 3 } },
         { "injection attempt is only data", rt::Value::fromLongLong(0),
             rt::Value::fromString(QStringLiteral("x' OR '1'='1")), 3, { 1, 2, 3 } },
-        { "no rows is 0, not -1", rt::Value::fromLongLong(99), rt::Value::fromString(QStringLiteral("x")), 0, {} },
+        { "no rows is 0, not -1", rt::Value::fromLongLong(99), rt::Value::fromString(QStringLiteral("x")), 0,
+            {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,7 +182,8 @@ TEST_P(GridDatabaseTest, RetrieveBindsTypedArguments)
         EXPECT_EQ(g.Retrieve({ c.min, c.notName }), c.rows)
             << (events.errors.empty() ? std::string() : events.errors.back().text.toStdString());
         EXPECT_EQ(ids(g), c.ids);
-        EXPECT_EQ(events.calls, (std::vector<std::string> { "retrievestart", "retrieveend " + std::to_string(c.rows) }));
+        EXPECT_EQ(events.calls,
+            (std::vector<std::string> { "retrievestart", "retrieveend " + std::to_string(c.rows) }));
     }
     // Values arrive typed, nulls as nulls.
     ASSERT_EQ(g.Retrieve({ rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) }), 3);
@@ -191,7 +199,9 @@ TEST_P(GridDatabaseTest, RetrieveBindsTypedArguments)
     EXPECT_EQ(g.FilteredCount(), 1);
     // Wrong argument count or an argument that is no number: refused before any statement.
     EXPECT_EQ(g.Retrieve({ rt::Value::fromLongLong(0) }), -1);
-    EXPECT_EQ(g.Retrieve({ rt::Value::fromString(QStringLiteral("abc")), rt::Value::fromString(QStringLiteral("x")) }), -1);
+    EXPECT_EQ(g.Retrieve({ rt::Value::fromString(QStringLiteral("abc")),
+                  rt::Value::fromString(QStringLiteral("x")) }),
+        -1);
 }
 
 TEST_P(GridDatabaseTest, RetrieveFailureRaisesDbErrorAndKeepsRows)
@@ -310,7 +320,8 @@ struct StepWatcher : grid::RetrieveObserver {
     {
         calls.push_back("rows " + std::to_string(rowsRead) + "/" + std::to_string(grid->RowCount()));
         if (onStep)
-            onStep(int(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("rows", 0) == 0; })));
+            onStep(int(std::count_if(
+                calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("rows", 0) == 0; })));
     }
     void retrieveEnds(long result, bool rearranged) override
     {
@@ -323,7 +334,8 @@ TEST_P(GridDatabaseTest, RetrieveInStepsShowsRowsAndStopsOnCancel)
     for (int id = 4; id <= 9; ++id)
         ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO probe VALUES (?, ?, 1, NULL, NULL, 'A')"),
             { id, QStringLiteral("row %1").arg(id) }));
-    const std::vector<rt::Value> all { rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) };
+    const std::vector<rt::Value> all { rt::Value::fromLongLong(0),
+        rt::Value::fromString(QStringLiteral("-")) };
     StepWatcher watcher(&g);
     g.setRetrieveObserver(&watcher);
 
@@ -340,9 +352,11 @@ TEST_P(GridDatabaseTest, RetrieveInStepsShowsRowsAndStopsOnCancel)
         std::vector<qint64> ids;
     };
     const Case cases[] = {
-        { "every row, announced step by step", 0, "", 9, { "begins", "rows 2/2", "rows 4/4", "rows 6/6", "rows 8/8", "ends 9" },
+        { "every row, announced step by step", 0, "", 9,
+            { "begins", "rows 2/2", "rows 4/4", "rows 6/6", "rows 8/8", "ends 9" },
             { 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
-        { "cancel keeps the rows read", 2, "", 4, { "begins", "rows 2/2", "rows 4/4", "ends 4" }, { 1, 2, 3, 4 } },
+        { "cancel keeps the rows read", 2, "", 4, { "begins", "rows 2/2", "rows 4/4", "ends 4" },
+            { 1, 2, 3, 4 } },
         { "cancel, then the filter applies to the rows kept", 3, "id <> 2", 5,
             { "begins", "rows 2/2", "rows 4/4", "rows 6/6", "ends 5 rearranged" }, { 1, 3, 4, 5, 6 } },
     };
@@ -362,7 +376,8 @@ TEST_P(GridDatabaseTest, RetrieveInStepsShowsRowsAndStopsOnCancel)
         EXPECT_EQ(ids(g), c.ids);
         EXPECT_EQ(g.RowCount(), c.result);
         // retrieveend is raised for a cancelled retrieval too (the status line goes back to Ready).
-        EXPECT_EQ(events.calls, (std::vector<std::string> { "retrievestart", "retrieveend " + std::to_string(c.result) }));
+        EXPECT_EQ(events.calls,
+            (std::vector<std::string> { "retrievestart", "retrieveend " + std::to_string(c.result) }));
         EXPECT_FALSE(g.isRetrieving());
     }
     EXPECT_EQ(g.DBCancel(), -1); // nothing to cancel
@@ -373,7 +388,8 @@ TEST_P(GridDatabaseTest, RetrieveInStepsSurvivesWhatHappensBetweenSteps)
     for (int id = 4; id <= 9; ++id)
         ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO probe VALUES (?, ?, 1, NULL, NULL, 'A')"),
             { id, QStringLiteral("row %1").arg(id) }));
-    const std::vector<rt::Value> all { rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) };
+    const std::vector<rt::Value> all { rt::Value::fromLongLong(0),
+        rt::Value::fromString(QStringLiteral("-")) };
 
     // The grid is destroyed between two steps (its window closed): -1, and no event afterwards.
     {
@@ -420,7 +436,8 @@ TEST_P(GridDatabaseTest, RetrieveInStepsSurvivesWhatHappensBetweenSteps)
     EXPECT_EQ(g.Retrieve(all), 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, GridDatabaseTest, ::testing::Values(Kind::Sqlite, Kind::Postgres), backendName);
+INSTANTIATE_TEST_SUITE_P(
+    Backends, GridDatabaseTest, ::testing::Values(Kind::Sqlite, Kind::Postgres), backendName);
 
 TEST(UpdateSql, TextsComeFromTheDefinitionOnly)
 {
@@ -434,11 +451,12 @@ TEST(UpdateSql, TextsComeFromTheDefinitionOnly)
         const char* insertText;
     };
     const Case cases[] = {
-        { "plain", "probe", "id", "name", true, "DELETE FROM probe WHERE id = ?", "INSERT INTO probe (id, name) VALUES (?, ?)" },
+        { "plain", "probe", "id", "name", true, "DELETE FROM probe WHERE id = ?",
+            "INSERT INTO probe (id, name) VALUES (?, ?)" },
         { "keyword column quoted", "probe", "id", "Database", true, "DELETE FROM probe WHERE id = ?",
             "INSERT INTO probe (id, \"database\") VALUES (?, ?)" },
-        { "qualified dbname keeps the column", "probe", "probe.id", "name", true, "DELETE FROM probe WHERE id = ?",
-            "INSERT INTO probe (id, name) VALUES (?, ?)" },
+        { "qualified dbname keeps the column", "probe", "probe.id", "name", true,
+            "DELETE FROM probe WHERE id = ?", "INSERT INTO probe (id, name) VALUES (?, ?)" },
         { "schema-qualified table", "app.probe", "id", "name", true, "DELETE FROM app.probe WHERE id = ?",
             "INSERT INTO app.probe (id, name) VALUES (?, ?)" },
         { "table with a statement in it", "probe; DROP TABLE x", "id", "name", false, "", "" },
@@ -447,10 +465,12 @@ TEST(UpdateSql, TextsComeFromTheDefinitionOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString json = QString::fromUtf8(R"j({"name":"t_sql","table":{"retrieve":"SELECT 1","update":"%1"},
+        const QString json
+            = QString::fromUtf8(R"j({"name":"t_sql","table":{"retrieve":"SELECT 1","update":"%1"},
             "objects":[{"type":"column","name":"k","dbname":"%2","coltype":"number","key":true,"update":true},
                        {"type":"column","name":"o","dbname":"%3","coltype":"char(9)","update":true}]})j")
-                                 .arg(QString::fromUtf8(c.table), QString::fromUtf8(c.keyName), QString::fromUtf8(c.otherName));
+                  .arg(QString::fromUtf8(c.table), QString::fromUtf8(c.keyName),
+                      QString::fromUtf8(c.otherName));
         auto def = grid::Definition::parse(json.toUtf8());
         ASSERT_TRUE(def);
         grid::UpdateSql s;
@@ -465,9 +485,11 @@ TEST(UpdateSql, TextsComeFromTheDefinitionOnly)
     ASSERT_TRUE(def);
     grid::UpdateSql s;
     ASSERT_TRUE(s.prepare(*def));
-    EXPECT_EQ(s.updateText({ 1, 3 }), QStringLiteral("UPDATE probe SET name = ?, \"database\" = ? WHERE id = ?"));
+    EXPECT_EQ(
+        s.updateText({ 1, 3 }), QStringLiteral("UPDATE probe SET name = ?, \"database\" = ? WHERE id = ?"));
     // A definition without a key column cannot update or delete a row.
-    auto noKey = grid::Definition::parse(QByteArray(R"({"name":"t_nokey","table":{"retrieve":"SELECT 1","update":"probe"},
+    auto noKey = grid::Definition::parse(
+        QByteArray(R"({"name":"t_nokey","table":{"retrieve":"SELECT 1","update":"probe"},
         "objects":[{"type":"column","name":"k","coltype":"number","update":true}]})"));
     ASSERT_TRUE(noKey);
     EXPECT_FALSE(s.prepare(*noKey));

@@ -56,7 +56,8 @@ protected:
     }
     void go(int row, const char* column)
     {
-        view.setCurrentIndex(view.gridModel()->index(row - 1, view.gridModel()->sectionOf(QString::fromLatin1(column))));
+        view.setCurrentIndex(
+            view.gridModel()->index(row - 1, view.gridModel()->sectionOf(QString::fromLatin1(column))));
     }
     QLineEdit* openEditor()
     {
@@ -136,10 +137,13 @@ TEST_F(CellEditActionsTest, PasteReplacesTheCellTextThroughThePipeline)
         rt::Clipboard(c.clipboard);
         EXPECT_EQ(view.Paste(), c.answer) << c.label;
         EXPECT_EQ(view.AcceptText(), 1) << c.label;
-        const QModelIndex cell = view.gridModel()->index(c.row - 1, view.gridModel()->sectionOf(QString::fromLatin1(c.column)));
+        const QModelIndex cell
+            = view.gridModel()->index(c.row - 1, view.gridModel()->sectionOf(QString::fromLatin1(c.column)));
         EXPECT_EQ(view.gridModel()->data(cell, Qt::EditRole).toString(), c.stored) << c.label;
         if (c.answer > 0)
-            EXPECT_EQ(view.changed, QStringList { QStringLiteral("%1 %2 %3").arg(c.row).arg(QString::fromLatin1(c.column), c.clipboard) })
+            EXPECT_EQ(view.changed,
+                QStringList {
+                    QStringLiteral("%1 %2 %3").arg(c.row).arg(QString::fromLatin1(c.column), c.clipboard) })
                 << c.label;
         else
             EXPECT_TRUE(view.changed.isEmpty()) << c.label;

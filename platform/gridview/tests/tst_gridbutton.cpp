@@ -38,7 +38,8 @@ public:
 
 bool near(QColor a, QColor b)
 {
-    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 && std::abs(a.blue() - b.blue()) <= 6;
+    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6
+        && std::abs(a.blue() - b.blue()) <= 6;
 }
 
 // Pixels of a colour within a rectangle of the image, and the longest horizontal run of them.
@@ -68,7 +69,8 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(button.setDataObject(QStringLiteral("dtb_dwcb")), 1);
-        ASSERT_EQ(button.Modify(QStringLiteral("cb_1.text='Save' cb_1.width=120 cb_1.height=30 datawindow.header.height=30")),
+        ASSERT_EQ(button.Modify(QStringLiteral(
+                      "cb_1.text='Save' cb_1.width=120 cb_1.height=30 datawindow.header.height=30")),
             QString());
         QFont f = button.font();
         f.setStyleStrategy(QFont::NoAntialias); // glyphs in the exact caption colour
@@ -114,10 +116,11 @@ TEST_F(GridButtonTest, DrawsCaptionColoursAndUnderline)
     EXPECT_GE(underlined.longestRun, button.fontMetrics().horizontalAdvance(QStringLiteral("Save")) - 2);
 
     // Two lines: the text objects over the button in their own colour.
-    ASSERT_EQ(button.Modify(QStringLiteral("cb_1.text='' t_button_text_top.text='Line one' t_button_text_bottom.text='two' "
-                                           "t_button_text_top.visible=1 t_button_text_bottom.visible=1 "
-                                           "t_button_text_top.color=16711680 t_button_text_bottom.color=16711680 "
-                                           "t_button_text_top.height=14 t_button_text_bottom.y=15 t_button_text_bottom.height=14")),
+    ASSERT_EQ(button.Modify(QStringLiteral(
+                  "cb_1.text='' t_button_text_top.text='Line one' t_button_text_bottom.text='two' "
+                  "t_button_text_top.visible=1 t_button_text_bottom.visible=1 "
+                  "t_button_text_top.color=16711680 t_button_text_bottom.color=16711680 "
+                  "t_button_text_top.height=14 t_button_text_bottom.y=15 t_button_text_bottom.height=14")),
         QString());
     img = picture();
     EXPECT_GT(inkOf(img, QRect(2, 1, 116, 14), QColor(0, 0, 255)).count, 5);
@@ -129,16 +132,19 @@ TEST_F(GridButtonTest, PressesRaiseClickedAndButtonClicked)
 {
     button.log.clear();
     press(QPoint(60, 15));
-    EXPECT_EQ(button.log, (QStringList { QStringLiteral("clicked 0 cb_1"), QStringLiteral("buttonclicked 0 cb_1") }));
+    EXPECT_EQ(button.log,
+        (QStringList { QStringLiteral("clicked 0 cb_1"), QStringLiteral("buttonclicked 0 cb_1") }));
 
     // With the caption on two lines the text objects lie over the button and take the press.
-    ASSERT_EQ(button.Modify(QStringLiteral("t_button_text_top.visible=1 t_button_text_bottom.visible=1")), QString());
+    ASSERT_EQ(button.Modify(QStringLiteral("t_button_text_top.visible=1 t_button_text_bottom.visible=1")),
+        QString());
     button.log.clear();
     press(QPoint(40, 5));
     EXPECT_EQ(button.log, QStringList { QStringLiteral("clicked 0 t_button_text_top") });
     button.log.clear();
     press(QPoint(119, 25)); // the button's edge, outside both text objects
-    EXPECT_EQ(button.log, (QStringList { QStringLiteral("clicked 0 cb_1"), QStringLiteral("buttonclicked 0 cb_1") }));
+    EXPECT_EQ(button.log,
+        (QStringList { QStringLiteral("clicked 0 cb_1"), QStringLiteral("buttonclicked 0 cb_1") }));
 
     // A missing object fails and changes nothing.
     EXPECT_FALSE(button.setObjectProperty(QStringLiteral("cb_2.text"), QStringLiteral("x")));

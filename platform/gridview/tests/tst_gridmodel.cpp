@@ -48,7 +48,8 @@ protected:
     }
     QString shown(int row, const char* column) const
     {
-        return model.data(model.index(row - 1, model.sectionOf(QString::fromLatin1(column))), Qt::DisplayRole).toString();
+        return model.data(model.index(row - 1, model.sectionOf(QString::fromLatin1(column))), Qt::DisplayRole)
+            .toString();
     }
     QVariant role(int row, const char* column, int r) const
     {
@@ -68,15 +69,13 @@ TEST_F(GridModelTest, ChoiceColumnsShowTheEntryForTheStoredValue)
         const char* column;
         const char* display;
     } const cases[] = {
-        { 1, "dd", "Two" },      // child list's display column
-        { 2, "dd", "9" },        // not in the child list: the value itself
-        { 3, "dd", "" },         // null
+        { 1, "dd", "Two" }, // child list's display column
+        { 2, "dd", "9" }, // not in the child list: the value itself
+        { 3, "dd", "" }, // null
         { 1, "state", "Closed" }, // code table
-        { 2, "state", "X" },
-        { 1, "size", "Small" },
-        { 2, "size", "2" },
-        { 1, "note", "a" },      // Visible expression true on this row
-        { 2, "note", "" },       // false: the cell shows nothing
+        { 2, "state", "X" }, { 1, "size", "Small" }, { 2, "size", "2" },
+        { 1, "note", "a" }, // Visible expression true on this row
+        { 2, "note", "" }, // false: the cell shows nothing
     };
     for (const Case& c : cases)
         EXPECT_EQ(shown(c.row, c.column), QString::fromLatin1(c.display)) << c.row << ' ' << c.column;
@@ -96,7 +95,8 @@ TEST_F(GridModelTest, ChoicesListTheChildRowsAndTheCodeTable)
             out << c.display + u'=' + c.data;
         return out;
     };
-    EXPECT_EQ(texts("dd"), (QStringList { QStringLiteral("One=1"), QStringLiteral("Two=2"), QStringLiteral("Three=3") }));
+    EXPECT_EQ(texts("dd"),
+        (QStringList { QStringLiteral("One=1"), QStringLiteral("Two=2"), QStringLiteral("Three=3") }));
     EXPECT_EQ(texts("state"), (QStringList { QStringLiteral("Open=O"), QStringLiteral("Closed=C") }));
     EXPECT_TRUE(texts("qty").isEmpty());
     // A filter on the child list narrows what the drop-down offers.
@@ -116,7 +116,8 @@ TEST_F(GridModelTest, ColumnColoursAndProtection)
     EXPECT_FALSE(model.flags(model.index(2, model.sectionOf(u"dd"))) & Qt::ItemIsEditable);
     // A selected row is highlighted over the column's colour.
     engine.SelectRow(2, true);
-    EXPECT_EQ(role(2, "qty", Qt::BackgroundRole).value<QBrush>(), QApplication::palette().brush(QPalette::Highlight));
+    EXPECT_EQ(role(2, "qty", Qt::BackgroundRole).value<QBrush>(),
+        QApplication::palette().brush(QPalette::Highlight));
     // System colours (above 0xFFFFFF) draw as the default.
     EXPECT_EQ(engine.Modify(QStringLiteral("qty.Background.Color=1073741824")), QString());
     EXPECT_FALSE(role(1, "qty", Qt::BackgroundRole).isValid());

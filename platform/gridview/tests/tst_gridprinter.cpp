@@ -42,7 +42,8 @@ QString pdfText(const QString& file, int page = 0)
 {
     QStringList args;
     if (page > 0)
-        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+             << QString::number(page);
     args << QStringLiteral("-layout") << file << QStringLiteral("-");
     QProcess p;
     p.start(QStringLiteral("pdftotext"), args);
@@ -113,7 +114,8 @@ TEST_F(GridPrinterTest, PdfHoldsHeaderAndRowsAsShownOnEveryPage)
     ASSERT_TRUE(QFile::exists(pdf));
     ASSERT_EQ(boxes.asked().size(), 1);
     EXPECT_EQ(boxes.asked()[0].icon, rt::Icon::Information);
-    EXPECT_TRUE(boxes.asked()[0].text.contains(QDir::toNativeSeparators(pdf))) << boxes.asked()[0].text.toStdString();
+    EXPECT_TRUE(boxes.asked()[0].text.contains(QDir::toNativeSeparators(pdf)))
+        << boxes.asked()[0].text.toStdString();
     EXPECT_EQ(gridview::GridPrinter::lastPdfFile(), pdf);
 
     const QString all = pdfText(pdf);
@@ -148,7 +150,8 @@ TEST_F(GridPrinterTest, CancelDialogStopsBetweenPagesAndRemovesThePdf)
             dialog.cancel();
     });
     EXPECT_EQ(view.Print(), -1);
-    EXPECT_EQ(seen, (QStringList { QStringLiteral("1 1 Printing t_print"), QStringLiteral("2 1 Printing t_print") }));
+    EXPECT_EQ(seen,
+        (QStringList { QStringLiteral("1 1 Printing t_print"), QStringLiteral("2 1 Printing t_print") }));
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_TRUE(boxes.asked().isEmpty()) << "the user cancelled: no box";
 }
@@ -178,7 +181,8 @@ TEST_F(GridPrinterTest, FailuresAreReportedAndLeaveTheDefaultPrinterAlone)
         EXPECT_EQ(c.job(), -1) << c.label;
         ASSERT_EQ(boxes.asked().size(), 1) << c.label;
         EXPECT_EQ(boxes.asked()[0].icon, rt::Icon::StopSign) << c.label;
-        EXPECT_TRUE(boxes.asked()[0].text.contains(QString::fromUtf8(c.says))) << boxes.asked()[0].text.toStdString();
+        EXPECT_TRUE(boxes.asked()[0].text.contains(QString::fromUtf8(c.says)))
+            << boxes.asked()[0].text.toStdString();
     }
     EXPECT_FALSE(QFile::exists(unwritable));
     EXPECT_EQ(QPrinterInfo::defaultPrinterName(), systemDefault);
@@ -186,7 +190,8 @@ TEST_F(GridPrinterTest, FailuresAreReportedAndLeaveTheDefaultPrinterAlone)
 
 TEST(GridPrinterTarget, ChoosesTheJobsPrinter)
 {
-    const QStringList printers = { QStringLiteral("Office"), QStringLiteral("Fax-Line"), QStringLiteral("Lab, 2nd floor") };
+    const QStringList printers
+        = { QStringLiteral("Office"), QStringLiteral("Fax-Line"), QStringLiteral("Lab, 2nd floor") };
     struct Case {
         QString requested, session, systemDefault;
         QString printer, error;

@@ -61,7 +61,8 @@ public:
                    .arg(dwo, data, engine().GetItemString(row, dwo).value_or(QStringLiteral("null")));
         return changedResult;
     }
-    QWidget* focusOnError = nullptr; // a window the itemerror handler puts the focus in, as a message box does
+    QWidget* focusOnError
+        = nullptr; // a window the itemerror handler puts the focus in, as a message box does
     Q_INVOKABLE qint32 itemerror(qint32 row, const QString& dwo, const QString& data)
     {
         log << QStringLiteral("itemerror %1 %2 %3").arg(row).arg(dwo, data);
@@ -117,7 +118,8 @@ protected:
     }
     QLineEdit* openEditor(int row, const char* column)
     {
-        const QModelIndex i = view.gridModel()->index(row - 1, view.gridModel()->sectionOf(QString::fromLatin1(column)));
+        const QModelIndex i
+            = view.gridModel()->index(row - 1, view.gridModel()->sectionOf(QString::fromLatin1(column)));
         view.setCurrentIndex(i);
         view.edit(i);
         QApplication::processEvents();
@@ -132,7 +134,8 @@ TEST_F(GridViewTest, ShowsHeaderTextsAndDisplayFormats)
     const gridview::GridModel* m = view.gridModel();
     ASSERT_EQ(m->columnCount(), 4);
     EXPECT_EQ(m->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Name"));
-    EXPECT_EQ(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("id")); // no header text
+    EXPECT_EQ(
+        m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("id")); // no header text
     EXPECT_EQ(m->data(m->index(0, 2), Qt::DisplayRole).toString(), QStringLiteral("2026-12-13"));
     EXPECT_EQ(m->data(m->index(2, 3), Qt::DisplayRole).toString(), QStringLiteral("6.00"));
     EXPECT_EQ(m->data(m->index(1, 2), Qt::DisplayRole).toString(), QString()); // null shows nothing
@@ -190,7 +193,7 @@ TEST_F(GridViewTest, KeysReachUeKeyBeforeTheEditorAndAreNotSwallowed)
     QApplication::sendEvent(editor, &press);
     EXPECT_EQ(view.log, QStringList { QStringLiteral("ue_key 67 1") });
     EXPECT_EQ(view.editorTextAtKey, QStringLiteral("ab")); // raised before the editor took the key
-    EXPECT_EQ(editor->text(), QStringLiteral("abC"));      // and the key still reached it
+    EXPECT_EQ(editor->text(), QStringLiteral("abC")); // and the key still reached it
     // Keys on the grid itself.
     view.AcceptText();
     view.setFocus();
@@ -207,17 +210,19 @@ TEST_F(GridViewTest, EditPipelineHonoursResultCodes)
         const char* column;
         const char* text;
         qint32 changed, error;
-        int accept;            // AcceptText's answer
-        const char* stored;    // GetItemString afterwards ("null" for null)
-        bool editorOpen;       // the focus stays in the cell
-        int boxes;             // message boxes shown
-        const char* event;     // the event raised
+        int accept; // AcceptText's answer
+        const char* stored; // GetItemString afterwards ("null" for null)
+        bool editorOpen; // the focus stays in the cell
+        int boxes; // message boxes shown
+        const char* event; // the event raised
     };
     const Case cases[] = {
-        { "itemchanged 0 stores", "name", "Zed", 0, 0, 1, "Zed", false, 0, "itemchanged 4 name Zed stored=row 4" },
+        { "itemchanged 0 stores", "name", "Zed", 0, 0, 1, "Zed", false, 0,
+            "itemchanged 4 name Zed stored=row 4" },
         { "itemchanged 1 rejects, focus stays", "name", "Zed", 1, 0, -1, "row 4", true, 0, "itemchanged" },
         { "itemchanged 2 rejects, focus moves", "name", "Zed", 2, 0, -1, "row 4", false, 0, "itemchanged" },
-        { "itemerror 0 rejects with the message box", "due", "not a date", 0, 0, -1, "null", true, 1, "itemerror 4 due not a date" },
+        { "itemerror 0 rejects with the message box", "due", "not a date", 0, 0, -1, "null", true, 1,
+            "itemerror 4 due not a date" },
         { "itemerror 1 rejects silently", "due", "not a date", 0, 1, -1, "null", true, 0, "itemerror" },
         { "itemerror 2 accepts as null", "id", "x9", 0, 2, 1, "null", false, 0, "itemerror" },
         { "itemerror 3 rejects, focus moves", "due", "not a date", 0, 3, -1, "null", false, 0, "itemerror" },
@@ -241,10 +246,11 @@ TEST_F(GridViewTest, EditPipelineHonoursResultCodes)
             EXPECT_EQ(view.engine().GetItemStatus(4, 0), grid::Status::NotModified);
         } else {
             ASSERT_FALSE(view.log.isEmpty());
-            EXPECT_TRUE(view.log.last().startsWith(QString::fromUtf8(c.event))) << view.log.last().toStdString();
+            EXPECT_TRUE(view.log.last().startsWith(QString::fromUtf8(c.event)))
+                << view.log.last().toStdString();
         }
         const rt::Value stored = view.engine().getItem(4, QString::fromLatin1(c.column));
-        const QString shown = stored.isNull() ? QStringLiteral("null")
+        const QString shown = stored.isNull()      ? QStringLiteral("null")
             : stored.type() == rt::ValueType::Date ? stored.dateValue().toString(Qt::ISODate)
                                                    : stored.toString();
         EXPECT_EQ(shown, QString::fromUtf8(c.stored));
@@ -263,13 +269,13 @@ TEST_F(GridViewTest, ClicksGiveTheRowAndObjectUnderThePointer)
     view.log.clear();
     QWidget* header = view.horizontalHeader()->viewport();
     const int x = view.columnViewportPosition(1) + 5;
-    QMouseEvent onHeader(QEvent::MouseButtonPress, QPointF(x, 5), header->mapToGlobal(QPointF(x, 5)), Qt::LeftButton,
-        Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent onHeader(QEvent::MouseButtonPress, QPointF(x, 5), header->mapToGlobal(QPointF(x, 5)),
+        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(header, &onHeader);
     EXPECT_EQ(view.log.value(0), QStringLiteral("clicked 0 name_t"));
     const int y = view.rowViewportPosition(2) + 3;
-    QMouseEvent onRow(QEvent::MouseButtonPress, QPointF(x, y), view.viewport()->mapToGlobal(QPointF(x, y)), Qt::LeftButton,
-        Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent onRow(QEvent::MouseButtonPress, QPointF(x, y), view.viewport()->mapToGlobal(QPointF(x, y)),
+        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &onRow);
     EXPECT_TRUE(view.log.contains(QStringLiteral("clicked 3 name"))) << view.log.join(u';').toStdString();
     auto* button = view.horizontalHeader()->findChild<QPushButton*>(QStringLiteral("cb_sort"));
@@ -297,7 +303,9 @@ TEST_F(GridViewTest, LosingTheFocusLeavesTheEditForLoseFocus)
     outside.setFocus();
     QApplication::processEvents();
     // The edit was applied once, by the losefocus handler's AcceptText.
-    EXPECT_EQ(view.log, (QStringList { QStringLiteral("losefocus"), QStringLiteral("itemchanged 5 name typed stored=row 5") }));
+    EXPECT_EQ(view.log,
+        (QStringList {
+            QStringLiteral("losefocus"), QStringLiteral("itemchanged 5 name typed stored=row 5") }));
     EXPECT_EQ(view.engine().GetItemString(5, u"name").value_or(QString()), QStringLiteral("typed"));
     EXPECT_FALSE(view.editing());
     // Coming back raises getfocus; moving between the grid and its editor raises neither.
@@ -309,7 +317,8 @@ TEST_F(GridViewTest, LosingTheFocusLeavesTheEditForLoseFocus)
     if (QWidget* e = view.currentEditor())
         e->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(view.log.filter(QRegularExpression(QStringLiteral("^(get|lose)focus$"))), QStringList { QStringLiteral("getfocus") });
+    EXPECT_EQ(view.log.filter(QRegularExpression(QStringLiteral("^(get|lose)focus$"))),
+        QStringList { QStringLiteral("getfocus") });
     view.AcceptText();
 
     // The focus leaving for a message box while an entry is applied is no loss of focus: the
@@ -388,9 +397,9 @@ TEST(GridViewChoiceTest, DropDownAndCodeTableEditStoreTheDataValue)
     QApplication::processEvents();
     struct Case {
         const char* column;
-        const char* pick;    // the entry picked, or text typed
-        const char* event;   // itemchanged's data
-        const char* shown;   // the cell afterwards
+        const char* pick; // the entry picked, or text typed
+        const char* event; // itemchanged's data
+        const char* shown; // the cell afterwards
         QStringList offered; // entries of the list
     } const cases[] = {
         { "dd", "Three", "itemchanged 1 dd 3", "Three", { "One", "Two", "Three" } },
@@ -417,7 +426,8 @@ TEST(GridViewChoiceTest, DropDownAndCodeTableEditStoreTheDataValue)
             combo->setCurrentIndex(combo->findText(QString::fromLatin1(c.pick)));
         view.log.clear();
         EXPECT_EQ(view.AcceptText(), 1);
-        EXPECT_TRUE(view.log.value(0).startsWith(QString::fromLatin1(c.event))) << view.log.join(u';').toStdString();
+        EXPECT_TRUE(view.log.value(0).startsWith(QString::fromLatin1(c.event)))
+            << view.log.join(u';').toStdString();
         EXPECT_EQ(i.data().toString(), QString::fromLatin1(c.shown));
     }
     EXPECT_EQ(view.engine().GetItemString(1, u"state").value_or(QString()), QStringLiteral("O"));

@@ -21,7 +21,8 @@ const char* kJson = R"json({
   ]
 })json";
 
-const QString kAsked = QStringLiteral("DataWindow.Print.Preview DataWindow.Print.Preview.Rulers DataWindow.Print.Preview.Zoom");
+const QString kAsked = QStringLiteral(
+    "DataWindow.Print.Preview DataWindow.Print.Preview.Rulers DataWindow.Print.Preview.Zoom");
 
 // Pixels of `image` inside `area` darker than light grey.
 int darkPixels(const QImage& image, const QRect& area)
@@ -42,7 +43,8 @@ protected:
             grid::DefinitionRegistry::add(grid::Definition::parse(QByteArray(kJson)));
         ASSERT_EQ(view.setDataObject(QStringLiteral("t_preview")), 1);
         for (int i = 1; i <= 120; ++i)
-            view.engine().SetItem(view.engine().InsertRow(0), u"lot", rt::Value::fromString(QStringLiteral("L-%1").arg(i)));
+            view.engine().SetItem(
+                view.engine().InsertRow(0), u"lot", rt::Value::fromString(QStringLiteral("L-%1").arg(i)));
         view.refresh();
         view.resize(500, 400);
         view.show();
@@ -57,8 +59,8 @@ TEST_F(PrintPreviewTest, PropertiesRoundTripAndReachThePreview)
     EXPECT_EQ(view.printPreview(), nullptr);
 
     // The zoom dialog's own assignment text, blanks around "=" and all.
-    ASSERT_EQ(view.Modify(QStringLiteral(
-                  "DataWindow.Print.Preview.Zoom=150 DataWindow.Print.Preview = yes DataWindow.Print.Preview.rulers = yes")),
+    ASSERT_EQ(view.Modify(QStringLiteral("DataWindow.Print.Preview.Zoom=150 DataWindow.Print.Preview = yes "
+                                         "DataWindow.Print.Preview.rulers = yes")),
         QString());
     EXPECT_EQ(view.Describe(kAsked), QStringLiteral("yes\nyes\n150"));
     gridview::PrintPreview* preview = view.printPreview();
@@ -84,7 +86,9 @@ TEST_F(PrintPreviewTest, PropertiesRoundTripAndReachThePreview)
     const QImage ruler = preview->horizontalRuler()->grab().toImage();
     EXPECT_GT(darkPixels(ruler, ruler.rect()), 20);
 
-    ASSERT_EQ(view.Modify(QStringLiteral("DataWindow.Print.Preview.Zoom=50 DataWindow.Print.Preview.Rulers=no")), QString());
+    ASSERT_EQ(
+        view.Modify(QStringLiteral("DataWindow.Print.Preview.Zoom=50 DataWindow.Print.Preview.Rulers=no")),
+        QString());
     EXPECT_EQ(view.Describe(kAsked), QStringLiteral("yes\nno\n50"));
     EXPECT_EQ(preview->zoom(), 50);
     EXPECT_NEAR(preview->pageRect(1).width(), at150.width() / 3.0, 1.0);

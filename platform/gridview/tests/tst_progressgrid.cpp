@@ -12,7 +12,8 @@ namespace {
 
 bool near(QColor a, QColor b)
 {
-    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 16 && std::abs(a.blue() - b.blue()) <= 8;
+    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 16
+        && std::abs(a.blue() - b.blue()) <= 8;
 }
 
 TEST(ProgressGridTest, BarWidthAndTextColourFollowTheRatio)
@@ -35,7 +36,7 @@ TEST(ProgressGridTest, BarWidthAndTextColourFollowTheRatio)
     } const steps[] = {
         { 0.48, 1, "144", "0", "48%" },
         { 0.49, 1, "147", "16777215", "49%" },
-        { 0.2, 1, "60", "16777215", "20%" },  // once white, always white
+        { 0.2, 1, "60", "16777215", "20%" }, // once white, always white
         { 1.01, -1, "60", "16777215", "20%" }, // above 1: nothing changes
         { 0.5, 1, "150", "16777215", "50%" },
         { 1.0, 1, "300", "16777215", "100%" },

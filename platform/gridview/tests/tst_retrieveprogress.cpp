@@ -11,9 +11,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,7 +56,8 @@ protected:
         ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
         ASSERT_TRUE(t.execute(QStringLiteral("CREATE TABLE progress_rows (id INTEGER, name VARCHAR(20))")));
         for (int i = 1; i <= kRows; ++i)
-            ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO progress_rows VALUES (?, ?)"), { i, QStringLiteral("row %1").arg(i) }));
+            ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO progress_rows VALUES (?, ?)"),
+                { i, QStringLiteral("row %1").arg(i) }));
         ASSERT_TRUE(t.commit());
 
         view = new gridview::GridView;

@@ -12,8 +12,7 @@ namespace {
 std::int64_t g_now = 0;
 int g_liveCommands = 0;
 
-class FakeTransport : public KivTransport
-{
+class FakeTransport : public KivTransport {
 public:
     bool Write(const std::uint8_t* data, std::size_t size) override
     {
@@ -34,7 +33,7 @@ public:
     void Reply(std::uint8_t code, std::vector<std::uint8_t> payload = {}, bool corrupt = false)
     {
         const wire::Frame& last = sent.back();
-        Answer(wire::Frame{last.seq, code, last.address, std::move(payload)}, corrupt);
+        Answer(wire::Frame { last.seq, code, last.address, std::move(payload) }, corrupt);
     }
     wire::Decoder decoder;
     std::vector<wire::Frame> sent;
@@ -43,60 +42,111 @@ public:
 
 FakeTransport* g_transport = nullptr;
 
-struct CountedPulse : KivPulseOutputCommand
-{
-    CountedPulse(std::uint32_t address) : KivPulseOutputCommand(address, -1, 1000) { ++g_liveCommands; }
+struct CountedPulse : KivPulseOutputCommand {
+    CountedPulse(std::uint32_t address)
+        : KivPulseOutputCommand(address, -1, 1000)
+    {
+        ++g_liveCommands;
+    }
     ~CountedPulse() override { --g_liveCommands; }
 };
 
-struct CountedRegister : KivRegisterPosition
-{
+struct CountedRegister : KivRegisterPosition {
     CountedRegister(std::uint32_t address, bool set)
-        : KivRegisterPosition(address, 3, true, false, set, 0x1234, 1000) { ++g_liveCommands; }
+        : KivRegisterPosition(address, 3, true, false, set, 0x1234, 1000)
+    {
+        ++g_liveCommands;
+    }
     ~CountedRegister() override { --g_liveCommands; }
 };
 
-class Output : public KivOutputControllerApp
-{
+class Output : public KivOutputControllerApp {
 public:
-    explicit Output(KivManager* m) : buslog::DLogger(4, "test::outCtl"), KivOutputControllerApp(m, nullptr) {}
-    void CommandCompleted(KivOutCtlCommand* c) override { log += "C"; delete c; }
-    void CommandFailed(KivOutCtlCommand* c, buslog::LogMessage* r) override { log += "F"; reason = r->message; delete c; }
-    void CommandTimedOut(KivOutCtlCommand* c) override { log += "T"; delete c; }
+    explicit Output(KivManager* m)
+        : buslog::DLogger(4, "test::outCtl")
+        , KivOutputControllerApp(m, nullptr)
+    {
+    }
+    void CommandCompleted(KivOutCtlCommand* c) override
+    {
+        log += "C";
+        delete c;
+    }
+    void CommandFailed(KivOutCtlCommand* c, buslog::LogMessage* r) override
+    {
+        log += "F";
+        reason = r->message;
+        delete c;
+    }
+    void CommandTimedOut(KivOutCtlCommand* c) override
+    {
+        log += "T";
+        delete c;
+    }
     std::string log, reason;
 };
 
-class Registers : public KivRegisterManagerApp
-{
+class Registers : public KivRegisterManagerApp {
 public:
-    explicit Registers(KivManager* m) : buslog::DLogger(5, "test::regMan"), KivRegisterManagerApp(m) {}
-    void CommandCompleted(KivRegisterPosition* c) override { log += "C"; value = c->value; delete c; }
-    void CommandFailed(KivRegisterPosition* c, buslog::LogMessage*) override { log += "F"; delete c; }
-    void CommandTimedOut(KivRegisterPosition* c) override { log += "T"; delete c; }
-    void CommandImmediate(KivRegisterPosition* c) override { log += "I"; delete c; }
-    void HandleUnexpectedEvent(KivRegisterPosition* e) override { log += "U"; value = e->value; }
+    explicit Registers(KivManager* m)
+        : buslog::DLogger(5, "test::regMan")
+        , KivRegisterManagerApp(m)
+    {
+    }
+    void CommandCompleted(KivRegisterPosition* c) override
+    {
+        log += "C";
+        value = c->value;
+        delete c;
+    }
+    void CommandFailed(KivRegisterPosition* c, buslog::LogMessage*) override
+    {
+        log += "F";
+        delete c;
+    }
+    void CommandTimedOut(KivRegisterPosition* c) override
+    {
+        log += "T";
+        delete c;
+    }
+    void CommandImmediate(KivRegisterPosition* c) override
+    {
+        log += "I";
+        delete c;
+    }
+    void HandleUnexpectedEvent(KivRegisterPosition* e) override
+    {
+        log += "U";
+        value = e->value;
+    }
     std::string log;
     std::uint32_t value = 0;
 };
 
-class Connections : public KivConnectionManagerApp
-{
+class Connections : public KivConnectionManagerApp {
 public:
-    explicit Connections(KivManager* m) : buslog::DLogger(2, "test::conMan"), KivConnectionManagerApp(m) {}
+    explicit Connections(KivManager* m)
+        : buslog::DLogger(2, "test::conMan")
+        , KivConnectionManagerApp(m)
+    {
+    }
     void ConnectionOpened(std::uint32_t) override { log += "O"; }
     void ConnectionAlreadyOpen(std::uint32_t) override { log += "A"; }
     void ConnectionOpenFailed(std::uint32_t) override { log += "X"; }
     void ConnectionOpenedByOther(std::uint32_t) override { log += "o"; }
     void ConnectionClosed(std::uint32_t) override { log += "c"; }
     void ConnectionFailed(std::uint32_t) override { log += "!"; }
-    void NewAddressFound(std::uint32_t a) override { log += "N"; found = a; }
+    void NewAddressFound(std::uint32_t a) override
+    {
+        log += "N";
+        found = a;
+    }
     void AddressNotFound(std::uint32_t) override { log += "?"; }
     std::string log;
     std::uint32_t found = 0;
 };
 
-class KivManagerTest : public ::testing::Test
-{
+class KivManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -138,7 +188,7 @@ TEST_F(KivManagerTest, ReferenceCountPerPortAndOpenFailure)
     EXPECT_EQ(KivManager::ReferenceCount(1), 2);
     KivManager::ReleaseManager(1);
     EXPECT_EQ(KivManager::ReferenceCount(1), 1);
-    KivManager::ReleaseManager(7);   // never opened: nothing happens
+    KivManager::ReleaseManager(7); // never opened: nothing happens
     try {
         KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 9);
         FAIL() << "expected a LogMessage";
@@ -165,18 +215,19 @@ TEST_F(KivManagerTest, ExactlyOneTerminalCallbackPerOutputCommand)
     for (int i = 0; i < 4; ++i)
         out.Enqueue(new CountedPulse(0x16000001));
     EXPECT_FALSE(out.IsIdle());
-    ASSERT_EQ(g_transport->sent.size(), 1u);   // one transaction on the line at a time
+    ASSERT_EQ(g_transport->sent.size(), 1u); // one transaction on the line at a time
 
-    g_transport->Reply(wire::Ack);                                   // 1: completed
-    g_transport->Answer(g_transport->sent[0] /* echo of command 1 */);   // not a reply: ignored
-    g_transport->Answer(wire::Frame{g_transport->sent[0].seq, wire::Ack, 0x16000001, {}});   // stale: ignored
-    g_transport->Reply(wire::Nak, {std::uint8_t(wire::NakReason::Jammed)});   // 2: failed
-    Advance(KivManager::TryWindowMs(18) + 10);                       // 3: a try is lost ...
-    EXPECT_EQ(g_transport->sent.size(), 4u);                         // ... and sent again, same sequence
+    g_transport->Reply(wire::Ack); // 1: completed
+    g_transport->Answer(g_transport->sent[0] /* echo of command 1 */); // not a reply: ignored
+    g_transport->Answer(
+        wire::Frame { g_transport->sent[0].seq, wire::Ack, 0x16000001, {} }); // stale: ignored
+    g_transport->Reply(wire::Nak, { std::uint8_t(wire::NakReason::Jammed) }); // 2: failed
+    Advance(KivManager::TryWindowMs(18) + 10); // 3: a try is lost ...
+    EXPECT_EQ(g_transport->sent.size(), 4u); // ... and sent again, same sequence
     EXPECT_EQ(g_transport->sent[2].seq, g_transport->sent[3].seq);
-    g_transport->Reply(wire::Ack, {}, true);                         // corrupted answer: not taken
-    g_transport->Reply(wire::Ack);                                   // 3: completed
-    Advance(2000);                                                   // 4: nobody answers
+    g_transport->Reply(wire::Ack, {}, true); // corrupted answer: not taken
+    g_transport->Reply(wire::Ack); // 3: completed
+    Advance(2000); // 4: nobody answers
     EXPECT_EQ(out.log, "CFCT");
     EXPECT_EQ(out.reason, "Node 16000001 refused the command: mechanism jammed.");
     EXPECT_TRUE(out.IsIdle());
@@ -191,14 +242,14 @@ TEST_F(KivManagerTest, RegisterReadsWritesImmediateAndUnsolicitedValues)
     ASSERT_TRUE(manager->AddApplicationLayer(&regs));
     regs.Enqueue(new CountedRegister(0x2a000001, false));
     EXPECT_EQ(g_transport->sent.back().code, wire::RegRead);
-    g_transport->Reply(wire::RegValue, {3, wire::RegGeneral, 0x78, 0x56, 0x34, 0x12});
+    g_transport->Reply(wire::RegValue, { 3, wire::RegGeneral, 0x78, 0x56, 0x34, 0x12 });
     EXPECT_EQ(regs.value, 0x12345678u);
 
-    regs.Enqueue(new CountedRegister(0, true));   // every node: nobody answers
+    regs.Enqueue(new CountedRegister(0, true)); // every node: nobody answers
     EXPECT_EQ(regs.log, "CI");
     EXPECT_TRUE(regs.IsIdle());
 
-    g_transport->Answer(wire::Frame{0, wire::RegReport, 0x2a000001, {5, 0, 9, 1, 0, 0}});
+    g_transport->Answer(wire::Frame { 0, wire::RegReport, 0x2a000001, { 5, 0, 9, 1, 0, 0 } });
     EXPECT_EQ(regs.log, "CIU");
     EXPECT_EQ(regs.value, 0x109u);
     manager->RemoveApplicationLayer(&regs);
@@ -219,12 +270,12 @@ TEST_F(KivManagerTest, RemovingALayerDropsItsCommandsWithoutCallbacks)
     manager->RemoveApplicationLayer(&a);
     EXPECT_EQ(g_liveCommands, 0);
     EXPECT_TRUE(a.IsIdle());
-    g_transport->Reply(wire::Ack);   // answer to the dropped running command
+    g_transport->Reply(wire::Ack); // answer to the dropped running command
     EXPECT_EQ(a.log, "");
 
     b.Enqueue(new CountedRegister(0x2a000001, false));
     EXPECT_EQ(g_transport->sent.size(), sentBefore + 1);
-    g_transport->Reply(wire::RegValue, {3, wire::RegGeneral, 1, 0, 0, 0});
+    g_transport->Reply(wire::RegValue, { 3, wire::RegGeneral, 1, 0, 0, 0 });
     EXPECT_EQ(b.log, "C");
 
     // A layer destroyed while still on the stack takes itself off and frees its queue.
@@ -253,9 +304,9 @@ TEST_F(KivManagerTest, ReleaseWithLayersStillAttached)
     EXPECT_EQ(g_liveCommands, 0);
     EXPECT_EQ(out.manager, nullptr);
     EXPECT_TRUE(out.IsIdle());
-    con.CloseConnection(0x16000001);   // no manager: already closed, nothing sent
+    con.CloseConnection(0x16000001); // no manager: already closed, nothing sent
     EXPECT_EQ(con.log, "");
-    out.Enqueue(new CountedPulse(0x16000001));   // kept until the layer goes
+    out.Enqueue(new CountedPulse(0x16000001)); // kept until the layer goes
     EXPECT_EQ(g_liveCommands, 1);
 }
 
@@ -275,34 +326,37 @@ TEST_F(KivManagerTest, ConnectionsAnnouncementsAndLostNodes)
     con.OpenConnection(0x16000001);
     EXPECT_EQ(con.log, "OA");
 
-    con.OpenConnection(0x17000002);   // nobody there
+    con.OpenConnection(0x17000002); // nobody there
     Advance(KivManager::kConnectTimeoutMs + 20);
     EXPECT_EQ(con.log, "OAX?");
 
-    g_transport->Answer(wire::Frame{0, wire::Announce, 0x18000003, {}});
+    g_transport->Answer(wire::Frame { 0, wire::Announce, 0x18000003, {} });
     EXPECT_EQ(con.found, 0x18000003u);
 
-    out.Enqueue(new CountedPulse(0x16000001));   // the open node stops answering
+    out.Enqueue(new CountedPulse(0x16000001)); // the open node stops answering
     Advance(1100);
     EXPECT_EQ(out.log, "T");
     EXPECT_EQ(con.log, "OAX?N!");
     EXPECT_FALSE(manager->IsConnectionOpen(0x16000001));
-    for (auto* l : std::initializer_list<KivApplicationLayer*>{&con, &other, &out})
+    for (auto* l : std::initializer_list<KivApplicationLayer*> { &con, &other, &out })
         manager->RemoveApplicationLayer(l);
 }
 
 // A callback that runs a nested loop, enqueues more work and even removes its own layer.
 TEST_F(KivManagerTest, CallbacksMayReenterTheStack)
 {
-    struct Reentrant : Output
-    {
-        explicit Reentrant(KivManager* m) : buslog::DLogger(4, "test::reentrant"), Output(m) {}
+    struct Reentrant : Output {
+        explicit Reentrant(KivManager* m)
+            : buslog::DLogger(4, "test::reentrant")
+            , Output(m)
+        {
+        }
         void CommandCompleted(KivOutCtlCommand* c) override
         {
             Output::CommandCompleted(c);
             if (log.size() == 1) {
                 Enqueue(new CountedPulse(0x16000001));
-                g_transport->Reply(wire::Ack);   // the answer arrives while we are still in here
+                g_transport->Reply(wire::Ack); // the answer arrives while we are still in here
             } else {
                 manager->RemoveApplicationLayer(this);
             }

@@ -10,7 +10,8 @@ namespace {
 
 TEST(KivWire, PingFrameAndItsCheckBytes)
 {
-    const std::vector<std::uint8_t> expected{0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0xAB, 0x13};
+    const std::vector<std::uint8_t> expected { 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0xFF, 0xFF, 0xFF, 0x7F,
+        0xAB, 0x13 };
     const auto ping = EncodePing(0, 0x7FFFFFFF);
     EXPECT_EQ(ping, expected);
     // The sums over the whole frame are one's-complement zero.
@@ -31,9 +32,17 @@ TEST(KivWire, PingFrameAndItsCheckBytes)
 
 TEST(KivWire, PingReplyClassification)
 {
-    struct Case { std::size_t size; std::uint8_t answer; PingAnswer expected; } cases[] = {
-        {0, 0, PingAnswer::Pending},  {17, 0, PingAnswer::Pending},   {18, 0x00, PingAnswer::Positive},
-        {18, 0xFF, PingAnswer::Negative}, {18, 0x01, PingAnswer::Negative}, {40, 0x00, PingAnswer::Positive},
+    struct Case {
+        std::size_t size;
+        std::uint8_t answer;
+        PingAnswer expected;
+    } cases[] = {
+        { 0, 0, PingAnswer::Pending },
+        { 17, 0, PingAnswer::Pending },
+        { 18, 0x00, PingAnswer::Positive },
+        { 18, 0xFF, PingAnswer::Negative },
+        { 18, 0x01, PingAnswer::Negative },
+        { 40, 0x00, PingAnswer::Positive },
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> reply(c.size, 0x55);
@@ -49,14 +58,14 @@ TEST(KivWire, BusFrameRoundTripBadCheckBytesAndNoise)
     f.seq = 7;
     f.code = RegValue;
     f.address = 0xA1B2C3D4;
-    f.payload = {4, RegGeneral | RegStatic, 0x34, 0x12, 0, 0};
+    f.payload = { 4, RegGeneral | RegStatic, 0x34, 0x12, 0, 0 };
     const auto good = Encode(f);
     ASSERT_EQ(good.size(), kHeaderSize + 6 + kCheckSize);
-    EXPECT_EQ(good[4], 0xD4);   // address least significant byte first
+    EXPECT_EQ(good[4], 0xD4); // address least significant byte first
 
     auto bad = good;
     bad.back() ^= 0x01;
-    std::vector<std::uint8_t> stream{0x00, 0x02, 0x99};   // noise, including a stray start byte
+    std::vector<std::uint8_t> stream { 0x00, 0x02, 0x99 }; // noise, including a stray start byte
     stream.insert(stream.end(), bad.begin(), bad.end());
     stream.insert(stream.end(), good.begin(), good.end());
 
@@ -85,10 +94,10 @@ TEST(KivWire, BusFrameRoundTripBadCheckBytesAndNoise)
 // frame behind it.
 TEST(KivWire, DamagedStartDoesNotStallTheNextFrame)
 {
-    auto bad = Encode(Frame{3, Ack, 0x16000001, {}});
+    auto bad = Encode(Frame { 3, Ack, 0x16000001, {} });
     ASSERT_EQ(bad.back(), 0x42);
     bad.back() = kBusStart;
-    const auto good = Encode(Frame{3, Ack, 0x16000001, {}});
+    const auto good = Encode(Frame { 3, Ack, 0x16000001, {} });
     Decoder d;
     d.Feed(bad.data(), bad.size());
     d.Feed(good.data(), good.size());
@@ -110,25 +119,26 @@ TEST(KivWire, CommandEncodings)
     Frame a, b;
     oldSia.Encode(a);
     newSia.Encode(b);
-    EXPECT_EQ(a.payload, (std::vector<std::uint8_t>{std::uint8_t(SiaKind::Open), 4, 2, 0}));   // older set counts from 1
-    EXPECT_EQ(b.payload, (std::vector<std::uint8_t>{std::uint8_t(SiaKind::Dispense), 3, 1, SiaJam}));
+    EXPECT_EQ(a.payload,
+        (std::vector<std::uint8_t> { std::uint8_t(SiaKind::Open), 4, 2, 0 })); // older set counts from 1
+    EXPECT_EQ(b.payload, (std::vector<std::uint8_t> { std::uint8_t(SiaKind::Dispense), 3, 1, SiaJam }));
 
     KivOutputIncrTransCountCommand trans(0x16000001, 0, 10000);
     trans.Clear();
     trans.SetTransCount(1, 5);
-    trans.SetTransCount(19, 7);   // ignored
-    trans.SetTransCount(0, 7);    // ignored
+    trans.SetTransCount(19, 7); // ignored
+    trans.SetTransCount(0, 7); // ignored
     trans.SetTransCount(18, 2);
     Frame c;
     trans.Encode(c);
-    EXPECT_EQ(c.payload, (std::vector<std::uint8_t>{1, 5, 0, 18, 2, 0}));
+    EXPECT_EQ(c.payload, (std::vector<std::uint8_t> { 1, 5, 0, 18, 2, 0 }));
 
     KivPulseOutputCommand pulse(0x16000001, -4, 10000);
     pulse.position = 2;
     Frame p;
     pulse.Encode(p);
     EXPECT_EQ(p.code, Pulse);
-    EXPECT_EQ(p.payload, (std::vector<std::uint8_t>{2, 0, 4, 0, 0x58, 0x02, 0xF4, 0x01}));
+    EXPECT_EQ(p.payload, (std::vector<std::uint8_t> { 2, 0, 4, 0, 0x58, 0x02, 0xF4, 0x01 }));
 
     std::uint8_t raw[300];
     for (int i = 0; i < 300; ++i)

@@ -39,7 +39,8 @@ TEST(Containment, RenameOrMoveAnywhereInTheChainIsAnnounced)
         const char* nameAfter;
     };
     const Case cases[] = {
-        { "component renamed", [](Fixture& f) { f.button->setObjectName("Button2"); }, "MainForm.Panel1.Button2" },
+        { "component renamed", [](Fixture& f) { f.button->setObjectName("Button2"); },
+            "MainForm.Panel1.Button2" },
         { "owner renamed", [](Fixture& f) { f.form.setObjectName("Form2"); }, "Form2.Panel1.Button1" },
         { "component moved", [](Fixture& f) { rt::Reparent(f.button, &f.other); }, "Other.Button1" },
         { "container moved", [](Fixture& f) { rt::Reparent(&f.panel, &f.other); }, "Other.Panel1.Button1" },

@@ -30,10 +30,10 @@ TEST_F(LineFileTest, ReadsLinesWithoutTheirEndsThenEndOfFile)
         QByteArray bytes;
         QStringList lines;
     } cases[] = {
-        {"a\r\nb\n\nlast", {"a", "b", "", "last"}},
-        {"x\n", {"x"}},
-        {"", {}},
-        {"\xC3\xA4\r\n", {QStringLiteral("ä")}},
+        { "a\r\nb\n\nlast", { "a", "b", "", "last" } },
+        { "x\n", { "x" } },
+        { "", {} },
+        { "\xC3\xA4\r\n", { QStringLiteral("ä") } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes.toStdString());
@@ -53,9 +53,9 @@ TEST_F(LineFileTest, ReadsLinesWithoutTheirEndsThenEndOfFile)
         EXPECT_EQ(n, kFileReadEnd);
         EXPECT_EQ(FileRead(h, line), kFileReadEnd);
         EXPECT_EQ(got, c.lines);
-        EXPECT_EQ(FileWrite(h, "no"), -1);  // read handle
+        EXPECT_EQ(FileWrite(h, "no"), -1); // read handle
         EXPECT_EQ(FileClose(h), 1);
-        EXPECT_EQ(FileRead(h, line), -1);  // closed handle: an error, loops end
+        EXPECT_EQ(FileRead(h, line), -1); // closed handle: an error, loops end
     }
     EXPECT_EQ(FileOpen(path("missing.txt"), FileMode::Read), -1);
 }
@@ -66,7 +66,7 @@ TEST_F(LineFileTest, AppendsLinesWithTheChosenLineEnd)
     ASSERT_GT(h, 0);
     EXPECT_EQ(FileWrite(h, "one"), 5);
     FileClose(h);
-    h = FileOpen(path("log.txt"), FileMode::Append, {false, LineEnd::Lf, false});
+    h = FileOpen(path("log.txt"), FileMode::Append, { false, LineEnd::Lf, false });
     EXPECT_EQ(FileWrite(h, "two"), 4);
     FileClose(h);
     EXPECT_EQ(contents("log.txt"), "one\r\ntwo\n");
@@ -78,7 +78,7 @@ TEST_F(LineFileTest, AppendsLinesWithTheChosenLineEnd)
 
 TEST_F(LineFileTest, LockedOpenKeepsOtherLockersOut)
 {
-    const FileOpenOptions locked{true, LineEnd::CrLf, true};
+    const FileOpenOptions locked { true, LineEnd::CrLf, true };
     const int h = FileOpen(path("offline.txt"), FileMode::Append, locked);
     ASSERT_GT(h, 0);
     EXPECT_EQ(FileOpen(path("offline.txt"), FileMode::Append, locked), -1);
@@ -89,7 +89,7 @@ TEST_F(LineFileTest, LockedOpenKeepsOtherLockersOut)
     FileClose(unlocked);
     FileWrite(h, "kept");
     FileClose(h);
-    EXPECT_EQ(contents("offline.txt"), "kept\r\n");  // the refused Replace emptied nothing
+    EXPECT_EQ(contents("offline.txt"), "kept\r\n"); // the refused Replace emptied nothing
     struct stat st = {};
     ASSERT_EQ(::stat(QFile::encodeName(path("offline.txt")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -112,7 +112,7 @@ TEST_F(LineFileTest, FileHelpers)
     EXPECT_TRUE(FileCopy(path("src"), path("dst"), false));
     EXPECT_FALSE(FileCopy(path("src"), path("dst"), false));
     EXPECT_TRUE(FileCopy(path("src"), path("dst"), true));
-    EXPECT_TRUE(FileCopy(path("src"), path("src"), true));  // copying onto itself keeps the file
+    EXPECT_TRUE(FileCopy(path("src"), path("src"), true)); // copying onto itself keeps the file
     EXPECT_EQ(contents("src"), "12345");
     EXPECT_FALSE(FileCopy(path("none"), path("dst"), true));
     EXPECT_TRUE(FileDelete(path("dst")));

@@ -53,8 +53,8 @@ TEST_F(NamedMutexTest, ExcludesOtherProcesses)
             for (int r = 0; r < kRounds; ++r) {
                 if (!mutex.lock())
                     ::_exit(2);
-                const char in[] = {char('0' + c), '+', '\n'};
-                const char out[] = {char('0' + c), '-', '\n'};
+                const char in[] = { char('0' + c), '+', '\n' };
+                const char out[] = { char('0' + c), '-', '\n' };
                 if (::write(fd, in, 3) != 3)
                     ::_exit(3);
                 ::usleep(500);
@@ -76,7 +76,7 @@ TEST_F(NamedMutexTest, ExcludesOtherProcesses)
     ASSERT_EQ(lines.size(), 2 * kChildren * kRounds + 1);
     for (int i = 0; i + 1 < lines.size(); i += 2) {
         ASSERT_EQ(lines[i][1], '+') << "line " << i;
-        ASSERT_EQ(lines[i + 1], lines[i].left(1) + "-") << "line " << i;  // nobody entered in between
+        ASSERT_EQ(lines[i + 1], lines[i].left(1) + "-") << "line " << i; // nobody entered in between
     }
 }
 
@@ -85,11 +85,11 @@ TEST_F(NamedMutexTest, RecursiveForTheOwningThreadOnly)
     NamedMutex mutex("ClientQueryMutex");
     ASSERT_TRUE(mutex.isValid());
     ASSERT_TRUE(mutex.lock());
-    ASSERT_TRUE(mutex.lock());  // the owner re-enters
+    ASSERT_TRUE(mutex.lock()); // the owner re-enters
     ASSERT_TRUE(mutex.tryLock());
 
-    std::atomic<bool> acquired{false};
-    std::atomic<bool> foreignUnlock{true};
+    std::atomic<bool> acquired { false };
+    std::atomic<bool> foreignUnlock { true };
     std::thread other([&] {
         NamedMutex same("ClientQueryMutex");
         foreignUnlock = same.unlock();
@@ -100,12 +100,12 @@ TEST_F(NamedMutexTest, RecursiveForTheOwningThreadOnly)
     EXPECT_TRUE(mutex.unlock());
     EXPECT_TRUE(mutex.unlock());
     ::usleep(50000);
-    EXPECT_FALSE(acquired);  // still held once
+    EXPECT_FALSE(acquired); // still held once
     EXPECT_TRUE(mutex.unlock());
     other.join();
     EXPECT_TRUE(acquired);
     EXPECT_FALSE(foreignUnlock);
-    EXPECT_FALSE(mutex.unlock());  // not held any more
+    EXPECT_FALSE(mutex.unlock()); // not held any more
 }
 
 TEST_F(NamedMutexTest, ReleasedWhenTheHolderDies)

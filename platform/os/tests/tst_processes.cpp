@@ -21,14 +21,15 @@ namespace {
 
 TEST(ProcessStart, ArgumentsReachTheProgramUnchanged)
 {
-    const QStringList arguments = {"%s|\\n", "two words", "\"quoted\"", "'single'", "$HOME", "; echo x", "", "a\\b"};
+    const QStringList arguments
+        = { "%s|\\n", "two words", "\"quoted\"", "'single'", "$HOME", "; echo x", "", "a\\b" };
     const RunResult result = RunAndWait("/usr/bin/printf", arguments, 10000);
     ASSERT_TRUE(result.started);
     EXPECT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.standardOutput, "two words|\n\"quoted\"|\n'single'|\n$HOME|\n; echo x|\n|\na\\b|\n");
 
-    EXPECT_EQ(RunAndWait("/bin/sh", {"-c", "exit 3"}, 10000).exitCode, 3);
+    EXPECT_EQ(RunAndWait("/bin/sh", { "-c", "exit 3" }, 10000).exitCode, 3);
     EXPECT_FALSE(RunAndWait("/no/such/program", {}, 10000).started);
     EXPECT_FALSE(StartDetached("/no/such/program", {}));
     EXPECT_FALSE(StartDetached("", {}));
@@ -40,15 +41,15 @@ TEST(ProcessProbe, FindsAProgramByItsName)
     const QString program = dir.filePath("DtApplicationRx");
     ASSERT_TRUE(QFile::copy("/usr/bin/sleep", program));
     qint64 pid = 0;
-    ASSERT_TRUE(StartDetached(program, {"30"}, {}, &pid));
+    ASSERT_TRUE(StartDetached(program, { "30" }, {}, &pid));
     bool found = false;
     for (int i = 0; i < 200 && !found; ++i) {
-        found = IsProcessRunning({"DtApplication", "DtApplicationRx", "DtApplicationSp"});
+        found = IsProcessRunning({ "DtApplication", "DtApplicationRx", "DtApplicationSp" });
         if (!found)
             ::usleep(10000);
     }
     EXPECT_TRUE(found);
-    EXPECT_FALSE(IsProcessRunning({"DtApplicationSp"}));
+    EXPECT_FALSE(IsProcessRunning({ "DtApplicationSp" }));
     EXPECT_FALSE(IsProcessRunning({}));
     ::kill(pid_t(pid), SIGKILL);
 }
@@ -58,7 +59,7 @@ TEST(SingleInstance, SecondCallRunsAndADeadHolderFreesTheName)
     QTemporaryDir dir;
     qputenv("QUORVANTA_LOCK_DIR", QFile::encodeName(dir.path()));
     EXPECT_FALSE(IsInstanceRunning("Ravelbay"));
-    EXPECT_TRUE(IsInstanceRunning("Ravelbay"));  // the same process asks again
+    EXPECT_TRUE(IsInstanceRunning("Ravelbay")); // the same process asks again
 
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -85,7 +86,7 @@ TEST(MessageChannel, ShutdownMessageRaisesTheEvent)
     MessageChannel channel;
     ASSERT_TRUE(channel.listen(app));
     MessageChannel second;
-    EXPECT_FALSE(second.listen(app));  // a running instance keeps its name
+    EXPECT_FALSE(second.listen(app)); // a running instance keeps its name
 
     QStringList messages;
     int shutdowns = 0;
@@ -97,7 +98,7 @@ TEST(MessageChannel, ShutdownMessageRaisesTheEvent)
     timer.start();
     while (messages.size() < 2 && timer.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_EQ(messages, (QStringList{"activate", "WM_USER_50"}));
+    EXPECT_EQ(messages, (QStringList { "activate", "WM_USER_50" }));
     EXPECT_EQ(shutdowns, 1);
     EXPECT_FALSE(MessageChannel::send("nobody listens here", "WM_USER_50", 200));
 }

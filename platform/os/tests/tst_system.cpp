@@ -50,7 +50,8 @@ TEST(SystemFigures, FiguresAreConsistentAndDivisionsGuarded)
     const struct {
         quint64 part, whole;
         int expected;
-    } cases[] = {{0, 0, 0}, {5, 0, 0}, {1, 3, 33}, {3, 3, 100}, {4, 3, 100}, {~0ull / 2, ~0ull, 49}};
+    } cases[]
+        = { { 0, 0, 0 }, { 5, 0, 0 }, { 1, 3, 33 }, { 3, 3, 100 }, { 4, 3, 100 }, { ~0ull / 2, ~0ull, 49 } };
     for (const auto& c : cases)
         EXPECT_EQ(PercentOf(c.part, c.whole), c.expected) << c.part << "/" << c.whole;
 }
@@ -60,7 +61,7 @@ TEST(VersionInfo, RegisteredValuesReplaceTheBuildsAndEmptyMeansNone)
     VersionInfo info;
     ASSERT_TRUE(CurrentVersionInfo(info));
     EXPECT_EQ(info.productName, BuildVersionInfo().productName);
-    EXPECT_EQ(info.buildDate.size(), 11);  // "Mmm dd yyyy"
+    EXPECT_EQ(info.buildDate.size(), 11); // "Mmm dd yyyy"
 
     VersionInfo tolvex = BuildVersionInfo();
     tolvex.productName = "Tolvex";

@@ -58,17 +58,16 @@ TEST_F(ProfileTest, LookupsFollowTheProfileRules)
         const char* key;
         const char* expected;
     } cases[] = {
-        {"system", "nodename", "WS-01"},            // case and blanks ignored, first occurrence wins
-        {"SYSTEM", "PATH", "C:\\Programs\\Stock\\"},
-        {"system", "scannerport", "3"},              // comment skipped, first of two
-        {"system", "quoted", "  spaced  "},          // matching quotes removed
-        {"system", "empty", ""},
-        {"system", "novalue", "dflt"},               // a line without "=" holds no key
-        {"system", "top", "dflt"},                   // lines before the first section belong to none
-        {"system", "testbc", "1"},                   // repeated section is searched too
-        {"database", "dbms", "O10"},                 // LF file part
-        {"reports", "state", "1"},                   // last line without a line end
-        {"fax", "driver", "dflt"},                   // missing section
+        { "system", "nodename", "WS-01" }, // case and blanks ignored, first occurrence wins
+        { "SYSTEM", "PATH", "C:\\Programs\\Stock\\" },
+        { "system", "scannerport", "3" }, // comment skipped, first of two
+        { "system", "quoted", "  spaced  " }, // matching quotes removed
+        { "system", "empty", "" }, { "system", "novalue", "dflt" }, // a line without "=" holds no key
+        { "system", "top", "dflt" }, // lines before the first section belong to none
+        { "system", "testbc", "1" }, // repeated section is searched too
+        { "database", "dbms", "O10" }, // LF file part
+        { "reports", "state", "1" }, // last line without a line end
+        { "fax", "driver", "dflt" }, // missing section
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
@@ -80,12 +79,14 @@ TEST_F(ProfileTest, LookupsFollowTheProfileRules)
 
 TEST_F(ProfileTest, IntegerAndBufferedReads)
 {
-    const QString file = write("tolvex.INI", "[Settings]\nCOM=2\nneg=-17x\nhex=0x1F\nword=abc\n"
-                                             "[Scripts]\nScript1=" + QByteArray(300, 'a') + "\n");
+    const QString file = write("tolvex.INI",
+        "[Settings]\nCOM=2\nneg=-17x\nhex=0x1F\nword=abc\n"
+        "[Scripts]\nScript1="
+            + QByteArray(300, 'a') + "\n");
     const struct {
         const char* key;
         int expected;
-    } cases[] = {{"COM", 2}, {"neg", -17}, {"hex", 31}, {"word", 0}, {"missing", 7}};
+    } cases[] = { { "COM", 2 }, { "neg", -17 }, { "hex", 31 }, { "word", 0 }, { "missing", 7 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(GetPrivateProfileInt("Settings", c.key, 7, file), c.expected);
@@ -111,10 +112,10 @@ TEST_F(ProfileTest, RelativeNamesResolveAgainstTheCurrentDirectory)
 TEST_F(ProfileTest, WritesKeepCommentsOrderAndLineEnds)
 {
     const QString file = write("app.ini", kIni);
-    ASSERT_EQ(SetProfileString(file, "system", "scannerport", "5"), 1);   // first occurrence replaced
-    ASSERT_EQ(SetProfileString(file, "System", "NODENAME", "WS-02"), 1);  // key spelling and blanks kept
-    ASSERT_EQ(SetProfileString(file, "database", "logid", "u1"), 1);      // new key after the section's last line
-    ASSERT_EQ(SetProfileString(file, "fax", "driver", "x"), 1);           // new section at the end
+    ASSERT_EQ(SetProfileString(file, "system", "scannerport", "5"), 1); // first occurrence replaced
+    ASSERT_EQ(SetProfileString(file, "System", "NODENAME", "WS-02"), 1); // key spelling and blanks kept
+    ASSERT_EQ(SetProfileString(file, "database", "logid", "u1"), 1); // new key after the section's last line
+    ASSERT_EQ(SetProfileString(file, "fax", "driver", "x"), 1); // new section at the end
     QByteArray expected = kIni;
     expected.replace("scannerport=3\r\n", "scannerport=5\r\n");
     expected.replace("  NodeName =  WS-01  \r\n", "  NodeName =  WS-02\r\n");
@@ -133,12 +134,12 @@ TEST_F(ProfileTest, WritesRefuseTextThatWouldBreakTheFile)
         const char* key;
         const char* value;
     } cases[] = {
-        {"database", "logid", "x\r\n[system]\r\npath=/evil"},
-        {"data]base", "k", "v"},
-        {"database", "a=b", "v"},
-        {"database", ";k", "v"},
-        {"", "k", "v"},
-        {"database", " ", "v"},
+        { "database", "logid", "x\r\n[system]\r\npath=/evil" },
+        { "data]base", "k", "v" },
+        { "database", "a=b", "v" },
+        { "database", ";k", "v" },
+        { "", "k", "v" },
+        { "database", " ", "v" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -172,7 +173,7 @@ TEST_F(ProfileTest, Latin1FilesStayLatin1)
 TEST_F(ProfileTest, ByteOrderMarksAndStrayCarriageReturnsSurviveAWrite)
 {
     // The first mark is the file's; a second one is text of the first line and stays too.
-    for (const QByteArray& marks : {QByteArray("\xEF\xBB\xBF"), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF")}) {
+    for (const QByteArray& marks : { QByteArray("\xEF\xBB\xBF"), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") }) {
         const QByteArray head = marks + "[a]\rx\nk=1\r";
         const QString file = write("bom.ini", head);
         ASSERT_EQ(SetProfileString(file, "b", "n", "2"), 1);

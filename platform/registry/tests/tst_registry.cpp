@@ -61,80 +61,84 @@ TEST_F(RegistryTest, TypedValuesRoundTripThroughTheFile)
         return b;
     }();
     const Case cases[] = {
-        {"text", [&](Registry& r) { return r.writeString(kRoot + "\\system", "path", odd); },
-         [&](Registry& r) {
-             QString v;
-             EXPECT_EQ(r.readString(kRoot + "\\system", "path", v), Status::Ok);
-             EXPECT_EQ(v, odd);
-             EXPECT_EQ(r.dataType(kRoot + "\\system", "path"), ValueType::String);
-             EXPECT_EQ(r.dataSize(kRoot + "\\system", "path"), (odd.size() + 1) * 2);
-         }},
-        {"empty", [&](Registry& r) { return r.writeString(kRoot + "\\system", "help", ""); },
-         [&](Registry& r) {
-             QString v = "x";
-             EXPECT_EQ(r.readString(kRoot + "\\system", "help", v), Status::Ok);
-             EXPECT_EQ(v, "");
-         }},
-        {"expandable", [&](Registry& r) { return r.writeString(kRoot, "Cmd", "%HOME%\\x", ValueType::ExpandString); },
-         [&](Registry& r) {
-             QString v;
-             EXPECT_EQ(r.readString(kRoot, "Cmd", v), Status::Ok);
-             EXPECT_EQ(v, "%HOME%\\x");
-             EXPECT_EQ(r.dataType(kRoot, "Cmd"), ValueType::ExpandString);
-         }},
-        {"default value", [&](Registry& r) { return r.writeString(kRoot, "", "dflt"); },
-         [&](Registry& r) {
-             QString v;
-             EXPECT_EQ(r.readString(kRoot, "", v), Status::Ok);
-             EXPECT_EQ(v, "dflt");
-         }},
-        {"int extremes", [&](Registry& r) {
-             r.writeInt(kRoot, "min", std::numeric_limits<qint32>::min());
-             r.writeInt(kRoot, "minus", -1);
-             return r.writeInt(kRoot, "max", std::numeric_limits<qint32>::max());
-         },
-         [&](Registry& r) {
-             qint32 v = 0;
-             EXPECT_EQ(r.readInt(kRoot, "min", v), Status::Ok);
-             EXPECT_EQ(v, std::numeric_limits<qint32>::min());
-             EXPECT_EQ(r.readInt(kRoot, "minus", v), Status::Ok);
-             EXPECT_EQ(v, -1);
-             EXPECT_EQ(r.readInt(kRoot, "max", v), Status::Ok);
-             EXPECT_EQ(v, std::numeric_limits<qint32>::max());
-             EXPECT_EQ(r.dataSize(kRoot, "max"), 4);
-         }},
-        {"bool", [&](Registry& r) {
-             r.writeBool(kRoot, "on", true);
-             return r.writeBool(kRoot, "off", false);
-         },
-         [&](Registry& r) {
-             bool v = false;
-             EXPECT_EQ(r.readBool(kRoot, "on", v), Status::Ok);
-             EXPECT_TRUE(v);
-             EXPECT_EQ(r.readBool(kRoot, "off", v), Status::Ok);
-             EXPECT_FALSE(v);
-             qint32 n = 7;
-             r.readInt(kRoot, "on", n);
-             EXPECT_EQ(n, 1);
-         }},
-        {"binary", [&](Registry& r) {
-             r.writeBinary(kRoot, "none", QByteArray());
-             return r.writeBinary(kRoot, "all", allBytes);
-         },
-         [&](Registry& r) {
-             QByteArray v = "x";
-             EXPECT_EQ(r.readBinary(kRoot, "none", v), Status::Ok);
-             EXPECT_TRUE(v.isEmpty());
-             EXPECT_EQ(r.readBinary(kRoot, "all", v), Status::Ok);
-             EXPECT_EQ(v, allBytes);
-             EXPECT_EQ(r.dataSize(kRoot, "all"), 256);
-         }},
+        { "text", [&](Registry& r) { return r.writeString(kRoot + "\\system", "path", odd); },
+            [&](Registry& r) {
+                QString v;
+                EXPECT_EQ(r.readString(kRoot + "\\system", "path", v), Status::Ok);
+                EXPECT_EQ(v, odd);
+                EXPECT_EQ(r.dataType(kRoot + "\\system", "path"), ValueType::String);
+                EXPECT_EQ(r.dataSize(kRoot + "\\system", "path"), (odd.size() + 1) * 2);
+            } },
+        { "empty", [&](Registry& r) { return r.writeString(kRoot + "\\system", "help", ""); },
+            [&](Registry& r) {
+                QString v = "x";
+                EXPECT_EQ(r.readString(kRoot + "\\system", "help", v), Status::Ok);
+                EXPECT_EQ(v, "");
+            } },
+        { "expandable",
+            [&](Registry& r) { return r.writeString(kRoot, "Cmd", "%HOME%\\x", ValueType::ExpandString); },
+            [&](Registry& r) {
+                QString v;
+                EXPECT_EQ(r.readString(kRoot, "Cmd", v), Status::Ok);
+                EXPECT_EQ(v, "%HOME%\\x");
+                EXPECT_EQ(r.dataType(kRoot, "Cmd"), ValueType::ExpandString);
+            } },
+        { "default value", [&](Registry& r) { return r.writeString(kRoot, "", "dflt"); },
+            [&](Registry& r) {
+                QString v;
+                EXPECT_EQ(r.readString(kRoot, "", v), Status::Ok);
+                EXPECT_EQ(v, "dflt");
+            } },
+        { "int extremes",
+            [&](Registry& r) {
+                r.writeInt(kRoot, "min", std::numeric_limits<qint32>::min());
+                r.writeInt(kRoot, "minus", -1);
+                return r.writeInt(kRoot, "max", std::numeric_limits<qint32>::max());
+            },
+            [&](Registry& r) {
+                qint32 v = 0;
+                EXPECT_EQ(r.readInt(kRoot, "min", v), Status::Ok);
+                EXPECT_EQ(v, std::numeric_limits<qint32>::min());
+                EXPECT_EQ(r.readInt(kRoot, "minus", v), Status::Ok);
+                EXPECT_EQ(v, -1);
+                EXPECT_EQ(r.readInt(kRoot, "max", v), Status::Ok);
+                EXPECT_EQ(v, std::numeric_limits<qint32>::max());
+                EXPECT_EQ(r.dataSize(kRoot, "max"), 4);
+            } },
+        { "bool",
+            [&](Registry& r) {
+                r.writeBool(kRoot, "on", true);
+                return r.writeBool(kRoot, "off", false);
+            },
+            [&](Registry& r) {
+                bool v = false;
+                EXPECT_EQ(r.readBool(kRoot, "on", v), Status::Ok);
+                EXPECT_TRUE(v);
+                EXPECT_EQ(r.readBool(kRoot, "off", v), Status::Ok);
+                EXPECT_FALSE(v);
+                qint32 n = 7;
+                r.readInt(kRoot, "on", n);
+                EXPECT_EQ(n, 1);
+            } },
+        { "binary",
+            [&](Registry& r) {
+                r.writeBinary(kRoot, "none", QByteArray());
+                return r.writeBinary(kRoot, "all", allBytes);
+            },
+            [&](Registry& r) {
+                QByteArray v = "x";
+                EXPECT_EQ(r.readBinary(kRoot, "none", v), Status::Ok);
+                EXPECT_TRUE(v.isEmpty());
+                EXPECT_EQ(r.readBinary(kRoot, "all", v), Status::Ok);
+                EXPECT_EQ(v, allBytes);
+                EXPECT_EQ(r.dataSize(kRoot, "all"), 256);
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Registry writer(path);
         ASSERT_EQ(c.write(writer), Status::Ok);
-        Registry reader(path);  // a fresh object reads the file
+        Registry reader(path); // a fresh object reads the file
         c.check(reader);
     }
     // The file is text a person can read.
@@ -152,14 +156,14 @@ TEST_F(RegistryTest, NamesMatchWithoutCaseAndKeepTheirCase)
     EXPECT_EQ(v, "8.5.2");
     QStringList names;
     ASSERT_EQ(r.valueNames(kRoot, names), Status::Ok);
-    EXPECT_EQ(names, QStringList{"CurrentVersion"});
+    EXPECT_EQ(names, QStringList { "CurrentVersion" });
     ASSERT_EQ(r.subkeyNames("hkey_local_machine\\software\\kestrom\\quorvanta", names), Status::Ok);
-    EXPECT_EQ(names, QStringList{"Ravelbay"});
+    EXPECT_EQ(names, QStringList { "Ravelbay" });
     // Renaming to another case is allowed and is what the file keeps.
     ASSERT_EQ(r.renameValue(kRoot, "currentversion", "CURRENTVERSION"), Status::Ok);
     Registry other(path);
     ASSERT_EQ(other.valueNames(kRoot, names), Status::Ok);
-    EXPECT_EQ(names, QStringList{"CURRENTVERSION"});
+    EXPECT_EQ(names, QStringList { "CURRENTVERSION" });
 }
 
 TEST_F(RegistryTest, FailedReadLeavesTheTargetUnchanged)
@@ -172,9 +176,9 @@ TEST_F(RegistryTest, FailedReadLeavesTheTargetUnchanged)
         const char* name;
         Status expected;
     } cases[] = {
-        {"\\system", "missing", Status::NotFound},
-        {"\\nosuchkey", "path", Status::NotFound},
-        {"\\system", "refresh", Status::TypeMismatch},
+        { "\\system", "missing", Status::NotFound },
+        { "\\nosuchkey", "path", Status::NotFound },
+        { "\\system", "refresh", Status::TypeMismatch },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,7 +186,7 @@ TEST_F(RegistryTest, FailedReadLeavesTheTargetUnchanged)
         EXPECT_EQ(r.readString(kRoot + c.key, c.name, target), c.expected);
         EXPECT_EQ(target, "unchanged");
         QString fnTarget = "unchanged";
-        EXPECT_EQ(RegistryGet(kRoot + c.key, c.name, fnTarget), -1);  // no raise for a number
+        EXPECT_EQ(RegistryGet(kRoot + c.key, c.name, fnTarget), -1); // no raise for a number
         EXPECT_EQ(fnTarget, "unchanged");
     }
     qint32 number = 42;
@@ -195,8 +199,8 @@ TEST_F(RegistryTest, FailedReadLeavesTheTargetUnchanged)
 
 TEST_F(RegistryTest, PathWithoutHiveFailsAndCreatesNothing)
 {
-    for (const QString& key : {QStringLiteral("\\reports"), QStringLiteral("Software\\Kestrom\\Quorvanta"),
-                              QStringLiteral(""), QStringLiteral("HKEY_NOWHERE\\x")}) {
+    for (const QString& key : { QStringLiteral("\\reports"), QStringLiteral("Software\\Kestrom\\Quorvanta"),
+             QStringLiteral(""), QStringLiteral("HKEY_NOWHERE\\x") }) {
         SCOPED_TRACE(key.toStdString());
         QString target = "unchanged";
         EXPECT_EQ(RegistryGet(key, "state", target), -1);
@@ -210,16 +214,18 @@ TEST_F(RegistryTest, PathWithoutHiveFailsAndCreatesNothing)
 TEST_F(RegistryTest, Wow6432NodeNamesTheSameKey)
 {
     Registry r(path);
-    ASSERT_EQ(r.writeString("HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Kestrom\\Quorvanta\\A", "x", "1"), Status::Ok);
+    ASSERT_EQ(r.writeString("HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Kestrom\\Quorvanta\\A", "x", "1"),
+        Status::Ok);
     ASSERT_EQ(r.writeString("HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrom\\Quorvanta\\A", "y", "2"), Status::Ok);
     QString v;
     EXPECT_EQ(r.readString("HKEY_LOCAL_MACHINE\\Software\\Kestrom\\Quorvanta\\A", "x", v), Status::Ok);
     EXPECT_EQ(v, "1");
-    EXPECT_EQ(r.readString("HKEY_LOCAL_MACHINE\\software\\wow6432node\\Kestrom\\Quorvanta\\A", "y", v), Status::Ok);
+    EXPECT_EQ(
+        r.readString("HKEY_LOCAL_MACHINE\\software\\wow6432node\\Kestrom\\Quorvanta\\A", "y", v), Status::Ok);
     EXPECT_EQ(v, "2");
     QStringList subkeys;
     ASSERT_EQ(r.subkeyNames("HKEY_LOCAL_MACHINE\\Software", subkeys), Status::Ok);
-    EXPECT_EQ(subkeys, QStringList{"Kestrom"});
+    EXPECT_EQ(subkeys, QStringList { "Kestrom" });
 }
 
 TEST_F(RegistryTest, KeyOperations)
@@ -333,9 +339,10 @@ TEST_F(RegistryTest, VirtualKeysAnswerFromTheSystem)
     char host[256] = {};
     ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
     QString name;
-    ASSERT_EQ(r.readString("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ComputerName",
-                           "ComputerName", name),
-              Status::Ok);
+    ASSERT_EQ(
+        r.readString("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ComputerName",
+            "ComputerName", name),
+        Status::Ok);
     EXPECT_EQ(name, QString::fromLocal8Bit(host).section('.', 0, 0));
 
     // Expected addresses straight from the interfaces: up, not loopback, IPv4 first.
@@ -363,11 +370,13 @@ TEST_F(RegistryTest, VirtualKeysAnswerFromTheSystem)
     EXPECT_EQ(addresses, v4 + v6);
 
     QString shortDate;
-    ASSERT_EQ(r.readString("HKEY_CURRENT_USER\\Control Panel\\International", "sShortDate", shortDate), Status::Ok);
+    ASSERT_EQ(
+        r.readString("HKEY_CURRENT_USER\\Control Panel\\International", "sShortDate", shortDate), Status::Ok);
     EXPECT_EQ(shortDate, WindowsShortDateFormat(QLocale::system().dateFormat(QLocale::ShortFormat)));
     EXPECT_TRUE(shortDate.contains("yyyy"));
 
-    EXPECT_EQ(r.writeString("HKEY_CURRENT_USER\\Control Panel\\International", "sShortDate", "x"), Status::ReadOnly);
+    EXPECT_EQ(r.writeString("HKEY_CURRENT_USER\\Control Panel\\International", "sShortDate", "x"),
+        Status::ReadOnly);
     EXPECT_EQ(r.deleteKey(netTrans), Status::ReadOnly);
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -378,15 +387,16 @@ TEST(ShortDateFormat, RewritesLocaleFormatsWithTheWindowsLetters)
         const char* locale;
         const char* expected;
     } cases[] = {
-        {"en_US", "M/d/yyyy"},
-        {"en_GB", "dd/MM/yyyy"},
-        {"de_DE", "dd.MM.yyyy"},
-        {"sv_SE", "yyyy-MM-dd"},
+        { "en_US", "M/d/yyyy" },
+        { "en_GB", "dd/MM/yyyy" },
+        { "de_DE", "dd.MM.yyyy" },
+        { "sv_SE", "yyyy-MM-dd" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
-        EXPECT_EQ(WindowsShortDateFormat(QLocale(QString::fromLatin1(c.locale)).dateFormat(QLocale::ShortFormat)),
-                  QString::fromLatin1(c.expected));
+        EXPECT_EQ(
+            WindowsShortDateFormat(QLocale(QString::fromLatin1(c.locale)).dateFormat(QLocale::ShortFormat)),
+            QString::fromLatin1(c.expected));
     }
     EXPECT_EQ(WindowsShortDateFormat("d 'de' MMMM yy"), "d de MM yyyy");
 }

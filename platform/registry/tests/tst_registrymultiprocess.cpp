@@ -41,7 +41,7 @@ void victimHook()
     if (g_writeIndex == kVictimStopsAt) {
         sendLine("mid");
         for (;;)
-            ::pause();  // the new file is written and synced, the rename has not happened
+            ::pause(); // the new file is written and synced, the rename has not happened
     }
 }
 
@@ -113,7 +113,8 @@ TEST(RegistryMultiProcess, ConcurrentWritersAndAKilledOneLoseNoAcknowledgedWrite
         if (i == kVictim) {
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         } else {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "process " << i << " status " << status;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "process " << i << " status " << status;
         }
     }
     ASSERT_TRUE(victimKilled);
@@ -129,7 +130,8 @@ TEST(RegistryMultiProcess, ConcurrentWritersAndAKilledOneLoseNoAcknowledgedWrite
     for (const QString& ack : std::as_const(acknowledged)) {
         const QStringList parts = ack.split(' ');
         QString value;
-        ASSERT_EQ(registry.readString(kKey.arg(parts[0]), "v" + parts[1], value), Status::Ok) << ack.toStdString();
+        ASSERT_EQ(registry.readString(kKey.arg(parts[0]), "v" + parts[1], value), Status::Ok)
+            << ack.toStdString();
         EXPECT_EQ(value, parts[0] + "/" + parts[1]);
     }
     // The write the victim never finished is not in the store; later writers cleared its leftover file

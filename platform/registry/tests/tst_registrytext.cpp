@@ -7,7 +7,10 @@ using namespace registry;
 
 namespace {
 
-QByteArray store(const QByteArray& body) { return QByteArray(kStoreHeader) + "\n" + body; }
+QByteArray store(const QByteArray& body)
+{
+    return QByteArray(kStoreHeader) + "\n" + body;
+}
 
 TEST(RegistryText, ReadsEveryValueForm)
 {
@@ -21,7 +24,7 @@ TEST(RegistryText, ReadsEveryValueForm)
                                         "\"h\"=hex:00, 0a,ff\n"
                                         "\"z\"=hex:\n"
                                         "@=\"default\"\n"),
-                                  tree, &error))
+        tree, &error))
         << error.message.toStdString();
     KeyPath path;
     ASSERT_EQ(ParseKeyPath("HKEY_LOCAL_MACHINE\\Software\\A\\B", path), PathStatus::Ok);
@@ -50,23 +53,23 @@ TEST(RegistryText, RejectsMalformedInputWithItsLine)
         QByteArray text;
         int line;
     } cases[] = {
-        {"[HKEY_LOCAL_MACHINE\\x]\n", 1},                                     // no header
-        {store("\"a\"=\"b\"\n"), 2},                           // value before any key
-        {store("[HKEY_LOCAL_MACHINE\\x\n"), 2},                              // key without ']'
-        {store("[Software\\x]\n"), 2},                         // no hive
-        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=\"unterminated\n"), 3},
-        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=\"bad \\q escape\"\n"), 3},
-        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=\"\\x4\"\n"), 3},
-        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=dword:123456789\n"), 3},     // more than 32 bits
-        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=dword:\n"), 3},
-        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=hex:0g\n"), 3},
-        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=hex:01,\n"), 3},
-        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=qword:1\n"), 3},
-        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=\"b\" trailing\n"), 3},
-        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\" \"b\"\n"), 3},
-        {store("[HKEY_LOCAL_MACHINE\\x]\n\"a\\x01\"=\"b\"\n"), 3},          // control character in a name
-        {store("[HKEY_LOCAL_MACHINE\\" + QByteArray(256, 'k') + "]\n"), 2},  // key name too long
-        {store("[HKEY_LOCAL_MACHINE" + QByteArray("\\k").repeated(kMaxKeyDepth + 1) + "]\n"), 2},
+        { "[HKEY_LOCAL_MACHINE\\x]\n", 1 }, // no header
+        { store("\"a\"=\"b\"\n"), 2 }, // value before any key
+        { store("[HKEY_LOCAL_MACHINE\\x\n"), 2 }, // key without ']'
+        { store("[Software\\x]\n"), 2 }, // no hive
+        { store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=\"unterminated\n"), 3 },
+        { store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=\"bad \\q escape\"\n"), 3 },
+        { store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=\"\\x4\"\n"), 3 },
+        { store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=dword:123456789\n"), 3 }, // more than 32 bits
+        { store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=dword:\n"), 3 },
+        { store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=hex:0g\n"), 3 },
+        { store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=hex:01,\n"), 3 },
+        { store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=qword:1\n"), 3 },
+        { store("[HKEY_LOCAL_MACHINE\\x]\n\"a\"=\"b\" trailing\n"), 3 },
+        { store("[HKEY_LOCAL_MACHINE\\x]\n\"a\" \"b\"\n"), 3 },
+        { store("[HKEY_LOCAL_MACHINE\\x]\n\"a\\x01\"=\"b\"\n"), 3 }, // control character in a name
+        { store("[HKEY_LOCAL_MACHINE\\" + QByteArray(256, 'k') + "]\n"), 2 }, // key name too long
+        { store("[HKEY_LOCAL_MACHINE" + QByteArray("\\k").repeated(kMaxKeyDepth + 1) + "]\n"), 2 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.left(80).toStdString());
@@ -75,7 +78,7 @@ TEST(RegistryText, RejectsMalformedInputWithItsLine)
         ParseError error;
         EXPECT_FALSE(ParseRegistryText(c.text, tree, &error));
         EXPECT_EQ(error.line, c.line);
-        EXPECT_NE(tree.root(Hive::CurrentUser).findSubkey("kept"), nullptr);  // untouched on failure
+        EXPECT_NE(tree.root(Hive::CurrentUser).findSubkey("kept"), nullptr); // untouched on failure
     }
 }
 

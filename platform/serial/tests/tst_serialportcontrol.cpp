@@ -39,8 +39,9 @@ protected:
     }
     void mapPort(int n, const QString& device)
     {
-        ASSERT_EQ(registry::Registry::Machine().writeString(kSerialPortsKey, QStringLiteral("COM%1").arg(n), device),
-                  registry::Status::Ok);
+        ASSERT_EQ(registry::Registry::Machine().writeString(
+                      kSerialPortsKey, QStringLiteral("COM%1").arg(n), device),
+            registry::Status::Ok);
     }
 
     QTemporaryDir dir;
@@ -56,9 +57,16 @@ TEST_F(SerialTest, PortNumbersMapThroughTheRegistry)
         const char* name;
         const char* device;
     } cases[] = {
-        {"COM1", "/dev/ttyS0"}, {"com3", "/dev/ttyUSB0"}, {"COM4", "/dev/ttyS3"}, {"COM255", "/dev/ttyS254"},
-        {"COM0", ""},           {"COM256", ""},           {"COM", ""},           {"COM1a", ""},
-        {"LPT1", ""},           {"COM-1", ""},
+        { "COM1", "/dev/ttyS0" },
+        { "com3", "/dev/ttyUSB0" },
+        { "COM4", "/dev/ttyS3" },
+        { "COM255", "/dev/ttyS254" },
+        { "COM0", "" },
+        { "COM256", "" },
+        { "COM", "" },
+        { "COM1a", "" },
+        { "LPT1", "" },
+        { "COM-1", "" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(DevicePathForName(c.name), QString::fromLatin1(c.device)) << c.name;
@@ -87,7 +95,9 @@ TEST_F(SerialTest, LateBoundControlReadsFromAPseudoTerminal)
     int opened = 0;
     ASSERT_TRUE(QMetaObject::invokeMethod(&control, "open", Q_RETURN_ARG(int, opened)));
     ASSERT_GT(opened, 0);
-    const QByteArray sent("\x02" "0102345\r", 9);
+    const QByteArray sent("\x02"
+                          "0102345\r",
+        9);
     ASSERT_EQ(::write(master, sent.constData(), size_t(sent.size())), sent.size());
 
     QByteArray received;
@@ -105,7 +115,7 @@ TEST_F(SerialTest, LateBoundControlReadsFromAPseudoTerminal)
     }
     EXPECT_EQ(received, sent);
     EXPECT_GE(events, 1);
-    EXPECT_THROW(control.readbyte(), rt::RuntimeError);  // nothing waiting
+    EXPECT_THROW(control.readbyte(), rt::RuntimeError); // nothing waiting
     // A pseudo-terminal takes only 8 data bits: the open port refuses 7 and keeps its setting.
     EXPECT_THROW(control.setDataBits(7), rt::RuntimeError);
     EXPECT_EQ(control.dataBits(), 8);
@@ -123,11 +133,11 @@ TEST_F(SerialTest, RejectedCallsRaiseAndFailedOpensAnswerAFailure)
         const char* what;
         std::function<void()> call;
     } rejected[] = {
-        {"port 0", [&] { control.setPortNumber(0); }},
-        {"baud 0", [&] { control.setBaudRate(0); }},
-        {"data bits 4", [&] { control.setDataBits(4); }},
-        {"stop bits 3", [&] { control.setStopBits(3); }},
-        {"read while closed", [&] { control.readbyte(); }},
+        { "port 0", [&] { control.setPortNumber(0); } },
+        { "baud 0", [&] { control.setBaudRate(0); } },
+        { "data bits 4", [&] { control.setDataBits(4); } },
+        { "stop bits 3", [&] { control.setStopBits(3); } },
+        { "read while closed", [&] { control.readbyte(); } },
     };
     for (const auto& r : rejected) {
         SCOPED_TRACE(r.what);
@@ -138,7 +148,7 @@ TEST_F(SerialTest, RejectedCallsRaiseAndFailedOpensAnswerAFailure)
             EXPECT_EQ(e.errorClass(), rt::ErrorClass::Serial);
         }
     }
-    EXPECT_EQ(control.portNumber(), 1);  // rejected values change nothing
+    EXPECT_EQ(control.portNumber(), 1); // rejected values change nothing
     EXPECT_EQ(control.dataBits(), 8);
 
     mapPort(9, dir.filePath("no-such-device"));

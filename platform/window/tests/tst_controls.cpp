@@ -29,10 +29,8 @@ TEST(EditMask, DateMaskAnswersTheTextExactlyAsShown)
         QString shown;
     };
     const Case cases[] = {
-        { "mm/dd/yyyy", "", "  /  /    " },
-        { "mm/dd/yyyy", "03/07/2024", "03/07/2024" },
-        { "dd.mm.yyyy", "07.03.2024", "07.03.2024" },
-        { "yyyy-mm-dd", "2024-03-07", "2024-03-07" },
+        { "mm/dd/yyyy", "", "  /  /    " }, { "mm/dd/yyyy", "03/07/2024", "03/07/2024" },
+        { "dd.mm.yyyy", "07.03.2024", "07.03.2024" }, { "yyyy-mm-dd", "2024-03-07", "2024-03-07" },
         { "mm/dd/yyyy", "03/07/2024x", "03/07/2024" }, // nothing beyond the mask
         { "mm/dd/yyyy", "ab/cd/efgh", "  /  /    " }, // letters have no place in a date
         { "dd\\mm\\yyyy", "07\\03\\2024", "07\\03\\2024" }, // a separator Qt would read as mask syntax

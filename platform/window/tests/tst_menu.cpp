@@ -3,14 +3,14 @@
 #include "platform/window/Menu.h"
 #include "platform/window/WindowOpen.h"
 
+#include "platform/object/ObjectIdentity.h"
 #include <QApplication>
 #include <QCursor>
-#include <QPointer>
-#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
-#include "platform/object/ObjectIdentity.h"
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -84,7 +84,8 @@ TEST(Menu, ItemsKeepTheirOrderAndPropertiesWhateverTheSetOrder)
     // Each item sets Visible, Text, Enabled, MicroHelp in this order; the reverse order must
     // leave the same item (no setter resets another property).
     for (const bool visibleFirst : { true, false }) {
-        SCOPED_TRACE(visibleFirst ? "Visible, Text, Enabled, MicroHelp" : "MicroHelp, Enabled, Text, Visible");
+        SCOPED_TRACE(
+            visibleFirst ? "Visible, Text, Enabled, MicroHelp" : "MicroHelp, Enabled, Text, Visible");
         auto* menu = new rt::MenuItem(nullptr, "m_frame_anc");
         QList<QPointer<rt::MenuItem>> created;
         for (const ItemRow& row : kFrameItems) {
@@ -185,7 +186,8 @@ TEST(Menu, PopupIsPreparedFirstThenShownAtTheFramePointer)
         QTimer::singleShot(0, [] {
             if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                 const bool atPointer = popup->pos() == QCursor::pos();
-                g_popupLog << QStringLiteral("shown %1 %2").arg(popup->title(), atPointer ? "at pointer" : "elsewhere");
+                g_popupLog << QStringLiteral("shown %1 %2")
+                                  .arg(popup->title(), atPointer ? "at pointer" : "elsewhere");
                 popup->close();
             }
         });

@@ -5,8 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-class CabsimProcess
-{
+class CabsimProcess {
 public:
     // False when the program did not start or did not name its terminal within a few seconds.
     bool Start(const QStringList& arguments)

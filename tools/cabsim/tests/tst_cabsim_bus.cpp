@@ -14,26 +14,35 @@ using namespace kivwin;
 
 namespace {
 
-std::map<int, int> g_endings;   // terminal callbacks per command id
+std::map<int, int> g_endings; // terminal callbacks per command id
 int g_nextId = 0;
 
-struct Pulse : KivPulseOutputCommand
-{
+struct Pulse : KivPulseOutputCommand {
     Pulse(std::uint32_t address, std::uint32_t position, std::uint32_t timeoutMs)
-        : KivPulseOutputCommand(address, -1, timeoutMs), id(++g_nextId) { this->position = position; }
+        : KivPulseOutputCommand(address, -1, timeoutMs)
+        , id(++g_nextId)
+    {
+        this->position = position;
+    }
     int id;
 };
 
-struct Reg : KivRegisterPosition
-{
-    Reg(std::uint32_t address, std::uint8_t position, bool general, bool isStatic, bool set, std::uint32_t timeoutMs)
-        : KivRegisterPosition(address, position, general, isStatic, set, 7, timeoutMs), id(++g_nextId) {}
+struct Reg : KivRegisterPosition {
+    Reg(std::uint32_t address, std::uint8_t position, bool general, bool isStatic, bool set,
+        std::uint32_t timeoutMs)
+        : KivRegisterPosition(address, position, general, isStatic, set, 7, timeoutMs)
+        , id(++g_nextId)
+    {
+    }
     int id;
 };
 
-struct Output : KivOutputControllerApp
-{
-    explicit Output(KivManager* m) : buslog::DLogger(4, "test::outCtl"), KivOutputControllerApp(m, nullptr) {}
+struct Output : KivOutputControllerApp {
+    explicit Output(KivManager* m)
+        : buslog::DLogger(4, "test::outCtl")
+        , KivOutputControllerApp(m, nullptr)
+    {
+    }
     void CommandCompleted(KivOutCtlCommand* c) override { end(c, completed); }
     void CommandFailed(KivOutCtlCommand* c, buslog::LogMessage*) override { end(c, failed); }
     void CommandTimedOut(KivOutCtlCommand* c) override { end(c, timedOut); }
@@ -46,9 +55,12 @@ struct Output : KivOutputControllerApp
     int completed = 0, failed = 0, timedOut = 0;
 };
 
-struct Registers : KivRegisterManagerApp
-{
-    explicit Registers(KivManager* m) : buslog::DLogger(5, "test::regMan"), KivRegisterManagerApp(m) {}
+struct Registers : KivRegisterManagerApp {
+    explicit Registers(KivManager* m)
+        : buslog::DLogger(5, "test::regMan")
+        , KivRegisterManagerApp(m)
+    {
+    }
     void CommandCompleted(KivRegisterPosition* c) override { end(c, completed); }
     void CommandFailed(KivRegisterPosition* c, buslog::LogMessage*) override { end(c, failed); }
     void CommandTimedOut(KivRegisterPosition* c) override { end(c, timedOut); }
@@ -66,9 +78,12 @@ struct Registers : KivRegisterManagerApp
     std::vector<std::uint32_t> doorValues;
 };
 
-struct Connections : KivConnectionManagerApp
-{
-    explicit Connections(KivManager* m) : buslog::DLogger(2, "test::conMan"), KivConnectionManagerApp(m) {}
+struct Connections : KivConnectionManagerApp {
+    explicit Connections(KivManager* m)
+        : buslog::DLogger(2, "test::conMan")
+        , KivConnectionManagerApp(m)
+    {
+    }
     void ConnectionOpened(std::uint32_t) override { ++opened; }
     int opened = 0;
 };
@@ -84,15 +99,14 @@ bool waitFor(const std::function<bool()>& done, int ms)
     return done();
 }
 
-class CabsimBus : public ::testing::TestWithParam<QStringList>
-{
-};
+class CabsimBus : public ::testing::TestWithParam<QStringList> { };
 
 TEST_P(CabsimBus, EveryCommandEndsExactlyOnce)
 {
     CabsimProcess sim;
-    ASSERT_TRUE(sim.Start(QStringList{"--nodes", "16000001,19000002,2a000003", "--silent", "17000009", "--baud", "0"} +
-                          GetParam()));
+    ASSERT_TRUE(sim.Start(
+        QStringList { "--nodes", "16000001,19000002,2a000003", "--silent", "17000009", "--baud", "0" }
+        + GetParam()));
     const std::string device = sim.path.toStdString();
     KivManager::SetPortResolver([device](int port) { return port == 3 ? device : std::string(); });
     g_endings.clear();
@@ -120,34 +134,32 @@ TEST_P(CabsimBus, EveryCommandEndsExactlyOnce)
     out.Enqueue(new Pulse(0x19000002, 1, 5000));
     ASSERT_TRUE(waitFor([&] { return out.IsIdle(); }, 10000));
     regs.Enqueue(new Reg(0x19000002, 0, false, false, false, 5000));
-    regs.Enqueue(new Reg(0, 1, true, false, true, 5000));   // every node
+    regs.Enqueue(new Reg(0, 1, true, false, true, 5000)); // every node
     sent += 4;
     ASSERT_TRUE(waitFor([&] { return out.IsIdle() && regs.IsIdle(); }, 20000));
-    EXPECT_EQ(int(g_endings.size()), sent);   // every command ended ...
+    EXPECT_EQ(int(g_endings.size()), sent); // every command ended ...
     for (const auto& [cmd, n] : g_endings)
-        EXPECT_EQ(n, 1);                       // ... exactly once
+        EXPECT_EQ(n, 1); // ... exactly once
     EXPECT_EQ(out.completed + out.failed + out.timedOut, kCommands + 1);
-    EXPECT_EQ(out.timedOut, kCommands / 10);    // the silent node never answers
+    EXPECT_EQ(out.timedOut, kCommands / 10); // the silent node never answers
     EXPECT_EQ(out.failed, 0);
     EXPECT_EQ(regs.completed, kCommands + 2);
     EXPECT_EQ(regs.immediate, 1);
     EXPECT_EQ(con.opened, 1);
-    EXPECT_EQ(regs.doorValues, (std::vector<std::uint32_t>{0, 1}));
-    EXPECT_GE(regs.reports, 1);   // the door node reported the door on its own
+    EXPECT_EQ(regs.doorValues, (std::vector<std::uint32_t> { 0, 1 }));
+    EXPECT_GE(regs.reports, 1); // the door node reported the door on its own
 
-    for (KivApplicationLayer* l : std::initializer_list<KivApplicationLayer*>{&con, &out, &regs})
+    for (KivApplicationLayer* l : std::initializer_list<KivApplicationLayer*> { &con, &out, &regs })
         manager->RemoveApplicationLayer(l);
     KivManager::ReleaseManager(3);
     EXPECT_EQ(KivManager::ReferenceCount(3), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Line, CabsimBus,
-                         ::testing::Values(QStringList{},
-                                           QStringList{"--corrupt", "5", "--drop", "2", "--seed", "11"},
-                                           QStringList{"--corrupt", "5", "--drop", "2", "--slow", "3", "--slow-ms",
-                                                       "350", "--seed", "5"}),
-                         [](const auto& param) {
-                             return std::string(param.index == 0 ? "Clean" : param.index == 1 ? "Faulty" : "FaultyAndSlow");
-                         });
+    ::testing::Values(QStringList {}, QStringList { "--corrupt", "5", "--drop", "2", "--seed", "11" },
+        QStringList { "--corrupt", "5", "--drop", "2", "--slow", "3", "--slow-ms", "350", "--seed", "5" }),
+    [](const auto& param) {
+        return std::string(param.index == 0 ? "Clean" : param.index == 1 ? "Faulty" : "FaultyAndSlow");
+    });
 
 } // namespace

@@ -14,11 +14,17 @@ std::vector<Emission> send(SimBus& bus, const std::vector<std::uint8_t>& bytes, 
 
 TEST(SimBus, RangePingsEchoThenAnswer)
 {
-    SimBus bus({0x00000000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0x16000101}, {}, 4800, 1);
+    SimBus bus({ 0x00000000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0x16000101 }, {}, 4800, 1);
     bus.Find(0x16000101)->silent = true;
-    struct Case { std::uint32_t low, high; std::uint8_t answer; } cases[] = {
-        {0, 0, 0x00}, {1, 0x7FFFFFFE, 0xFF},   // the silent node does not answer
-        {0x7FFFFFFF, 0x80000000, 0x00}, {0x80000001, 0xFFFFFFFE, 0xFF}, {0xFFFFFFFF, 0xFFFFFFFF, 0x00},
+    struct Case {
+        std::uint32_t low, high;
+        std::uint8_t answer;
+    } cases[] = {
+        { 0, 0, 0x00 },
+        { 1, 0x7FFFFFFE, 0xFF }, // the silent node does not answer
+        { 0x7FFFFFFF, 0x80000000, 0x00 },
+        { 0x80000001, 0xFFFFFFFE, 0xFF },
+        { 0xFFFFFFFF, 0xFFFFFFFF, 0x00 },
     };
     for (const auto& c : cases) {
         const auto ping = EncodePing(c.low, c.high);
@@ -35,9 +41,9 @@ TEST(SimBus, RangePingsEchoThenAnswer)
 
 TEST(SimBus, NodesActOnceAndReport)
 {
-    SimBus bus({0x16000001, 0x19000002, 0x2a000003}, {}, 0, 1);
+    SimBus bus({ 0x16000001, 0x19000002, 0x2a000003 }, {}, 0, 1);
     auto cmd = [&](std::uint8_t seq, std::uint8_t code, std::uint32_t a, std::vector<std::uint8_t> p) {
-        return send(bus, Encode(Frame{seq, code, a, std::move(p)}));
+        return send(bus, Encode(Frame { seq, code, a, std::move(p) }));
     };
     auto decode = [](const Emission& e) {
         Decoder d;
@@ -47,30 +53,30 @@ TEST(SimBus, NodesActOnceAndReport)
         EXPECT_EQ(d.Next(f, p), Decoder::Kind::Bus);
         return f;
     };
-    const std::vector<std::uint8_t> pulse{2, 0, 3, 0, 0x58, 0x02, 0xF4, 0x01};
+    const std::vector<std::uint8_t> pulse { 2, 0, 3, 0, 0x58, 0x02, 0xF4, 0x01 };
     EXPECT_EQ(decode(cmd(1, Pulse, 0x16000001, pulse)[0]).code, Ack);
-    EXPECT_EQ(decode(cmd(1, Pulse, 0x16000001, pulse)[0]).code, Ack);   // repeat: answered, not done again
+    EXPECT_EQ(decode(cmd(1, Pulse, 0x16000001, pulse)[0]).code, Ack); // repeat: answered, not done again
     EXPECT_EQ(bus.Find(0x16000001)->pulses[1], 3u);
-    EXPECT_EQ(decode(cmd(2, Pulse, 0x16000001, {9, 0, 1, 0, 0, 0, 0, 0})[0]).code, Nak);   // 8 outputs only
+    EXPECT_EQ(decode(cmd(2, Pulse, 0x16000001, { 9, 0, 1, 0, 0, 0, 0, 0 })[0]).code, Nak); // 8 outputs only
 
     // A door node with an open connection reports the door and the stock change after a pulse.
     cmd(3, Open, 0x19000002, {});
-    const auto out = cmd(4, Pulse, 0x19000002, {1, 0, 1, 0, 0, 0, 0, 0});
+    const auto out = cmd(4, Pulse, 0x19000002, { 1, 0, 1, 0, 0, 0, 0, 0 });
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(decode(out[1]).code, InvReport);
     EXPECT_EQ(decode(out[2]).code, RegReport);
-    const Frame value = decode(cmd(5, RegRead, 0x19000002, {0, 0})[0]);
+    const Frame value = decode(cmd(5, RegRead, 0x19000002, { 0, 0 })[0]);
     EXPECT_EQ(value.code, RegValue);
     EXPECT_EQ(GetU32(&value.payload[2]), 1u);
 
     // Registers: 80 of each kind; static general 0-8 describe the node.
-    EXPECT_EQ(GetU32(&decode(cmd(6, RegRead, 0x2a000003, {8, RegGeneral | RegStatic})[0]).payload[2]), 8u);
-    EXPECT_EQ(decode(cmd(7, RegRead, 0x2a000003, {80, 0})[0]).code, Nak);
+    EXPECT_EQ(GetU32(&decode(cmd(6, RegRead, 0x2a000003, { 8, RegGeneral | RegStatic })[0]).payload[2]), 8u);
+    EXPECT_EQ(decode(cmd(7, RegRead, 0x2a000003, { 80, 0 })[0]).code, Nak);
     // The older SIA set counts drawers from 1: drawer byte 1 is drawer 0.
-    EXPECT_EQ(decode(cmd(8, Sia, 0x2a000003, {std::uint8_t(SiaKind::Open), 1, 1, 0})[0]).code, Ack);
+    EXPECT_EQ(decode(cmd(8, Sia, 0x2a000003, { std::uint8_t(SiaKind::Open), 1, 1, 0 })[0]).code, Ack);
     EXPECT_EQ(bus.Find(0x2a000003)->drawerOpen[0], 1);
     // Address 0 reaches every node and nobody answers.
-    EXPECT_TRUE(cmd(9, SetTransMode, 0, {2, 0, 0, 0}).empty());
+    EXPECT_TRUE(cmd(9, SetTransMode, 0, { 2, 0, 0, 0 }).empty());
     EXPECT_EQ(bus.Find(0x16000001)->transMode, 2u);
 }
 
@@ -79,15 +85,15 @@ TEST(SimBus, FaultsFollowTheirPercentages)
     Faults f;
     f.dropPct = 20;
     f.corruptPct = 30;
-    SimBus bus({0x10000000}, f, 0, 7);
+    SimBus bus({ 0x10000000 }, f, 0, 7);
     int answered = 0, damaged = 0;
     for (int i = 0; i < 1000; ++i) {
         const auto out = send(bus, EncodePing(0, 0xFFFFFFFF));
         if (out.empty())
             continue;
         ++answered;
-        if (!std::equal(out[0].bytes.begin(), out[0].bytes.begin() + 17, EncodePing(0, 0xFFFFFFFF).begin()) ||
-            out[0].bytes[17] != 0)
+        if (!std::equal(out[0].bytes.begin(), out[0].bytes.begin() + 17, EncodePing(0, 0xFFFFFFFF).begin())
+            || out[0].bytes[17] != 0)
             ++damaged;
     }
     EXPECT_NEAR(answered, 800, 60);
