@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a fixed time
 # (default 60 s; first argument overrides). Targets run side by side.
+# fuzz/<target>.options holds extra libFuzzer flags of one target (one line), for example
+# a -max_len large enough to reach the limits its parser names.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -19,7 +21,9 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus"
   seeds=fuzz/seeds/${name#fuzz_}
   [ -d "$seeds" ] || seeds=
-  "$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
+  extra=()
+  [ -f "fuzz/$name.options" ] && read -r -a extra <"fuzz/$name.options"
+  "$t" "${extra[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
        "$corpus" $seeds >"build/fuzz/$name.log" 2>&1 &
   pids+=($!)
 done
