@@ -18,8 +18,10 @@ qint32 g_user_key = 0;
 rt::Nullable<bool> g_sql_errors_off;
 
 QString g_ini_file;
+QString g_install_ini_file;
 rt::Nullable<qint32> g_app_type;
 QString g_app_name;
+QString g_module_name;
 QString g_app_version;
 QString g_node_name;
 qint32 g_node_key = 0;

@@ -33,8 +33,10 @@ extern rt::Nullable<bool> g_sql_errors_off; // TRUE silences the SQL error repor
 
 // Workstation settings and registration
 extern QString g_ini_file; // the application INI file
+extern QString g_install_ini_file; // the install INI file; present at start only after an installation
 extern rt::Nullable<qint32> g_app_type; // application type code (11, 19, 21, 22, 27, 28, ...)
 extern QString g_app_name; // the application's name
+extern QString g_module_name; // file name of the application's program
 extern QString g_app_version; // the application's dotted version
 extern QString g_node_name; // this workstation's node name
 extern qint32 g_node_key; // written by f_app_configuration
