@@ -2,10 +2,12 @@
 // when the throwaway cluster is up, on a fresh PostgreSQL database.
 #include "SqlTestDatabase.h"
 
+#include "platform/core/DateFunctions.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/sql/DynamicCursor.h"
 #include "platform/sql/Transaction.h"
+#include "testsupport/ScopedTimeZone.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -99,7 +101,7 @@ TEST_P(TransactionTest, HostVariablesTakeTheirKind)
         << t.SQLErrText.toStdString();
     EXPECT_EQ(key.toLongLong(), 2);
     EXPECT_EQ(pin.toLongLong(), 4023233417LL); // beyond 32 bits
-    EXPECT_EQ(created.toDateTime(), QDateTime(QDate(2025, 6, 30), QTime(17, 45, 10, 500)));
+    EXPECT_EQ(created.toDateTime(), rt::DateTime(QDate(2025, 6, 30), QTime(17, 45, 10, 500)));
 
     // Exact decimals: bound as their text, read back into a decimal host variable.
     ASSERT_TRUE(t.execute(QStringLiteral("UPDATE supplypo SET spquantity = :q WHERE supplypositionkey = 1"),
@@ -112,7 +114,49 @@ TEST_P(TransactionTest, HostVariablesTakeTheirKind)
     QVariant now = QDateTime();
     ASSERT_TRUE(t.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, { &now }))
         << t.SQLErrText.toStdString();
-    EXPECT_LT(qAbs(now.toDateTime().secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_LT(qAbs(rt::SecondsAfter(now.toDateTime(), QDateTime::currentDateTime())), 120);
+}
+
+// Date-times cross as the wall clock they read: one in the hour that daylight saving skips or
+// repeats is bound, stored and fetched exactly, whatever the workstation's zone.
+TEST_P(TransactionTest, DateTimesInDaylightSavingHoursRoundTrip)
+{
+    const testsupport::ScopedTimeZone berlin("Europe/Berlin");
+    const QString type
+        = GetParam() == Kind::Postgres ? QStringLiteral("TIMESTAMP(3)") : QStringLiteral("DATETIME_TEXT");
+    ASSERT_TRUE(
+        t.execute(QStringLiteral("CREATE TABLE stamp_probe (id INTEGER PRIMARY KEY, ts %1)").arg(type)));
+    const struct {
+        int id;
+        QDate date;
+        QTime time;
+        const char* text;
+    } cases[] = {
+        { 1, QDate(2024, 3, 31), QTime(2, 30), "2024-03-31 02:30:00" },
+        { 2, QDate(2024, 10, 27), QTime(2, 30, 0, 250), "2024-10-27 02:30:00.250" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(t.execute(
+            QStringLiteral("INSERT INTO stamp_probe VALUES (?, ?)"), { c.id, rt::DateTime(c.date, c.time) }))
+            << t.SQLErrText.toStdString();
+        EXPECT_EQ(count(t,
+                      QStringLiteral("SELECT COUNT(*) FROM stamp_probe WHERE id = ? AND ts = '%1'")
+                          .arg(QString::fromLatin1(c.text)),
+                      { c.id }),
+            1);
+        ASSERT_TRUE(t.execute(
+            QStringLiteral("INSERT INTO stamp_probe VALUES (?, '%1')").arg(QString::fromLatin1(c.text)),
+            { c.id + 10 }));
+        QVariant fetched = QDateTime();
+        ASSERT_TRUE(t.selectInto(
+            QStringLiteral("SELECT ts FROM stamp_probe WHERE id = ?"), { c.id + 10 }, { &fetched }))
+            << t.SQLErrText.toStdString();
+        const QDateTime dt = fetched.toDateTime();
+        EXPECT_TRUE(dt.isValid());
+        EXPECT_EQ(dt.date(), c.date);
+        EXPECT_EQ(dt.time(), c.time);
+    }
 }
 
 TEST_P(TransactionTest, FailedStatementKeepsTheTransaction)
