@@ -224,24 +224,30 @@ bool PostgresBackend::simple(const char* text, DbStatus& status, Dialect::Kind k
     return !bad;
 }
 
+// Values cross as text with their lengths. libpq reads a text-format value only up to its first
+// NUL, so a value holding one would arrive cut short and be stored as a different value; such a
+// value goes in binary format, whose bytes are the same text for the text types, so the server
+// receives all of it and refuses it itself (a text column cannot hold NUL).
 PGresult* PostgresBackend::execParams(const QString& text, const QVariantList& values)
 {
-    std::vector<QByteArray> storage;
-    std::vector<const char*> pointers;
-    storage.reserve(values.size());
-    pointers.reserve(values.size());
-    for (const QVariant& v : values) {
-        if (v.isNull()) {
-            pointers.push_back(nullptr);
+    std::vector<QByteArray> storage(values.size());
+    std::vector<const char*> pointers(values.size(), nullptr);
+    std::vector<int> lengths(values.size(), 0);
+    std::vector<int> formats(values.size(), 0);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant& v = values.at(i);
+        if (v.isNull())
             continue;
-        }
-        storage.push_back(v.typeId() == QMetaType::Bool ? QByteArray(v.toBool() ? "true" : "false")
-                                                        : ValueText::bindText(v).toUtf8());
-        pointers.push_back(storage.back().constData());
+        QByteArray& bytes = storage[size_t(i)];
+        bytes = v.typeId() == QMetaType::Bool ? QByteArray(v.toBool() ? "true" : "false")
+                                              : ValueText::bindText(v).toUtf8();
+        pointers[size_t(i)] = bytes.constData();
+        lengths[size_t(i)] = int(bytes.size());
+        formats[size_t(i)] = bytes.contains('\0') ? 1 : 0;
     }
     const QByteArray utf8 = text.toUtf8();
-    return PQexecParams(
-        m_conn, utf8.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
+    return PQexecParams(m_conn, utf8.constData(), int(values.size()), nullptr, pointers.data(),
+        lengths.data(), formats.data(), 0);
 }
 
 PGresult* PostgresBackend::guarded(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status)

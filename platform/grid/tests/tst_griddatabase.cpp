@@ -300,6 +300,30 @@ TEST_P(GridDatabaseTest, UpdateStopsAtFirstFailureKeepingStatuses)
     EXPECT_EQ(events.errors[0].row, 2);
 }
 
+// A text holding a NUL is written whole where the database can hold it (SQLite); where it cannot
+// (PostgreSQL) Update fails with dberror instead of storing the text cut short.
+TEST_P(GridDatabaseTest, UpdateWritesTextWithNulWholeOrFails)
+{
+    const QString text = QStringLiteral("before") + QChar(u'\0') + QStringLiteral("after");
+    const bool canHoldNul = GetParam() == Kind::Sqlite;
+    ASSERT_EQ(g.Retrieve({ rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) }), 3);
+    ASSERT_EQ(g.SetItem(1, u"name", rt::Value::fromString(text)), 1);
+    events.calls.clear();
+    EXPECT_EQ(g.Update(), canHoldNul ? 1 : -1);
+    EXPECT_EQ(events.calls.back(), canHoldNul ? "updateend 0/1/0" : "dberror");
+    if (!canHoldNul) {
+        ASSERT_EQ(events.errors.size(), 1u);
+        EXPECT_NE(events.errors[0].code, 0);
+        EXPECT_FALSE(events.errors[0].text.isEmpty());
+        EXPECT_EQ(t.SQLCode, -1);
+    }
+    DataGrid fresh;
+    fresh.setDataObject(QStringLiteral("t_probe"));
+    fresh.SetTransObject(&t);
+    ASSERT_EQ(fresh.Retrieve({ rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) }), 3);
+    EXPECT_EQ(fresh.GetItemString(1, u"name"), canHoldNul ? text : QStringLiteral("Smith"));
+}
+
 TEST_P(GridDatabaseTest, ChildListRetrievesThroughItsOwnTransaction)
 {
     DataGrid* child = g.GetChild(u"kind");

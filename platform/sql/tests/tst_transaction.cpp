@@ -210,6 +210,42 @@ TEST_P(TransactionTest, EmptyTextIsStoredAsNull)
     EXPECT_TRUE(name.isNull());
 }
 
+// A text crosses whole: one holding a NUL is stored exactly where the database can hold it
+// (SQLite) and refused like any failed statement where it cannot (PostgreSQL), never stored cut
+// short; a refused INSERT or UPDATE leaves the row and the transaction as they were.
+TEST_P(TransactionTest, TextWithNulIsStoredWholeOrRefused)
+{
+    const QString text = QStringLiteral("before") + QChar(u'\0') + QStringLiteral("after");
+    const bool canHoldNul = GetParam() == Kind::Sqlite;
+    const struct {
+        const char* statement;
+        QVariantList inputs;
+    } cases[] = {
+        { "INSERT INTO apptype (apptypekey, apptypename) VALUES (:k, :n)", { 600, text } },
+        { "UPDATE apptype SET apptypename = :n WHERE apptypekey = :k", { text, 601 } },
+    };
+    ASSERT_TRUE(
+        t.execute(QStringLiteral("INSERT INTO apptype (apptypekey, apptypename) VALUES (601, 'old')")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        EXPECT_EQ(t.execute(QString::fromLatin1(c.statement), c.inputs), canHoldNul);
+        EXPECT_EQ(t.SQLCode, canHoldNul ? 0 : -1);
+        EXPECT_EQ(t.SQLErrText.isEmpty(), canHoldNul);
+        EXPECT_EQ(t.SQLNRows, canHoldNul ? 1 : 0);
+    }
+    for (const int key : { 600, 601 }) {
+        QVariant stored = QStringLiteral("untouched");
+        ASSERT_TRUE(t.selectInto(
+            QStringLiteral("SELECT apptypename FROM apptype WHERE apptypekey = :k"), { key }, { &stored }))
+            << t.SQLErrText.toStdString();
+        const QString expected = canHoldNul ? text
+            : key == 600                    ? QStringLiteral("untouched")
+                                            : QStringLiteral("old");
+        EXPECT_EQ(stored.toString(), expected) << key;
+    }
+    EXPECT_TRUE(t.commit()) << t.SQLErrText.toStdString();
+}
+
 TEST_P(TransactionTest, SequencesAreOneObjectInAnyCase)
 {
     const char* spellings[] = { "SELECT nextErrLogkey.NextVal FROM DUAL",
