@@ -93,6 +93,31 @@ private:
     int m_row = -1;
 };
 
+// The text reported for a failed statement: the server's primary message and its SQLSTATE. It
+// reaches logs, the error-log table and windows, so the DETAIL, HINT and CONTEXT lines are left
+// out: they quote the values of the row ("Key (pw)=(...) already exists", "Failing row contains
+// (...)"), bound or literal alike. A data exception's primary message can quote the value it
+// refused ("invalid input syntax for type integer: \"...\""): its quoted parts are masked. A
+// failure of the client library itself has no primary message; its own text quotes no values.
+QString errorText(const PGresult* result, const QByteArray& sqlState)
+{
+    const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+    if (!primary)
+        return QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    QString text = QString::fromUtf8(primary).trimmed();
+    if (sqlState.startsWith("22")) {
+        for (qsizetype open = text.indexOf(u'"'); open >= 0; open = text.indexOf(u'"', open + 5)) {
+            const qsizetype close = text.indexOf(u'"', open + 1);
+            if (close < 0)
+                break;
+            text.replace(open + 1, close - open - 1, QStringLiteral("***"));
+        }
+    }
+    if (!sqlState.isEmpty())
+        text += QStringLiteral(" (SQLSTATE %1)").arg(QString::fromLatin1(sqlState));
+    return text;
+}
+
 // The server ended the session (an administrator's terminate, a shutdown) or the link failed.
 bool isConnectionState(const QByteArray& s)
 {
@@ -202,8 +227,8 @@ bool PostgresBackend::failed(PGresult* result, const QString& text, Dialect::Kin
         return false;
     const QByteArray sqlState
         = result ? QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QByteArray();
-    QString message
-        = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn)).trimmed();
+    const QString message
+        = result ? errorText(result, sqlState) : QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
     if (PQstatus(m_conn) == CONNECTION_BAD || isConnectionState(sqlState)) {
         m_lost = true;
         m_inTransaction = false;

@@ -414,6 +414,44 @@ TEST_P(TransactionTest, ErrorNumbersAreMapped)
     EXPECT_EQ(nowhere.SQLDBCode, 12541);
 }
 
+// The error text of a refused statement names what was refused, never the values it carried:
+// a unique key, a missing value or a value of the wrong type, written as a literal or bound.
+TEST_P(TransactionTest, ErrorTextsQuoteNoValues)
+{
+    ASSERT_TRUE(
+        t.execute(QStringLiteral("CREATE TABLE pwprobe (k INTEGER PRIMARY KEY, pw VARCHAR(40) UNIQUE, "
+                                 "note VARCHAR(40) NOT NULL)")));
+    ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO pwprobe VALUES (1, 'Lit3ralPw0rd', 'a')")));
+    ASSERT_TRUE(t.execute(
+        QStringLiteral("INSERT INTO pwprobe VALUES (2, ?, 'b')"), { QStringLiteral("B0undPw0rd") }));
+    const struct {
+        const char* what;
+        const char* statement;
+        QVariantList inputs;
+        const char* secret;
+        const char* sqlState; // in the text on PostgreSQL
+    } cases[] = {
+        { "unique key, literal", "INSERT INTO pwprobe VALUES (3, 'Lit3ralPw0rd', 'c')", {}, "Lit3ralPw0rd",
+            "23505" },
+        { "unique key, bound", "INSERT INTO pwprobe VALUES (?, ?, 'c')", { 3, QStringLiteral("B0undPw0rd") },
+            "B0undPw0rd", "23505" },
+        { "missing value", "INSERT INTO pwprobe (k, pw) VALUES (?, ?)", { 4, QStringLiteral("N0tNullPw") },
+            "N0tNullPw", "23502" },
+        { "value of the wrong type", "UPDATE pwprobe SET k = ? WHERE k = 1", { QStringLiteral("Typ3dPw0rd") },
+            "Typ3dPw0rd", "22P02" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(t.execute(QString::fromLatin1(c.statement), c.inputs));
+        EXPECT_EQ(t.SQLCode, -1);
+        EXPECT_FALSE(t.SQLErrText.isEmpty());
+        EXPECT_FALSE(t.SQLErrText.contains(QString::fromLatin1(c.secret))) << t.SQLErrText.toStdString();
+        if (GetParam() == Kind::Postgres) {
+            EXPECT_TRUE(t.SQLErrText.contains(QString::fromLatin1(c.sqlState))) << t.SQLErrText.toStdString();
+        }
+    }
+}
+
 TEST_P(TransactionTest, LostServerIsReportedAs3113Then3114)
 {
     if (GetParam() != Kind::Postgres)
