@@ -4,7 +4,7 @@
 
 QDateTime f_getsystemdate()
 {
-    QVariant now;
+    QVariant now(QMetaType::fromType<QDateTime>()); // read as the wall clock the server gives
     sqlca.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, { &now });
     if (sqlca.SQLCode == 0L) {
         const QDateTime server = now.toDateTime();

@@ -9,6 +9,7 @@
 #include "util/f_sqlerror.h"
 #include "util/globals.h"
 
+#include "platform/core/DateFunctions.h"
 #include "platform/core/DateTimeText.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/core/TextFunctions.h"
@@ -62,7 +63,7 @@ QDateTime errorDate(const rt::Nullable<QString>& value)
         QString message;
         if (f_convert_string_to_date(dateText, date, message) == 1 && date) {
             const auto time = rt::Time(timeText);
-            return QDateTime(*date, time.value_or(QTime(0, 0)));
+            return rt::DateTime(*date, time.value_or(QTime(0, 0)));
         }
         if (const auto iso = rt::DateTime(*value);
             iso && dateText.size() == 10 && dateText.at(4) == u'-' && dateText.at(7) == u'-')

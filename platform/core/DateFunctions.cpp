@@ -83,7 +83,7 @@ QTime Time(const QDateTime& dt)
 
 QDateTime DateTime(QDate date, QTime time)
 {
-    return QDateTime(date, time.isValid() ? time : QTime(0, 0));
+    return QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC);
 }
 
 int Year(QDate d)

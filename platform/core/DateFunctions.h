@@ -3,6 +3,13 @@
 // times are wall-clock readings of the workstation, without a time zone. For nullable
 // arguments call through rt::lift (null in, null out).
 //
+// A date-time that is a wall-clock reading (a stored value, a typed text, a date and a time put
+// together) travels as a QDateTime in UTC, built by DateTime(date, time): a local QDateTime
+// built from a date and a time is invalid inside a daylight-saving gap and ambiguous in the
+// repeated hour, so it would lose or move such a reading. Read one back with date() and time()
+// only, and compare two of them with SecondsAfter, never as instants against a local clock
+// reading (QDateTime::currentDateTime()).
+//
 // Today() and Now() read one process-wide clock that tests replace (setClock), so a test can
 // fix "now" and cross midnight or a year end at will.
 
@@ -31,7 +38,8 @@ QDate DateOr1900(int year, int month, int day);
 
 QDate Date(const QDateTime& dt);
 QTime Time(const QDateTime& dt);
-// An invalid time counts as 00:00:00.
+// The wall-clock reading `date` `time` (in UTC, see above); an invalid time counts as 00:00:00,
+// an invalid date gives an invalid QDateTime.
 QDateTime DateTime(QDate date, QTime time = QTime(0, 0));
 
 int Year(QDate d);

@@ -1,5 +1,6 @@
 #include "platform/core/DateTimeText.h"
 
+#include "platform/core/DateFunctions.h"
 #include "platform/core/ShortDateFormat.h"
 
 namespace rt {
@@ -140,8 +141,6 @@ std::optional<QTime> readTime(QStringView text)
     return QTime(hour, m, s, ms);
 }
 
-// Kept apart from QDateTime until the end: a local QDateTime would move a wall-clock time that
-// falls into a daylight-saving gap.
 std::optional<DateAndTime> readDateTime(QStringView text)
 {
     text = trimBlanks(text);
@@ -187,7 +186,7 @@ std::optional<QDateTime> DateTime(QStringView text)
     const auto dt = readDateTime(text);
     if (!dt)
         return std::nullopt;
-    return QDateTime(dt->date, dt->time);
+    return rt::DateTime(dt->date, dt->time);
 }
 
 std::optional<QTime> Time(QStringView text)

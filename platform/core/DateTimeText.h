@@ -28,12 +28,12 @@ inline constexpr int kMaxDateTimeTextLength = 64; // longer texts are no dates
 
 std::optional<QDate> Date(QStringView text);
 std::optional<QTime> Time(QStringView text);
-// A date alone gives that date at 00:00:00.
+// A date alone gives that date at 00:00:00. The reading is a wall clock (a QDateTime in UTC, see
+// DateFunctions.h).
 std::optional<QDateTime> DateTime(QStringView text);
 
-// The same reading as DateTime(text) without building a local QDateTime (which costs a time-zone
-// lookup and would move a wall-clock time inside a daylight-saving gap): for grid engines that
-// keep date-times as Values.
+// The same reading as DateTime(text) without building a QDateTime: for grid engines that keep
+// date-times as Values.
 struct DateAndTime {
     QDate date;
     QTime time;

@@ -383,8 +383,8 @@ QString String(QTime t)
     return formatDateTimeMask(kDateOfATime, t, QStringView(t.msec() ? u"hh:mm:ss.fff" : u"hh:mm:ss"));
 }
 
-// Date and time are passed apart: a Value's date-time is a wall-clock reading that a local
-// QDateTime could move across a daylight-saving gap.
+// Date and time are passed apart: a date-time is a wall-clock reading, printed as it reads
+// whatever zone its QDateTime carries.
 static QString dateTimeText(QDate date, QTime time)
 {
     const QString mask
@@ -401,7 +401,7 @@ static QString dateTimeText(QDate date, QTime time, QStringView format)
 
 QString String(const QDateTime& dt)
 {
-    if (!dt.isValid())
+    if (!dt.date().isValid() || !dt.time().isValid())
         return QString();
     return dateTimeText(dt.date(), dt.time());
 }
@@ -456,7 +456,7 @@ QString String(QTime t, QStringView format)
 
 QString String(const QDateTime& dt, QStringView format)
 {
-    if (!dt.isValid())
+    if (!dt.date().isValid() || !dt.time().isValid())
         return QString();
     return dateTimeText(dt.date(), dt.time(), format);
 }

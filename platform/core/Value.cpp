@@ -1,5 +1,6 @@
 #include "platform/core/Value.h"
 
+#include "platform/core/DateFunctions.h"
 #include "platform/core/StringFormat.h"
 
 #include <cstring>
@@ -159,8 +160,6 @@ Value Value::fromTime(QTime t)
 
 Value Value::fromDateTime(const QDateTime& dt)
 {
-    if (!dt.isValid())
-        return null(ValueType::DateTime);
     return fromDateTime(dt.date(), dt.time());
 }
 
@@ -253,7 +252,7 @@ QDateTime Value::dateTimeValue() const
     Q_ASSERT(m_type == ValueType::DateTime);
     if (m_null || m_type != ValueType::DateTime)
         return QDateTime();
-    return QDateTime(QDate::fromJulianDay(m_u.i), QTime::fromMSecsSinceStartOfDay(m_msecs));
+    return rt::DateTime(QDate::fromJulianDay(m_u.i), QTime::fromMSecsSinceStartOfDay(m_msecs));
 }
 
 std::optional<rt::Decimal> Value::toDecimal() const

@@ -60,7 +60,9 @@ public:
     static Value fromBoolean(bool v);
     static Value fromDate(QDate d); // an invalid QDate gives a null Date
     static Value fromTime(QTime t); // an invalid QTime gives a null Time
-    static Value fromDateTime(const QDateTime& dt); // an invalid QDateTime gives a null DateTime
+    // The date and time the QDateTime shows, whatever its zone; a QDateTime without both gives a
+    // null DateTime.
+    static Value fromDateTime(const QDateTime& dt);
     static Value fromDateTime(QDate date, QTime time); // an invalid date or time gives a null DateTime
 
     ValueType type() const { return m_type; }
@@ -79,7 +81,7 @@ public:
     bool boolValue() const;
     QDate dateValue() const;
     QTime timeValue() const;
-    QDateTime dateTimeValue() const; // local time
+    QDateTime dateTimeValue() const; // the wall-clock form of rt::DateTime(date, time)
 
     // Any numeric type as a decimal or a double; nullopt when null, not numeric, or (decimal of a
     // double) beyond 38 digits.

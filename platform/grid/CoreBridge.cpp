@@ -1,10 +1,16 @@
 #include "platform/grid/CoreBridge.h"
 
+#include "platform/core/DateFunctions.h"
 #include "platform/core/DateTimeText.h"
 #include "platform/core/StringFormat.h"
 #include "platform/core/TextFunctions.h"
 
 namespace grid::bridge {
+
+QDateTime decodeDateTime(std::int64_t v)
+{
+    return rt::DateTime(decodeDate(v), decodeTime(v));
+}
 
 std::optional<QDate> readDate(QStringView text)
 {
@@ -100,8 +106,8 @@ std::optional<rt::Value> valueFromText(const ColumnType& t, QStringView text)
             return rt::Value::fromDate(*d);
         return std::nullopt;
     case ColKind::DateTime:
-        if (const auto d = rt::DateTime(text))
-            return rt::Value::fromDateTime(*d);
+        if (const auto d = rt::DateTimeParts(text))
+            return rt::Value::fromDateTime(d->date, d->time);
         return std::nullopt;
     case ColKind::Time:
         if (const auto d = rt::Time(text))

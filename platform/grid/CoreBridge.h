@@ -19,20 +19,28 @@ namespace grid::bridge {
 
 constexpr std::int64_t kMsPerDay = 86400000;
 
+// A date-time is kept as milliseconds since the start of Julian day 0 of its wall clock: no zone
+// ever takes part, so every reading (a daylight-saving gap or repeated hour included) is kept as
+// it reads.
+inline std::int64_t encodeDateTime(QDate date, QTime time)
+{
+    return date.toJulianDay() * kMsPerDay + time.msecsSinceStartOfDay();
+}
 inline std::int64_t encodeDateTime(const QDateTime& dt)
 {
-    return dt.date().toJulianDay() * kMsPerDay + dt.time().msecsSinceStartOfDay();
+    return encodeDateTime(dt.date(), dt.time());
 }
-inline QDateTime decodeDateTime(std::int64_t v)
+inline QDate decodeDate(std::int64_t v)
 {
-    std::int64_t day = v / kMsPerDay;
-    std::int64_t ms = v % kMsPerDay;
-    if (ms < 0) {
-        ms += kMsPerDay;
-        --day;
-    }
-    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    return QDate::fromJulianDay(v / kMsPerDay - (v % kMsPerDay < 0 ? 1 : 0));
 }
+inline QTime decodeTime(std::int64_t v)
+{
+    const std::int64_t ms = v % kMsPerDay;
+    return QTime::fromMSecsSinceStartOfDay(int(ms < 0 ? ms + kMsPerDay : ms));
+}
+// The wall-clock QDateTime (rt::DateTime) of an encoded date-time.
+QDateTime decodeDateTime(std::int64_t v);
 
 std::optional<QDate> readDate(QStringView text);
 std::optional<QDateTime> readDateTime(QStringView text);

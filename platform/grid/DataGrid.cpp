@@ -1,5 +1,6 @@
 #include "platform/grid/DataGrid.h"
 
+#include "platform/core/DateFunctions.h"
 #include "platform/grid/CoreBridge.h"
 #include "platform/grid/PropertyText.h"
 
@@ -222,7 +223,7 @@ bool DataGrid::storeValue(ColumnStore& c, std::uint32_t r, const rt::Value& v) c
         if (v.type() == rt::ValueType::Date)
             day = v.dateValue().toJulianDay();
         else if (v.type() == rt::ValueType::DateTime)
-            day = v.dateTimeValue().date().toJulianDay();
+            day = v.dateValue().toJulianDay();
         else
             return false;
         if (day < 0 || day > INT32_MAX) // dates are kept in 32 bits
@@ -232,7 +233,7 @@ bool DataGrid::storeValue(ColumnStore& c, std::uint32_t r, const rt::Value& v) c
     }
     case ColKind::DateTime:
         if (v.type() == rt::ValueType::DateTime)
-            c.setI64(r, bridge::encodeDateTime(v.dateTimeValue()));
+            c.setI64(r, bridge::encodeDateTime(v.dateValue(), v.timeValue()));
         else if (v.type() == rt::ValueType::Date)
             c.setI64(r, v.dateValue().toJulianDay() * bridge::kMsPerDay);
         else
@@ -242,7 +243,7 @@ bool DataGrid::storeValue(ColumnStore& c, std::uint32_t r, const rt::Value& v) c
         if (v.type() == rt::ValueType::Time)
             c.setI64(r, v.timeValue().msecsSinceStartOfDay());
         else if (v.type() == rt::ValueType::DateTime)
-            c.setI64(r, v.dateTimeValue().time().msecsSinceStartOfDay());
+            c.setI64(r, v.timeValue().msecsSinceStartOfDay());
         else
             return false;
         return true;
@@ -269,7 +270,7 @@ rt::Value DataGrid::readValue(const ColumnStore& c, std::uint32_t r) const
     case ColKind::Date:
         return rt::Value::fromDate(QDate::fromJulianDay(c.i64(r)));
     case ColKind::DateTime:
-        return rt::Value::fromDateTime(bridge::decodeDateTime(c.i64(r)));
+        return rt::Value::fromDateTime(bridge::decodeDate(c.i64(r)), bridge::decodeTime(c.i64(r)));
     case ColKind::Time:
         return rt::Value::fromTime(QTime::fromMSecsSinceStartOfDay(int(c.i64(r))));
     }
@@ -295,7 +296,7 @@ rt::Value DataGrid::computeValue(int compute, std::uint32_t r) const
         return v.null ? rt::Value::null(rt::ValueType::Date) : rt::Value::fromDate(QDate::fromJulianDay(v.i));
     case VType::DateTime:
         return v.null ? rt::Value::null(rt::ValueType::DateTime)
-                      : rt::Value::fromDateTime(bridge::decodeDateTime(v.i));
+                      : rt::Value::fromDateTime(bridge::decodeDate(v.i), bridge::decodeTime(v.i));
     case VType::Time:
         return v.null ? rt::Value::null(rt::ValueType::Time)
                       : rt::Value::fromTime(QTime::fromMSecsSinceStartOfDay(int(v.i)));
@@ -695,7 +696,7 @@ std::optional<QDate> DataGrid::GetItemDate(int row, int column, Buffer b, bool o
     if (v.type() == rt::ValueType::Date)
         return v.dateValue();
     if (v.type() == rt::ValueType::DateTime)
-        return v.dateTimeValue().date();
+        return v.dateValue();
     return std::nullopt;
 }
 
@@ -712,7 +713,7 @@ std::optional<QDateTime> DataGrid::GetItemDateTime(int row, int column, Buffer b
     if (v.type() == rt::ValueType::DateTime)
         return v.dateTimeValue();
     if (v.type() == rt::ValueType::Date)
-        return QDateTime(v.dateValue(), QTime(0, 0));
+        return rt::DateTime(v.dateValue());
     return std::nullopt;
 }
 
@@ -729,7 +730,7 @@ std::optional<QTime> DataGrid::GetItemTime(int row, int column, Buffer b, bool o
     if (v.type() == rt::ValueType::Time)
         return v.timeValue();
     if (v.type() == rt::ValueType::DateTime)
-        return v.dateTimeValue().time();
+        return v.timeValue();
     return std::nullopt;
 }
 

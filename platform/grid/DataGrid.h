@@ -176,6 +176,7 @@ public:
         int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
     std::optional<QDate> GetItemDate(
         int row, int column, Buffer b = Buffer::Primary, bool original = false) const;
+    // A date-time as its wall clock (rt::DateTime: a QDateTime in UTC; read its date() and time()).
     std::optional<QDateTime> GetItemDateTime(
         int row, QStringView column, Buffer b = Buffer::Primary, bool original = false) const;
     std::optional<QDateTime> GetItemDateTime(

@@ -93,6 +93,31 @@ private:
     int m_row = -1;
 };
 
+// The text reported for a failed statement: the server's primary message and its SQLSTATE. It
+// reaches logs, the error-log table and windows, so the DETAIL, HINT and CONTEXT lines are left
+// out: they quote the values of the row ("Key (pw)=(...) already exists", "Failing row contains
+// (...)"), bound or literal alike. A data exception's primary message can quote the value it
+// refused ("invalid input syntax for type integer: \"...\""): its quoted parts are masked. A
+// failure of the client library itself has no primary message; its own text quotes no values.
+QString errorText(const PGresult* result, const QByteArray& sqlState)
+{
+    const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+    if (!primary)
+        return QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    QString text = QString::fromUtf8(primary).trimmed();
+    if (sqlState.startsWith("22")) {
+        for (qsizetype open = text.indexOf(u'"'); open >= 0; open = text.indexOf(u'"', open + 5)) {
+            const qsizetype close = text.indexOf(u'"', open + 1);
+            if (close < 0)
+                break;
+            text.replace(open + 1, close - open - 1, QStringLiteral("***"));
+        }
+    }
+    if (!sqlState.isEmpty())
+        text += QStringLiteral(" (SQLSTATE %1)").arg(QString::fromLatin1(sqlState));
+    return text;
+}
+
 // The server ended the session (an administrator's terminate, a shutdown) or the link failed.
 bool isConnectionState(const QByteArray& s)
 {
@@ -202,8 +227,8 @@ bool PostgresBackend::failed(PGresult* result, const QString& text, Dialect::Kin
         return false;
     const QByteArray sqlState
         = result ? QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QByteArray();
-    QString message
-        = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn)).trimmed();
+    const QString message
+        = result ? errorText(result, sqlState) : QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
     if (PQstatus(m_conn) == CONNECTION_BAD || isConnectionState(sqlState)) {
         m_lost = true;
         m_inTransaction = false;
@@ -224,24 +249,30 @@ bool PostgresBackend::simple(const char* text, DbStatus& status, Dialect::Kind k
     return !bad;
 }
 
+// Values cross as text with their lengths. libpq reads a text-format value only up to its first
+// NUL, so a value holding one would arrive cut short and be stored as a different value; such a
+// value goes in binary format, whose bytes are the same text for the text types, so the server
+// receives all of it and refuses it itself (a text column cannot hold NUL).
 PGresult* PostgresBackend::execParams(const QString& text, const QVariantList& values)
 {
-    std::vector<QByteArray> storage;
-    std::vector<const char*> pointers;
-    storage.reserve(values.size());
-    pointers.reserve(values.size());
-    for (const QVariant& v : values) {
-        if (v.isNull()) {
-            pointers.push_back(nullptr);
+    std::vector<QByteArray> storage(values.size());
+    std::vector<const char*> pointers(values.size(), nullptr);
+    std::vector<int> lengths(values.size(), 0);
+    std::vector<int> formats(values.size(), 0);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant& v = values.at(i);
+        if (v.isNull())
             continue;
-        }
-        storage.push_back(v.typeId() == QMetaType::Bool ? QByteArray(v.toBool() ? "true" : "false")
-                                                        : ValueText::bindText(v).toUtf8());
-        pointers.push_back(storage.back().constData());
+        QByteArray& bytes = storage[size_t(i)];
+        bytes = v.typeId() == QMetaType::Bool ? QByteArray(v.toBool() ? "true" : "false")
+                                              : ValueText::bindText(v).toUtf8();
+        pointers[size_t(i)] = bytes.constData();
+        lengths[size_t(i)] = int(bytes.size());
+        formats[size_t(i)] = bytes.contains('\0') ? 1 : 0;
     }
     const QByteArray utf8 = text.toUtf8();
-    return PQexecParams(
-        m_conn, utf8.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
+    return PQexecParams(m_conn, utf8.constData(), int(values.size()), nullptr, pointers.data(),
+        lengths.data(), formats.data(), 0);
 }
 
 PGresult* PostgresBackend::guarded(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status)

@@ -9,6 +9,10 @@
 //   would otherwise refuse every later statement until ROLLBACK).
 // - SET TIME ZONE is transactional in PostgreSQL but not in Oracle: the session zone is noted
 //   after every change and set again after each ROLLBACK.
+// - A value is bound whole: a text holding NUL, which a PostgreSQL text cannot hold, is refused by
+//   the server like any failed statement, never stored cut short at the NUL.
+// - The error text is the server's primary message and SQLSTATE, without the DETAIL lines that
+//   quote the row's values (see errorText in the source).
 // - A lost server is reported once as 3113; later calls get 3114 (not connected).
 // - SQLSTATEs map to the Oracle numbers the system tests through a fixed table; any other
 //   SQLSTATE is reported as its five characters packed six bits each (always >= 262144, so it

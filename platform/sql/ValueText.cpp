@@ -1,14 +1,18 @@
 #include "platform/sql/ValueText.h"
 
+#include "platform/core/DateFunctions.h"
 #include "platform/core/Decimal.h"
 
 namespace sql {
 
 QString ValueText::dateTime(const QDateTime& value)
 {
+    const QDate d = value.date();
     const QTime t = value.time();
-    return value.toString(
-        t.msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!d.isValid() || !t.isValid())
+        return QString();
+    return d.toString(QStringLiteral("yyyy-MM-dd"))
+        + t.toString(t.msec() ? QStringLiteral(" HH:mm:ss.zzz") : QStringLiteral(" HH:mm:ss"));
 }
 
 QDate ValueText::parseDate(QStringView text)
@@ -24,7 +28,7 @@ QDateTime ValueText::parseDateTime(QStringView text)
     if (!d.isValid())
         return {};
     if (text.size() == 10)
-        return QDateTime(d, QTime(0, 0));
+        return rt::DateTime(d);
     if (text.size() < 19 || (text[10] != u' ' && text[10] != u'T'))
         return {};
     const QTime hms = QTime::fromString(text.mid(11, 8).toString(), QStringLiteral("HH:mm:ss"));
@@ -41,7 +45,7 @@ QDateTime ValueText::parseDateTime(QStringView text)
         for (int k = digits; k < 3; ++k)
             msec *= 10;
     }
-    return QDateTime(d, hms.addMSecs(msec));
+    return rt::DateTime(d, hms.addMSecs(msec));
 }
 
 QString ValueText::bindText(const QVariant& value)
@@ -86,7 +90,7 @@ bool ValueText::convertLike(const QVariant& like, QVariant& value)
             return dt.isValid();
         }
         if (value.typeId() == QMetaType::QDate) {
-            value = QDateTime(value.toDate(), QTime(0, 0));
+            value = rt::DateTime(value.toDate());
             return true;
         }
         break;

@@ -12,6 +12,8 @@ namespace sql {
 
 class ValueText {
 public:
+    // A date-time crosses as the wall clock it reads (its date() and time(), whatever its zone);
+    // one read back is the wall-clock form rt::DateTime gives.
     static QString dateTime(const QDateTime& value);
     static QDateTime parseDateTime(QStringView text); // invalid when the text is none
     static QDate parseDate(QStringView text);

@@ -5,6 +5,8 @@
 #include "util/f_log.h"
 #include "util/globals.h"
 
+#include "platform/core/DateFunctions.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -211,10 +213,10 @@ TEST_P(FLog, OfflineFileNeedsANameAndAFolder)
 TEST_P(FLog, SystemDateFallsBackToTheWorkstation)
 {
     const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
-    EXPECT_GE(f_getsystemdate(), before);
+    EXPECT_GE(rt::SecondsAfter(before, f_getsystemdate()), 0);
     sqlca.disconnect();
     const QDateTime fallback = f_getsystemdate();
-    EXPECT_GE(fallback, before);
-    EXPECT_LE(fallback, QDateTime::currentDateTime());
+    EXPECT_GE(rt::SecondsAfter(before, fallback), 0);
+    EXPECT_GE(rt::SecondsAfter(fallback, QDateTime::currentDateTime()), 0);
     EXPECT_TRUE(textLogLines().isEmpty()); // nothing reported
 }

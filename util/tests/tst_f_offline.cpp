@@ -4,7 +4,9 @@
 #include "util/f_offline.h"
 #include "util/globals.h"
 
+#include "platform/core/DateFunctions.h"
 #include "platform/registry/RegistryFunctions.h"
+#include "testsupport/ScopedTimeZone.h"
 
 #include <QFile>
 
@@ -61,11 +63,24 @@ TEST_P(FOffline, ReplaysTheFixtureFile)
         (QStringList { "7", "1", "2", "before any section", "comp A", "scr", "E1", "msg=with=equals" }));
     EXPECT_EQ(
         r[1], (QStringList { "<null>", "1", "<null>", "<null>", "comp A", "scr", "E1", "msg=with=equals" }));
-    QVariant d1, d2;
+    QVariant d1 = QDateTime(), d2 = QDateTime();
     sqlca.selectInto(QStringLiteral("SELECT min(errordate), max(errordate) FROM errorlog"), {}, { &d1, &d2 });
-    EXPECT_EQ(d1.toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
-    EXPECT_EQ(d2.toDateTime(), QDateTime(QDate(2024, 3, 6), QTime(8, 9, 10)));
+    EXPECT_EQ(d1.toDateTime(), rt::DateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
+    EXPECT_EQ(d2.toDateTime(), rt::DateTime(QDate(2024, 3, 6), QTime(8, 9, 10)));
     EXPECT_TRUE(textLogLines().isEmpty()); // the replay logs nothing of its own
+}
+
+// An errordate is a wall clock: one in the hour that daylight saving skips or repeats is stored
+// as it reads, whatever the workstation's zone.
+TEST_P(FOffline, ErrorDatesInDaylightSavingHoursAreStoredAsTheyRead)
+{
+    const testsupport::ScopedTimeZone berlin("Europe/Berlin");
+    writeOffline(
+        QStringLiteral("[errorlog]\r\nerrorkey=1\r\nerrordate=03/31/2024 02:30:00\r\nsystemparm=gap\r\n"
+                       "[errorlog]\r\nerrordate=10/27/2024 02:30:00\r\nsystemparm=twice\r\n"));
+    EXPECT_EQ(f_offline(QStringLiteral("offline.log")), 2);
+    EXPECT_EQ(count(QStringLiteral("systemparm = 'gap' AND errordate = '2024-03-31 02:30:00'")), 1);
+    EXPECT_EQ(count(QStringLiteral("systemparm = 'twice' AND errordate = '2024-10-27 02:30:00'")), 1);
 }
 
 TEST_P(FOffline, NothingToReplay)

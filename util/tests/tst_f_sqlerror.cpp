@@ -3,6 +3,7 @@
 
 #include "util/f_sqlerror.h"
 #include "util/globals.h"
+#include "util/u_trans_orafunc.h"
 
 #include "platform/core/Halt.h"
 #include "platform/object/MessageBox.h"
@@ -84,6 +85,47 @@ TEST_P(FSqlError, WhatIsReported)
                 "Error selecting from Users table. (70000) table or view does not exist" }));
     }
     EXPECT_EQ(m_halts, 0);
+}
+
+// What a refused statement carried never reaches the text log or the error-log table: a
+// password refused by a unique key, written as a literal and bound, reported through f_sqlerror
+// and through the transaction class's own dberror entry.
+TEST_P(FSqlError, RefusedValuesReachNoLog)
+{
+    const QString literal = QStringLiteral("Lit3ralPw0rd");
+    const QString bound = QStringLiteral("B0undPw0rd");
+    ASSERT_TRUE(
+        sqlca.execute(QStringLiteral("CREATE TABLE pwprobe (k INTEGER PRIMARY KEY, pw VARCHAR(40) UNIQUE)")));
+    ASSERT_TRUE(sqlca.execute(QStringLiteral("INSERT INTO pwprobe VALUES (1, 'Lit3ralPw0rd')")));
+    ASSERT_TRUE(sqlca.execute(QStringLiteral("INSERT INTO pwprobe VALUES (2, ?)"), { bound }));
+    ASSERT_TRUE(sqlca.commit());
+    const long before = count();
+
+    u_trans_orafunc own;
+    own.AutoCommit = true; // holds no lock while its dberror entry is written on sqlca
+    ASSERT_TRUE(own.connect());
+    EXPECT_FALSE(own.execute(QStringLiteral("INSERT INTO pwprobe VALUES (3, 'Lit3ralPw0rd')")));
+    EXPECT_FALSE(own.execute(QStringLiteral("INSERT INTO pwprobe VALUES (?, ?)"), { 3, bound }));
+    EXPECT_FALSE(sqlca.execute(QStringLiteral("INSERT INTO pwprobe VALUES (3, 'Lit3ralPw0rd')")));
+    f_sqlerror(sqlca, QStringLiteral("Error saving the password."), QStringLiteral("f_caller"));
+    EXPECT_FALSE(sqlca.execute(QStringLiteral("INSERT INTO pwprobe VALUES (?, ?)"), { 3, bound }));
+    f_sqlerror(sqlca, QStringLiteral("Error saving the password."), QStringLiteral("f_caller"));
+
+    EXPECT_EQ(count(), before + 4);
+    const QString logged = textLogLines().join(u'\n');
+    QString stored;
+    for (const QStringList& row : rows(QStringLiteral("systemparm, subsystemparm, componentparm, "
+                                                      "subcomponentparm, errorcodeparm")))
+        stored += row.join(u'|') + u'\n';
+    for (const QString& secret : { literal, bound }) {
+        EXPECT_FALSE(logged.contains(secret)) << logged.toStdString();
+        EXPECT_FALSE(stored.contains(secret)) << stored.toStdString();
+    }
+    if (GetParam() == sqltest::Kind::Postgres) {
+        EXPECT_EQ(stored.count(QStringLiteral("duplicate key value violates unique constraint")), 4)
+            << stored.toStdString();
+        EXPECT_EQ(stored.count(QStringLiteral("SQLSTATE 23505")), 4) << stored.toStdString();
+    }
 }
 
 // Only "shutdown" halts, and only after the entry was written.

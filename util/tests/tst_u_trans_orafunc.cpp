@@ -3,6 +3,7 @@
 #include "util/globals.h"
 #include "util/u_trans_orafunc.h"
 
+#include "platform/core/DateFunctions.h"
 #include "platform/core/RuntimeError.h"
 
 #include <QFile>
@@ -193,10 +194,10 @@ TEST_P(TransOrafunc, SystemDate)
     u_trans_orafunc t;
     ASSERT_TRUE(t.connect());
     const QDateTime before = QDateTime::currentDateTime().addSecs(-5);
-    EXPECT_GE(t.f_getsystemdate(), before);
+    EXPECT_GE(rt::SecondsAfter(before, t.f_getsystemdate()), 0);
     EXPECT_EQ(t.SQLCode, 0L);
     ASSERT_TRUE(t.disconnect());
-    EXPECT_GE(t.f_getsystemdate(), before);
+    EXPECT_GE(rt::SecondsAfter(before, t.f_getsystemdate()), 0);
     EXPECT_EQ(t.SQLCode, -1L);
 }
 

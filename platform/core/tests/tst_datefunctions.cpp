@@ -68,7 +68,7 @@ TEST_F(DateFunctions, TimesOfDay)
     EXPECT_EQ(rt::SecondsAfter(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59)),
                   QDateTime(QDate(2024, 1, 1), QTime(0, 0, 1))),
         2);
-    EXPECT_EQ(rt::DateTime(QDate(2024, 1, 1), QTime()), QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(rt::DateTime(QDate(2024, 1, 1), QTime()), rt::DateTime(QDate(2024, 1, 1), QTime(0, 0)));
     const QDateTime dt(QDate(2024, 6, 30), QTime(14, 5, 9));
     EXPECT_EQ(rt::Date(dt), QDate(2024, 6, 30));
     EXPECT_EQ(rt::Time(dt), QTime(14, 5, 9));
@@ -78,7 +78,7 @@ TEST_F(DateFunctions, TimesOfDay)
 
 TEST_F(DateFunctions, TodayAndNowReadTheInjectedClock)
 {
-    const QDateTime fixed(QDate(2024, 12, 31), QTime(23, 59, 59, 999));
+    const QDateTime fixed = rt::DateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999));
     rt::setClock([&] { return fixed; });
     EXPECT_EQ(rt::Today(), QDate(2024, 12, 31));
     EXPECT_EQ(rt::Now(), QTime(23, 59, 59, 999));

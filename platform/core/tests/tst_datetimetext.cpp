@@ -1,5 +1,6 @@
 #include "platform/core/DateTimeText.h"
 
+#include "platform/core/DateFunctions.h"
 #include "platform/core/ShortDateFormat.h"
 #include "platform/core/StringFormat.h"
 
@@ -92,8 +93,9 @@ TEST_F(DateTimeText, TimeForms)
 TEST_F(DateTimeText, DateTimeAndRoundTripThroughString)
 {
     EXPECT_EQ(rt::DateTime(u"2024-02-29T13:01:02.345").value_or(QDateTime()),
-        QDateTime(QDate(2024, 2, 29), QTime(13, 1, 2, 345)));
-    EXPECT_EQ(rt::DateTime(u"03/07/2024").value_or(QDateTime()), QDateTime(QDate(2024, 3, 7), QTime(0, 0)));
+        rt::DateTime(QDate(2024, 2, 29), QTime(13, 1, 2, 345)));
+    EXPECT_EQ(
+        rt::DateTime(u"03/07/2024").value_or(QDateTime()), rt::DateTime(QDate(2024, 3, 7), QTime(0, 0)));
     EXPECT_FALSE(rt::DateTime(u"03/07/2024 T").has_value());
     const auto parts = rt::DateTimeParts(u"03/07/2024 1:02 PM");
     ASSERT_TRUE(parts.has_value());
@@ -106,7 +108,7 @@ TEST_F(DateTimeText, DateTimeAndRoundTripThroughString)
         rt::setShortDateFormat(QString::fromLatin1(format));
         for (const QDate d : { QDate(2020, 1, 2), QDate(1999, 12, 31), QDate(2049, 2, 28) }) {
             EXPECT_EQ(rt::Date(rt::String(d)).value_or(QDate()), d) << format;
-            const QDateTime dt(d, QTime(23, 59, 58, 999));
+            const QDateTime dt = rt::DateTime(d, QTime(23, 59, 58, 999));
             EXPECT_EQ(rt::DateTime(rt::String(dt)).value_or(QDateTime()), dt) << format;
         }
     }

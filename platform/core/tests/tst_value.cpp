@@ -1,6 +1,10 @@
 #include "platform/core/Value.h"
 
+#include "platform/core/DateFunctions.h"
+#include "platform/core/DateTimeText.h"
 #include "platform/core/ShortDateFormat.h"
+#include "platform/core/StringFormat.h"
+#include "testsupport/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +108,40 @@ TEST(Value, RunTimeComparison)
     }
 }
 
+// A date-time is a wall clock: one in the hour that daylight saving skips or repeats stays what it
+// reads, whether made from a date and a time, read from text or handed on as a QDateTime.
+TEST(Value, DateTimesKeepTheirWallClockAcrossDaylightSaving)
+{
+    const testsupport::ScopedTimeZone berlin("Europe/Berlin");
+    rt::setShortDateFormat(QStringLiteral("yyyy-mm-dd"));
+    const struct {
+        const char* what;
+        QDate date;
+        QTime time;
+        const char16_t* text;
+    } cases[] = {
+        { "skipped hour", QDate(2024, 3, 31), QTime(2, 30), u"2024-03-31 02:30:00" },
+        { "repeated hour", QDate(2024, 10, 27), QTime(2, 30, 0, 5), u"2024-10-27 02:30:00.005" },
+        { "ordinary hour", QDate(2024, 6, 30), QTime(14, 5, 9), u"2024-06-30 14:05:09" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Value v = Value::fromDateTime(c.date, c.time);
+        const QDateTime dt = v.dateTimeValue();
+        ASSERT_TRUE(dt.isValid());
+        EXPECT_EQ(dt.date(), c.date);
+        EXPECT_EQ(dt.time(), c.time);
+        EXPECT_EQ(Value::fromDateTime(dt), v);
+        EXPECT_EQ(Value::fromDateTime(rt::DateTime(c.date, c.time)), v);
+        const auto read = rt::DateTime(QStringView(c.text));
+        ASSERT_TRUE(read && read->isValid());
+        EXPECT_EQ(Value::fromDateTime(*read), v);
+        EXPECT_EQ(rt::String(dt), QString::fromUtf16(c.text));
+        EXPECT_EQ(rt::SecondsAfter(rt::DateTime(c.date), dt), c.time.msecsSinceStartOfDay() / 1000);
+    }
+    rt::setShortDateFormat(QString::fromLatin1(rt::kDefaultShortDateFormat));
+}
+
 TEST(Value, CopiesShareTextAndSurviveReassignment)
 {
     Value a = Value::fromString(QString(1000, u'x'));
@@ -116,7 +154,7 @@ TEST(Value, CopiesShareTextAndSurviveReassignment)
     c = c;
     EXPECT_EQ(c.stringValue().size(), 1000);
     EXPECT_EQ(*Value::fromReal(0.1f).toDecimal(), dec(u"0.1"));
-    const QDateTime dt(QDate(2020, 2, 29), QTime(13, 1, 2, 345));
+    const QDateTime dt = rt::DateTime(QDate(2020, 2, 29), QTime(13, 1, 2, 345));
     EXPECT_EQ(Value::fromDateTime(dt).dateTimeValue(), dt);
     EXPECT_NE(Value::fromDateTime(dt), Value::fromDateTime(dt.addMSecs(1))); // identity sees the milliseconds
     EXPECT_NE(Value::fromLong(1), Value::fromLongLong(1)); // and the type

@@ -1,6 +1,7 @@
 // The engine: status transitions, original values, typed nulls, buffers, sort, Describe/Modify.
 #include "platform/core/ShortDateFormat.h"
 #include "platform/grid/tests/GridFixture.h"
+#include "testsupport/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,43 @@ TEST_F(DataGridTest, SetItemCoercesToTheColumnType)
     EXPECT_EQ(g.SetItem(2, u"shipped", rt::Value::fromString(QStringLiteral("31/31/2024"))), -1);
     EXPECT_EQ(g.SetItem(2, u"qty", rt::Value::fromString(QString())), 1); // empty text: null
     EXPECT_TRUE(g.getItem(2, u"qty").isNull());
+}
+
+// A date-time is a wall clock: one in the hour that daylight saving skips or repeats is kept as it
+// reads, set as a value or as text, and every accessor reads it back.
+TEST_F(DataGridTest, DateTimesInDaylightSavingHoursAreKept)
+{
+    const testsupport::ScopedTimeZone berlin("Europe/Berlin");
+    const struct {
+        const char* what;
+        rt::Value value;
+        QDate date;
+        QTime time;
+    } cases[] = {
+        { "skipped hour as a value", rt::Value::fromDateTime(QDate(2024, 3, 31), QTime(2, 30)),
+            QDate(2024, 3, 31), QTime(2, 30) },
+        { "skipped hour as text", rt::Value::fromString(QStringLiteral("03/31/2024 02:59:59")),
+            QDate(2024, 3, 31), QTime(2, 59, 59) },
+        { "repeated hour as a value", rt::Value::fromDateTime(QDate(2024, 10, 27), QTime(2, 30, 0, 250)),
+            QDate(2024, 10, 27), QTime(2, 30, 0, 250) },
+        { "repeated hour as text", rt::Value::fromString(QStringLiteral("10/27/2024 02:00:00")),
+            QDate(2024, 10, 27), QTime(2, 0) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(g.SetItem(2, u"due", c.value), 1);
+        ASSERT_EQ(g.SetItem(2, u"shipped", g.getItem(2, u"due")), 1);
+        ASSERT_EQ(g.SetItem(2, u"at", g.getItem(2, u"due")), 1);
+        const auto dt = g.GetItemDateTime(2, u"due");
+        ASSERT_TRUE(dt && dt->isValid());
+        EXPECT_EQ(dt->date(), c.date);
+        EXPECT_EQ(dt->time(), c.time);
+        EXPECT_EQ(g.getItem(2, u"due"), rt::Value::fromDateTime(c.date, c.time));
+        EXPECT_EQ(g.GetItemDate(2, u"due"), c.date);
+        EXPECT_EQ(g.GetItemTime(2, u"due"), c.time);
+        EXPECT_EQ(g.GetItemDate(2, u"shipped"), c.date);
+        EXPECT_EQ(g.GetItemTime(2, u"at"), c.time);
+    }
 }
 
 TEST_F(DataGridTest, ModifiedRowsAndRequiredColumns)

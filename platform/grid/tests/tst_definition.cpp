@@ -1,4 +1,5 @@
 // Definitions: loading by name from the built-in set, the parser's refusals, inline rows.
+#include "platform/core/DateFunctions.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/Definition.h"
 #include "platform/grid/tests/GridFixture.h"
@@ -89,7 +90,7 @@ TEST(DefinitionTest, FixtureHoldsWhatItDeclares)
     EXPECT_EQ(def->computes.size(), 2u);
     EXPECT_EQ(def->rows.size(), 5u);
     EXPECT_EQ(def->rows[0][3].decimalValue(), *rt::Decimal::parse(u"7.5"));
-    EXPECT_EQ(def->rows[1][5].dateTimeValue(), QDateTime(QDate(2024, 1, 15), QTime(11, 0)));
+    EXPECT_EQ(def->rows[1][5].dateTimeValue(), rt::DateTime(QDate(2024, 1, 15), QTime(11, 0)));
 }
 
 TEST(DefinitionTest, InitialSortAndFilterApply)

@@ -7,6 +7,7 @@
 #include "platform/grid/RetrieveObserver.h"
 #include "platform/grid/UpdateSql.h"
 #include "platform/sql/Transaction.h"
+#include "testsupport/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,15 @@ const char* kBrokenJson = R"json({
   "name": "t_probe_missing",
   "table": { "retrieve": "SELECT id FROM no_such_table", "update": "no_such_table" },
   "objects": [ { "type": "column", "name": "id", "coltype": "number", "key": true, "update": true } ]
+})json";
+
+const char* kStampJson = R"json({
+  "name": "t_stamp",
+  "table": { "retrieve": "SELECT id, ts FROM stamp ORDER BY id", "update": "stamp" },
+  "objects": [
+    { "type": "column", "name": "id", "coltype": "number", "key": true, "update": true },
+    { "type": "column", "name": "ts", "coltype": "datetime", "update": true }
+  ]
 })json";
 
 void addDefinition(const char* json)
@@ -290,6 +300,30 @@ TEST_P(GridDatabaseTest, UpdateStopsAtFirstFailureKeepingStatuses)
     EXPECT_EQ(events.errors[0].row, 2);
 }
 
+// A text holding a NUL is written whole where the database can hold it (SQLite); where it cannot
+// (PostgreSQL) Update fails with dberror instead of storing the text cut short.
+TEST_P(GridDatabaseTest, UpdateWritesTextWithNulWholeOrFails)
+{
+    const QString text = QStringLiteral("before") + QChar(u'\0') + QStringLiteral("after");
+    const bool canHoldNul = GetParam() == Kind::Sqlite;
+    ASSERT_EQ(g.Retrieve({ rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) }), 3);
+    ASSERT_EQ(g.SetItem(1, u"name", rt::Value::fromString(text)), 1);
+    events.calls.clear();
+    EXPECT_EQ(g.Update(), canHoldNul ? 1 : -1);
+    EXPECT_EQ(events.calls.back(), canHoldNul ? "updateend 0/1/0" : "dberror");
+    if (!canHoldNul) {
+        ASSERT_EQ(events.errors.size(), 1u);
+        EXPECT_NE(events.errors[0].code, 0);
+        EXPECT_FALSE(events.errors[0].text.isEmpty());
+        EXPECT_EQ(t.SQLCode, -1);
+    }
+    DataGrid fresh;
+    fresh.setDataObject(QStringLiteral("t_probe"));
+    fresh.SetTransObject(&t);
+    ASSERT_EQ(fresh.Retrieve({ rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) }), 3);
+    EXPECT_EQ(fresh.GetItemString(1, u"name"), canHoldNul ? text : QStringLiteral("Smith"));
+}
+
 TEST_P(GridDatabaseTest, ChildListRetrievesThroughItsOwnTransaction)
 {
     DataGrid* child = g.GetChild(u"kind");
@@ -434,6 +468,61 @@ TEST_P(GridDatabaseTest, RetrieveInStepsSurvivesWhatHappensBetweenSteps)
     // The grid retrieves normally afterwards.
     watcher.onStep = nullptr;
     EXPECT_EQ(g.Retrieve(all), 9);
+}
+
+// Date-times are wall clocks on both backends: one in the hour that daylight saving skips or
+// repeats is retrieved exactly, and Update writes it exactly, whatever the workstation's zone.
+TEST_P(GridDatabaseTest, DateTimesInDaylightSavingHoursRoundTrip)
+{
+    const testsupport::ScopedTimeZone berlin("Europe/Berlin");
+    addDefinition(kStampJson);
+    const QString type
+        = GetParam() == Kind::Postgres ? QStringLiteral("TIMESTAMP(3)") : QStringLiteral("DATETIME_TEXT");
+    ASSERT_TRUE(t.execute(QStringLiteral("CREATE TABLE stamp (id INTEGER PRIMARY KEY, ts %1)").arg(type)));
+    for (const char* s : { "INSERT INTO stamp VALUES (1, '2024-03-31 02:30:00')",
+             "INSERT INTO stamp VALUES (2, '2024-10-27 02:30:00')", "INSERT INTO stamp VALUES (3, NULL)",
+             "INSERT INTO stamp VALUES (4, NULL)" })
+        ASSERT_TRUE(t.execute(QString::fromUtf8(s))) << s << ": " << t.SQLErrText.toStdString();
+    const struct {
+        int row;
+        QDate date;
+        QTime time;
+        const char* stored; // as the database compares it
+    } cases[] = {
+        { 1, QDate(2024, 3, 31), QTime(2, 30), "2024-03-31 02:30:00" },
+        { 2, QDate(2024, 10, 27), QTime(2, 30), "2024-10-27 02:30:00" },
+        { 3, QDate(2024, 3, 31), QTime(2, 59, 59, 500), "2024-03-31 02:59:59.500" },
+        { 4, QDate(2024, 10, 27), QTime(2, 0), "2024-10-27 02:00:00" },
+    };
+    DataGrid s;
+    ASSERT_EQ(s.setDataObject(QStringLiteral("t_stamp")), 1);
+    s.SetTransObject(&t);
+    s.setEvents(&events);
+    ASSERT_EQ(s.Retrieve(), 4);
+    for (const auto& c : cases) {
+        if (c.row > 2) {
+            ASSERT_EQ(s.SetItem(c.row, u"ts", rt::Value::fromDateTime(c.date, c.time)), 1);
+        }
+    }
+    ASSERT_EQ(s.Update(), 1) << (events.errors.empty() ? "" : events.errors[0].text.toStdString());
+
+    DataGrid fresh;
+    ASSERT_EQ(fresh.setDataObject(QStringLiteral("t_stamp")), 1);
+    fresh.SetTransObject(&t);
+    ASSERT_EQ(fresh.Retrieve(), 4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        QVariant n;
+        ASSERT_TRUE(t.selectInto(QStringLiteral("SELECT COUNT(*) FROM stamp WHERE id = ? AND ts = '%1'")
+                                     .arg(QString::fromLatin1(c.stored)),
+            { c.row }, { &n }))
+            << t.SQLErrText.toStdString();
+        EXPECT_EQ(n.toInt(), 1);
+        const auto dt = fresh.GetItemDateTime(c.row, u"ts");
+        ASSERT_TRUE(dt.has_value());
+        EXPECT_EQ(dt->date(), c.date);
+        EXPECT_EQ(dt->time(), c.time);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 
 #include "platform/grid/Definition.h"
 #include "platform/object/MessageBox.h"
+#include "testsupport/ScopedTimeZone.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -262,6 +263,37 @@ TEST_F(GridViewTest, EditPipelineHonoursResultCodes)
             view.AcceptText();
         }
     }
+}
+
+// A date-time cell shows and takes the wall clock it holds, also in the hour that daylight saving
+// skips.
+TEST(GridViewDateTimeTest, SkippedHourIsShownAndTaken)
+{
+    const testsupport::ScopedTimeZone berlin("Europe/Berlin");
+    if (!grid::DefinitionRegistry::find(QStringLiteral("t_view_stamp")))
+        grid::DefinitionRegistry::add(grid::Definition::parse(QByteArray(R"json({"name": "t_view_stamp",
+            "objects": [{ "type": "column", "name": "ts", "coltype": "datetime",
+                          "properties": { "format": "yyyy-mm-dd hh:mm:ss" } }]})json")));
+    ProbeGrid view;
+    ASSERT_EQ(view.setDataObject(QStringLiteral("t_view_stamp")), 1);
+    ASSERT_EQ(view.engine().InsertRow(0), 1);
+    ASSERT_EQ(view.engine().SetItem(1, u"ts", rt::Value::fromDateTime(QDate(2024, 3, 31), QTime(2, 30))), 1);
+    view.refresh();
+    view.resize(300, 100);
+    view.show();
+    QApplication::processEvents();
+    const QModelIndex cell = view.gridModel()->index(0, 0);
+    EXPECT_EQ(cell.data().toString(), QStringLiteral("2024-03-31 02:30:00"));
+
+    view.setCurrentIndex(cell);
+    view.edit(cell);
+    QApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(view.currentEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("2024-03-31 02:45:10"));
+    EXPECT_EQ(view.AcceptText(), 1) << view.log.join(u';').toStdString();
+    EXPECT_EQ(view.engine().getItem(1, u"ts"), rt::Value::fromDateTime(QDate(2024, 3, 31), QTime(2, 45, 10)));
+    EXPECT_EQ(cell.data().toString(), QStringLiteral("2024-03-31 02:45:10"));
 }
 
 TEST_F(GridViewTest, ClicksGiveTheRowAndObjectUnderThePointer)

@@ -2,10 +2,12 @@
 // when the throwaway cluster is up, on a fresh PostgreSQL database.
 #include "SqlTestDatabase.h"
 
+#include "platform/core/DateFunctions.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/sql/DynamicCursor.h"
 #include "platform/sql/Transaction.h"
+#include "testsupport/ScopedTimeZone.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -99,7 +101,7 @@ TEST_P(TransactionTest, HostVariablesTakeTheirKind)
         << t.SQLErrText.toStdString();
     EXPECT_EQ(key.toLongLong(), 2);
     EXPECT_EQ(pin.toLongLong(), 4023233417LL); // beyond 32 bits
-    EXPECT_EQ(created.toDateTime(), QDateTime(QDate(2025, 6, 30), QTime(17, 45, 10, 500)));
+    EXPECT_EQ(created.toDateTime(), rt::DateTime(QDate(2025, 6, 30), QTime(17, 45, 10, 500)));
 
     // Exact decimals: bound as their text, read back into a decimal host variable.
     ASSERT_TRUE(t.execute(QStringLiteral("UPDATE supplypo SET spquantity = :q WHERE supplypositionkey = 1"),
@@ -112,7 +114,49 @@ TEST_P(TransactionTest, HostVariablesTakeTheirKind)
     QVariant now = QDateTime();
     ASSERT_TRUE(t.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, { &now }))
         << t.SQLErrText.toStdString();
-    EXPECT_LT(qAbs(now.toDateTime().secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_LT(qAbs(rt::SecondsAfter(now.toDateTime(), QDateTime::currentDateTime())), 120);
+}
+
+// Date-times cross as the wall clock they read: one in the hour that daylight saving skips or
+// repeats is bound, stored and fetched exactly, whatever the workstation's zone.
+TEST_P(TransactionTest, DateTimesInDaylightSavingHoursRoundTrip)
+{
+    const testsupport::ScopedTimeZone berlin("Europe/Berlin");
+    const QString type
+        = GetParam() == Kind::Postgres ? QStringLiteral("TIMESTAMP(3)") : QStringLiteral("DATETIME_TEXT");
+    ASSERT_TRUE(
+        t.execute(QStringLiteral("CREATE TABLE stamp_probe (id INTEGER PRIMARY KEY, ts %1)").arg(type)));
+    const struct {
+        int id;
+        QDate date;
+        QTime time;
+        const char* text;
+    } cases[] = {
+        { 1, QDate(2024, 3, 31), QTime(2, 30), "2024-03-31 02:30:00" },
+        { 2, QDate(2024, 10, 27), QTime(2, 30, 0, 250), "2024-10-27 02:30:00.250" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(t.execute(
+            QStringLiteral("INSERT INTO stamp_probe VALUES (?, ?)"), { c.id, rt::DateTime(c.date, c.time) }))
+            << t.SQLErrText.toStdString();
+        EXPECT_EQ(count(t,
+                      QStringLiteral("SELECT COUNT(*) FROM stamp_probe WHERE id = ? AND ts = '%1'")
+                          .arg(QString::fromLatin1(c.text)),
+                      { c.id }),
+            1);
+        ASSERT_TRUE(t.execute(
+            QStringLiteral("INSERT INTO stamp_probe VALUES (?, '%1')").arg(QString::fromLatin1(c.text)),
+            { c.id + 10 }));
+        QVariant fetched = QDateTime();
+        ASSERT_TRUE(t.selectInto(
+            QStringLiteral("SELECT ts FROM stamp_probe WHERE id = ?"), { c.id + 10 }, { &fetched }))
+            << t.SQLErrText.toStdString();
+        const QDateTime dt = fetched.toDateTime();
+        EXPECT_TRUE(dt.isValid());
+        EXPECT_EQ(dt.date(), c.date);
+        EXPECT_EQ(dt.time(), c.time);
+    }
 }
 
 TEST_P(TransactionTest, FailedStatementKeepsTheTransaction)
@@ -164,6 +208,42 @@ TEST_P(TransactionTest, EmptyTextIsStoredAsNull)
             { 900 }, { &name }));
     EXPECT_EQ(t.SQLCode, 0);
     EXPECT_TRUE(name.isNull());
+}
+
+// A text crosses whole: one holding a NUL is stored exactly where the database can hold it
+// (SQLite) and refused like any failed statement where it cannot (PostgreSQL), never stored cut
+// short; a refused INSERT or UPDATE leaves the row and the transaction as they were.
+TEST_P(TransactionTest, TextWithNulIsStoredWholeOrRefused)
+{
+    const QString text = QStringLiteral("before") + QChar(u'\0') + QStringLiteral("after");
+    const bool canHoldNul = GetParam() == Kind::Sqlite;
+    const struct {
+        const char* statement;
+        QVariantList inputs;
+    } cases[] = {
+        { "INSERT INTO apptype (apptypekey, apptypename) VALUES (:k, :n)", { 600, text } },
+        { "UPDATE apptype SET apptypename = :n WHERE apptypekey = :k", { text, 601 } },
+    };
+    ASSERT_TRUE(
+        t.execute(QStringLiteral("INSERT INTO apptype (apptypekey, apptypename) VALUES (601, 'old')")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        EXPECT_EQ(t.execute(QString::fromLatin1(c.statement), c.inputs), canHoldNul);
+        EXPECT_EQ(t.SQLCode, canHoldNul ? 0 : -1);
+        EXPECT_EQ(t.SQLErrText.isEmpty(), canHoldNul);
+        EXPECT_EQ(t.SQLNRows, canHoldNul ? 1 : 0);
+    }
+    for (const int key : { 600, 601 }) {
+        QVariant stored = QStringLiteral("untouched");
+        ASSERT_TRUE(t.selectInto(
+            QStringLiteral("SELECT apptypename FROM apptype WHERE apptypekey = :k"), { key }, { &stored }))
+            << t.SQLErrText.toStdString();
+        const QString expected = canHoldNul ? text
+            : key == 600                    ? QStringLiteral("untouched")
+                                            : QStringLiteral("old");
+        EXPECT_EQ(stored.toString(), expected) << key;
+    }
+    EXPECT_TRUE(t.commit()) << t.SQLErrText.toStdString();
 }
 
 TEST_P(TransactionTest, SequencesAreOneObjectInAnyCase)
@@ -332,6 +412,44 @@ TEST_P(TransactionTest, ErrorNumbersAreMapped)
         nowhere.DBParm = QStringLiteral("port=1");
     EXPECT_FALSE(nowhere.connect());
     EXPECT_EQ(nowhere.SQLDBCode, 12541);
+}
+
+// The error text of a refused statement names what was refused, never the values it carried:
+// a unique key, a missing value or a value of the wrong type, written as a literal or bound.
+TEST_P(TransactionTest, ErrorTextsQuoteNoValues)
+{
+    ASSERT_TRUE(
+        t.execute(QStringLiteral("CREATE TABLE pwprobe (k INTEGER PRIMARY KEY, pw VARCHAR(40) UNIQUE, "
+                                 "note VARCHAR(40) NOT NULL)")));
+    ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO pwprobe VALUES (1, 'Lit3ralPw0rd', 'a')")));
+    ASSERT_TRUE(t.execute(
+        QStringLiteral("INSERT INTO pwprobe VALUES (2, ?, 'b')"), { QStringLiteral("B0undPw0rd") }));
+    const struct {
+        const char* what;
+        const char* statement;
+        QVariantList inputs;
+        const char* secret;
+        const char* sqlState; // in the text on PostgreSQL
+    } cases[] = {
+        { "unique key, literal", "INSERT INTO pwprobe VALUES (3, 'Lit3ralPw0rd', 'c')", {}, "Lit3ralPw0rd",
+            "23505" },
+        { "unique key, bound", "INSERT INTO pwprobe VALUES (?, ?, 'c')", { 3, QStringLiteral("B0undPw0rd") },
+            "B0undPw0rd", "23505" },
+        { "missing value", "INSERT INTO pwprobe (k, pw) VALUES (?, ?)", { 4, QStringLiteral("N0tNullPw") },
+            "N0tNullPw", "23502" },
+        { "value of the wrong type", "UPDATE pwprobe SET k = ? WHERE k = 1", { QStringLiteral("Typ3dPw0rd") },
+            "Typ3dPw0rd", "22P02" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(t.execute(QString::fromLatin1(c.statement), c.inputs));
+        EXPECT_EQ(t.SQLCode, -1);
+        EXPECT_FALSE(t.SQLErrText.isEmpty());
+        EXPECT_FALSE(t.SQLErrText.contains(QString::fromLatin1(c.secret))) << t.SQLErrText.toStdString();
+        if (GetParam() == Kind::Postgres) {
+            EXPECT_TRUE(t.SQLErrText.contains(QString::fromLatin1(c.sqlState))) << t.SQLErrText.toStdString();
+        }
+    }
 }
 
 TEST_P(TransactionTest, LostServerIsReportedAs3113Then3114)
