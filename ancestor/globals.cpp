@@ -1,5 +1,9 @@
 #include "ancestor/globals.h"
 
+#include "ancestor/u_scanner.h"
+
+std::unique_ptr<u_scanner> g_scanner_decoder;
+
 rt::Nullable<bool> g_scanner_switch_1;
 rt::Nullable<bool> g_scanner_switch_2;
 
