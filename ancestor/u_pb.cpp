@@ -1,0 +1,24 @@
+#include "ancestor/u_pb.h"
+
+u_pb::u_pb(QWidget* parent, const QString& name)
+    : rt::PictureButton(parent, name)
+    , ScanningControlAncestor(this)
+{
+}
+
+void u_pb::ue_key(qint32 key, quint32 keyflags)
+{
+    scanKey(key, keyflags);
+}
+
+void u_pb::getfocus()
+{
+    SetDefault(true);
+    showMicrohelp();
+}
+
+void u_pb::losefocus()
+{
+    SetDefault(false);
+    showReady();
+}
