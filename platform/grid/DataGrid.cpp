@@ -398,8 +398,10 @@ int DataGrid::FindRequired(Buffer b, int row, int& column, bool updateOnly) cons
             continue;
         for (int c = (k == row ? column + 1 : 1); c <= columnCount(); ++c) {
             const int obj = m_def->columns[std::size_t(c - 1)].object;
+            const ColumnStore& store = m_columns[std::size_t(c - 1)];
+            // The transaction writes an empty text as NULL: it is as missing as a null.
             if (m_objectProps[std::size_t(obj)].value(QStringLiteral("edit.required")) == u"yes"
-                && m_columns[std::size_t(c - 1)].isNull(r)) {
+                && (store.isNull(r) || (store.type().isText() && store.text(r).isEmpty()))) {
                 column = c;
                 return k;
             }

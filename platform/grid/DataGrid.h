@@ -197,9 +197,10 @@ public:
     Status GetItemStatus(int row, int column, Buffer b = Buffer::Primary) const; // column 0 = row
     int SetItemStatus(int row, int column, Buffer b, Status status);
 
-    // Required columns (Edit.Required "yes") without a value: the first after (row, column),
-    // going along the row and then down the buffer; only DataModified/NewModified rows when
-    // `updateOnly`. Answers the row (0 when none) and sets `column` to its column number.
+    // Required columns (Edit.Required "yes") without a value (null, or an empty text, which the
+    // transaction writes as NULL): the first after (row, column), going along the row and then
+    // down the buffer; only DataModified/NewModified rows when `updateOnly`. Answers the row (0
+    // when none) and sets `column` to its column number.
     int FindRequired(Buffer b, int row, int& column, bool updateOnly) const;
 
     // Code table of a choice column ("display\tdata" entries), filled at run time by index

@@ -12,11 +12,23 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+
+// Texts as texts in the failure messages.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -25,7 +37,7 @@ const char* kJson = R"json({
   "datawindow": { "header.height": "22" },
   "objects": [
     { "type": "column", "name": "id", "coltype": "number" },
-    { "type": "column", "name": "name", "coltype": "char(20)" },
+    { "type": "column", "name": "name", "coltype": "char(20)", "properties": { "edit.required": "yes" } },
     { "type": "column", "name": "due", "coltype": "date", "properties": { "format": "yyyy-mm-dd" } },
     { "type": "compute", "name": "c_twice", "expression": "id * 2", "properties": { "format": "0.00" } },
     { "type": "text", "name": "name_t", "band": "header", "properties": { "text": "Name" } },
@@ -42,6 +54,11 @@ public:
     QString editorTextAtKey;
     bool editing() const { return state() == QAbstractItemView::EditingState; }
 
+    Q_INVOKABLE qint32 rowfocuschanging(qint32 current, qint32 next)
+    {
+        log << QStringLiteral("rowfocuschanging %1 %2").arg(current).arg(next);
+        return 0;
+    }
     Q_INVOKABLE qint32 rowfocuschanged(qint32 row)
     {
         log << QStringLiteral("rowfocuschanged %1").arg(row);
@@ -431,6 +448,130 @@ TEST(GridViewChoiceTest, DropDownAndCodeTableEditStoreTheDataValue)
         EXPECT_EQ(i.data().toString(), QString::fromLatin1(c.shown));
     }
     EXPECT_EQ(view.engine().GetItemString(1, u"state").value_or(QString()), QStringLiteral("O"));
+}
+
+// --- the grid as a user meets it: real key presses and clicks, real message boxes ------------
+
+// Answers every real message box with its default button once the box holds the focus: the box
+// runs its own event loop and takes the focus from the grid, as on a desktop. When it has gone,
+// the window it covered is active again (a desktop's window manager does that; the offscreen
+// platform does not).
+class MessageBoxUser : public QObject {
+public:
+    MessageBoxUser() { qApp->installEventFilter(this); }
+    ~MessageBoxUser() override { qApp->removeEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (!box)
+            return false;
+        if (event->type() == QEvent::Show) {
+            texts << box->text();
+            m_covered = QApplication::activeWindow();
+        } else if (event->type() == QEvent::WindowActivate) {
+            QTimer::singleShot(0, box, [box] { box->defaultButton()->click(); });
+        } else if (event->type() == QEvent::Hide && m_covered) {
+            QTimer::singleShot(0, m_covered, [w = m_covered] {
+                if (w && !QApplication::activeModalWidget())
+                    w->activateWindow();
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_covered;
+};
+
+// A window with the grid and a field beside it, so the focus can leave the grid within the window.
+class GridInputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!grid::DefinitionRegistry::find(QStringLiteral("t_view")))
+            grid::DefinitionRegistry::add(grid::Definition::parse(QByteArray(kJson)));
+        ASSERT_EQ(view->setDataObject(QStringLiteral("t_view")), 1);
+        auto& g = view->engine();
+        for (int i = 1; i <= 20; ++i) {
+            const int r = g.InsertRow(0);
+            g.SetItem(r, u"id", rt::Value::fromLongLong(i));
+            g.SetItem(r, u"name", rt::Value::fromString(QStringLiteral("row %1").arg(i)));
+        }
+        view->refresh();
+        window.resize(520, 420);
+        view->setGeometry(0, 0, 420, 400);
+        outside->setGeometry(430, 10, 80, 24);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    QPoint cell(int row, const char* column) const
+    {
+        const int s = view->gridModel()->sectionOf(QString::fromLatin1(column));
+        return { view->columnViewportPosition(s) + 5, view->rowViewportPosition(row - 1) + 4 };
+    }
+    // Lets the queued work of an input run: a message box's window going and the grid's window
+    // active again.
+    void settle()
+    {
+        QApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    void click(int row, const char* column)
+    {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell(row, column));
+        settle();
+    }
+    // Keys as typed: to the widget that holds the focus (the grid or its editor).
+    void type(const QString& keys)
+    {
+        for (const QChar c : keys) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            settle();
+        }
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
+    {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+        settle();
+    }
+    QString editorText() const
+    {
+        auto* e = qobject_cast<QLineEdit*>(view->currentEditor());
+        return e && e->isVisible() ? e->text() : QStringLiteral("<closed>");
+    }
+
+    QWidget window;
+    ProbeGrid* view = new ProbeGrid;
+    QLineEdit* outside = new QLineEdit(&window);
+    MessageBoxUser user;
+
+private:
+    bool m_parented = [this] {
+        view->setParent(&window);
+        return true;
+    }();
+};
+
+TEST_F(GridInputTest, AClearedRequiredTextIsMissing)
+{
+    click(2, "name");
+    key(Qt::Key_F2);
+    ASSERT_EQ(editorText(), QStringLiteral("row 2"));
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(view->GetColumnName(), QStringLiteral("due"));
+    EXPECT_EQ(view->engine().GetItemString(2, u"name").value_or(QStringLiteral("null")), QString());
+    // The transaction writes the empty text as NULL: the grid reports the value as missing.
+    int column = 0;
+    EXPECT_EQ(view->engine().FindRequired(grid::Buffer::Primary, 1, column, true), 2);
+    EXPECT_EQ(view->engine().columnName(column), QStringLiteral("name"));
 }
 
 } // namespace
