@@ -120,7 +120,8 @@ GridView::GridView(QWidget* parent)
     setSelectionMode(QAbstractItemView::NoSelection); // the engine's selected rows are drawn instead
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
         | QAbstractItemView::AnyKeyPressed);
-    horizontalHeader()->viewport()->installEventFilter(this);
+    // Sees the events of the header and of the editors too: no filter of their own, or a press
+    // would be raised twice.
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &GridView::focusMoved);
 }

@@ -574,6 +574,21 @@ TEST_F(GridInputTest, AClearedRequiredTextIsMissing)
     EXPECT_EQ(view->engine().columnName(column), QStringLiteral("name"));
 }
 
+TEST_F(GridInputTest, OneClickOnTheHeaderIsOneClickedEvent)
+{
+    view->log.clear();
+    const int x = view->columnViewportPosition(1) + 5;
+    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+    EXPECT_EQ(
+        view->log.filter(QStringLiteral("clicked")), QStringList { QStringLiteral("clicked 0 name_t") });
+    auto* button = view->horizontalHeader()->findChild<QPushButton*>(QStringLiteral("cb_sort"));
+    ASSERT_NE(button, nullptr);
+    view->log.clear();
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(view->log.filter(QStringLiteral("clicked")),
+        QStringList { QStringLiteral("buttonclicked %1 cb_sort").arg(view->GetRow()) });
+}
+
 } // namespace
 
 #include "tst_gridview.moc"
