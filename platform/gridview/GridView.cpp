@@ -48,6 +48,7 @@ public:
             editor = QStyledItemDelegate::createEditor(parent, option, index);
         }
         m_view->m_editor = editor;
+        m_view->m_editorIndex = index;
         return editor;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -85,13 +86,40 @@ public:
     }
     bool eventFilter(QObject* object, QEvent* event) override
     {
+        if (event->type() != QEvent::FocusOut)
+            return QStyledItemDelegate::eventFilter(object, event);
         // Focus leaving the grid keeps the edit pending: losefocus decides (AcceptText).
-        if (event->type() == QEvent::FocusOut && !m_view->holds(QApplication::focusWidget()))
+        if (!m_view->holds(QApplication::focusWidget()))
             return false;
-        return QStyledItemDelegate::eventFilter(object, event);
+        // A press elsewhere in the grid moved the focus: the entry is applied first, and when it
+        // is refused the press that follows is not the grid's to handle.
+        const bool byPress = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+        const bool handled = QStyledItemDelegate::eventFilter(object, event);
+        if (byPress && m_view->m_editor == object && m_view->entryOpen())
+            m_view->m_swallowPress = true;
+        return handled;
     }
     mutable bool m_rejected = false;
     mutable bool m_keepFocus = false;
+
+private:
+    GridView* m_view;
+};
+
+// The current cell leaves an open entry only once the entry is applied (or refused with a
+// result that lets the focus move), whatever moves it: keys, clicks or scripts.
+class GridSelectionModel : public QItemSelectionModel {
+public:
+    GridSelectionModel(GridView* view, QAbstractItemModel* model)
+        : QItemSelectionModel(model, view)
+        , m_view(view)
+    {
+    }
+    void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
+    {
+        if (m_view->leavesEntryFor(index))
+            QItemSelectionModel::setCurrentIndex(index, command);
+    }
 
 private:
     GridView* m_view;
@@ -113,6 +141,9 @@ GridView::GridView(QWidget* parent)
 {
     m_model = new GridModel(m_grid, this);
     setModel(m_model);
+    QItemSelectionModel* initial = selectionModel();
+    setSelectionModel(new GridSelectionModel(this, m_model));
+    delete initial;
     m_retrieveProgress = new RetrieveProgress(this);
     m_grid.setRetrieveObserver(m_retrieveProgress);
     setItemDelegate(new CellDelegate(this));
@@ -285,6 +316,8 @@ int GridView::SetRow(int row)
     setAutoScroll(false); // a row on the page stays where it is
     selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
     setAutoScroll(auto_);
+    if (currentIndex() != target)
+        return -1; // the open entry was refused
     if (row < FirstRowOnPage() || row > LastRowOnPage())
         scrollTo(target, QAbstractItemView::EnsureVisible);
     return 1;
@@ -303,9 +336,9 @@ int GridView::SetColumn(int column)
 {
     for (int s = 0; s < m_model->columnCount(); ++s)
         if (m_model->gridColumn(s) == column) {
-            selectionModel()->setCurrentIndex(
-                m_model->index(std::max(currentIndex().row(), 0), s), QItemSelectionModel::NoUpdate);
-            return 1;
+            const QModelIndex target = m_model->index(std::max(currentIndex().row(), 0), s);
+            selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+            return currentIndex() == target ? 1 : -1; // -1: the open entry was refused
         }
     return -1;
 }
@@ -418,6 +451,14 @@ int GridView::acceptEdit(int row, int section, const QString& text)
     return 1;
 }
 
+bool GridView::leavesEntryFor(const QModelIndex& target)
+{
+    // A handler of the pipeline moving the current cell does not apply the entry again.
+    if (m_restoringCurrent || m_inPipeline || !entryOpen() || target == m_editorIndex)
+        return true;
+    return AcceptText() == 1 || !entryOpen();
+}
+
 void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     auto* delegate = static_cast<CellDelegate*>(itemDelegate());
@@ -433,13 +474,17 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
 
 int GridView::AcceptText()
 {
-    if (!m_editor || m_editor->isHidden()) // none open, or a closed one not yet deleted
+    if (!entryOpen())
         return 1;
     auto* delegate = static_cast<CellDelegate*>(itemDelegate());
     delegate->m_rejected = false;
     commitData(m_editor);
     if (delegate->m_rejected) {
-        if (!delegate->m_keepFocus)
+        // A refused entry keeps the focus in its cell, wherever the focus went meanwhile: the
+        // screen shows no typed value as if it were stored.
+        if (delegate->m_keepFocus)
+            m_editor->setFocus();
+        else
             closeEditor(m_editor, QAbstractItemDelegate::RevertModelCache);
         return -1;
     }
@@ -461,8 +506,10 @@ bool GridView::holds(const QWidget* w) const
 void GridView::focusMoved(QWidget*, QWidget* now)
 {
     // While an entry is being applied the focus may go to a message box and come back: that
-    // is no loss of focus (a losefocus there would apply the same entry a second time).
-    if (m_inPipeline)
+    // is no loss of focus (a losefocus there would apply the same entry a second time). The
+    // focus comes back after the box's window has gone, through a moment when no widget holds
+    // it: only a widget outside the grid taking the focus is a loss.
+    if (m_inPipeline || !now)
         return;
     const bool is = holds(now);
     if (m_hasFocus && !is) {
@@ -495,11 +542,56 @@ bool GridView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress)
         raiseKey(watched, event);
+    if (swallowed(watched, event))
+        return true;
     if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* m = static_cast<QMouseEvent*>(event);
         pressed(m->position().toPoint(), m->button(), true);
     }
     return QTableView::eventFilter(watched, event);
+}
+
+bool GridView::swallowed(QObject* watched, QEvent* event)
+{
+    const QEvent::Type t = event->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::MouseButtonRelease)
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    const bool inside = w && (w == this || isAncestorOf(w));
+    if (t == QEvent::MouseButtonRelease) {
+        const bool swallow = m_swallowRelease && inside;
+        if (swallow)
+            m_swallowRelease = false;
+        return swallow;
+    }
+    // The press whose focus change had the open entry refused: the current cell stays where
+    // the editor is, so nothing of the press reaches the grid (nor its release).
+    const bool swallow = m_swallowPress && inside;
+    m_swallowPress = false;
+    m_swallowRelease = swallow;
+    return swallow;
+}
+
+void GridView::keyPressEvent(QKeyEvent* event)
+{
+    // A key the editor passes on that moves the current cell applies the open entry before the
+    // grid takes the focus from the editor (which would apply it a second time); a refused
+    // entry keeps the key from moving anything.
+    static const std::pair<int, CursorAction> moves[] = { { Qt::Key_Up, MoveUp }, { Qt::Key_Down, MoveDown },
+        { Qt::Key_Left, MoveLeft }, { Qt::Key_Right, MoveRight }, { Qt::Key_Home, MoveHome },
+        { Qt::Key_End, MoveEnd }, { Qt::Key_PageUp, MovePageUp }, { Qt::Key_PageDown, MovePageDown } };
+    if (entryOpen()) {
+        for (const auto& [key, action] : moves) {
+            if (event->key() != key)
+                continue;
+            const QModelIndex target = moveCursor(action, event->modifiers());
+            if (target.isValid() && target != currentIndex() && !leavesEntryFor(target)) {
+                event->accept();
+                return;
+            }
+        }
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void GridView::mousePressEvent(QMouseEvent* event)

@@ -574,6 +574,73 @@ TEST_F(GridInputTest, AClearedRequiredTextIsMissing)
     EXPECT_EQ(view->engine().columnName(column), QStringLiteral("name"));
 }
 
+TEST_F(GridInputTest, ARefusedEntryKeepsTheCellWhereItsEditorIs)
+{
+    // Typing "abc" into the number column of row 7, then moving away by a click on another
+    // row and column, or by a key that moves the current cell.
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+    } const cases[] = {
+        { "click on another row", [this] { click(9, "name"); } },
+        { "click on the header",
+            [this] {
+                QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+            } },
+        { "arrow down", [this] { key(Qt::Key_Down); } },
+        { "tab", [this] { key(Qt::Key_Tab); } },
+        { "a script's SetRow", [this] { EXPECT_EQ(view->SetRow(9), -1); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(7, "id");
+        type(QStringLiteral("abc"));
+        ASSERT_EQ(editorText(), QStringLiteral("abc"));
+        view->log.clear();
+        user.texts.clear();
+        c.leave();
+        settle();
+        EXPECT_EQ(user.texts, QStringList { QStringLiteral("Item 'abc' does not pass validation test.") });
+        EXPECT_EQ(view->GetRow(), 7);
+        EXPECT_EQ(view->GetColumnName(), QStringLiteral("id"));
+        EXPECT_EQ(editorText(), QStringLiteral("abc"));
+        EXPECT_EQ(QApplication::focusWidget(), view->currentEditor());
+        EXPECT_TRUE(view->log.filter(QStringLiteral("rowfocus")).isEmpty())
+            << view->log.join(u';').toStdString();
+        EXPECT_EQ(view->engine().GetItemNumber(7, u"id").value_or(0), 7);
+        // A correct entry then lets the focus move as asked.
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("70"));
+        view->log.clear();
+        user.texts.clear();
+        click(9, "name");
+        EXPECT_TRUE(user.texts.isEmpty());
+        EXPECT_EQ(view->GetRow(), 9);
+        EXPECT_EQ(view->engine().GetItemNumber(7, u"id").value_or(0), 70);
+        EXPECT_EQ(view->gridModel()->index(6, 3).data().toString(), QStringLiteral("140.00"));
+        EXPECT_EQ(view->log.filter(QStringLiteral("rowfocuschanged")),
+            QStringList { QStringLiteral("rowfocuschanged 9") });
+        view->engine().SetItem(7, u"id", rt::Value::fromLongLong(7));
+    }
+}
+
+TEST_F(GridInputTest, ARefusedEntryKeepsTheFocusWhenAClickLeavesTheGrid)
+{
+    click(7, "id");
+    type(QStringLiteral("abc"));
+    user.texts.clear();
+    // The grid ancestor applies the pending entry on losefocus (ProbeGrid does the same).
+    QTest::mouseClick(outside, Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    EXPECT_EQ(user.texts.size(), 1);
+    EXPECT_EQ(view->engine().GetItemNumber(7, u"id").value_or(0), 7);
+    EXPECT_EQ(view->gridModel()->index(6, 3).data().toString(), QStringLiteral("14.00"));
+    // What the screen shows away from an editor with the focus is what the engine holds.
+    EXPECT_EQ(QApplication::focusWidget(), view->currentEditor());
+    EXPECT_EQ(editorText(), QStringLiteral("abc"));
+    EXPECT_EQ(view->GetRow(), 7);
+}
+
 TEST_F(GridInputTest, OneClickOnTheHeaderIsOneClickedEvent)
 {
     view->log.clear();
