@@ -62,6 +62,7 @@ class Transaction;
 
 namespace grid {
 
+class ChangeObserver;
 class DataGridEvents;
 class RetrieveObserver;
 
@@ -150,6 +151,11 @@ public:
     // Stops the running retrieval after its current step; the rows read so far stay (see
     // Retrieve). Answers 1, or -1 when no retrieval runs.
     int DBCancel();
+
+    // --- who shows the rows ---------------------------------------------------------------
+    // Hears every change to the Primary rows (see ChangeObserver); not owned, nullptr = none.
+    void setChangeObserver(ChangeObserver* observer) { m_changes = observer; }
+    ChangeObserver* changeObserver() const { return m_changes; }
 
     // --- update seam -----------------------------------------------------------------------
     // After a successful Update: every status NotModified, originals := values, Delete emptied.
@@ -313,6 +319,7 @@ private:
     sql::Transaction* m_trans = nullptr;
     DataGridEvents* m_events = nullptr;
     RetrieveObserver* m_observer = nullptr;
+    ChangeObserver* m_changes = nullptr;
     int m_stepRows = 2000;
     int m_stepIntervalMs = 50;
     bool m_retrieving = false;
