@@ -1,6 +1,9 @@
 // The grid control on 100,000 rows of (number, text, decimal with a display format, date, a
 // computed field), drawn offscreen at a window's size:
 //   ScrollPage   one page further down (wrapping at the end), the rows of the page drawn
+//   FillByScript 10,000 rows appended one by one with their values set, as a script fills a
+//                grid, into a grid on screen; then refresh() and the page drawn
+//   SortAndDraw  the 100,000 rows sorted one way and the other, refresh(), the page drawn
 // Run from the release build: build/<dir>/bench/bench_gridview.
 #include "platform/grid/Definition.h"
 #include "platform/gridview/GridView.h"
@@ -87,5 +90,46 @@ void BM_GridView_ScrollPage(benchmark::State& state)
     state.counters["rows"] = double(v.engine().RowCount());
 }
 BENCHMARK(BM_GridView_ScrollPage)->Unit(benchmark::kMillisecond);
+
+void BM_GridView_FillByScript(benchmark::State& state)
+{
+    gridview::GridView& shown = view();
+    gridview::GridView v;
+    v.setDataObject(QStringLiteral("bench_view"));
+    v.resize(shown.size());
+    v.show();
+    QImage image(v.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        v.engine().Reset();
+        v.refresh();
+        state.ResumeTiming();
+        grid::DataGrid& g = v.engine();
+        for (int i = 0; i < 10000; ++i) {
+            const int row = g.InsertRow(0);
+            g.SetItem(row, u"id", rt::Value::fromLongLong(i));
+            g.SetItem(row, u"name", rt::Value::fromString(QStringLiteral("item")));
+            g.SetItem(row, u"qty", rt::Value::fromLongLong(i % 100));
+        }
+        v.refresh();
+        drawPage(v, image);
+    }
+}
+BENCHMARK(BM_GridView_FillByScript)->Unit(benchmark::kMillisecond);
+
+void BM_GridView_SortAndDraw(benchmark::State& state)
+{
+    gridview::GridView& v = view();
+    QImage image(v.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    v.verticalScrollBar()->setValue(0);
+    bool down = false;
+    for (auto _ : state) {
+        v.engine().SetSort((down = !down) ? QStringLiteral("id D") : QStringLiteral("id A"));
+        v.engine().Sort();
+        v.refresh();
+        drawPage(v, image);
+    }
+}
+BENCHMARK(BM_GridView_SortAndDraw)->Unit(benchmark::kMillisecond);
 
 } // namespace

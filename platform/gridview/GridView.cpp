@@ -23,6 +23,8 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include <utility>
+
 namespace gridview {
 
 // Hands every commit of the in-place editor to the view's pipeline; the model is never written.
@@ -53,6 +55,12 @@ public:
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
+        // Qt loads an open editor again whenever its row is announced as changed: only a new
+        // value of its own cell replaces what is being typed.
+        const QVariant value = index.data(Qt::EditRole);
+        if (editor->property(kLoadedValue) == value)
+            return;
+        editor->setProperty(kLoadedValue, value);
         auto* combo = qobject_cast<QComboBox*>(editor);
         if (!combo) {
             QStyledItemDelegate::setEditorData(editor, index);
@@ -103,6 +111,7 @@ public:
     mutable bool m_keepFocus = false;
 
 private:
+    static constexpr const char* kLoadedValue = "rt_loaded_value"; // the value an editor shows
     GridView* m_view;
 };
 
@@ -140,7 +149,27 @@ GridView::GridView(QWidget* parent)
     : QTableView(parent)
 {
     m_model = new GridModel(m_grid, this);
+    // Before the view and its selection model hear of it, which move the current cell to a
+    // neighbour when its row goes: the current row keeps its number instead.
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+        [this](const QModelIndex&, int first, int last) {
+            const QModelIndex current = currentIndex();
+            m_keptCurrent = current.isValid() && current.row() >= first && current.row() <= last
+                ? current
+                : QModelIndex();
+        });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &GridView::keepCurrentRow);
     setModel(m_model);
+    for (const auto signal : { &QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved })
+        connect(m_model, signal, this, &GridView::followCurrentRow);
+    // Qt leaves the editing state when rows go, even with the editor still open on its row: the
+    // view would then open a second editor.
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (entryOpen())
+            setState(EditingState);
+    });
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &GridView::followCurrentRow);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &GridView::followCurrentRow);
     QItemSelectionModel* initial = selectionModel();
     setSelectionModel(new GridSelectionModel(this, m_model));
     delete initial;
@@ -159,6 +188,10 @@ GridView::GridView(QWidget* parent)
 
 GridView::~GridView()
 {
+    // The model tells the engine that it stops listening, so it goes before the engine (a
+    // member, which goes before the children).
+    disconnect(m_model, nullptr, this, nullptr);
+    delete std::exchange(m_model, nullptr);
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     qApp->removeEventFilter(this);
     // An editor still open is deleted with the base classes: its focus-out must not reach the
@@ -176,7 +209,6 @@ int GridView::setDataObject(const QString& name)
 
 void GridView::refresh()
 {
-    const QModelIndex current = currentIndex();
     m_model->refresh();
     for (QPushButton* b : m_buttons)
         delete b;
@@ -209,14 +241,6 @@ void GridView::refresh()
         }
     }
     layoutButtons();
-    if (current.isValid() && current.row() < m_model->rowCount()
-        && current.column() < m_model->columnCount()) {
-        // The same cell again: no focus events, the rows only were redrawn.
-        m_restoringCurrent = true;
-        selectionModel()->setCurrentIndex(
-            m_model->index(current.row(), current.column()), QItemSelectionModel::NoUpdate);
-        m_restoringCurrent = false;
-    }
     syncPreview();
 }
 
@@ -396,12 +420,30 @@ int GridView::SetRowFocusIndicator(RowFocusIndicator indicator)
     return 1;
 }
 
+void GridView::keepCurrentRow()
+{
+    const QModelIndex kept = std::exchange(m_keptCurrent, QModelIndex());
+    if (!kept.isValid() || m_model->rowCount() == 0)
+        return;
+    const QScopedValueRollback<bool> restoring(m_restoringCurrent, true);
+    selectionModel()->setCurrentIndex(
+        m_model->index(std::min(kept.row(), m_model->rowCount() - 1), kept.column()),
+        QItemSelectionModel::NoUpdate);
+}
+
+void GridView::followCurrentRow()
+{
+    if (m_indicator == RowFocusIndicator::Hand)
+        m_model->setIndicatorRow(GetRow());
+}
+
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    if (m_indicator == RowFocusIndicator::Hand)
-        m_model->setIndicatorRow(current.isValid() ? current.row() + 1 : 0);
-    if (m_restoringCurrent)
+    if (!m_model) // going
+        return;
+    followCurrentRow();
+    if (m_restoringCurrent || m_model->announcing())
         return;
     if (current.isValid() && current.row() != previous.row())
         rt::deliver_event(this, "rowfocuschanged", qint32(current.row() + 1));
@@ -428,8 +470,6 @@ int GridView::acceptEdit(int row, int section, const QString& text)
         if (rc == 2) {
             m_grid.SetItem(row, column, grid::bridge::nullOf(m_grid.columnType(column)));
             delegate->m_keepFocus = false;
-            const QModelIndex changed = m_model->index(row - 1, section);
-            emit m_model->dataChanged(changed, changed);
             return 1;
         }
         if (rc == 0)
@@ -444,11 +484,7 @@ int GridView::acceptEdit(int row, int section, const QString& text)
         return -1;
     }
     delegate->m_keepFocus = false;
-    if (m_grid.SetItem(row, column, *value) != 1)
-        return -1;
-    const QModelIndex changed = m_model->index(row - 1, section);
-    emit m_model->dataChanged(changed, changed);
-    return 1;
+    return m_grid.SetItem(row, column, *value) == 1 ? 1 : -1;
 }
 
 bool GridView::leavesEntryFor(const QModelIndex& target)

@@ -71,7 +71,8 @@ public:
     RetrieveProgress* retrieveProgress() const { return m_retrieveProgress; }
     // Assigns the data object (the engine's setDataObject) and rebuilds the columns and buttons.
     int setDataObject(const QString& name);
-    // After changing the engine directly (Retrieve, SetItem, InsertRow, Modify, SelectRow...).
+    // After changing the engine's properties directly (engine().Modify): the columns, headings,
+    // buttons and print preview follow. Rows and items the engine announces itself.
     void refresh();
 
     int GetRow() const;
@@ -134,6 +135,8 @@ private:
     bool swallowed(QObject* watched, QEvent* event);
     bool holds(const QWidget* w) const; // the grid, its editor or a popup the editor opened
     void focusMoved(QWidget* old, QWidget* now);
+    void keepCurrentRow(); // after rows went: the current row's number again, within the rows
+    void followCurrentRow(); // the hand beside the current row, wherever the rows moved it
     void drawDetailObjects(QPainter& painter);
     void syncPreview();
 
@@ -147,7 +150,8 @@ private:
     const QEvent* m_lastKey = nullptr;
     ulong m_lastKeyTime = 0;
     RowFocusIndicator m_indicator = RowFocusIndicator::Off;
-    bool m_restoringCurrent = false; // refresh() putting the current cell back
+    bool m_restoringCurrent = false; // keepCurrentRow() putting the current cell back
+    QModelIndex m_keptCurrent; // the current cell while its row is being removed
     bool m_inPipeline = false; // acceptEdit running
     bool m_hasFocus = false; // the grid or its editor holds the focus
     // A press in the grid took the focus from an entry that was then refused: that press and

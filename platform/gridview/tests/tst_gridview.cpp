@@ -7,6 +7,7 @@
 #include "platform/object/MessageBox.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -351,6 +353,99 @@ TEST_F(GridViewTest, LosingTheFocusLeavesTheEditForLoseFocus)
     view.focusOnError = nullptr;
     view.errorResult = 3;
     view.AcceptText();
+}
+
+TEST_F(GridViewTest, TheCurrentCellAndTheSelectionStayOnTheirRowThroughChanges)
+{
+    // Row 5 (id 5) is current, selected in the view and in the engine, and its name is being
+    // edited when a script changes the rows. The engine's changes need no refresh().
+    struct Case {
+        const char* name;
+        std::function<void(grid::DataGrid&)> change;
+        int row; // where row 5 is afterwards
+        int rows;
+        int changed = 0; // the row whose cells (the computed field too) are announced as changed
+        const char* typed = "typed"; // the editor's text afterwards
+    } const cases[] = {
+        { "edit of the row",
+            [](grid::DataGrid& g) { g.SetItem(5, u"due", rt::Value::fromDate(QDate(2027, 1, 2))); }, 5, 100,
+            5 },
+        { "edit of the cell being edited",
+            [](grid::DataGrid& g) { g.SetItem(5, u"name", rt::Value::fromString(QStringLiteral("set"))); }, 5,
+            100, 5, "set" },
+        { "edit of another row", [](grid::DataGrid& g) { g.SetItem(6, u"id", rt::Value::fromLongLong(60)); },
+            5, 100, 6 },
+        { "insert above", [](grid::DataGrid& g) { g.InsertRow(2); }, 6, 101 },
+        { "insert below", [](grid::DataGrid& g) { g.InsertRow(0); }, 5, 101 },
+        { "delete above", [](grid::DataGrid& g) { g.DeleteRow(1); }, 4, 99 },
+        { "delete below", [](grid::DataGrid& g) { g.DeleteRow(9); }, 5, 99 },
+        { "move above",
+            [](grid::DataGrid& g) { g.RowsMove(1, 2, grid::Buffer::Primary, g, 10, grid::Buffer::Primary); },
+            3, 100 },
+        { "sort", [](grid::DataGrid& g) { g.SetSort(QStringLiteral("id D")), g.Sort(); }, 96, 100 },
+        { "filter",
+            [](grid::DataGrid& g) { g.SetFilter(QStringLiteral("id <> 3 and id <> 50")), g.Filter(); }, 4,
+            98 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_EQ(view.SetRow(5), 1);
+        ASSERT_EQ(view.SetColumn(QStringLiteral("name")), 1);
+        view.selectionModel()->select(
+            view.currentIndex(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view.engine().SelectRow(5, true);
+        QLineEdit* editor = openEditor(5, "name");
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QStringLiteral("typed"));
+        view.log.clear();
+        QSignalSpy changed(view.gridModel(), &QAbstractItemModel::dataChanged);
+
+        c.change(view.engine());
+        QApplication::processEvents();
+        EXPECT_EQ(view.verticalHeader()->count(), c.rows);
+        EXPECT_EQ(view.GetRow(), c.row);
+        EXPECT_EQ(view.GetColumnName(), QStringLiteral("name"));
+        EXPECT_EQ(view.engine().GetItemNumber(view.GetRow(), u"id").value_or(0), 5);
+        EXPECT_TRUE(view.selectionModel()->isRowSelected(c.row - 1));
+        EXPECT_EQ(view.gridModel()->index(c.row - 1, 0).data(Qt::BackgroundRole).value<QBrush>(),
+            QApplication::palette().brush(QPalette::Highlight));
+        EXPECT_TRUE(view.editing());
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.typed));
+        EXPECT_TRUE(view.log.filter(QStringLiteral("focuschang")).isEmpty())
+            << view.log.join(u';').toStdString();
+        if (c.changed) {
+            const QModelIndex total = view.gridModel()->index(c.changed - 1, 3);
+            EXPECT_TRUE(std::any_of(changed.begin(), changed.end(), [&](const QList<QVariant>& args) {
+                return QItemSelectionRange(args[0].toModelIndex(), args[1].toModelIndex()).contains(total);
+            }));
+            EXPECT_EQ(total.data().toString(),
+                QString::number(2 * view.engine().GetItemNumber(c.changed, u"id").value_or(0), 'f', 2));
+        }
+        // A refresh after the change (the former way) changes nothing more.
+        view.refresh();
+        EXPECT_EQ(view.GetRow(), c.row);
+        EXPECT_TRUE(view.editing());
+        view.changedResult = 2;
+        view.AcceptText();
+        view.changedResult = 0;
+    }
+}
+
+TEST_F(GridViewTest, DeletingTheCurrentRowKeepsItsNumber)
+{
+    ASSERT_EQ(view.SetRow(5), 1);
+    ASSERT_EQ(view.SetColumn(QStringLiteral("name")), 1);
+    view.log.clear();
+    ASSERT_EQ(view.engine().DeleteRow(5), 1);
+    EXPECT_EQ(view.GetRow(), 5);
+    EXPECT_EQ(view.GetColumnName(), QStringLiteral("name"));
+    EXPECT_EQ(view.engine().GetItemNumber(view.GetRow(), u"id").value_or(0), 6);
+    ASSERT_EQ(view.SetRow(99), 1);
+    view.log.clear();
+    ASSERT_EQ(view.engine().DeleteRow(99), 1);
+    EXPECT_EQ(view.GetRow(), 98); // the last row went: the new last row
+    EXPECT_TRUE(view.log.isEmpty()) << view.log.join(u';').toStdString();
 }
 
 TEST_F(GridViewTest, HandIndicatorAndColumnBackgroundAreDrawn)
