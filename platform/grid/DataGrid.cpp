@@ -1,10 +1,12 @@
 #include "platform/grid/DataGrid.h"
 
 #include "platform/core/DateFunctions.h"
+#include "platform/grid/ChangeObserver.h"
 #include "platform/grid/CoreBridge.h"
 #include "platform/grid/PropertyText.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace grid {
 
@@ -16,6 +18,27 @@ bool isTextual(rt::ValueType t)
 {
     return t == rt::ValueType::String;
 }
+
+// Tells the change observer before and after the rows of Primary are reordered.
+class Rearranging {
+public:
+    explicit Rearranging(ChangeObserver* observer)
+        : m_observer(observer)
+    {
+        if (m_observer)
+            m_observer->rowsRearranging();
+    }
+    ~Rearranging()
+    {
+        if (m_observer)
+            m_observer->rowsRearranged();
+    }
+    Rearranging(const Rearranging&) = delete;
+    Rearranging& operator=(const Rearranging&) = delete;
+
+private:
+    ChangeObserver* m_observer;
+};
 
 } // namespace
 
@@ -171,6 +194,8 @@ void DataGrid::clearRows()
         c.clear();
     for (auto& m : m_originalSlots)
         m = {};
+    if (m_changes)
+        m_changes->rowsReset();
 }
 
 std::uint32_t DataGrid::newStorageRow()
@@ -399,8 +424,10 @@ int DataGrid::FindRequired(Buffer b, int row, int& column, bool updateOnly) cons
             continue;
         for (int c = (k == row ? column + 1 : 1); c <= columnCount(); ++c) {
             const int obj = m_def->columns[std::size_t(c - 1)].object;
+            const ColumnStore& store = m_columns[std::size_t(c - 1)];
+            // The transaction writes an empty text as NULL: it is as missing as a null.
             if (m_objectProps[std::size_t(obj)].value(QStringLiteral("edit.required")) == u"yes"
-                && m_columns[std::size_t(c - 1)].isNull(r)) {
+                && (store.isNull(r) || (store.type().isText() && store.text(r).isEmpty()))) {
                 column = c;
                 return k;
             }
@@ -421,6 +448,8 @@ int DataGrid::SetValue(int column, int index, const QString& entry)
         table.append(entry);
     else
         table[index - 1] = entry;
+    if (m_changes && RowCount() > 0)
+        m_changes->rowsChanged(1, RowCount());
     return 1;
 }
 
@@ -460,6 +489,8 @@ int DataGrid::InsertRow(int before)
     auto& p = m_buffers[0];
     const std::size_t at = before == 0 ? p.size() : std::size_t(before - 1);
     p.insert(p.begin() + std::ptrdiff_t(at), r);
+    if (m_changes)
+        m_changes->rowsInserted(int(at) + 1, 1);
     return int(at) + 1;
 }
 
@@ -475,6 +506,8 @@ int DataGrid::DeleteRow(int row)
     // to delete there.
     if (!m_def->updateTable.isEmpty() && rowStatus(r) != Status::New && rowStatus(r) != Status::NewModified)
         m_buffers[2].push_back(r);
+    if (m_changes)
+        m_changes->rowsRemoved(row, 1);
     return 1;
 }
 
@@ -489,6 +522,8 @@ int DataGrid::RowsDiscard(int start, int end, Buffer buffer)
         return -1;
     auto& b = m_buffers[int(buffer)];
     b.erase(b.begin() + start - 1, b.begin() + end);
+    if (m_changes && buffer == Buffer::Primary)
+        m_changes->rowsRemoved(start, end - start + 1);
     return 1;
 }
 
@@ -509,6 +544,7 @@ int DataGrid::transferRows(
         return -1;
     std::vector<std::uint32_t> moved(
         m_buffers[int(from)].begin() + start - 1, m_buffers[int(from)].begin() + end);
+    const int n = int(moved.size());
     if (move && &target == this) {
         auto& src = m_buffers[int(from)];
         src.erase(src.begin() + start - 1, src.begin() + end);
@@ -518,6 +554,10 @@ int DataGrid::transferRows(
             at -= moved.size(); // the rows before the insertion point moved up
         at = std::min(at, dst.size());
         dst.insert(dst.begin() + std::ptrdiff_t(at), moved.begin(), moved.end());
+        if (m_changes && from == Buffer::Primary)
+            m_changes->rowsRemoved(start, n);
+        if (m_changes && to == Buffer::Primary)
+            m_changes->rowsInserted(int(at) + 1, n);
         return 1;
     }
     if (target.columnCount() != columnCount())
@@ -546,9 +586,13 @@ int DataGrid::transferRows(
     auto& dst = target.m_buffers[int(to)];
     const std::size_t at = before == 0 ? dst.size() : std::size_t(before - 1);
     dst.insert(dst.begin() + std::ptrdiff_t(at), copies.begin(), copies.end());
+    if (target.m_changes && to == Buffer::Primary)
+        target.m_changes->rowsInserted(int(at) + 1, n);
     if (move) {
         auto& src = m_buffers[int(from)];
         src.erase(src.begin() + start - 1, src.begin() + end);
+        if (m_changes && from == Buffer::Primary)
+            m_changes->rowsRemoved(start, n);
     }
     return 1;
 }
@@ -576,6 +620,8 @@ void DataGrid::beginLoad(std::uint32_t expectedRows)
         m_rowMeta.reserve(expectedRows);
         m_buffers[0].reserve(expectedRows);
     }
+    if (m_changes)
+        m_changes->rowsReset();
 }
 
 bool DataGrid::appendLoadedRow(const std::vector<rt::Value>& values)
@@ -601,11 +647,16 @@ void DataGrid::endLoad()
         if ((v->capacity() - v->size()) * 4 > v->capacity())
             v->shrink_to_fit();
     m_rowMeta.shrink_to_fit();
-    // The filter stays in force across retrieval, and the rows arrive in the current sort.
+    // The filter stays in force across retrieval, and the rows arrive in the current sort: the
+    // observer hears of the loaded rows once, as they are at the end.
+    ChangeObserver* const changes = std::exchange(m_changes, nullptr);
     if (m_filter)
         Filter();
     if (!m_sort.empty())
         Sort();
+    m_changes = changes;
+    if (m_changes)
+        m_changes->rowsReset();
 }
 
 void DataGrid::resetUpdate()
@@ -753,6 +804,8 @@ int DataGrid::SetItem(int row, int column, const rt::Value& value, Buffer b)
     const Status s = rowStatus(r);
     setRowStatus(
         r, (s == Status::New || s == Status::NewModified) ? Status::NewModified : Status::DataModified);
+    if (m_changes && b == Buffer::Primary)
+        m_changes->rowsChanged(row, row);
     return 1;
 }
 
@@ -806,12 +859,16 @@ int DataGrid::SelectRow(int row, bool select)
         for (std::uint32_t r : m_buffers[0])
             m_rowMeta[r] = select ? std::uint8_t(m_rowMeta[r] | kSelectedBit)
                                   : std::uint8_t(m_rowMeta[r] & ~kSelectedBit);
+        if (m_changes && RowCount() > 0)
+            m_changes->rowsChanged(1, RowCount());
         return 1;
     }
     if (!validRow(row, Buffer::Primary))
         return -1;
     std::uint8_t& m = m_rowMeta[storageRow(row, Buffer::Primary)];
     m = select ? std::uint8_t(m | kSelectedBit) : std::uint8_t(m & ~kSelectedBit);
+    if (m_changes)
+        m_changes->rowsChanged(row, row);
     return 1;
 }
 
@@ -853,6 +910,7 @@ int DataGrid::SetFilter(const QString& expression)
 
 int DataGrid::Filter()
 {
+    const Rearranging notice(m_changes);
     auto& primary = m_buffers[0];
     auto& filtered = m_buffers[1];
     if (m_filterRefused)
@@ -984,6 +1042,7 @@ int DataGrid::Sort()
 {
     if (m_sort.empty())
         return 1;
+    const Rearranging notice(m_changes);
     auto& p = m_buffers[0];
     // Computed fields are evaluated once per row into a scratch column before sorting.
     std::vector<ColumnStore> computed;

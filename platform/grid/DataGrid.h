@@ -62,6 +62,7 @@ class Transaction;
 
 namespace grid {
 
+class ChangeObserver;
 class DataGridEvents;
 class RetrieveObserver;
 
@@ -151,6 +152,11 @@ public:
     // Retrieve). Answers 1, or -1 when no retrieval runs.
     int DBCancel();
 
+    // --- who shows the rows ---------------------------------------------------------------
+    // Hears every change to the Primary rows (see ChangeObserver); not owned, nullptr = none.
+    void setChangeObserver(ChangeObserver* observer) { m_changes = observer; }
+    ChangeObserver* changeObserver() const { return m_changes; }
+
     // --- update seam -----------------------------------------------------------------------
     // After a successful Update: every status NotModified, originals := values, Delete emptied.
     void resetUpdate();
@@ -198,9 +204,10 @@ public:
     Status GetItemStatus(int row, int column, Buffer b = Buffer::Primary) const; // column 0 = row
     int SetItemStatus(int row, int column, Buffer b, Status status);
 
-    // Required columns (Edit.Required "yes") without a value: the first after (row, column),
-    // going along the row and then down the buffer; only DataModified/NewModified rows when
-    // `updateOnly`. Answers the row (0 when none) and sets `column` to its column number.
+    // Required columns (Edit.Required "yes") without a value (null, or an empty text, which the
+    // transaction writes as NULL): the first after (row, column), going along the row and then
+    // down the buffer; only DataModified/NewModified rows when `updateOnly`. Answers the row (0
+    // when none) and sets `column` to its column number.
     int FindRequired(Buffer b, int row, int& column, bool updateOnly) const;
 
     // Code table of a choice column ("display\tdata" entries), filled at run time by index
@@ -313,6 +320,7 @@ private:
     sql::Transaction* m_trans = nullptr;
     DataGridEvents* m_events = nullptr;
     RetrieveObserver* m_observer = nullptr;
+    ChangeObserver* m_changes = nullptr;
     int m_stepRows = 2000;
     int m_stepIntervalMs = 50;
     bool m_retrieving = false;

@@ -9,6 +9,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace gridview {
 
@@ -48,79 +49,209 @@ const grid::ColumnDef* dropDownOf(const grid::DataGrid& g, int gridColumn)
 GridModel::GridModel(grid::DataGrid& grid, QObject* parent)
     : QAbstractTableModel(parent)
     , m_grid(grid)
+    , m_def(grid.definition())
+    , m_fields(readFields())
+    , m_rows(grid.RowCount())
 {
-    refresh();
+    m_grid.setChangeObserver(&m_watch);
+}
+
+GridModel::~GridModel()
+{
+    if (m_grid.changeObserver() == &m_watch)
+        m_grid.setChangeObserver(nullptr);
+}
+
+std::vector<GridModel::Field> GridModel::readFields() const
+{
+    std::vector<Field> fields;
+    const grid::Definition* def = m_grid.definition();
+    if (!def)
+        return fields;
+    for (std::size_t k = 0; k < def->objects.size(); ++k) {
+        const grid::ObjectDef& o = def->objects[k];
+        if (o.type != u"column" && o.type != u"compute")
+            continue;
+        const QString band
+            = m_grid.property(o.name + QStringLiteral(".band")).value_or(QStringLiteral("detail"));
+        const QString visible
+            = m_grid.property(o.name + QStringLiteral(".visible")).value_or(QStringLiteral("1"));
+        if ((band != u"detail" && band != u"?") || visible == u"0")
+            continue;
+        const bool computed = o.type == u"compute";
+        const int column
+            = computed ? m_grid.columnCount() + def->computeIndex(o.name) + 1 : m_grid.columnNumber(o.name);
+        // Alignment is a layout choice of the definition, not changed at run time.
+        bool ok = false;
+        const int align = o.props.value(QStringLiteral("alignment")).toInt(&ok);
+        fields.push_back({ o.name, column, computed, ok && align >= 0 && align <= 2 ? align : -1, int(k) });
+    }
+    return fields;
 }
 
 void GridModel::refresh()
 {
-    beginResetModel();
-    if (m_announcedRows >= 0)
-        m_announcedRows = m_grid.RowCount();
-    m_fields.clear();
-    if (const grid::Definition* def = m_grid.definition()) {
-        for (const grid::ObjectDef& o : def->objects) {
-            if (o.type != u"column" && o.type != u"compute")
-                continue;
-            const QString band
-                = m_grid.property(o.name + QStringLiteral(".band")).value_or(QStringLiteral("detail"));
-            const QString visible
-                = m_grid.property(o.name + QStringLiteral(".visible")).value_or(QStringLiteral("1"));
-            if ((band != u"detail" && band != u"?") || visible == u"0")
-                continue;
-            const bool computed = o.type == u"compute";
-            const int column = computed ? m_grid.columnCount() + def->computeIndex(o.name) + 1
-                                        : m_grid.columnNumber(o.name);
-            // Alignment is a layout choice of the definition, not changed at run time.
-            bool ok = false;
-            const int align = o.props.value(QStringLiteral("alignment")).toInt(&ok);
-            m_fields.push_back({ o.name, column, computed, ok && align >= 0 && align <= 2 ? align : -1 });
+    std::vector<Field> fields = readFields();
+    if (m_grid.definition() != m_def) {
+        resetRows(m_retrieving ? std::min(m_rows, m_grid.RowCount()) : m_grid.RowCount());
+        return;
+    }
+    ++m_announcing;
+    // Both lists follow the definition's object order: the fields no longer shown go, then the
+    // fields newly shown come in at their places.
+    for (int i = int(m_fields.size()) - 1; i >= 0; --i) {
+        const int object = m_fields[std::size_t(i)].object;
+        if (std::none_of(fields.begin(), fields.end(), [&](const Field& f) { return f.object == object; })) {
+            beginRemoveColumns(QModelIndex(), i, i);
+            m_fields.erase(m_fields.begin() + i);
+            endRemoveColumns();
         }
     }
+    for (std::size_t j = 0; j < fields.size(); ++j) {
+        if (j < m_fields.size() && m_fields[j].object == fields[j].object) {
+            m_fields[j] = fields[j];
+            continue;
+        }
+        beginInsertColumns(QModelIndex(), int(j), int(j));
+        m_fields.insert(m_fields.begin() + std::ptrdiff_t(j), fields[j]);
+        endInsertColumns();
+    }
+    --m_announcing;
+    if (!m_fields.empty()) {
+        if (m_rows > 0)
+            emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    }
+}
+
+void GridModel::resetRows(int rows)
+{
+    ++m_announcing;
+    beginResetModel();
+    m_rows = rows;
+    m_def = m_grid.definition();
+    m_fields = readFields();
     endResetModel();
+    --m_announcing;
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const
 {
-    if (parent.isValid())
-        return 0;
-    return m_announcedRows >= 0 ? std::min(m_announcedRows, m_grid.RowCount()) : m_grid.RowCount();
+    return parent.isValid() ? 0 : m_rows;
 }
 
 void GridModel::beginRetrieve()
 {
-    beginResetModel();
-    m_announcedRows = 0;
-    endResetModel();
+    resetRows(0);
+    m_retrieving = true;
 }
 
 void GridModel::announceRows()
 {
-    if (m_announcedRows < 0)
+    if (!m_retrieving)
         return;
     const int rows = m_grid.RowCount();
-    if (rows < m_announcedRows) {
-        // Rows went meanwhile (a script deleted some): show the buffer as it is now.
-        beginResetModel();
-        m_announcedRows = rows;
-        endResetModel();
-    } else if (rows > m_announcedRows) {
-        beginInsertRows(QModelIndex(), m_announcedRows, rows - 1);
-        m_announcedRows = rows;
-        endInsertRows();
-    }
+    if (rows > m_rows)
+        inserted(m_rows + 1, rows - m_rows);
 }
 
 void GridModel::endRetrieve(bool reread)
 {
     if (reread) {
-        beginResetModel();
-        m_announcedRows = -1;
-        endResetModel();
+        m_retrieving = false;
+        resetRows(m_grid.RowCount());
         return;
     }
     announceRows();
-    m_announcedRows = -1;
+    m_retrieving = false;
+}
+
+// --- what the engine tells ----------------------------------------------------------------------
+
+void GridModel::changed(int first, int last)
+{
+    last = std::min(last, m_rows);
+    if (first < 1 || first > last || m_fields.empty())
+        return;
+    emit dataChanged(index(first - 1, 0), index(last - 1, columnCount() - 1));
+}
+
+void GridModel::inserted(int first, int count)
+{
+    // Rows a retrieval has not shown yet are announced with the rest of it.
+    if (first < 1 || count < 1 || first > m_rows + 1)
+        return;
+    ++m_announcing;
+    beginInsertRows(QModelIndex(), first - 1, first + count - 2);
+    m_rows += count;
+    endInsertRows();
+    --m_announcing;
+}
+
+void GridModel::removed(int first, int count)
+{
+    const int last = std::min(first + count - 1, m_rows);
+    if (first < 1 || first > last)
+        return;
+    ++m_announcing;
+    beginRemoveRows(QModelIndex(), first - 1, last - 1);
+    m_rows -= last - first + 1;
+    endRemoveRows();
+    --m_announcing;
+}
+
+void GridModel::rearranging()
+{
+    ++m_announcing;
+    emit layoutAboutToBeChanged();
+    m_kept = persistentIndexList();
+    m_keptRows.clear();
+    for (const QModelIndex& i : std::as_const(m_kept))
+        m_keptRows.push_back(i.row() < m_grid.RowCount()
+                ? std::int64_t(m_grid.storageRow(i.row() + 1, grid::Buffer::Primary))
+                : -1);
+}
+
+void GridModel::rearranged()
+{
+    const int rows = m_retrieving ? std::min(m_rows, m_grid.RowCount()) : m_grid.RowCount();
+    // Where each kept row is now: one pass over the rows, for the few rows views keep.
+    std::unordered_map<std::uint32_t, int> now;
+    for (const std::int64_t r : m_keptRows)
+        if (r >= 0)
+            now.emplace(std::uint32_t(r), -1);
+    std::size_t left = now.size();
+    for (int row = 0; left > 0 && row < rows; ++row) {
+        const auto it = now.find(m_grid.storageRow(row + 1, grid::Buffer::Primary));
+        if (it != now.end() && it->second < 0) {
+            it->second = row;
+            --left;
+        }
+    }
+    QModelIndexList to;
+    to.reserve(m_kept.size());
+    for (qsizetype k = 0; k < m_kept.size(); ++k) {
+        const QModelIndex& from = m_kept[k];
+        int row = m_keptRows[std::size_t(k)] >= 0 ? now[std::uint32_t(m_keptRows[std::size_t(k)])] : -1;
+        if (row < 0)
+            row = std::min(from.row(), rows - 1); // its row left Primary: the number stays
+        to << (row >= 0 ? createIndex(row, from.column()) : QModelIndex());
+    }
+    m_rows = rows;
+    changePersistentIndexList(m_kept, to);
+    m_kept.clear();
+    m_keptRows.clear();
+    emit layoutChanged();
+    --m_announcing;
+}
+
+void GridModel::replaced()
+{
+    // A retrieval in steps announces its rows itself; only rows gone or a new definition here.
+    const int rows = m_grid.RowCount();
+    if (m_retrieving && rows >= m_rows && m_grid.definition() == m_def)
+        return;
+    resetRows(m_retrieving ? std::min(m_rows, rows) : rows);
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const
@@ -336,7 +467,7 @@ QPixmap GridModel::handPixmap()
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || index.column() >= int(m_fields.size()))
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const Field& field = m_fields[std::size_t(index.column())];

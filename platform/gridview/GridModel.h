@@ -18,8 +18,15 @@
 // - The row focus indicator (Hand!) shows as a pointing hand beside the current row.
 //
 // The model never writes to the engine: edits go through the view's pipeline (itemchanged /
-// itemerror) and scripts call SetItem directly; callers announce their changes with refresh().
+// itemerror) and scripts call SetItem directly. The model hears the engine's changes to the
+// rows (grid::ChangeObserver) and announces them as Qt models do: changed rows as dataChanged,
+// inserted and removed rows as such, Filter and Sort as a layout change that keeps every
+// persistent index on its row (one whose row left Primary keeps its number, within the rows),
+// and a reset only where the rows were replaced as a whole (a new data object, a load). The
+// current cell, an open editor and the selection so stay on their rows. Properties changed by
+// Modify are re-read with refresh().
 
+#include "platform/grid/ChangeObserver.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QAbstractTableModel>
@@ -40,6 +47,7 @@ public:
     };
 
     explicit GridModel(grid::DataGrid& grid, QObject* parent = nullptr);
+    ~GridModel() override; // the engine must still be there
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -47,13 +55,17 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // The fields shown, re-read from the definition (after setDataObject or Modify).
+    // The fields shown, re-read from the definition (after Modify): columns that came or went are
+    // announced as such, and every cell and heading is drawn again.
     void refresh();
     // A retrieval in steps (RetrieveProgress): the rows shown are those announced so far, since
     // the engine's Primary buffer grows between two announcements.
     void beginRetrieve(); // the old rows go
     void announceRows(); // the rows that arrived since the last call join the end
     void endRetrieve(bool reread); // reread: the filter or sort changed the rows shown so far
+    // The engine is changing the rows (a ChangeObserver call is being announced): the moves of
+    // the current cell that Qt makes meanwhile are no moves of the user.
+    bool announcing() const { return m_announcing > 0; }
     // Engine column number (1-based; computed fields follow the columns) and name of a shown field.
     int gridColumn(int section) const;
     QString fieldName(int section) const;
@@ -81,14 +93,49 @@ private:
         int gridColumn;
         bool computed;
         int alignment; // -1 by type, else 0 left, 1 right, 2 centre
+        int object; // index in the definition's objects: the fields are in this order
     };
+    // Hears the engine (grid::ChangeObserver) for the model; its names would hide the model's
+    // signals of the same names.
+    class EngineWatch : public grid::ChangeObserver {
+    public:
+        explicit EngineWatch(GridModel& model)
+            : m_model(model)
+        {
+        }
+        void rowsChanged(int first, int last) override { m_model.changed(first, last); }
+        void rowsInserted(int first, int count) override { m_model.inserted(first, count); }
+        void rowsRemoved(int first, int count) override { m_model.removed(first, count); }
+        void rowsRearranging() override { m_model.rearranging(); }
+        void rowsRearranged() override { m_model.rearranged(); }
+        void rowsReset() override { m_model.replaced(); }
+
+    private:
+        GridModel& m_model;
+    };
+    std::vector<Field> readFields() const;
+    void changed(int first, int last);
+    void inserted(int first, int count);
+    void removed(int first, int count);
+    void rearranging();
+    void rearranged();
+    void replaced();
+    void resetRows(int rows);
     QString displayText(int row, const Field& f) const;
     bool shownOnRow(int row, const Field& f) const;
 
     grid::DataGrid& m_grid;
+    EngineWatch m_watch { *this };
+    const grid::Definition* m_def = nullptr; // the definition m_fields were read from
     std::vector<Field> m_fields;
     int m_indicatorRow = 0;
-    int m_announcedRows = -1; // while retrieving: rows shown; -1 otherwise (all of Primary)
+    // Rows shown: all of Primary, except while a retrieval in steps announces them.
+    int m_rows = 0;
+    bool m_retrieving = false;
+    int m_announcing = 0;
+    // Between rearranging and rearranged: the persistent indexes and their storage rows.
+    QModelIndexList m_kept;
+    std::vector<std::int64_t> m_keptRows;
 };
 
 } // namespace gridview

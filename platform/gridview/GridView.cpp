@@ -23,6 +23,8 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include <utility>
+
 namespace gridview {
 
 // Hands every commit of the in-place editor to the view's pipeline; the model is never written.
@@ -48,10 +50,17 @@ public:
             editor = QStyledItemDelegate::createEditor(parent, option, index);
         }
         m_view->m_editor = editor;
+        m_view->m_editorIndex = index;
         return editor;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
+        // Qt loads an open editor again whenever its row is announced as changed: only a new
+        // value of its own cell replaces what is being typed.
+        const QVariant value = index.data(Qt::EditRole);
+        if (editor->property(kLoadedValue) == value)
+            return;
+        editor->setProperty(kLoadedValue, value);
         auto* combo = qobject_cast<QComboBox*>(editor);
         if (!combo) {
             QStyledItemDelegate::setEditorData(editor, index);
@@ -85,13 +94,41 @@ public:
     }
     bool eventFilter(QObject* object, QEvent* event) override
     {
+        if (event->type() != QEvent::FocusOut)
+            return QStyledItemDelegate::eventFilter(object, event);
         // Focus leaving the grid keeps the edit pending: losefocus decides (AcceptText).
-        if (event->type() == QEvent::FocusOut && !m_view->holds(QApplication::focusWidget()))
+        if (!m_view->holds(QApplication::focusWidget()))
             return false;
-        return QStyledItemDelegate::eventFilter(object, event);
+        // A press elsewhere in the grid moved the focus: the entry is applied first, and when it
+        // is refused the press that follows is not the grid's to handle.
+        const bool byPress = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+        const bool handled = QStyledItemDelegate::eventFilter(object, event);
+        if (byPress && m_view->m_editor == object && m_view->entryOpen())
+            m_view->m_swallowPress = true;
+        return handled;
     }
     mutable bool m_rejected = false;
     mutable bool m_keepFocus = false;
+
+private:
+    static constexpr const char* kLoadedValue = "rt_loaded_value"; // the value an editor shows
+    GridView* m_view;
+};
+
+// The current cell leaves an open entry only once the entry is applied (or refused with a
+// result that lets the focus move), whatever moves it: keys, clicks or scripts.
+class GridSelectionModel : public QItemSelectionModel {
+public:
+    GridSelectionModel(GridView* view, QAbstractItemModel* model)
+        : QItemSelectionModel(model, view)
+        , m_view(view)
+    {
+    }
+    void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
+    {
+        if (m_view->leavesEntryFor(index))
+            QItemSelectionModel::setCurrentIndex(index, command);
+    }
 
 private:
     GridView* m_view;
@@ -112,7 +149,30 @@ GridView::GridView(QWidget* parent)
     : QTableView(parent)
 {
     m_model = new GridModel(m_grid, this);
+    // Before the view and its selection model hear of it, which move the current cell to a
+    // neighbour when its row goes: the current row keeps its number instead.
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+        [this](const QModelIndex&, int first, int last) {
+            const QModelIndex current = currentIndex();
+            m_keptCurrent = current.isValid() && current.row() >= first && current.row() <= last
+                ? current
+                : QModelIndex();
+        });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &GridView::keepCurrentRow);
     setModel(m_model);
+    for (const auto signal : { &QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved })
+        connect(m_model, signal, this, &GridView::followCurrentRow);
+    // Qt leaves the editing state when rows go, even with the editor still open on its row: the
+    // view would then open a second editor.
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (entryOpen())
+            setState(EditingState);
+    });
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &GridView::followCurrentRow);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &GridView::followCurrentRow);
+    QItemSelectionModel* initial = selectionModel();
+    setSelectionModel(new GridSelectionModel(this, m_model));
+    delete initial;
     m_retrieveProgress = new RetrieveProgress(this);
     m_grid.setRetrieveObserver(m_retrieveProgress);
     setItemDelegate(new CellDelegate(this));
@@ -120,13 +180,18 @@ GridView::GridView(QWidget* parent)
     setSelectionMode(QAbstractItemView::NoSelection); // the engine's selected rows are drawn instead
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
         | QAbstractItemView::AnyKeyPressed);
-    horizontalHeader()->viewport()->installEventFilter(this);
+    // Sees the events of the header and of the editors too: no filter of their own, or a press
+    // would be raised twice.
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &GridView::focusMoved);
 }
 
 GridView::~GridView()
 {
+    // The model tells the engine that it stops listening, so it goes before the engine (a
+    // member, which goes before the children).
+    disconnect(m_model, nullptr, this, nullptr);
+    delete std::exchange(m_model, nullptr);
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     qApp->removeEventFilter(this);
     // An editor still open is deleted with the base classes: its focus-out must not reach the
@@ -144,7 +209,6 @@ int GridView::setDataObject(const QString& name)
 
 void GridView::refresh()
 {
-    const QModelIndex current = currentIndex();
     m_model->refresh();
     for (QPushButton* b : m_buttons)
         delete b;
@@ -177,14 +241,6 @@ void GridView::refresh()
         }
     }
     layoutButtons();
-    if (current.isValid() && current.row() < m_model->rowCount()
-        && current.column() < m_model->columnCount()) {
-        // The same cell again: no focus events, the rows only were redrawn.
-        m_restoringCurrent = true;
-        selectionModel()->setCurrentIndex(
-            m_model->index(current.row(), current.column()), QItemSelectionModel::NoUpdate);
-        m_restoringCurrent = false;
-    }
     syncPreview();
 }
 
@@ -284,6 +340,8 @@ int GridView::SetRow(int row)
     setAutoScroll(false); // a row on the page stays where it is
     selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
     setAutoScroll(auto_);
+    if (currentIndex() != target)
+        return -1; // the open entry was refused
     if (row < FirstRowOnPage() || row > LastRowOnPage())
         scrollTo(target, QAbstractItemView::EnsureVisible);
     return 1;
@@ -302,9 +360,9 @@ int GridView::SetColumn(int column)
 {
     for (int s = 0; s < m_model->columnCount(); ++s)
         if (m_model->gridColumn(s) == column) {
-            selectionModel()->setCurrentIndex(
-                m_model->index(std::max(currentIndex().row(), 0), s), QItemSelectionModel::NoUpdate);
-            return 1;
+            const QModelIndex target = m_model->index(std::max(currentIndex().row(), 0), s);
+            selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+            return currentIndex() == target ? 1 : -1; // -1: the open entry was refused
         }
     return -1;
 }
@@ -362,12 +420,30 @@ int GridView::SetRowFocusIndicator(RowFocusIndicator indicator)
     return 1;
 }
 
+void GridView::keepCurrentRow()
+{
+    const QModelIndex kept = std::exchange(m_keptCurrent, QModelIndex());
+    if (!kept.isValid() || m_model->rowCount() == 0)
+        return;
+    const QScopedValueRollback<bool> restoring(m_restoringCurrent, true);
+    selectionModel()->setCurrentIndex(
+        m_model->index(std::min(kept.row(), m_model->rowCount() - 1), kept.column()),
+        QItemSelectionModel::NoUpdate);
+}
+
+void GridView::followCurrentRow()
+{
+    if (m_indicator == RowFocusIndicator::Hand)
+        m_model->setIndicatorRow(GetRow());
+}
+
 void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    if (m_indicator == RowFocusIndicator::Hand)
-        m_model->setIndicatorRow(current.isValid() ? current.row() + 1 : 0);
-    if (m_restoringCurrent)
+    if (!m_model) // going
+        return;
+    followCurrentRow();
+    if (m_restoringCurrent || m_model->announcing())
         return;
     if (current.isValid() && current.row() != previous.row())
         rt::deliver_event(this, "rowfocuschanged", qint32(current.row() + 1));
@@ -394,8 +470,6 @@ int GridView::acceptEdit(int row, int section, const QString& text)
         if (rc == 2) {
             m_grid.SetItem(row, column, grid::bridge::nullOf(m_grid.columnType(column)));
             delegate->m_keepFocus = false;
-            const QModelIndex changed = m_model->index(row - 1, section);
-            emit m_model->dataChanged(changed, changed);
             return 1;
         }
         if (rc == 0)
@@ -410,11 +484,15 @@ int GridView::acceptEdit(int row, int section, const QString& text)
         return -1;
     }
     delegate->m_keepFocus = false;
-    if (m_grid.SetItem(row, column, *value) != 1)
-        return -1;
-    const QModelIndex changed = m_model->index(row - 1, section);
-    emit m_model->dataChanged(changed, changed);
-    return 1;
+    return m_grid.SetItem(row, column, *value) == 1 ? 1 : -1;
+}
+
+bool GridView::leavesEntryFor(const QModelIndex& target)
+{
+    // A handler of the pipeline moving the current cell does not apply the entry again.
+    if (m_restoringCurrent || m_inPipeline || !entryOpen() || target == m_editorIndex)
+        return true;
+    return AcceptText() == 1 || !entryOpen();
 }
 
 void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
@@ -432,13 +510,17 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
 
 int GridView::AcceptText()
 {
-    if (!m_editor || m_editor->isHidden()) // none open, or a closed one not yet deleted
+    if (!entryOpen())
         return 1;
     auto* delegate = static_cast<CellDelegate*>(itemDelegate());
     delegate->m_rejected = false;
     commitData(m_editor);
     if (delegate->m_rejected) {
-        if (!delegate->m_keepFocus)
+        // A refused entry keeps the focus in its cell, wherever the focus went meanwhile: the
+        // screen shows no typed value as if it were stored.
+        if (delegate->m_keepFocus)
+            m_editor->setFocus();
+        else
             closeEditor(m_editor, QAbstractItemDelegate::RevertModelCache);
         return -1;
     }
@@ -460,8 +542,10 @@ bool GridView::holds(const QWidget* w) const
 void GridView::focusMoved(QWidget*, QWidget* now)
 {
     // While an entry is being applied the focus may go to a message box and come back: that
-    // is no loss of focus (a losefocus there would apply the same entry a second time).
-    if (m_inPipeline)
+    // is no loss of focus (a losefocus there would apply the same entry a second time). The
+    // focus comes back after the box's window has gone, through a moment when no widget holds
+    // it: only a widget outside the grid taking the focus is a loss.
+    if (m_inPipeline || !now)
         return;
     const bool is = holds(now);
     if (m_hasFocus && !is) {
@@ -494,11 +578,56 @@ bool GridView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress)
         raiseKey(watched, event);
+    if (swallowed(watched, event))
+        return true;
     if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* m = static_cast<QMouseEvent*>(event);
         pressed(m->position().toPoint(), m->button(), true);
     }
     return QTableView::eventFilter(watched, event);
+}
+
+bool GridView::swallowed(QObject* watched, QEvent* event)
+{
+    const QEvent::Type t = event->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::MouseButtonRelease)
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    const bool inside = w && (w == this || isAncestorOf(w));
+    if (t == QEvent::MouseButtonRelease) {
+        const bool swallow = m_swallowRelease && inside;
+        if (swallow)
+            m_swallowRelease = false;
+        return swallow;
+    }
+    // The press whose focus change had the open entry refused: the current cell stays where
+    // the editor is, so nothing of the press reaches the grid (nor its release).
+    const bool swallow = m_swallowPress && inside;
+    m_swallowPress = false;
+    m_swallowRelease = swallow;
+    return swallow;
+}
+
+void GridView::keyPressEvent(QKeyEvent* event)
+{
+    // A key the editor passes on that moves the current cell applies the open entry before the
+    // grid takes the focus from the editor (which would apply it a second time); a refused
+    // entry keeps the key from moving anything.
+    static const std::pair<int, CursorAction> moves[] = { { Qt::Key_Up, MoveUp }, { Qt::Key_Down, MoveDown },
+        { Qt::Key_Left, MoveLeft }, { Qt::Key_Right, MoveRight }, { Qt::Key_Home, MoveHome },
+        { Qt::Key_End, MoveEnd }, { Qt::Key_PageUp, MovePageUp }, { Qt::Key_PageDown, MovePageDown } };
+    if (entryOpen()) {
+        for (const auto& [key, action] : moves) {
+            if (event->key() != key)
+                continue;
+            const QModelIndex target = moveCursor(action, event->modifiers());
+            if (target.isValid() && target != currentIndex() && !leavesEntryFor(target)) {
+                event->accept();
+                return;
+            }
+        }
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void GridView::mousePressEvent(QMouseEvent* event)

@@ -19,15 +19,20 @@
 //   3 rejects it silently and lets the focus move. Text that converts raises
 //   itemchanged(row, column, text) BEFORE the value is stored: 0 stores it (status as SetItem),
 //   1 rejects it, 2 rejects it and lets the focus move. A rejected entry keeps the focus in the
-//   cell with its editor open again, except where the result lets the focus move.
+//   cell with its editor open again, except where the result lets the focus move, and keeps the
+//   current cell where the editor is: the key, click, SetRow or SetColumn that would have moved
+//   it moves nothing (SetRow and SetColumn answer -1), and a press in the grid that took the focus
+//   from the entry is swallowed with its release (no clicked). One attempt, one message.
 //   An entry left as it was opened raises nothing and changes no status.
 // - Mouse: clicked(x, y, row, object) for a left press (row 0 on the header, the object the
 //   column or its header text "<col>_t"), rbuttondown(x, y, row, object) for a right press,
 //   buttonclicked(row, 0, button) for a press on a button object of the header band.
 // - Focus: getfocus() when the focus enters the grid or its editor from elsewhere, losefocus()
-//   when it leaves both. An open edit is not applied when the focus leaves the grid: it stays
-//   pending for losefocus, whose handler applies it with AcceptText (the grid ancestor does).
-//   The focus going to a message box while an entry is applied is no loss of focus.
+//   when a widget outside both takes it (no widget holding the focus, as while windows change,
+//   is no loss). An open edit is not applied when the focus leaves the grid: it stays pending
+//   for losefocus, whose handler applies it with AcceptText (the grid ancestor does); when that
+//   refuses it, the focus comes back to the cell. The focus going to a message box while an
+//   entry is applied is no loss of focus.
 // - Drop-down and code-table columns edit in a list of their entries (the child list's rows, the
 //   code table's entries); the data value of the picked entry goes through the pipeline.
 // - Drawing objects of the detail band (rectangle, line) are drawn on every row under the
@@ -66,7 +71,8 @@ public:
     RetrieveProgress* retrieveProgress() const { return m_retrieveProgress; }
     // Assigns the data object (the engine's setDataObject) and rebuilds the columns and buttons.
     int setDataObject(const QString& name);
-    // After changing the engine directly (Retrieve, SetItem, InsertRow, Modify, SelectRow...).
+    // After changing the engine's properties directly (engine().Modify): the columns, headings,
+    // buttons and print preview follow. Rows and items the engine announces itself.
     void refresh();
 
     int GetRow() const;
@@ -111,6 +117,7 @@ protected slots:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -118,26 +125,39 @@ protected:
 
 private:
     friend class CellDelegate;
+    friend class GridSelectionModel;
+    // An editor is open (a closed one stays hidden until it is deleted).
+    bool entryOpen() const { return m_editor && !m_editor->isHidden(); }
+    bool leavesEntryFor(const QModelIndex& target); // false: a refused entry keeps the cell
     void layoutButtons();
     void pressed(const QPoint& viewportPos, Qt::MouseButton button, bool header);
     bool raiseKey(QObject* receiver, QEvent* event);
+    bool swallowed(QObject* watched, QEvent* event);
     bool holds(const QWidget* w) const; // the grid, its editor or a popup the editor opened
     void focusMoved(QWidget* old, QWidget* now);
+    void keepCurrentRow(); // after rows went: the current row's number again, within the rows
+    void followCurrentRow(); // the hand beside the current row, wherever the rows moved it
     void drawDetailObjects(QPainter& painter);
     void syncPreview();
 
     grid::DataGrid m_grid;
     GridModel* m_model = nullptr;
     QPointer<QWidget> m_editor;
+    QPersistentModelIndex m_editorIndex; // the cell m_editor edits
     std::vector<QPushButton*> m_buttons;
     QWidget* m_band = nullptr; // header band: holds the button objects
     // The key event last raised: a key that an editor passes on to the grid is one event.
     const QEvent* m_lastKey = nullptr;
     ulong m_lastKeyTime = 0;
     RowFocusIndicator m_indicator = RowFocusIndicator::Off;
-    bool m_restoringCurrent = false; // refresh() putting the current cell back
+    bool m_restoringCurrent = false; // keepCurrentRow() putting the current cell back
+    QModelIndex m_keptCurrent; // the current cell while its row is being removed
     bool m_inPipeline = false; // acceptEdit running
     bool m_hasFocus = false; // the grid or its editor holds the focus
+    // A press in the grid took the focus from an entry that was then refused: that press and
+    // its release are swallowed.
+    bool m_swallowPress = false;
+    bool m_swallowRelease = false;
     PrintPreview* m_preview = nullptr;
     RetrieveProgress* m_retrieveProgress = nullptr;
 };

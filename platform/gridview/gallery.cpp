@@ -36,7 +36,6 @@ QWidget* sampleGrid()
     auto* view = new gridview::GridView;
     view->setDataObject(QStringLiteral("d_gallery_grid"));
     view->engine().SelectRow(2, true);
-    view->refresh();
     view->SetRow(2);
     view->setWindowTitle(QStringLiteral("Lots"));
     view->resize(480, 190);

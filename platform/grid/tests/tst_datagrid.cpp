@@ -257,6 +257,9 @@ TEST_F(DataGridTest, ModifiedRowsAndRequiredColumns)
     ASSERT_EQ(g.SetItem(3, u"name", kText), 1);
     column = 0;
     EXPECT_EQ(g.FindRequired(Buffer::Primary, 1, column, true), added);
+    // An empty text is written as NULL: it is missing too.
+    ASSERT_EQ(g.SetItem(added, u"name", rt::Value::fromString(QStringLiteral(""))), 1);
+    EXPECT_EQ(g.FindRequired(Buffer::Primary, 1, column, true), added);
     ASSERT_EQ(g.SetItem(added, u"name", kText), 1);
     column = 0;
     EXPECT_EQ(g.FindRequired(Buffer::Primary, 1, column, false), 0);

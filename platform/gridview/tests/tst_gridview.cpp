@@ -8,16 +8,30 @@
 #include "testsupport/ScopedTimeZone.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+
+// Texts as texts in the failure messages.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -26,7 +40,7 @@ const char* kJson = R"json({
   "datawindow": { "header.height": "22" },
   "objects": [
     { "type": "column", "name": "id", "coltype": "number" },
-    { "type": "column", "name": "name", "coltype": "char(20)" },
+    { "type": "column", "name": "name", "coltype": "char(20)", "properties": { "edit.required": "yes" } },
     { "type": "column", "name": "due", "coltype": "date", "properties": { "format": "yyyy-mm-dd" } },
     { "type": "compute", "name": "c_twice", "expression": "id * 2", "properties": { "format": "0.00" } },
     { "type": "text", "name": "name_t", "band": "header", "properties": { "text": "Name" } },
@@ -43,6 +57,11 @@ public:
     QString editorTextAtKey;
     bool editing() const { return state() == QAbstractItemView::EditingState; }
 
+    Q_INVOKABLE qint32 rowfocuschanging(qint32 current, qint32 next)
+    {
+        log << QStringLiteral("rowfocuschanging %1 %2").arg(current).arg(next);
+        return 0;
+    }
     Q_INVOKABLE qint32 rowfocuschanged(qint32 row)
     {
         log << QStringLiteral("rowfocuschanged %1").arg(row);
@@ -368,6 +387,99 @@ TEST_F(GridViewTest, LosingTheFocusLeavesTheEditForLoseFocus)
     view.AcceptText();
 }
 
+TEST_F(GridViewTest, TheCurrentCellAndTheSelectionStayOnTheirRowThroughChanges)
+{
+    // Row 5 (id 5) is current, selected in the view and in the engine, and its name is being
+    // edited when a script changes the rows. The engine's changes need no refresh().
+    struct Case {
+        const char* name;
+        std::function<void(grid::DataGrid&)> change;
+        int row; // where row 5 is afterwards
+        int rows;
+        int changed = 0; // the row whose cells (the computed field too) are announced as changed
+        const char* typed = "typed"; // the editor's text afterwards
+    } const cases[] = {
+        { "edit of the row",
+            [](grid::DataGrid& g) { g.SetItem(5, u"due", rt::Value::fromDate(QDate(2027, 1, 2))); }, 5, 100,
+            5 },
+        { "edit of the cell being edited",
+            [](grid::DataGrid& g) { g.SetItem(5, u"name", rt::Value::fromString(QStringLiteral("set"))); }, 5,
+            100, 5, "set" },
+        { "edit of another row", [](grid::DataGrid& g) { g.SetItem(6, u"id", rt::Value::fromLongLong(60)); },
+            5, 100, 6 },
+        { "insert above", [](grid::DataGrid& g) { g.InsertRow(2); }, 6, 101 },
+        { "insert below", [](grid::DataGrid& g) { g.InsertRow(0); }, 5, 101 },
+        { "delete above", [](grid::DataGrid& g) { g.DeleteRow(1); }, 4, 99 },
+        { "delete below", [](grid::DataGrid& g) { g.DeleteRow(9); }, 5, 99 },
+        { "move above",
+            [](grid::DataGrid& g) { g.RowsMove(1, 2, grid::Buffer::Primary, g, 10, grid::Buffer::Primary); },
+            3, 100 },
+        { "sort", [](grid::DataGrid& g) { g.SetSort(QStringLiteral("id D")), g.Sort(); }, 96, 100 },
+        { "filter",
+            [](grid::DataGrid& g) { g.SetFilter(QStringLiteral("id <> 3 and id <> 50")), g.Filter(); }, 4,
+            98 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_EQ(view.SetRow(5), 1);
+        ASSERT_EQ(view.SetColumn(QStringLiteral("name")), 1);
+        view.selectionModel()->select(
+            view.currentIndex(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view.engine().SelectRow(5, true);
+        QLineEdit* editor = openEditor(5, "name");
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QStringLiteral("typed"));
+        view.log.clear();
+        QSignalSpy changed(view.gridModel(), &QAbstractItemModel::dataChanged);
+
+        c.change(view.engine());
+        QApplication::processEvents();
+        EXPECT_EQ(view.verticalHeader()->count(), c.rows);
+        EXPECT_EQ(view.GetRow(), c.row);
+        EXPECT_EQ(view.GetColumnName(), QStringLiteral("name"));
+        EXPECT_EQ(view.engine().GetItemNumber(view.GetRow(), u"id").value_or(0), 5);
+        EXPECT_TRUE(view.selectionModel()->isRowSelected(c.row - 1));
+        EXPECT_EQ(view.gridModel()->index(c.row - 1, 0).data(Qt::BackgroundRole).value<QBrush>(),
+            QApplication::palette().brush(QPalette::Highlight));
+        EXPECT_TRUE(view.editing());
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.typed));
+        EXPECT_TRUE(view.log.filter(QStringLiteral("focuschang")).isEmpty())
+            << view.log.join(u';').toStdString();
+        if (c.changed) {
+            const QModelIndex total = view.gridModel()->index(c.changed - 1, 3);
+            EXPECT_TRUE(std::any_of(changed.begin(), changed.end(), [&](const QList<QVariant>& args) {
+                return QItemSelectionRange(args[0].toModelIndex(), args[1].toModelIndex()).contains(total);
+            }));
+            EXPECT_EQ(total.data().toString(),
+                QString::number(2 * view.engine().GetItemNumber(c.changed, u"id").value_or(0), 'f', 2));
+        }
+        // A refresh after the change (the former way) changes nothing more.
+        view.refresh();
+        EXPECT_EQ(view.GetRow(), c.row);
+        EXPECT_TRUE(view.editing());
+        view.changedResult = 2;
+        view.AcceptText();
+        view.changedResult = 0;
+    }
+}
+
+TEST_F(GridViewTest, DeletingTheCurrentRowKeepsItsNumber)
+{
+    ASSERT_EQ(view.SetRow(5), 1);
+    ASSERT_EQ(view.SetColumn(QStringLiteral("name")), 1);
+    view.log.clear();
+    ASSERT_EQ(view.engine().DeleteRow(5), 1);
+    EXPECT_EQ(view.GetRow(), 5);
+    EXPECT_EQ(view.GetColumnName(), QStringLiteral("name"));
+    EXPECT_EQ(view.engine().GetItemNumber(view.GetRow(), u"id").value_or(0), 6);
+    ASSERT_EQ(view.SetRow(99), 1);
+    view.log.clear();
+    ASSERT_EQ(view.engine().DeleteRow(99), 1);
+    EXPECT_EQ(view.GetRow(), 98); // the last row went: the new last row
+    EXPECT_TRUE(view.log.isEmpty()) << view.log.join(u';').toStdString();
+}
+
 TEST_F(GridViewTest, HandIndicatorAndColumnBackgroundAreDrawn)
 {
     auto hand = [&](int row) {
@@ -463,6 +575,212 @@ TEST(GridViewChoiceTest, DropDownAndCodeTableEditStoreTheDataValue)
         EXPECT_EQ(i.data().toString(), QString::fromLatin1(c.shown));
     }
     EXPECT_EQ(view.engine().GetItemString(1, u"state").value_or(QString()), QStringLiteral("O"));
+}
+
+// --- the grid as a user meets it: real key presses and clicks, real message boxes ------------
+
+// Answers every real message box with its default button once the box holds the focus: the box
+// runs its own event loop and takes the focus from the grid, as on a desktop. When it has gone,
+// the window it covered is active again (a desktop's window manager does that; the offscreen
+// platform does not).
+class MessageBoxUser : public QObject {
+public:
+    MessageBoxUser() { qApp->installEventFilter(this); }
+    ~MessageBoxUser() override { qApp->removeEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (!box)
+            return false;
+        if (event->type() == QEvent::Show) {
+            texts << box->text();
+            m_covered = QApplication::activeWindow();
+        } else if (event->type() == QEvent::WindowActivate) {
+            QTimer::singleShot(0, box, [box] { box->defaultButton()->click(); });
+        } else if (event->type() == QEvent::Hide && m_covered) {
+            QTimer::singleShot(0, m_covered, [w = m_covered] {
+                if (w && !QApplication::activeModalWidget())
+                    w->activateWindow();
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_covered;
+};
+
+// A window with the grid and a field beside it, so the focus can leave the grid within the window.
+class GridInputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!grid::DefinitionRegistry::find(QStringLiteral("t_view")))
+            grid::DefinitionRegistry::add(grid::Definition::parse(QByteArray(kJson)));
+        ASSERT_EQ(view->setDataObject(QStringLiteral("t_view")), 1);
+        auto& g = view->engine();
+        for (int i = 1; i <= 20; ++i) {
+            const int r = g.InsertRow(0);
+            g.SetItem(r, u"id", rt::Value::fromLongLong(i));
+            g.SetItem(r, u"name", rt::Value::fromString(QStringLiteral("row %1").arg(i)));
+        }
+        view->refresh();
+        window.resize(520, 420);
+        view->setGeometry(0, 0, 420, 400);
+        outside->setGeometry(430, 10, 80, 24);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    QPoint cell(int row, const char* column) const
+    {
+        const int s = view->gridModel()->sectionOf(QString::fromLatin1(column));
+        return { view->columnViewportPosition(s) + 5, view->rowViewportPosition(row - 1) + 4 };
+    }
+    // Lets the queued work of an input run: a message box's window going and the grid's window
+    // active again.
+    void settle()
+    {
+        QApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    void click(int row, const char* column)
+    {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell(row, column));
+        settle();
+    }
+    // Keys as typed: to the widget that holds the focus (the grid or its editor).
+    void type(const QString& keys)
+    {
+        for (const QChar c : keys) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            settle();
+        }
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
+    {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+        settle();
+    }
+    QString editorText() const
+    {
+        auto* e = qobject_cast<QLineEdit*>(view->currentEditor());
+        return e && e->isVisible() ? e->text() : QStringLiteral("<closed>");
+    }
+
+    QWidget window;
+    ProbeGrid* view = new ProbeGrid;
+    QLineEdit* outside = new QLineEdit(&window);
+    MessageBoxUser user;
+
+private:
+    bool m_parented = [this] {
+        view->setParent(&window);
+        return true;
+    }();
+};
+
+TEST_F(GridInputTest, AClearedRequiredTextIsMissing)
+{
+    click(2, "name");
+    key(Qt::Key_F2);
+    ASSERT_EQ(editorText(), QStringLiteral("row 2"));
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(view->GetColumnName(), QStringLiteral("due"));
+    EXPECT_EQ(view->engine().GetItemString(2, u"name").value_or(QStringLiteral("null")), QString());
+    // The transaction writes the empty text as NULL: the grid reports the value as missing.
+    int column = 0;
+    EXPECT_EQ(view->engine().FindRequired(grid::Buffer::Primary, 1, column, true), 2);
+    EXPECT_EQ(view->engine().columnName(column), QStringLiteral("name"));
+}
+
+TEST_F(GridInputTest, ARefusedEntryKeepsTheCellWhereItsEditorIs)
+{
+    // Typing "abc" into the number column of row 7, then moving away by a click on another
+    // row and column, or by a key that moves the current cell.
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+    } const cases[] = {
+        { "click on another row", [this] { click(9, "name"); } },
+        { "click on the header",
+            [this] {
+                QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+            } },
+        { "arrow down", [this] { key(Qt::Key_Down); } },
+        { "tab", [this] { key(Qt::Key_Tab); } },
+        { "a script's SetRow", [this] { EXPECT_EQ(view->SetRow(9), -1); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(7, "id");
+        type(QStringLiteral("abc"));
+        ASSERT_EQ(editorText(), QStringLiteral("abc"));
+        view->log.clear();
+        user.texts.clear();
+        c.leave();
+        settle();
+        EXPECT_EQ(user.texts, QStringList { QStringLiteral("Item 'abc' does not pass validation test.") });
+        EXPECT_EQ(view->GetRow(), 7);
+        EXPECT_EQ(view->GetColumnName(), QStringLiteral("id"));
+        EXPECT_EQ(editorText(), QStringLiteral("abc"));
+        EXPECT_EQ(QApplication::focusWidget(), view->currentEditor());
+        EXPECT_TRUE(view->log.filter(QStringLiteral("rowfocus")).isEmpty())
+            << view->log.join(u';').toStdString();
+        EXPECT_EQ(view->engine().GetItemNumber(7, u"id").value_or(0), 7);
+        // A correct entry then lets the focus move as asked.
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("70"));
+        view->log.clear();
+        user.texts.clear();
+        click(9, "name");
+        EXPECT_TRUE(user.texts.isEmpty());
+        EXPECT_EQ(view->GetRow(), 9);
+        EXPECT_EQ(view->engine().GetItemNumber(7, u"id").value_or(0), 70);
+        EXPECT_EQ(view->gridModel()->index(6, 3).data().toString(), QStringLiteral("140.00"));
+        EXPECT_EQ(view->log.filter(QStringLiteral("rowfocuschanged")),
+            QStringList { QStringLiteral("rowfocuschanged 9") });
+        view->engine().SetItem(7, u"id", rt::Value::fromLongLong(7));
+    }
+}
+
+TEST_F(GridInputTest, ARefusedEntryKeepsTheFocusWhenAClickLeavesTheGrid)
+{
+    click(7, "id");
+    type(QStringLiteral("abc"));
+    user.texts.clear();
+    // The grid ancestor applies the pending entry on losefocus (ProbeGrid does the same).
+    QTest::mouseClick(outside, Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    EXPECT_EQ(user.texts.size(), 1);
+    EXPECT_EQ(view->engine().GetItemNumber(7, u"id").value_or(0), 7);
+    EXPECT_EQ(view->gridModel()->index(6, 3).data().toString(), QStringLiteral("14.00"));
+    // What the screen shows away from an editor with the focus is what the engine holds.
+    EXPECT_EQ(QApplication::focusWidget(), view->currentEditor());
+    EXPECT_EQ(editorText(), QStringLiteral("abc"));
+    EXPECT_EQ(view->GetRow(), 7);
+}
+
+TEST_F(GridInputTest, OneClickOnTheHeaderIsOneClickedEvent)
+{
+    view->log.clear();
+    const int x = view->columnViewportPosition(1) + 5;
+    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+    EXPECT_EQ(
+        view->log.filter(QStringLiteral("clicked")), QStringList { QStringLiteral("clicked 0 name_t") });
+    auto* button = view->horizontalHeader()->findChild<QPushButton*>(QStringLiteral("cb_sort"));
+    ASSERT_NE(button, nullptr);
+    view->log.clear();
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(view->log.filter(QStringLiteral("clicked")),
+        QStringList { QStringLiteral("buttonclicked %1 cb_sort").arg(view->GetRow()) });
 }
 
 } // namespace
