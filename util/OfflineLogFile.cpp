@@ -4,9 +4,8 @@
 
 #include "platform/core/NumberFunctions.h"
 #include "platform/core/TextFunctions.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/LineFile.h"
-
-#include <QSaveFile>
 
 namespace {
 
@@ -54,11 +53,9 @@ bool OfflineLogFile::append(const QString& path, const QString& records)
 
 bool OfflineLogFile::rewrite(const QString& path, const QString& records)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(records.toUtf8());
-    return file.commit();
+    os::ReplaceOptions options;
+    options.callerHoldsLock = true;
+    return os::ReplaceFile(path, records.toUtf8(), options);
 }
 
 std::optional<qint32> OfflineLogParser::toLong(const std::optional<QString>& value)

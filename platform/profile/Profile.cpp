@@ -1,15 +1,10 @@
 #include "platform/profile/Profile.h"
 
+#include "platform/os/AtomicFile.h"
 #include "platform/profile/IniFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace profile {
 
@@ -79,36 +74,6 @@ int leadingInteger(const QString& text)
     return static_cast<int>(value);
 }
 
-bool writeAtomically(const QString& path, const QByteArray& bytes)
-{
-    const QByteArray native = QFile::encodeName(path);
-    mode_t mode = 0600;
-    struct stat st = {};
-    if (::stat(native.constData(), &st) == 0)
-        mode = st.st_mode & 07777;
-    const QByteArray temp = native + ".tmp" + QByteArray::number(::getpid());
-    ::unlink(temp.constData());
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, mode) == 0;
-    qsizetype done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += n;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.constData(), native.constData()) == 0;
-    if (!ok)
-        ::unlink(temp.constData());
-    return ok;
-}
-
 } // namespace
 
 QString ProfileString(
@@ -144,7 +109,7 @@ int SetProfileString(const QString& file, const QString& section, const QString&
     std::optional<IniFile> ini = load(file, true);
     if (!ini || !ini->setValue(section, key, value))
         return -1;
-    return writeAtomically(resolve(file), ini->toBytes()) ? 1 : -1;
+    return os::ReplaceFile(resolve(file), ini->toBytes()) ? 1 : -1;
 }
 
 QString SettingsFileForProgram(const QString& programPath)

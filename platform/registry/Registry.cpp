@@ -1,7 +1,7 @@
 #include "platform/registry/Registry.h"
 
+#include "platform/os/AtomicFile.h"
 #include "platform/os/MachinePaths.h"
-#include "platform/os/WriteAll.h"
 #include "platform/registry/RegistryPath.h"
 #include "platform/registry/RegistryText.h"
 #include "platform/registry/VirtualKeys.h"
@@ -25,7 +25,6 @@ namespace registry {
 namespace {
 
 std::atomic<bool> g_injectedFailure { false };
-std::atomic<void (*)()> g_writeHook { nullptr };
 
 struct FileIdentity {
     bool exists = false;
@@ -221,36 +220,11 @@ struct Registry::Private {
         if (bytes.size() > kMaxStoreBytes)
             return fail(QStringLiteral("the registry store would exceed %1 bytes").arg(kMaxStoreBytes));
 
-        mode_t mode = 0600;
-        struct stat current = {};
-        if (::stat(nativePath.constData(), &current) == 0)
-            mode = current.st_mode & 07777;
-        const QByteArray temp = nativePath + ".tmp";
-        ::unlink(temp.constData()); // left by a writer that died; we hold the lock
-        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0)
-            return fail(errnoText("cannot create the new registry store"));
-        bool ok = ::fchmod(fd, mode) == 0 && os::writeAll(fd, bytes.constData(), bytes.size())
-            && ::fsync(fd) == 0;
-        ok = (::close(fd) == 0) && ok;
-        if (!ok) {
-            const Status s = fail(errnoText("cannot write the new registry store"));
-            ::unlink(temp.constData());
-            return s;
-        }
-        if (auto hook = g_writeHook.load())
-            hook();
-        if (::rename(temp.constData(), nativePath.constData()) != 0) {
-            const Status s = fail(errnoText("cannot replace the registry store"));
-            ::unlink(temp.constData());
-            return s;
-        }
-        const QByteArray nativeFolder = QFile::encodeName(folder);
-        const int dirFd = ::open(nativeFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dirFd >= 0) {
-            ::fsync(dirFd);
-            ::close(dirFd);
-        }
+        os::ReplaceOptions options;
+        options.callerHoldsLock = true;
+        QString error;
+        if (!os::ReplaceFile(path, bytes, options, &error))
+            return fail(error);
         tree = std::move(changed);
         struct stat written = {};
         if (::stat(nativePath.constData(), &written) == 0)
@@ -301,11 +275,6 @@ QString Registry::lastError() const
 void Registry::SetInjectedFailureForTesting(bool fail)
 {
     g_injectedFailure = fail;
-}
-
-void Registry::SetWriteHookForTesting(void (*hook)())
-{
-    g_writeHook = hook;
 }
 
 namespace {
