@@ -1,5 +1,6 @@
 #include "platform/profile/Profile.h"
 
+#include "platform/core/Digits.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/profile/IniFile.h"
 
@@ -38,18 +39,6 @@ std::optional<QString> lookup(const QString& file, const QString& section, const
     return ini ? ini->value(section, key) : std::nullopt;
 }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 int leadingInteger(const QString& text)
 {
     qsizetype i = 0;
@@ -60,7 +49,7 @@ int leadingInteger(const QString& text)
     if (i + 1 < text.size() && text[i] == QLatin1Char('0')
         && (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
         for (i += 2; i < text.size(); ++i) {
-            const int digit = hexValue(text[i]);
+            const int digit = rt::HexDigitValue(text[i].unicode());
             if (digit < 0)
                 break;
             value = value * 16 + quint32(digit);

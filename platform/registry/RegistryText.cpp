@@ -1,5 +1,6 @@
 #include "platform/registry/RegistryText.h"
 
+#include "platform/core/Digits.h"
 #include "platform/registry/RegistryPath.h"
 
 namespace registry {
@@ -36,18 +37,6 @@ struct Cursor {
     }
 };
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 bool readQuoted(Cursor& c, QString& out, QString& why)
 {
     if (!c.take(QLatin1Char('"'))) {
@@ -83,13 +72,13 @@ bool readQuoted(Cursor& c, QString& out, QString& why)
             out += QLatin1Char('\t');
             break;
         case 'x': {
-            const int hi = hexDigit(c.peek());
+            const int hi = rt::HexDigitValue(c.peek().unicode());
             if (hi < 0) {
                 why = QStringLiteral("bad \\x escape");
                 return false;
             }
             ++c.i;
-            const int lo = hexDigit(c.peek());
+            const int lo = rt::HexDigitValue(c.peek().unicode());
             if (lo < 0) {
                 why = QStringLiteral("bad \\x escape");
                 return false;
@@ -169,12 +158,12 @@ bool parseValueLine(Cursor& c, RegValue& value, QString& why)
         value.type = ValueType::Int32;
         quint32 number = 0;
         int digits = 0;
-        while (hexDigit(c.peek()) >= 0) {
+        while (rt::HexDigitValue(c.peek().unicode()) >= 0) {
             if (++digits > 8) {
                 why = QStringLiteral("dword longer than 8 digits");
                 return false;
             }
-            number = number * 16 + quint32(hexDigit(c.peek()));
+            number = number * 16 + quint32(rt::HexDigitValue(c.peek().unicode()));
             ++c.i;
         }
         if (digits == 0) {
@@ -186,10 +175,11 @@ bool parseValueLine(Cursor& c, RegValue& value, QString& why)
         value.type = ValueType::Binary;
         value.bytes.clear();
         c.skipBlanks();
-        if (hexDigit(c.peek()) >= 0) {
+        if (rt::HexDigitValue(c.peek().unicode()) >= 0) {
             for (;;) {
-                const int hi = hexDigit(c.peek());
-                const int lo = hi < 0 ? -1 : hexDigit(c.i + 1 < c.s.size() ? c.s[c.i + 1] : QChar());
+                const int hi = rt::HexDigitValue(c.peek().unicode());
+                const int lo
+                    = hi < 0 ? -1 : rt::HexDigitValue(c.i + 1 < c.s.size() ? c.s[c.i + 1].unicode() : 0);
                 if (hi < 0 || lo < 0) {
                     why = QStringLiteral("bad hex byte");
                     return false;
