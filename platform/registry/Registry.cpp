@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 
 #include <cerrno>
@@ -243,11 +244,14 @@ QString Registry::StorePath()
 
 Registry& Registry::Machine()
 {
+    // One instance per store path, never destroyed: a reference handed out stays valid however often
+    // the variable changes (a handful of paths in a test run, one in production).
     static std::mutex guard;
-    static std::unique_ptr<Registry> machine;
+    static std::map<QString, std::unique_ptr<Registry>> machines;
     std::lock_guard<std::mutex> lock(guard);
     const QString path = StorePath();
-    if (!machine || machine->storePath() != path)
+    std::unique_ptr<Registry>& machine = machines[path];
+    if (!machine)
         machine = std::make_unique<Registry>(path);
     return *machine;
 }

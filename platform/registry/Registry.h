@@ -56,7 +56,9 @@ public:
     // $QUORVANTA_REGISTRY, else /var/tmp/quorvanta/registry.reg.
     static QString StorePath();
 
-    // The process's store at StorePath(); follows the environment variable when it changes (tests).
+    // The process's store at StorePath(). Each call looks at the environment variable again, so a
+    // changed variable (tests) gives the instance of the new path; a reference from an earlier call
+    // stays valid for the life of the process and keeps addressing the store it was made for.
     static Registry& Machine();
 
     explicit Registry(const QString& storePath);

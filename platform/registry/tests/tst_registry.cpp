@@ -288,6 +288,24 @@ TEST_F(RegistryTest, ChangesOfAnotherWriterAreSeen)
     EXPECT_TRUE(Registry(path).valueExists(kRoot, "other"));
 }
 
+// The machine store follows the environment variable; a reference handed out earlier stays valid and
+// keeps addressing the store it was made for.
+TEST_F(RegistryTest, MachineStoreFollowsThePathAndKeepsEarlierInstances)
+{
+    Registry& first = Registry::Machine();
+    const QString other = dir.filePath(QStringLiteral("other.reg"));
+    qputenv("QUORVANTA_REGISTRY", QFile::encodeName(other));
+    Registry& second = Registry::Machine();
+    EXPECT_NE(&first, &second);
+    EXPECT_EQ(second.storePath(), other);
+    EXPECT_EQ(first.storePath(), path);
+    ASSERT_EQ(first.writeString(kRoot, "held", "1"), Status::Ok);
+    EXPECT_TRUE(Registry(path).valueExists(kRoot, "held"));
+    EXPECT_FALSE(second.valueExists(kRoot, "held"));
+    qputenv("QUORVANTA_REGISTRY", QFile::encodeName(path));
+    EXPECT_EQ(&Registry::Machine(), &first);
+}
+
 TEST_F(RegistryTest, StoreErrorsRaiseAndNeverOverwrite)
 {
     ASSERT_EQ(RegistrySet(kRoot, "state", "1"), 1);
