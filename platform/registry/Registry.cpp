@@ -197,6 +197,8 @@ struct Registry::Private {
         KeyPath path;
         if (const Status s = fromPathStatus(ParseKeyPath(keyText, path)); s != Status::Ok)
             return s;
+        if (!IsRepresentableText(keyText))
+            return Status::Invalid;
         if (IsVirtualPath(path))
             return Status::ReadOnly;
         return commit([&](RegTree& t) { return change(t, path); });
@@ -302,7 +304,7 @@ Status Registry::readString(const QString& key, const QString& name, QString& va
     return readTyped(*d, key, name, value, [](const RegValue& v, QString& out) {
         if (v.type != ValueType::String && v.type != ValueType::ExpandString)
             return false;
-        out = v.text;
+        out = VisibleText(v.text);
         return true;
     });
 }
@@ -342,7 +344,8 @@ namespace {
 Status writeValue(Registry::Private& d, const QString& key, const RegValue& value)
 {
     if (!IsValidValueName(value.name) || value.text.size() > kMaxValueDataSize
-        || value.bytes.size() > kMaxValueDataSize)
+        || value.bytes.size() > kMaxValueDataSize || !IsRepresentableText(value.name)
+        || !IsRepresentableText(value.text))
         return Status::Invalid;
     return d.mutate(key, [&](RegTree& tree, const KeyPath& path) {
         tree.create(path).setValue(value);
@@ -423,7 +426,7 @@ Status Registry::valueNames(const QString& key, QStringList& names)
     return d->readKey(key, [&](const RegKey& k) {
         names.clear();
         for (const RegValue& v : k.values)
-            names << v.name;
+            names << VisibleText(v.name);
         return Status::Ok;
     });
 }
@@ -434,7 +437,7 @@ Status Registry::subkeyNames(const QString& key, QStringList& names)
     return d->readKey(key, [&](const RegKey& k) {
         names.clear();
         for (const RegKey& s : k.subkeys)
-            names << s.name;
+            names << VisibleText(s.name);
         return Status::Ok;
     });
 }
@@ -505,7 +508,7 @@ Status Registry::deleteValue(const QString& key, const QString& name)
 
 Status Registry::renameValue(const QString& key, const QString& oldName, const QString& newName)
 {
-    if (!IsValidValueName(newName))
+    if (!IsValidValueName(newName) || !IsRepresentableText(newName))
         return Status::Invalid;
     std::lock_guard<std::mutex> lock(d->guard);
     return d->mutate(key, [&](RegTree& tree, const KeyPath& path) {
@@ -522,6 +525,8 @@ Status Registry::moveKey(const QString& oldKey, const QString& newKey, bool dele
     KeyPath target;
     if (const Status s = fromPathStatus(ParseKeyPath(newKey, target)); s != Status::Ok)
         return s;
+    if (!IsRepresentableText(newKey))
+        return Status::Invalid;
     if (IsVirtualPath(target))
         return Status::ReadOnly;
     return d->mutate(oldKey, [&](RegTree& tree, const KeyPath& source) {

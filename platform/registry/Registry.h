@@ -33,7 +33,7 @@ enum class Status {
     Ok,
     NotFound, // key or value missing
     NoHive, // the path names no hive
-    Invalid, // a name or value breaks the limits (RegistryPath.h, kMaxValueDataSize)
+    Invalid, // breaks the limits (RegistryPath.h, kMaxValueDataSize) or holds a lone surrogate
     TypeMismatch, // the value exists with another type
     ReadOnly, // below a virtual key
     Exists, // rename/move target already there
