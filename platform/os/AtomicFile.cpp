@@ -46,6 +46,18 @@ int createTemporary(const QByteArray& target, const ReplaceOptions& options, QBy
     return ::mkostemp(temp.data(), O_CLOEXEC); // mode 0600
 }
 
+// Makes a change to the folder's entries durable. Its result cannot undo the change it follows, so
+// it is not reported.
+void flushFolderOf(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 bool ReplaceFile(const QString& path, const QByteArray& bytes, const ReplaceOptions& options, QString* error)
@@ -78,14 +90,23 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, const ReplaceOpti
         return false;
     }
     reach(ReplaceStep::Renamed);
-    // The new content is in place whatever the folder's flush answers, so its result cannot undo the
-    // write; it only makes the rename durable before the caller goes on.
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    flushFolderOf(path);
+    return true;
+}
+
+bool RenameFileDurably(const QString& from, const QString& to)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    flushFolderOf(to);
+    return true;
+}
+
+bool DeleteFileDurably(const QString& path)
+{
+    if (::unlink(QFile::encodeName(path).constData()) != 0)
+        return false;
+    flushFolderOf(path);
     return true;
 }
 

@@ -27,6 +27,12 @@ struct ReplaceOptions {
 bool ReplaceFile(const QString& path, const QByteArray& bytes, const ReplaceOptions& options = {},
     QString* error = nullptr);
 
+// Rename or delete a file, then flush its folder, so that the change survives a power loss before the
+// caller goes on (a replay that records in a database which file it has stored relies on that). Both
+// names of a rename lie in one folder. false (errno tells why) when the rename or delete fails.
+bool RenameFileDurably(const QString& from, const QString& to);
+bool DeleteFileDurably(const QString& path);
+
 // Test seam: the hook runs in the writer at each of these steps (a test kills the writer there).
 enum class ReplaceStep {
     HalfWritten, // half of the new bytes are in the temporary file
