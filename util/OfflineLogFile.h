@@ -47,9 +47,11 @@ public:
     // The ten lines of one record, each ended by CR LF.
     static QString format(const OfflineLogRecord& record);
 
-    // Appends records to the file at path with one write, under the lock beside the file
-    // (LockedFileOpen::lockBeside), which the replay holds for its whole run. False when the
-    // lock stays taken or the file cannot be opened or written.
+    // Appends records to the file at path, under the lock beside the file
+    // (LockedFileOpen::lockBeside), which the replay holds for its whole run. All or
+    // nothing: the whole text is written, or the file is cut back to the length it had (a
+    // full disk leaves no half record). False when the lock stays taken or the text could
+    // not be appended.
     static bool append(const QString& path, const QString& records);
     // Replaces the file's content by records through a new file renamed over it, so a
     // crash leaves either the old or the new content. The caller holds the lock.

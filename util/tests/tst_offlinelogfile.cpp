@@ -1,7 +1,16 @@
 #include "util/OfflineLogFile.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 #include <vector>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -107,4 +116,59 @@ TEST(OfflineLogFile, EmptyAndSectionlessFilesStoreNothingAndLongLinesStop)
         &tooLong);
     EXPECT_TRUE(tooLong);
     EXPECT_EQ(got.size(), 1u);
+}
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+// A disk that fills up in the middle of an append leaves the file as it was; once there is room
+// again the next append lands whole.
+TEST(OfflineLogFile, AnAppendOnAFullDiskLeavesNoHalfRecord)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a small tmpfs that can fill up";
+    QTemporaryDir mountPoint;
+    ASSERT_TRUE(mountPoint.isValid());
+    const QByteArray native = QFile::encodeName(mountPoint.path());
+    if (::mount("tmpfs", native.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray target;
+        ~Unmount() { ::umount2(target.constData(), MNT_DETACH); }
+    } unmount { native };
+
+    // The file's first page ends 100 bytes after the first record; the disk holds nothing more.
+    const QString path = mountPoint.filePath(QStringLiteral("offline.log"));
+    OfflineLogRecord first { 1, 3, std::nullopt, QStringLiteral("01/02/2024 10:00:00"), QStringLiteral("cat"),
+        QString(), QString(), QString(), QString() };
+    first.errorcodeparm = QString(4096 - 100 - OfflineLogFile::format(first).size(), u'm');
+    ASSERT_TRUE(OfflineLogFile::append(path, OfflineLogFile::format(first)));
+    const QByteArray before = contents(path);
+    ASSERT_EQ(before.size(), 4096 - 100);
+    const QByteArray filler = QFile::encodeName(mountPoint.filePath(QStringLiteral("filler")));
+    const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    const QByteArray block(4096, 'f');
+    while (::write(fd, block.constData(), size_t(block.size())) > 0) { }
+    ASSERT_EQ(errno, ENOSPC);
+    ::close(fd);
+
+    OfflineLogRecord second = first;
+    second.errorKey = 2;
+    second.errorcodeparm = QString(1000, u'2');
+    const QByteArray secondText = OfflineLogFile::format(second).toUtf8();
+    EXPECT_FALSE(OfflineLogFile::append(path, OfflineLogFile::format(second)));
+    EXPECT_EQ(contents(path).size(), before.size());
+    EXPECT_TRUE(contents(path) == before);
+
+    ASSERT_EQ(::unlink(filler.constData()), 0);
+    ASSERT_TRUE(OfflineLogFile::append(path, OfflineLogFile::format(second)));
+    EXPECT_TRUE(contents(path) == before + secondText);
 }
