@@ -5,8 +5,13 @@
 #include "platform/core/NumberFunctions.h"
 #include "platform/core/TextFunctions.h"
 #include "platform/os/LineFile.h"
+#include "platform/os/WriteAll.h"
 
-#include <QSaveFile>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -14,6 +19,55 @@ QString number(const std::optional<qint32>& v)
 {
     return v ? QString::number(*v) : QString();
 }
+
+// Writes bytes at the end of the file and checks that the file grew by exactly that much, or cuts
+// it back to the length it had, so a full disk leaves no half record. (A close that fails, as a
+// network file system reports a late write error, cuts it back too.) The record is not flushed
+// to the disk: an entry is in the text log already, and the tail that a power loss may cut off is
+// a damaged record that the reader skips.
+bool appendWhole(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    struct stat before = {};
+    if (::fstat(fd, &before) != 0) {
+        ::close(fd);
+        return false;
+    }
+    struct stat after = {};
+    bool ok = os::writeAll(fd, bytes.constData(), bytes.size()) && ::fstat(fd, &after) == 0
+        && after.st_size == before.st_size + bytes.size();
+    if (!ok)
+        (void)::ftruncate(fd, before.st_size);
+    if (::close(fd) != 0 && ok) {
+        (void)::truncate(native.constData(), before.st_size);
+        ok = false;
+    }
+    return ok;
+}
+
+// The nine key lines of a record, each with its bit in the set of keys seen.
+template <typename T> struct KeyLine {
+    const char* name;
+    unsigned bit;
+    std::optional<T> OfflineLogRecord::*field;
+};
+constexpr KeyLine<qint32> kNumberKeys[] = {
+    { "errorkey", 1u << 0, &OfflineLogRecord::errorKey },
+    { "dtkey", 1u << 1, &OfflineLogRecord::dtKey },
+    { "userkey", 1u << 2, &OfflineLogRecord::userKey },
+};
+constexpr KeyLine<QString> kTextKeys[] = {
+    { "errordate", 1u << 3, &OfflineLogRecord::errorDate },
+    { "systemparm", 1u << 4, &OfflineLogRecord::systemparm },
+    { "subsystemparm", 1u << 5, &OfflineLogRecord::subsystemparm },
+    { "componentparm", 1u << 6, &OfflineLogRecord::componentparm },
+    { "subcomponentparm", 1u << 7, &OfflineLogRecord::subcomponentparm },
+    { "errorcodeparm", 1u << 8, &OfflineLogRecord::errorcodeparm },
+};
+constexpr unsigned kAllKeys = (1u << 9) - 1;
 
 } // namespace
 
@@ -41,24 +95,43 @@ bool OfflineLogFile::append(const QString& path, const QString& records)
     const int lock = LockedFileOpen::lockBeside(path);
     if (lock <= 0)
         return false;
-    bool ok = false;
-    const int h = os::FileOpen(path, os::FileMode::Append);
-    if (h > 0) {
-        // The line end of the last line comes from FileWrite; the whole block is one write.
-        ok = os::FileWrite(h, records.chopped(2)) > 0;
-        ok = os::FileClose(h) > 0 && ok;
-    }
+    const bool ok = appendWhole(path, records.toUtf8());
     os::FileClose(lock);
     return ok;
 }
 
-bool OfflineLogFile::rewrite(const QString& path, const QString& records)
+bool OfflineLogFile::read(const QString& path, OfflineLogContent& content)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    content = OfflineLogContent();
+    const int in = os::FileOpen(path, os::FileMode::Read);
+    if (in <= 0)
         return false;
-    file.write(records.toUtf8());
-    return file.commit();
+    OfflineLogParser parser;
+    const auto take = [&](OfflineLogParser::LineResult result) {
+        if (result == OfflineLogParser::LineResult::StoreRecord)
+            content.records.push_back(parser.record());
+        else if (result == OfflineLogParser::LineResult::SkipRecord)
+            content.damagedAt << parser.damagedLine();
+    };
+    QString line;
+    int n = 0;
+    while ((n = os::FileRead(in, line)) >= 0)
+        take(parser.feedLine(line));
+    os::FileClose(in);
+    if (n != os::kFileReadEnd)
+        return false;
+    // The lock beside the file keeps writers out, so its last byte is the one just read.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bool lastLineEnded = true;
+    if (file.size() > 0) {
+        char last = 0;
+        lastLineEnded = file.seek(file.size() - 1) && file.getChar(&last) && last == '\n';
+    }
+    take(parser.finish(lastLineEnded));
+    content.hasText = parser.hasText();
+    return true;
 }
 
 std::optional<qint32> OfflineLogParser::toLong(const std::optional<QString>& value)
@@ -68,18 +141,49 @@ std::optional<qint32> OfflineLogParser::toLong(const std::optional<QString>& val
     return rt::Long(*value);
 }
 
+OfflineLogParser::LineResult OfflineLogParser::endRecord()
+{
+    const bool whole = m_keysSeen == kAllKeys && !m_damaged;
+    if (whole)
+        m_record = m_pending;
+    else
+        m_damagedLine = m_recordLine;
+    m_pending = OfflineLogRecord();
+    m_keysSeen = 0;
+    m_damaged = false;
+    return whole ? LineResult::StoreRecord : LineResult::SkipRecord;
+}
+
+OfflineLogParser::LineResult OfflineLogParser::finish(bool lastLineEnded)
+{
+    if (m_section != QLatin1String("errorlog"))
+        return LineResult::Nothing;
+    m_section.clear();
+    if (!lastLineEnded)
+        m_damaged = true;
+    return endRecord();
+}
+
 OfflineLogParser::LineResult OfflineLogParser::feedLine(QStringView raw)
 {
-    if (raw.size() > OfflineLogFile::kMaxLineLength)
-        return LineResult::TooLong;
+    ++m_line;
+    if (raw.size() > OfflineLogFile::kMaxLineLength) {
+        // No writer of ours makes such a line: the record it stands in is damaged.
+        m_hasText = true;
+        m_damaged = m_damaged || m_section == QLatin1String("errorlog");
+        return LineResult::Nothing;
+    }
     const QString line = rt::Trim(raw);
     if (line.isEmpty())
         return LineResult::Nothing;
+    m_hasText = true;
 
     if (line.startsWith(u'[') && line.endsWith(u']') && line.size() >= 2) {
-        const bool complete = m_section == QLatin1String("errorlog");
+        const LineResult ended = m_section == QLatin1String("errorlog") ? endRecord() : LineResult::Nothing;
         m_section = line.mid(1, line.size() - 2).toLower();
-        return complete ? LineResult::StoreRecord : LineResult::Nothing;
+        if (m_section == QLatin1String("errorlog"))
+            m_recordLine = m_line;
+        return ended;
     }
 
     QString key;
@@ -92,23 +196,19 @@ OfflineLogParser::LineResult OfflineLogParser::feedLine(QStringView raw)
         key = line.toLower();
     }
 
-    if (key == QLatin1String("errorkey"))
-        m_pending.errorKey = toLong(value);
-    else if (key == QLatin1String("dtkey"))
-        m_pending.dtKey = toLong(value);
-    else if (key == QLatin1String("userkey"))
-        m_pending.userKey = toLong(value);
-    else if (key == QLatin1String("errordate"))
-        m_pending.errorDate = value;
-    else if (key == QLatin1String("systemparm"))
-        m_pending.systemparm = value;
-    else if (key == QLatin1String("subsystemparm"))
-        m_pending.subsystemparm = value;
-    else if (key == QLatin1String("componentparm"))
-        m_pending.componentparm = value;
-    else if (key == QLatin1String("subcomponentparm"))
-        m_pending.subcomponentparm = value;
-    else if (key == QLatin1String("errorcodeparm"))
-        m_pending.errorcodeparm = value;
+    for (const auto& f : kNumberKeys) {
+        if (key == QLatin1String(f.name)) {
+            m_pending.*f.field = toLong(value);
+            m_keysSeen |= f.bit;
+            return LineResult::Nothing;
+        }
+    }
+    for (const auto& f : kTextKeys) {
+        if (key == QLatin1String(f.name)) {
+            m_pending.*f.field = value;
+            m_keysSeen |= f.bit;
+            return LineResult::Nothing;
+        }
+    }
     return LineResult::Nothing;
 }

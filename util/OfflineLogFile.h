@@ -11,18 +11,21 @@
 // written and read as UTF-8.
 //
 // The reader keeps the old reader's rules: lines and values are trimmed, a line splits
-// at its first "=", section names and keys are read without regard to case, and one
-// pending record collects the fields of every line read so far (it is never cleared, so
-// a record that lacks a line keeps the previous record's value). The pending record is
-// stored when the "errorlog" section that it belongs to ends: at the next section line
-// or at the end of the file. This file is outside input: its limits are named below and
-// a line beyond them ends the read as a read error.
+// at its first "=", section names and keys are read without regard to case, unknown keys
+// are ignored, and a key line before the first section or in another section counts for
+// the next record. A record ends where its "errorlog" section ends: at the next section
+// line or at the end of the file. It is stored only when it is whole: every one of the
+// nine key lines came since the record before it ended, none of its lines is beyond
+// kMaxLineLength, and the file does not end inside its last line (a writer cut short).
+// Any other record is damaged and skipped; a record never takes a value of the one before.
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <functional>
 #include <optional>
+#include <vector>
 
 struct OfflineLogRecord {
     std::optional<qint32> errorKey;
@@ -36,6 +39,13 @@ struct OfflineLogRecord {
     std::optional<QString> errorcodeparm;
 };
 
+// What one file holds.
+struct OfflineLogContent {
+    std::vector<OfflineLogRecord> records; // the whole records, in file order
+    QList<int> damagedAt; // first line (1-based) of each damaged record
+    bool hasText = false; // a line holds more than blanks
+};
+
 class OfflineLogFile {
 public:
     // Longest line the reader accepts, in characters. The writer's longest line is the
@@ -47,37 +57,49 @@ public:
     // The ten lines of one record, each ended by CR LF.
     static QString format(const OfflineLogRecord& record);
 
-    // Appends records to the file at path with one write, under the lock beside the file
-    // (LockedFileOpen::lockBeside), which the replay holds for its whole run. False when the
-    // lock stays taken or the file cannot be opened or written.
+    // Appends records to the file at path, under the lock beside the file
+    // (LockedFileOpen::lockBeside), which the replay holds for its whole run. All or
+    // nothing: the whole text is written, or the file is cut back to the length it had (a
+    // full disk leaves no half record). False when the lock stays taken or the text could
+    // not be appended.
     static bool append(const QString& path, const QString& records);
-    // Replaces the file's content by records through a new file renamed over it, so a
-    // crash leaves either the old or the new content. The caller holds the lock.
-    static bool rewrite(const QString& path, const QString& records);
+
+    // Reads the file at path. False when it cannot be opened or a read fails before its end.
+    static bool read(const QString& path, OfflineLogContent& content);
 };
 
 // Reads the lines of one offline file, one call per line (without its line end).
 class OfflineLogParser {
 public:
     enum class LineResult {
-        Nothing, // the line changed the pending record or the section, nothing to store
-        StoreRecord, // the pending record is complete: store pending() now
-        TooLong, // the line exceeds kMaxLineLength: stop reading, keep the file
+        Nothing, // the line changed the record being read or the section
+        StoreRecord, // a whole record has ended: store record() now
+        SkipRecord, // a damaged record has ended (it began at line damagedLine())
     };
 
     LineResult feedLine(QStringView line);
-    // End of file: true when the pending record is to be stored.
-    bool finish() const { return m_section == QLatin1String("errorlog"); }
+    // End of the file; lastLineEnded tells whether its last line had a line end (an empty
+    // file counts as ended).
+    LineResult finish(bool lastLineEnded);
 
-    // The record as the lines read so far have filled it. Initially: keys 0, texts empty,
-    // no errordate.
-    const OfflineLogRecord& pending() const { return m_pending; }
+    // The record that the last StoreRecord ended.
+    const OfflineLogRecord& record() const { return m_record; }
+    int damagedLine() const { return m_damagedLine; }
+    bool hasText() const { return m_hasText; }
 
     // Long() of the run time: a text that is no number, or out of range, is 0; null stays null.
     static std::optional<qint32> toLong(const std::optional<QString>& value);
 
 private:
-    OfflineLogRecord m_pending { 0, 0, 0, std::nullopt, QString(""), QString(""), QString(""), QString(""),
-        QString("") };
+    LineResult endRecord();
+
+    OfflineLogRecord m_pending;
+    OfflineLogRecord m_record;
     QString m_section;
+    unsigned m_keysSeen = 0; // one bit per key line since the record before ended
+    bool m_damaged = false; // a line beyond the limit since the record before ended
+    int m_line = 0;
+    int m_recordLine = 0; // line of the "[errorlog]" that opened the record being read
+    int m_damagedLine = 0;
+    bool m_hasText = false;
 };

@@ -6,6 +6,7 @@
 #include "util/f_convert_string_to_date.h"
 #include "util/f_getnextkey.h"
 #include "util/f_getsystemdate.h"
+#include "util/f_logger.h"
 #include "util/f_sqlerror.h"
 #include "util/globals.h"
 
@@ -13,15 +14,47 @@
 #include "platform/core/DateTimeText.h"
 #include "platform/core/RuntimeError.h"
 #include "platform/core/TextFunctions.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Directory.h"
 #include "platform/os/LineFile.h"
 #include "platform/registry/RegistryFunctions.h"
 
 #include <QCursor>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
-#include <vector>
+#include <QUuid>
+
+#include <atomic>
 
 namespace {
+
+std::atomic<void (*)(OfflineReplayStep)> g_hook { nullptr };
+
+void reach(OfflineReplayStep step)
+{
+    if (auto hook = g_hook.load())
+        hook(step);
+}
+
+// A file set aside for a replay: the offline file's name, this mark and the replay's id (a UUID).
+const QString kAsideMark = QStringLiteral(".replay-");
+
+// The files of this offline file that runs set aside and did not finish, oldest first. Names
+// that a replay did not make are left alone.
+QStringList filesSetAside(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString prefix = info.fileName() + kAsideMark;
+    QStringList found;
+    const QDir dir = info.dir();
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Time | QDir::Reversed)) {
+        const QStringView id = QStringView(name).mid(prefix.size());
+        if (name.startsWith(prefix) && id.size() == 36 && !QUuid::fromString(id).isNull())
+            found << path + kAsideMark + id.toString();
+    }
+    return found;
+}
 
 struct BusyPointer {
     const bool shown = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
@@ -85,15 +118,158 @@ int countRows(const QString& statement, qint32 key, const QString& message, int&
     return count.isNull() ? 0 : count.toInt();
 }
 
-QString formatted(const std::vector<OfflineLogRecord>& records, size_t from)
+// A record turned into its error-log row, or dropped: false with status still 1 when its
+// application or user no longer exists, false with status -1 when a lookup failed.
+bool toRow(const OfflineLogRecord& r, dtb_errorlog& row, int& status)
 {
-    QString text;
-    for (size_t i = from; i < records.size(); ++i)
-        text += OfflineLogFile::format(records[i]);
-    return text;
+    row.errorkey = r.errorKey && *r.errorKey >= 1 ? r.errorKey : std::nullopt;
+    row.dtkey = r.dtKey && *r.dtKey >= 1 ? r.dtKey : std::nullopt;
+    row.userkey = r.userKey && *r.userKey >= 1 ? r.userKey : std::nullopt;
+    row.errordate = errorDate(r.errorDate);
+    row.systemparm = r.systemparm;
+    row.subsystemparm = r.subsystemparm;
+    row.componentparm = r.componentparm;
+    row.subcomponentparm = r.subcomponentparm;
+    row.errorcodeparm = r.errorcodeparm;
+    bool skip = false;
+    if (row.dtkey)
+        skip = countRows(QStringLiteral("SELECT count(*) FROM application WHERE applicationkey = ?"),
+                   *row.dtkey, QStringLiteral("Error selecting from Application table."), status)
+            < 1;
+    if (status == 1 && row.userkey)
+        skip = countRows(QStringLiteral("SELECT count(*) FROM users WHERE userkey = ?"), *row.userkey,
+                   QStringLiteral("Error selecting from Users table."), status)
+                < 1
+            || skip;
+    return status == 1 && !skip;
+}
+
+void logLine(const QString& text)
+{
+    f_logger(QString(), QStringLiteral("1"), QString(), text, QString());
+}
+
+// A file that holds text but no whole record is nobody's to delete: it goes beside the offline
+// file under a name of its own, for a person to look at.
+bool keepUnreadable(const QString& file, const QString& path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString kept = path + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 2; os::FileExists(kept); ++n)
+        kept = path + QStringLiteral(".unreadable-") + stamp + u'-' + QString::number(n);
+    if (!os::RenameFileDurably(file, kept))
+        return false;
+    logLine(QStringLiteral("Offline log file %1 holds no readable record; kept as %2.").arg(path, kept));
+    return true;
+}
+
+void reportDamaged(const QString& path, const QList<int>& lines)
+{
+    if (lines.isEmpty())
+        return;
+    constexpr int kLinesNamed = 10;
+    QStringList named;
+    for (int i = 0; i < lines.size() && i < kLinesNamed; ++i)
+        named << QString::number(lines[i]);
+    logLine(QStringLiteral("Offline log file %1: %2 damaged record(s) skipped, starting at line %3%4.")
+                .arg(path)
+                .arg(lines.size())
+                .arg(named.join(QStringLiteral(", ")),
+                    lines.size() > kLinesNamed ? QStringLiteral(", ...") : QString()));
+}
+
+// Stores the records of one file set aside (see f_offline.h). Records that an earlier run
+// stored, as the database tells, are passed over. 1 when the file is done with, -1 when the run
+// failed and was rolled back; a file that this run set aside and whose rows nobody committed then
+// goes back under its own name (path), any other stays aside for the next run.
+int replaySetAside(const QString& aside, const QString& path, bool setAsideNow, qint32& stored)
+{
+    const QString replayId = aside.mid(path.size() + kAsideMark.size());
+    const auto giveBack = [&] {
+        if (setAsideNow && !os::FileExists(path))
+            os::RenameFileDurably(aside, path);
+        return -1;
+    };
+    OfflineLogContent content;
+    if (os::FileLength(aside) > OfflineLogFile::kMaxFileBytes || !OfflineLogFile::read(aside, content))
+        return giveBack(); // stays for a later run; nothing of it is stored
+    reportDamaged(path, content.damagedAt);
+    if (content.records.empty()) {
+        if (content.hasText)
+            return keepUnreadable(aside, path) ? 1 : giveBack();
+        os::DeleteFileDurably(aside);
+        return 1;
+    }
+
+    QVariant done;
+    sqlca.selectInto(QStringLiteral("SELECT max(recordsdone) FROM offlinereplay WHERE replayid = ?"),
+        { replayId }, { &done });
+    const bool selectFailed = sqlca.SQLCode == -1L;
+    f_sqlerror(sqlca, QStringLiteral("Error selecting from OfflineReplay table."), QStringLiteral("offline"));
+    if (selectFailed)
+        return giveBack();
+
+    const quint64 commitsAtStart = sqlca.commitCount();
+    const size_t first = size_t(qBound<qint64>(0, done.toLongLong(), qint64(content.records.size())));
+    int status = 1;
+    qint32 storedHere = 0;
+    QString progressError;
+    for (size_t i = first; i < content.records.size() && status == 1; ++i) {
+        dtb_errorlog row;
+        row.errorlogkey = f_getnextkey(QStringLiteral("ErrLog"));
+        if (row.errorlogkey < 1) {
+            status = -1;
+            break;
+        }
+        if (!toRow(content.records[i], row, status))
+            continue;
+        status = row.save(sqlca);
+        if (status != 1)
+            break;
+        ++storedHere;
+        // The progress joins the row's transaction with no report in between, so any COMMIT (also
+        // one that f_log makes while a later record is reported) takes rows and progress together.
+        if (!sqlca.execute(QStringLiteral("INSERT INTO offlinereplay (replayid, recordsdone) VALUES (?, ?)"),
+                { replayId, qint64(i + 1) })) {
+            progressError = sqlca.SQLErrText;
+            status = -1;
+            break;
+        }
+        reach(OfflineReplayStep::RecordSaved);
+    }
+
+    // A final COMMIT that fails counts as a failed run: roll back and keep the file.
+    if (status == 1 && storedHere > 0) {
+        reach(OfflineReplayStep::BeforeCommit);
+        sqlca.commit();
+        if (sqlca.SQLCode == -1L)
+            status = -1;
+    }
+    if (status != 1) {
+        sqlca.rollback();
+        if (!progressError.isEmpty())
+            logLine(QStringLiteral("Offline log file %1: cannot record the replay's progress: %2")
+                        .arg(path, progressError));
+        return sqlca.commitCount() == commitsAtStart ? giveBack() : -1;
+    }
+    reach(OfflineReplayStep::Committed);
+    os::DeleteFileDurably(aside);
+    reach(OfflineReplayStep::Deleted);
+    // Only once the file is gone (while it stays, these rows resolve it); rows that a crash leaves
+    // behind right here name a file that no longer exists and are never read again.
+    if (storedHere > 0
+        && sqlca.execute(QStringLiteral("DELETE FROM offlinereplay WHERE replayid = ?"), { replayId }))
+        sqlca.commit();
+    stored += storedHere;
+    return 1;
 }
 
 } // namespace
+
+void SetOfflineReplayHookForTesting(void (*hook)(OfflineReplayStep))
+{
+    g_hook = hook;
+}
 
 int f_offline(const rt::Nullable<QString>& file)
 {
@@ -101,100 +277,31 @@ int f_offline(const rt::Nullable<QString>& file)
     if (rt::Trim(folder).isEmpty() || !file || file->isEmpty())
         return 0;
     const QString path = os::JoinPath(folder, *file);
-    if (!os::FileExists(path))
+    if (!os::FileExists(path) && filesSetAside(path).isEmpty())
         return 0;
 
     const BusyPointer pointer;
-    // The lock keeps writers and other replays out until the run ends, also while the file
-    // is rewritten.
-    if (os::FileLength(path) > OfflineLogFile::kMaxFileBytes)
-        return -1;
+    // The lock keeps writers and other replays out until the run ends.
     const int lock = LockedFileOpen::lockBeside(path);
     if (lock <= 0)
         return -1;
-    std::vector<OfflineLogRecord> records;
-    bool readFailed = false;
-    {
-        const int in = os::FileOpen(path, os::FileMode::Read);
-        OfflineLogParser parser;
-        QString line;
-        readFailed = in <= 0;
-        while (!readFailed) {
-            const int n = os::FileRead(in, line);
-            if (n == os::kFileReadEnd) {
-                if (parser.finish())
-                    records.push_back(parser.pending());
-                break;
-            }
-            const auto result = n < 0 ? OfflineLogParser::LineResult::TooLong : parser.feedLine(line);
-            if (result == OfflineLogParser::LineResult::TooLong)
-                readFailed = true;
-            else if (result == OfflineLogParser::LineResult::StoreRecord)
-                records.push_back(parser.pending());
-        }
-        if (in > 0)
-            os::FileClose(in);
-    }
-    // A file that cannot be read to its end (or holds a line no writer of ours makes) stays as
-    // it is for a later run; nothing of it is stored.
-    if (readFailed) {
-        os::FileClose(lock);
-        return -1;
-    }
-
-    int status = 1;
     qint32 stored = 0;
-    for (size_t i = 0; i < records.size() && status == 1; ++i) {
-        const OfflineLogRecord& r = records[i];
-        const quint64 commitsBefore = sqlca.commitCount();
-        dtb_errorlog row;
-        row.errorlogkey = f_getnextkey(QStringLiteral("ErrLog"));
-        if (row.errorlogkey < 1) {
+    int status = 1;
+    // Files that a run cut short left aside come first, then the file itself.
+    for (const QString& aside : filesSetAside(path)) {
+        status = replaySetAside(aside, path, false, stored);
+        if (status != 1)
+            break;
+    }
+    if (status == 1 && os::FileExists(path)) {
+        const QString aside = path + kAsideMark + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        if (os::FileLength(path) > OfflineLogFile::kMaxFileBytes || !os::RenameFileDurably(path, aside)) {
             status = -1;
         } else {
-            row.errorkey = r.errorKey && *r.errorKey >= 1 ? r.errorKey : std::nullopt;
-            row.dtkey = r.dtKey && *r.dtKey >= 1 ? r.dtKey : std::nullopt;
-            row.userkey = r.userKey && *r.userKey >= 1 ? r.userKey : std::nullopt;
-            row.errordate = errorDate(r.errorDate);
-            row.systemparm = r.systemparm;
-            row.subsystemparm = r.subsystemparm;
-            row.componentparm = r.componentparm;
-            row.subcomponentparm = r.subcomponentparm;
-            row.errorcodeparm = r.errorcodeparm;
-            bool skip = false;
-            if (row.dtkey)
-                skip = countRows(QStringLiteral("SELECT count(*) FROM application WHERE applicationkey = ?"),
-                           *row.dtkey, QStringLiteral("Error selecting from Application table."), status)
-                    < 1;
-            if (status == 1 && row.userkey)
-                skip = countRows(QStringLiteral("SELECT count(*) FROM users WHERE userkey = ?"), *row.userkey,
-                           QStringLiteral("Error selecting from Users table."), status)
-                        < 1
-                    || skip;
-            if (status == 1 && !skip) {
-                status = row.save(sqlca);
-                if (status == 1)
-                    ++stored;
-            }
+            reach(OfflineReplayStep::SetAside);
+            status = replaySetAside(aside, path, true, stored);
         }
-        // A COMMIT made meanwhile by f_log (reporting an SQL error) has made the rows of the
-        // records before this one permanent: take them out of the file now.
-        if (sqlca.commitCount() != commitsBefore)
-            OfflineLogFile::rewrite(path, formatted(records, i));
     }
-
-    // A final COMMIT that fails counts as a failed run: roll back and keep the file.
-    if (status == 1 && stored > 0) {
-        sqlca.commit();
-        if (sqlca.SQLCode == -1L)
-            status = -1;
-    }
-    if (status != 1) {
-        sqlca.rollback();
-        os::FileClose(lock);
-        return -1;
-    }
-    os::FileDelete(path);
     os::FileClose(lock);
-    return stored;
+    return status == 1 ? stored : -1;
 }

@@ -5,16 +5,36 @@
 // install folder), -1 when the run failed, otherwise the number of rows stored.
 //
 // Each record gets a fresh key from nextErrLogkey; a record whose application or user no
-// longer exists is dropped. All rows of one run are one transaction of sqlca, committed at
-// the end, or rolled back when a key, a save or a lookup fails; the file then stays.
-// f_log may COMMIT on sqlca during the run (when it logs an SQL error), which makes the rows
-// saved so far permanent: the file is then rewritten at once without those records, so no
-// later run stores them twice. The file's lock is held for the whole run (f_log waits for it
-// a short while, then gives its record up); the busy pointer shows while it runs. A file
-// that cannot be read, or is larger than OfflineLogFile::kMaxFileBytes, gives -1 and stays.
+// longer exists is dropped. All rows of one file are one transaction of sqlca, committed at
+// the end, or rolled back when a key, a save or a lookup fails; the file then stays. The
+// file's lock is held for the whole run (f_log waits for it a short while, then gives its
+// record up); the busy pointer shows while it runs.
+//
+// No record is stored twice, whenever the process dies: the run first renames the file to
+// "<file>.replay-<id>" (a new id each time), and with every row it stores it records in the
+// table offlinereplay, in the same transaction, how many records of that id are done. A
+// COMMIT therefore takes rows and progress together, also one that f_log makes during the
+// run (when it logs an SQL error). A file found under such a name was left by a run that was
+// cut short: the next run takes it on first and passes over the records its progress names.
+// After a failed run whose rows nobody committed, the file goes back under its own name.
+//
+// Damaged records (OfflineLogFile.h) are skipped with one line in the text log per file. A
+// file that holds text but no whole record is kept as "<file>.unreadable-<time>" (with a line
+// in the text log), never deleted; an empty file is deleted. A file that cannot be read, or is
+// larger than OfflineLogFile::kMaxFileBytes, gives -1 and stays.
 
 #include "platform/core/Nullable.h"
 
 #include <QString>
 
 int f_offline(const rt::Nullable<QString>& file);
+
+// Test seam: the hook runs at each of these steps of a replay; a test ends the process there.
+enum class OfflineReplayStep {
+    SetAside, // the file has its replay name; nothing is stored yet
+    RecordSaved, // a row and the progress that names it are saved, not committed
+    BeforeCommit, // every row of the file is saved
+    Committed, // the rows are committed; the file is still there
+    Deleted, // the file is gone; its progress row is still in the table
+};
+void SetOfflineReplayHookForTesting(void (*hook)(OfflineReplayStep));

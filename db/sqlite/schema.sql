@@ -159,6 +159,15 @@ CREATE TABLE errorlog (
   errorcodeparm     TEXT CHECK (length(errorcodeparm) <= 1000));
 CREATE INDEX errorlog_date ON errorlog (errordate);
 
+-- Progress of offline error-log replays: each row says that the replay of that id (the name it gave
+-- the file) had handled that many records of its file when it saved a row. It joins the transaction
+-- of the rows, so a replay cut short at any moment is resumed by the next one, from the largest
+-- count, without storing a record twice. One row per record: no row is updated again and again.
+CREATE TABLE offlinereplay (
+  replayid     TEXT NOT NULL,
+  recordsdone  INTEGER NOT NULL,
+  PRIMARY KEY (replayid, recordsdone));
+
 CREATE TABLE supply (
   supplykey               INTEGER PRIMARY KEY,
   supplydescription       TEXT,

@@ -1,5 +1,7 @@
 #include "platform/core/CLibrary.h"
 
+#include "platform/core/Digits.h"
+
 #include <QByteArray>
 
 #include <cstdio>
@@ -14,17 +16,6 @@ constexpr int kMaxFormattedLength = 4096; // longer messages are cut
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-int digitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A' + 10;
-    return 99;
 }
 
 struct Scanned {
@@ -47,17 +38,17 @@ Scanned scan(const char* text, int base)
         r.negative = *p == '-';
         ++p;
     }
-    const bool hexPrefix = p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && digitValue(p[2]) < 16;
+    const bool hexPrefix = p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && DigitValue(quint8(p[2])) < 16;
     if ((base == 0 || base == 16) && hexPrefix) {
         p += 2;
         base = 16;
     } else if (base == 0) {
         base = p[0] == '0' ? 8 : 10;
     }
-    for (; digitValue(*p) < base; ++p) {
+    for (; DigitValue(quint8(*p)) < base; ++p) {
         r.any = true;
         if (r.magnitude <= kMaxULong32)
-            r.magnitude = r.magnitude * quint64(base) + quint64(digitValue(*p));
+            r.magnitude = r.magnitude * quint64(base) + quint64(DigitValue(quint8(*p)));
     }
     if (r.any)
         r.end = p;

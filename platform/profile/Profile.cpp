@@ -1,15 +1,11 @@
 #include "platform/profile/Profile.h"
 
+#include "platform/core/Digits.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/profile/IniFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace profile {
 
@@ -43,18 +39,6 @@ std::optional<QString> lookup(const QString& file, const QString& section, const
     return ini ? ini->value(section, key) : std::nullopt;
 }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 int leadingInteger(const QString& text)
 {
     qsizetype i = 0;
@@ -65,7 +49,7 @@ int leadingInteger(const QString& text)
     if (i + 1 < text.size() && text[i] == QLatin1Char('0')
         && (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
         for (i += 2; i < text.size(); ++i) {
-            const int digit = hexValue(text[i]);
+            const int digit = rt::HexDigitValue(text[i].unicode());
             if (digit < 0)
                 break;
             value = value * 16 + quint32(digit);
@@ -77,36 +61,6 @@ int leadingInteger(const QString& text)
     if (negative)
         value = 0u - value;
     return static_cast<int>(value);
-}
-
-bool writeAtomically(const QString& path, const QByteArray& bytes)
-{
-    const QByteArray native = QFile::encodeName(path);
-    mode_t mode = 0600;
-    struct stat st = {};
-    if (::stat(native.constData(), &st) == 0)
-        mode = st.st_mode & 07777;
-    const QByteArray temp = native + ".tmp" + QByteArray::number(::getpid());
-    ::unlink(temp.constData());
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, mode) == 0;
-    qsizetype done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += n;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.constData(), native.constData()) == 0;
-    if (!ok)
-        ::unlink(temp.constData());
-    return ok;
 }
 
 } // namespace
@@ -144,7 +98,7 @@ int SetProfileString(const QString& file, const QString& section, const QString&
     std::optional<IniFile> ini = load(file, true);
     if (!ini || !ini->setValue(section, key, value))
         return -1;
-    return writeAtomically(resolve(file), ini->toBytes()) ? 1 : -1;
+    return os::ReplaceFile(resolve(file), ini->toBytes()) ? 1 : -1;
 }
 
 QString SettingsFileForProgram(const QString& programPath)

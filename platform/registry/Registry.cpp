@@ -1,7 +1,7 @@
 #include "platform/registry/Registry.h"
 
+#include "platform/os/AtomicFile.h"
 #include "platform/os/MachinePaths.h"
-#include "platform/os/WriteAll.h"
 #include "platform/registry/RegistryPath.h"
 #include "platform/registry/RegistryText.h"
 #include "platform/registry/VirtualKeys.h"
@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 
 #include <cerrno>
@@ -25,7 +26,6 @@ namespace registry {
 namespace {
 
 std::atomic<bool> g_injectedFailure { false };
-std::atomic<void (*)()> g_writeHook { nullptr };
 
 struct FileIdentity {
     bool exists = false;
@@ -197,6 +197,8 @@ struct Registry::Private {
         KeyPath path;
         if (const Status s = fromPathStatus(ParseKeyPath(keyText, path)); s != Status::Ok)
             return s;
+        if (!IsRepresentableText(keyText))
+            return Status::Invalid;
         if (IsVirtualPath(path))
             return Status::ReadOnly;
         return commit([&](RegTree& t) { return change(t, path); });
@@ -221,36 +223,11 @@ struct Registry::Private {
         if (bytes.size() > kMaxStoreBytes)
             return fail(QStringLiteral("the registry store would exceed %1 bytes").arg(kMaxStoreBytes));
 
-        mode_t mode = 0600;
-        struct stat current = {};
-        if (::stat(nativePath.constData(), &current) == 0)
-            mode = current.st_mode & 07777;
-        const QByteArray temp = nativePath + ".tmp";
-        ::unlink(temp.constData()); // left by a writer that died; we hold the lock
-        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0)
-            return fail(errnoText("cannot create the new registry store"));
-        bool ok = ::fchmod(fd, mode) == 0 && os::writeAll(fd, bytes.constData(), bytes.size())
-            && ::fsync(fd) == 0;
-        ok = (::close(fd) == 0) && ok;
-        if (!ok) {
-            const Status s = fail(errnoText("cannot write the new registry store"));
-            ::unlink(temp.constData());
-            return s;
-        }
-        if (auto hook = g_writeHook.load())
-            hook();
-        if (::rename(temp.constData(), nativePath.constData()) != 0) {
-            const Status s = fail(errnoText("cannot replace the registry store"));
-            ::unlink(temp.constData());
-            return s;
-        }
-        const QByteArray nativeFolder = QFile::encodeName(folder);
-        const int dirFd = ::open(nativeFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dirFd >= 0) {
-            ::fsync(dirFd);
-            ::close(dirFd);
-        }
+        os::ReplaceOptions options;
+        options.callerHoldsLock = true;
+        QString error;
+        if (!os::ReplaceFile(path, bytes, options, &error))
+            return fail(error);
         tree = std::move(changed);
         struct stat written = {};
         if (::stat(nativePath.constData(), &written) == 0)
@@ -269,11 +246,14 @@ QString Registry::StorePath()
 
 Registry& Registry::Machine()
 {
+    // One instance per store path, never destroyed: a reference handed out stays valid however often
+    // the variable changes (a handful of paths in a test run, one in production).
     static std::mutex guard;
-    static std::unique_ptr<Registry> machine;
+    static std::map<QString, std::unique_ptr<Registry>> machines;
     std::lock_guard<std::mutex> lock(guard);
     const QString path = StorePath();
-    if (!machine || machine->storePath() != path)
+    std::unique_ptr<Registry>& machine = machines[path];
+    if (!machine)
         machine = std::make_unique<Registry>(path);
     return *machine;
 }
@@ -303,11 +283,6 @@ void Registry::SetInjectedFailureForTesting(bool fail)
     g_injectedFailure = fail;
 }
 
-void Registry::SetWriteHookForTesting(void (*hook)())
-{
-    g_writeHook = hook;
-}
-
 namespace {
 
 template <typename T, typename Extract>
@@ -329,7 +304,7 @@ Status Registry::readString(const QString& key, const QString& name, QString& va
     return readTyped(*d, key, name, value, [](const RegValue& v, QString& out) {
         if (v.type != ValueType::String && v.type != ValueType::ExpandString)
             return false;
-        out = v.text;
+        out = VisibleText(v.text);
         return true;
     });
 }
@@ -369,7 +344,8 @@ namespace {
 Status writeValue(Registry::Private& d, const QString& key, const RegValue& value)
 {
     if (!IsValidValueName(value.name) || value.text.size() > kMaxValueDataSize
-        || value.bytes.size() > kMaxValueDataSize)
+        || value.bytes.size() > kMaxValueDataSize || !IsRepresentableText(value.name)
+        || !IsRepresentableText(value.text))
         return Status::Invalid;
     return d.mutate(key, [&](RegTree& tree, const KeyPath& path) {
         tree.create(path).setValue(value);
@@ -450,7 +426,7 @@ Status Registry::valueNames(const QString& key, QStringList& names)
     return d->readKey(key, [&](const RegKey& k) {
         names.clear();
         for (const RegValue& v : k.values)
-            names << v.name;
+            names << VisibleText(v.name);
         return Status::Ok;
     });
 }
@@ -461,7 +437,7 @@ Status Registry::subkeyNames(const QString& key, QStringList& names)
     return d->readKey(key, [&](const RegKey& k) {
         names.clear();
         for (const RegKey& s : k.subkeys)
-            names << s.name;
+            names << VisibleText(s.name);
         return Status::Ok;
     });
 }
@@ -532,7 +508,7 @@ Status Registry::deleteValue(const QString& key, const QString& name)
 
 Status Registry::renameValue(const QString& key, const QString& oldName, const QString& newName)
 {
-    if (!IsValidValueName(newName))
+    if (!IsValidValueName(newName) || !IsRepresentableText(newName))
         return Status::Invalid;
     std::lock_guard<std::mutex> lock(d->guard);
     return d->mutate(key, [&](RegTree& tree, const KeyPath& path) {
@@ -549,6 +525,8 @@ Status Registry::moveKey(const QString& oldKey, const QString& newKey, bool dele
     KeyPath target;
     if (const Status s = fromPathStatus(ParseKeyPath(newKey, target)); s != Status::Ok)
         return s;
+    if (!IsRepresentableText(newKey))
+        return Status::Invalid;
     if (IsVirtualPath(target))
         return Status::ReadOnly;
     return d->mutate(oldKey, [&](RegTree& tree, const KeyPath& source) {

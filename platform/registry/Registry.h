@@ -4,10 +4,11 @@
 // the import tool, Brimlock).
 //
 // The store is one text file (RegistryText.h) at StorePath(). Every change runs under an exclusive
-// flock of "<store>.lock": re-read the file, apply the change, write "<store>.tmp", fsync, rename over
-// the store, fsync the folder. Readers open the file without a lock: rename swaps whole files, so a
-// reader sees the old or the new store, never half of one, and a writer killed at any moment leaves
-// the last completed store in place. A process re-reads the file whenever it changed on disk.
+// flock of "<store>.lock": re-read the file, apply the change, replace the file through
+// os::ReplaceFile ("<store>.tmp" written and flushed, renamed over the store, the folder flushed).
+// Readers open the file without a lock: rename swaps whole files, so a reader sees the old or the new
+// store, never half of one, and a writer killed at any moment leaves the last completed store in place. A
+// process re-reads the file whenever it changed on disk.
 //
 // Rules kept from the original:
 // - key and value names are case-insensitive and keep their case; a write creates missing keys;
@@ -32,7 +33,7 @@ enum class Status {
     Ok,
     NotFound, // key or value missing
     NoHive, // the path names no hive
-    Invalid, // a name or value breaks the limits (RegistryPath.h, kMaxValueDataSize)
+    Invalid, // breaks the limits (RegistryPath.h, kMaxValueDataSize) or holds a lone surrogate
     TypeMismatch, // the value exists with another type
     ReadOnly, // below a virtual key
     Exists, // rename/move target already there
@@ -55,7 +56,9 @@ public:
     // $QUORVANTA_REGISTRY, else /var/tmp/quorvanta/registry.reg.
     static QString StorePath();
 
-    // The process's store at StorePath(); follows the environment variable when it changes (tests).
+    // The process's store at StorePath(). Each call looks at the environment variable again, so a
+    // changed variable (tests) gives the instance of the new path; a reference from an earlier call
+    // stays valid for the life of the process and keeps addressing the store it was made for.
     static Registry& Machine();
 
     explicit Registry(const QString& storePath);
@@ -96,10 +99,9 @@ public:
     // oldKey exists (else NotFound) and newKey does not (else Exists).
     Status moveKey(const QString& oldKey, const QString& newKey, bool deleteOld);
 
-    // Test seams: every call answers StoreError while a failure is injected; the write hook runs in a
-    // writer after the new file is on disk and before it replaces the store.
+    // Test seam: every call answers StoreError while a failure is injected. (A writer is stopped
+    // mid-write through os::SetReplaceHookForTesting.)
     static void SetInjectedFailureForTesting(bool fail);
-    static void SetWriteHookForTesting(void (*hook)());
 
     struct Private; // defined in Registry.cpp
 

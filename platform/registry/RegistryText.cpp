@@ -1,5 +1,6 @@
 #include "platform/registry/RegistryText.h"
 
+#include "platform/core/Digits.h"
 #include "platform/registry/RegistryPath.h"
 
 namespace registry {
@@ -7,6 +8,85 @@ namespace registry {
 const char kStoreHeader[] = "QUORVANTA REGISTRY 1";
 
 namespace {
+
+// A byte b of the file that is not part of well-formed UTF-8 is held as the character U+DC00 + b.
+constexpr char16_t kKeptByteBase = 0xDC00;
+
+bool isKeptByte(QChar c)
+{
+    return c.unicode() >= kKeptByteBase + 0x80 && c.unicode() <= kKeptByteBase + 0xFF;
+}
+
+// Length of the well-formed UTF-8 sequence that starts at p, 0 when none does (Unicode's table of
+// well-formed byte sequences: no overlong forms, no surrogates, nothing beyond U+10FFFF).
+int sequenceLength(const uchar* p, const uchar* end)
+{
+    const uchar b = p[0];
+    const auto follows = [&](int i, uchar low = 0x80, uchar high = 0xBF) {
+        return p + i < end && p[i] >= low && p[i] <= high;
+    };
+    if (b < 0x80)
+        return 1;
+    if (b >= 0xC2 && b <= 0xDF)
+        return follows(1) ? 2 : 0;
+    if (b == 0xE0)
+        return follows(1, 0xA0) && follows(2) ? 3 : 0;
+    if (b == 0xED)
+        return follows(1, 0x80, 0x9F) && follows(2) ? 3 : 0;
+    if (b >= 0xE1 && b <= 0xEF)
+        return follows(1) && follows(2) ? 3 : 0;
+    if (b == 0xF0)
+        return follows(1, 0x90) && follows(2) && follows(3) ? 4 : 0;
+    if (b >= 0xF1 && b <= 0xF3)
+        return follows(1) && follows(2) && follows(3) ? 4 : 0;
+    if (b == 0xF4)
+        return follows(1, 0x80, 0x8F) && follows(2) && follows(3) ? 4 : 0;
+    return 0;
+}
+
+QString decodeKeepingBytes(const QByteArray& raw)
+{
+    QString text = QString::fromUtf8(raw);
+    if (!text.contains(QChar::ReplacementCharacter))
+        return text; // well-formed throughout (the usual case)
+    text.clear();
+    const auto* p = reinterpret_cast<const uchar*>(raw.constData());
+    const uchar* const end = p + raw.size();
+    const uchar* run = p;
+    while (p < end) {
+        if (const int n = sequenceLength(p, end)) {
+            p += n;
+            continue;
+        }
+        text += QString::fromUtf8(reinterpret_cast<const char*>(run), p - run);
+        text += QChar(char16_t(kKeptByteBase + *p));
+        run = ++p;
+    }
+    text += QString::fromUtf8(reinterpret_cast<const char*>(run), p - run);
+    return text;
+}
+
+QByteArray encodeKeepingBytes(QStringView text)
+{
+    QByteArray out;
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        out += text.mid(run, i - run).toUtf8();
+        // Only kept bytes reach the writer alone (callers' text is checked); anything else is shown as
+        // the replacement character rather than written as a byte it never was.
+        out += isKeptByte(c) ? QByteArray(1, char(c.unicode() - kKeptByteBase)) : QByteArray("\xef\xbf\xbd");
+        run = i + 1;
+    }
+    out += text.mid(run).toUtf8();
+    return out;
+}
 
 // Cursor over one line of UTF-8 text.
 struct Cursor {
@@ -35,18 +115,6 @@ struct Cursor {
             ++i;
     }
 };
-
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
 
 bool readQuoted(Cursor& c, QString& out, QString& why)
 {
@@ -83,13 +151,13 @@ bool readQuoted(Cursor& c, QString& out, QString& why)
             out += QLatin1Char('\t');
             break;
         case 'x': {
-            const int hi = hexDigit(c.peek());
+            const int hi = rt::HexDigitValue(c.peek().unicode());
             if (hi < 0) {
                 why = QStringLiteral("bad \\x escape");
                 return false;
             }
             ++c.i;
-            const int lo = hexDigit(c.peek());
+            const int lo = rt::HexDigitValue(c.peek().unicode());
             if (lo < 0) {
                 why = QStringLiteral("bad \\x escape");
                 return false;
@@ -137,7 +205,7 @@ void writeQuoted(QByteArray& out, const QString& text)
                 escaped += ch;
         }
     }
-    out += escaped.toUtf8();
+    out += encodeKeepingBytes(escaped);
     out += '"';
 }
 
@@ -169,12 +237,12 @@ bool parseValueLine(Cursor& c, RegValue& value, QString& why)
         value.type = ValueType::Int32;
         quint32 number = 0;
         int digits = 0;
-        while (hexDigit(c.peek()) >= 0) {
+        while (rt::HexDigitValue(c.peek().unicode()) >= 0) {
             if (++digits > 8) {
                 why = QStringLiteral("dword longer than 8 digits");
                 return false;
             }
-            number = number * 16 + quint32(hexDigit(c.peek()));
+            number = number * 16 + quint32(rt::HexDigitValue(c.peek().unicode()));
             ++c.i;
         }
         if (digits == 0) {
@@ -186,10 +254,11 @@ bool parseValueLine(Cursor& c, RegValue& value, QString& why)
         value.type = ValueType::Binary;
         value.bytes.clear();
         c.skipBlanks();
-        if (hexDigit(c.peek()) >= 0) {
+        if (rt::HexDigitValue(c.peek().unicode()) >= 0) {
             for (;;) {
-                const int hi = hexDigit(c.peek());
-                const int lo = hi < 0 ? -1 : hexDigit(c.i + 1 < c.s.size() ? c.s[c.i + 1] : QChar());
+                const int hi = rt::HexDigitValue(c.peek().unicode());
+                const int lo
+                    = hi < 0 ? -1 : rt::HexDigitValue(c.i + 1 < c.s.size() ? c.s[c.i + 1].unicode() : 0);
                 if (hi < 0 || lo < 0) {
                     why = QStringLiteral("bad hex byte");
                     return false;
@@ -226,7 +295,7 @@ bool fail(ParseError* error, int line, const QString& message)
 void writeKey(QByteArray& out, const RegKey& key, const QString& path)
 {
     out += '[';
-    out += path.toUtf8();
+    out += encodeKeepingBytes(path);
     out += "]\n";
     for (const RegValue& v : key.values) {
         if (v.name.isEmpty())
@@ -295,7 +364,7 @@ bool ParseRegistryText(const QByteArray& text, RegTree& tree, ParseError* error)
         pos = end + 1;
         if (raw.endsWith('\r'))
             raw.chop(1);
-        const QString line = QString::fromUtf8(raw);
+        const QString line = decodeKeepingBytes(raw);
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
             continue;
@@ -343,6 +412,30 @@ QByteArray WriteRegistryText(const RegTree& tree)
         writeTree(out, hive);
     }
     return out;
+}
+
+bool IsRepresentableText(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text[i].isSurrogate())
+            continue;
+        if (!text[i].isHighSurrogate() || i + 1 >= text.size() || !text[i + 1].isLowSurrogate())
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+QString VisibleText(const QString& stored)
+{
+    QString text = stored;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i; // a pair: one character beyond the BMP
+        else if (isKeptByte(text[i]))
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
 }
 
 } // namespace registry

@@ -15,6 +15,11 @@
 // Inside quotes "\\" is a backslash, "\"" a quote, "\n" "\r" "\t" and "\xHH" control characters; every
 // other character stands for itself. Lines that are empty or start with ";" are comments (the writer
 // does not keep them). A key line names the full path; missing parent keys are created.
+//
+// Bytes that are not UTF-8 (a file edited with another encoding) are written back exactly as they were
+// read, so a change to one value never alters another. In memory each such byte is one character
+// U+DC80..U+DCFF, a lone low surrogate that no UTF-8 text decodes to; VisibleText shows it as U+FFFD.
+// Text that callers give holds no lone surrogate (IsRepresentableText), so it cannot pose as such a byte.
 
 #include "platform/registry/RegistryTree.h"
 
@@ -36,5 +41,11 @@ struct ParseError {
 bool ParseRegistryText(const QByteArray& text, RegTree& tree, ParseError* error = nullptr);
 
 QByteArray WriteRegistryText(const RegTree& tree);
+
+// false when text holds a surrogate without its partner: UTF-8 cannot write it.
+bool IsRepresentableText(QStringView text);
+
+// Names and texts of the tree as callers get them: each byte kept from a non-UTF-8 file as U+FFFD.
+QString VisibleText(const QString& stored);
 
 } // namespace registry

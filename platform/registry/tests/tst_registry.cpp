@@ -5,7 +5,9 @@
 
 #include "platform/core/RuntimeError.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QNetworkInterface>
 #include <QTemporaryDir>
@@ -144,6 +146,57 @@ TEST_F(RegistryTest, TypedValuesRoundTripThroughTheFile)
     // The file is text a person can read.
     EXPECT_TRUE(storeText().startsWith(QByteArray(kStoreHeader)));
     EXPECT_TRUE(storeText().contains("\"max\"=dword:7fffffff"));
+}
+
+// Bytes of a store that are not UTF-8 (a file edited by hand or by another program) stay as they are
+// when any other value is written; a reader sees each of them as U+FFFD.
+TEST_F(RegistryTest, BytesThatAreNotUtf8SurviveWritesOfOtherValues)
+{
+    const QByteArray keyLine = "[HKEY_LOCAL_MACHINE\\Software\\K\xe9ys]\n";
+    const QByteArray valueLine = "\"n\xff\"=\"caf\xe9 \xed\xa0\x80 \xc3\xa4\"\n";
+    QFile f(path);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(kStoreHeader) + "\n\n" + keyLine + valueLine);
+    f.close();
+
+    Registry r(path);
+    QStringList names;
+    ASSERT_EQ(r.subkeyNames("HKEY_LOCAL_MACHINE\\Software", names), Status::Ok);
+    EXPECT_EQ(names, QStringList { QStringLiteral("K\uFFFDys") });
+    ASSERT_EQ(r.writeString(kRoot, "other", "x"), Status::Ok);
+    EXPECT_TRUE(storeText().contains(keyLine + valueLine)) << storeText().toStdString();
+}
+
+// A value the store could not write back as it was given is refused; the store stays as it was.
+TEST_F(RegistryTest, TextTheStoreCannotHoldIsRefused)
+{
+    Registry r(path);
+    ASSERT_EQ(r.writeString(kRoot, "v", "kept"), Status::Ok);
+    const QByteArray before = storeText();
+    const QString lone = QString(QChar(0xD800)) + "x";
+    const QString kept = QString(QChar(0xDCE9)); // how the store itself holds a byte that is not UTF-8
+    const struct {
+        const char* what;
+        std::function<Status()> write;
+    } cases[] = {
+        { "value", [&] { return r.writeString(kRoot, "v", lone); } },
+        { "expandable value", [&] { return r.writeString(kRoot, "v", kept, ValueType::ExpandString); } },
+        { "value name", [&] { return r.writeInt(kRoot, lone, 1); } },
+        { "key name", [&] { return r.createKey(kRoot + "\\" + kept); } },
+        { "renamed value", [&] { return r.renameValue(kRoot, "v", lone); } },
+        { "moved key", [&] { return r.moveKey(kRoot, "HKEY_LOCAL_MACHINE\\" + lone, false); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.write(), Status::Invalid);
+        EXPECT_EQ(storeText(), before);
+    }
+    // A character outside the BMP is a pair, not a lone half.
+    ASSERT_EQ(r.writeString(kRoot, "v", QStringLiteral("\U0001F600")), Status::Ok);
+    QString v;
+    ASSERT_EQ(Registry(path).readString(kRoot, "v", v), Status::Ok);
+    EXPECT_EQ(v, QStringLiteral("\U0001F600"));
 }
 
 TEST_F(RegistryTest, NamesMatchWithoutCaseAndKeepTheirCase)
@@ -286,6 +339,24 @@ TEST_F(RegistryTest, ChangesOfAnotherWriterAreSeen)
     ASSERT_EQ(a.readString(kRoot, "state", v), Status::Ok);
     EXPECT_EQ(v, "2");
     EXPECT_TRUE(Registry(path).valueExists(kRoot, "other"));
+}
+
+// The machine store follows the environment variable; a reference handed out earlier stays valid and
+// keeps addressing the store it was made for.
+TEST_F(RegistryTest, MachineStoreFollowsThePathAndKeepsEarlierInstances)
+{
+    Registry& first = Registry::Machine();
+    const QString other = dir.filePath(QStringLiteral("other.reg"));
+    qputenv("QUORVANTA_REGISTRY", QFile::encodeName(other));
+    Registry& second = Registry::Machine();
+    EXPECT_NE(&first, &second);
+    EXPECT_EQ(second.storePath(), other);
+    EXPECT_EQ(first.storePath(), path);
+    ASSERT_EQ(first.writeString(kRoot, "held", "1"), Status::Ok);
+    EXPECT_TRUE(Registry(path).valueExists(kRoot, "held"));
+    EXPECT_FALSE(second.valueExists(kRoot, "held"));
+    qputenv("QUORVANTA_REGISTRY", QFile::encodeName(path));
+    EXPECT_EQ(&Registry::Machine(), &first);
 }
 
 TEST_F(RegistryTest, StoreErrorsRaiseAndNeverOverwrite)

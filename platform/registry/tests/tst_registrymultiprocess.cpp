@@ -1,5 +1,6 @@
 // Eight processes write and read the store at once; one is killed while its new store file is
 // written but not yet in place. Afterwards the store must parse and hold every acknowledged write.
+#include "platform/os/AtomicFile.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryText.h"
 
@@ -36,9 +37,9 @@ void sendLine(const QByteArray& line)
         ::_exit(5);
 }
 
-void victimHook()
+void victimHook(os::ReplaceStep step)
 {
-    if (g_writeIndex == kVictimStopsAt) {
+    if (step == os::ReplaceStep::Written && g_writeIndex == kVictimStopsAt) {
         sendLine("mid");
         for (;;)
             ::pause(); // the new file is written and synced, the rename has not happened
@@ -48,7 +49,7 @@ void victimHook()
 [[noreturn]] void child(int index, const QString& path)
 {
     if (index == kVictim)
-        Registry::SetWriteHookForTesting(&victimHook);
+        os::SetReplaceHookForTesting(&victimHook);
     Registry registry(path);
     const QString myKey = kKey.arg(index);
     const QString otherKey = kKey.arg((index + 1) % kProcesses);

@@ -82,6 +82,34 @@ TEST(RegistryText, RejectsMalformedInputWithItsLine)
     }
 }
 
+// Every byte sequence that is not UTF-8 is written back as it was read, in names and in values.
+TEST(RegistryText, BytesThatAreNotUtf8AreWrittenBackAsRead)
+{
+    const QByteArray cases[] = {
+        "\x80", // continuation byte alone
+        "\xc3", // lead byte without its continuation
+        "\xc0\xaf", // overlong
+        "\xed\xa0\x80", // an encoded surrogate
+        "\xf4\x90\x80\x80", // beyond U+10FFFF
+        "\xf0\x9f\x98", // four-byte sequence cut short
+        "\xfe\xff",
+        "a\xe9\xc3\xa4\xef\xbf\xbd", // mixed with valid text and a real U+FFFD
+        "\xf0\x9f\x92\x80\x80", // U+1F480 (its low half looks like a kept byte) and a stray byte
+    };
+    for (const QByteArray& bad : cases) {
+        SCOPED_TRACE(bad.toHex(' ').toStdString());
+        const QByteArray text = store("[HKEY_LOCAL_MACHINE\\k" + bad + "]\n\"n" + bad + "\"=\"v" + bad
+            + "\"\n\"e\"=expand:\"" + bad + "\"\n");
+        RegTree tree;
+        ParseError error;
+        ASSERT_TRUE(ParseRegistryText(text, tree, &error)) << error.message.toStdString();
+        const QByteArray written = WriteRegistryText(tree);
+        EXPECT_TRUE(written.contains("\n[HKEY_LOCAL_MACHINE\\k" + bad + "]\n\"n" + bad + "\"=\"v" + bad
+            + "\"\n\"e\"=expand:\"" + bad + "\"\n"))
+            << written.toStdString();
+    }
+}
+
 TEST(RegistryText, EmptyTextIsAnEmptyStore)
 {
     RegTree tree;
