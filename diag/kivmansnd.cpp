@@ -44,8 +44,8 @@ tolvexManualSendDlg::~tolvexManualSendDlg()
 void tolvexManualSendDlg::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (!setUp_) {
-        setUp_ = true;
+    if (!m_setUp) {
+        m_setUp = true;
         SetupWindow();
     }
 }

@@ -113,7 +113,7 @@ std::uint32_t ScriptReader::ParseAddress(const char* text, const char** endptr, 
         p = end;
     } else if (rt::cIsAlpha(static_cast<unsigned char>(*p))) {
         const std::string name = readName(p, &p);
-        if (!vars_.GetAddress(name, value))
+        if (!m_vars.GetAddress(name, value))
             throw ScriptError("The variable: \"" + name + "\" is unknown.");
     }
     if (endptr)

@@ -109,7 +109,7 @@ public:
     static constexpr std::uint32_t kRegisterTimeoutMs = 5000;
 
     explicit ScriptReader(const VariableMgr& vars)
-        : vars_(vars)
+        : m_vars(vars)
     {
     }
 
@@ -133,7 +133,7 @@ public:
 
 private:
     ScriptStep Read(int keyword, const char* args) const;
-    const VariableMgr& vars_;
+    const VariableMgr& m_vars;
 };
 
 // The blanks of a script line: space, tab, carriage return, line feed, vertical tab, form feed.

@@ -57,12 +57,12 @@ public:
 
     template <class T> void onNextModalOf(std::function<void(T*)> action)
     {
-        hooks_.push_back({ [](QDialog* d) { return qobject_cast<T*>(d) != nullptr; },
+        m_hooks.push_back({ [](QDialog* d) { return qobject_cast<T*>(d) != nullptr; },
             [action](QDialog* d) { action(static_cast<T*>(d)); } });
     }
     void onNextModal(std::function<void(QDialog*)> action) { onNextModalOf<QDialog>(std::move(action)); }
-    int pending() const { return int(hooks_.size()) + posted_; }
-    void disarm() { hooks_.clear(); }
+    int pending() const { return int(m_hooks.size()) + m_posted; }
+    void disarm() { m_hooks.clear(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -72,16 +72,16 @@ protected:
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (!dialog || !dialog->isModal())
             return false;
-        for (auto it = hooks_.begin(); it != hooks_.end(); ++it) {
+        for (auto it = m_hooks.begin(); it != m_hooks.end(); ++it) {
             if (!it->matches(dialog))
                 continue;
             auto action = std::move(it->action);
-            hooks_.erase(it);
-            ++posted_;
+            m_hooks.erase(it);
+            ++m_posted;
             QMetaObject::invokeMethod(
                 this,
                 [this, target = QPointer<QDialog>(dialog), action] {
-                    --posted_;
+                    --m_posted;
                     if (target && target->isVisible())
                         action(target);
                     else
@@ -98,8 +98,8 @@ private:
         std::function<bool(QDialog*)> matches;
         std::function<void(QDialog*)> action;
     };
-    std::list<Hook> hooks_;
-    int posted_ = 0;
+    std::list<Hook> m_hooks;
+    int m_posted = 0;
 };
 
 // Polls ready every few milliseconds while dialog runs, then runs then once. The bound is generous so

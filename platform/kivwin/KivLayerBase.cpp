@@ -43,9 +43,9 @@ KivApplicationLayer::KivApplicationLayer(KivManager* m)
 
 KivApplicationLayer::~KivApplicationLayer()
 {
-    if (attached_ && manager)
+    if (m_attached && manager)
         manager->RemoveApplicationLayer(this);
-    for (KivTransaction& tx : queue_)
+    for (KivTransaction& tx : m_queue)
         Drop(tx);
 }
 
@@ -66,8 +66,8 @@ void KivApplicationLayer::Submit(KivTransaction::Kind kind, wire::Frame frame, s
     tx.timeoutMs = timeoutMs;
     tx.output = output;
     tx.reg = reg;
-    queue_.push_back(std::move(tx));
-    if (attached_ && manager)
+    m_queue.push_back(std::move(tx));
+    if (m_attached && manager)
         manager->Kick();
 }
 
@@ -98,7 +98,7 @@ void KivApplicationLayer::ConnectionRequest(bool open, std::uint32_t address)
 
 bool KivApplicationLayer::IsIdle()
 {
-    return queue_.empty() && !running_;
+    return m_queue.empty() && !m_running;
 }
 
 void KivApplicationLayer::OutputEnded(KivOutCtlCommand* cmd, Outcome, const buslog::LogMessage*)

@@ -77,7 +77,7 @@ public:
     // True exactly when nothing of this layer is queued or running.
     bool IsIdle() override;
 
-    std::size_t QueuedCount() const { return queue_.size(); }
+    std::size_t QueuedCount() const { return m_queue.size(); }
 
 protected:
     void Submit(KivTransaction::Kind kind, wire::Frame frame, std::uint32_t timeoutMs,
@@ -96,9 +96,9 @@ private:
     static void Drop(KivTransaction& tx);
     void ConnectionRequest(bool open, std::uint32_t address);
 
-    std::deque<KivTransaction> queue_;
-    bool running_ = false; // the manager runs one of ours on the line
-    bool attached_ = false;
+    std::deque<KivTransaction> m_queue;
+    bool m_running = false; // the manager runs one of ours on the line
+    bool m_attached = false;
 };
 
 } // namespace kivwin

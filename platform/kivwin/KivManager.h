@@ -66,8 +66,8 @@ public:
     // Looks at time-outs and starts the next transaction; the manager's timer calls it.
     void Tick();
     bool IsConnectionOpen(std::uint32_t address) const;
-    int ComPort() const { return comPort_; }
-    std::size_t BadFrames() const { return decoder_.badFrames; }
+    int ComPort() const { return m_comPort; }
+    std::size_t BadFrames() const { return m_decoder.badFrames; }
 
     ~KivManager();
     KivManager(const KivManager&) = delete;
@@ -92,23 +92,23 @@ private:
     void ConnectionEvent(
         KivTransaction::Kind kind, std::uint32_t address, KivApplicationLayer* origin, bool ok);
     void LayerDetached(KivApplicationLayer* layer);
-    std::vector<KivApplicationLayer*> Layers() const { return layers_; }
+    std::vector<KivApplicationLayer*> Layers() const { return m_layers; }
     bool Attached(KivApplicationLayer* layer) const;
     std::uint8_t NextSeq();
     static std::int64_t Now();
 
-    int comPort_;
-    std::unique_ptr<KivTransport> transport_;
-    std::unique_ptr<QTimer> timer_;
-    std::vector<KivApplicationLayer*> layers_;
-    std::size_t turn_ = 0;
-    std::optional<Running> running_;
-    std::map<std::uint32_t, bool> connections_;
-    wire::Decoder decoder_;
-    std::uint8_t seq_ = 0;
-    int refs_ = 0;
-    buslog::DLogger* parent_ = nullptr;
-    std::shared_ptr<bool> alive_;
+    int m_comPort;
+    std::unique_ptr<KivTransport> m_transport;
+    std::unique_ptr<QTimer> m_timer;
+    std::vector<KivApplicationLayer*> m_layers;
+    std::size_t m_turn = 0;
+    std::optional<Running> m_running;
+    std::map<std::uint32_t, bool> m_connections;
+    wire::Decoder m_decoder;
+    std::uint8_t m_seq = 0;
+    int m_refs = 0;
+    buslog::DLogger* m_parent = nullptr;
+    std::shared_ptr<bool> m_alive;
 };
 
 } // namespace kivwin
