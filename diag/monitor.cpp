@@ -243,7 +243,7 @@ void MonitorDialog::SendRequest()
     }
     m_sinceRequest.start();
     ++requests;
-    kivRegisterManager->Enqueue(new kivwin::KivRegisterPosition(
+    kivRegisterManager->Enqueue(std::make_unique<kivwin::KivRegisterPosition>(
         address, static_cast<std::uint8_t>(monitorPosition), general, isStatic, false, 0, kReadTimeoutMs));
 }
 

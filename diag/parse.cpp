@@ -134,10 +134,10 @@ int Parser::Execute(ScriptStep& step)
     case Action::None:
         return 0;
     case Action::Output:
-        kivOutMan->Enqueue(step.output.release());
+        kivOutMan->Enqueue(std::move(step.output));
         return step.waits ? 1 : 0;
     case Action::Register:
-        kivRegMan->Enqueue(step.reg.release());
+        kivRegMan->Enqueue(std::move(step.reg));
         return step.waits ? 1 : 0;
     case Action::Open:
         kivConMan->OpenConnection(step.address);

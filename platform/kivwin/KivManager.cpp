@@ -208,13 +208,9 @@ void KivManager::RemoveApplicationLayer(KivApplicationLayer* layer)
 void KivManager::LayerDetached(KivApplicationLayer* layer)
 {
     // What the layer still has is deleted without a callback.
-    for (KivTransaction& tx : layer->m_queue)
-        KivApplicationLayer::Drop(tx);
     layer->m_queue.clear();
-    if (m_running && m_running->layer == layer) {
-        KivApplicationLayer::Drop(m_running->tx);
+    if (m_running && m_running->layer == layer)
         m_running.reset(); // a late reply no longer matches anything
-    }
     layer->m_running = false;
     layer->m_attached = false;
 }
@@ -383,20 +379,16 @@ void KivManager::Finish(
                     c->AddressNotFound(address);
         break;
     case KivTransaction::Kind::Output:
-        if (layer)
-            layer->OutputEnded(
-                r.tx.output, outcome, outcome == KivApplicationLayer::Outcome::Failed ? &reason : nullptr);
-        else
-            KivApplicationLayer::Drop(r.tx);
+        if (layer && r.tx.output)
+            layer->OutputEnded(*r.tx.output, outcome, reason);
         break;
     case KivTransaction::Kind::Register:
-        if (layer)
-            layer->RegisterEnded(
-                r.tx.reg, outcome, outcome == KivApplicationLayer::Outcome::Failed ? &reason : nullptr);
-        else
-            KivApplicationLayer::Drop(r.tx);
+        if (layer && r.tx.reg)
+            layer->RegisterEnded(*r.tx.reg, outcome, reason);
         break;
     }
+    // The command's terminal callback has returned: the stack lets it go.
+    r.tx = KivTransaction {};
     if (!*alive)
         return;
     if (lostNode && IsConnectionOpen(address)) {

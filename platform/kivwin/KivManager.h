@@ -6,7 +6,7 @@
 //
 // Rules kept:
 // - every command ends exactly once: Completed, Failed (with a reason), TimedOut, or for a register
-//   write to every node Immediate; after that the stack never touches it;
+//   write to every node Immediate; the stack owns it until that callback has returned, then deletes it;
 // - a layer removed with commands queued or running loses them without a callback (they are deleted);
 //   a reply for such a command is ignored;
 // - callbacks may run nested event loops: the manager's state is settled before each callback.

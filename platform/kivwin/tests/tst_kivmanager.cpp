@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,22 +68,13 @@ public:
         , KivOutputControllerApp(m, nullptr)
     {
     }
-    void CommandCompleted(KivOutCtlCommand* c) override
-    {
-        log += "C";
-        delete c;
-    }
-    void CommandFailed(KivOutCtlCommand* c, buslog::LogMessage* r) override
+    void CommandCompleted(const KivOutCtlCommand&) override { log += "C"; }
+    void CommandFailed(const KivOutCtlCommand&, const buslog::LogMessage& r) override
     {
         log += "F";
-        reason = r->message;
-        delete c;
+        reason = r.message;
     }
-    void CommandTimedOut(KivOutCtlCommand* c) override
-    {
-        log += "T";
-        delete c;
-    }
+    void CommandTimedOut(const KivOutCtlCommand&) override { log += "T"; }
     std::string log, reason;
 };
 
@@ -93,31 +85,18 @@ public:
         , KivRegisterManagerApp(m)
     {
     }
-    void CommandCompleted(KivRegisterPosition* c) override
+    void CommandCompleted(const KivRegisterPosition& c) override
     {
         log += "C";
-        value = c->value;
-        delete c;
+        value = c.value;
     }
-    void CommandFailed(KivRegisterPosition* c, buslog::LogMessage*) override
-    {
-        log += "F";
-        delete c;
-    }
-    void CommandTimedOut(KivRegisterPosition* c) override
-    {
-        log += "T";
-        delete c;
-    }
-    void CommandImmediate(KivRegisterPosition* c) override
-    {
-        log += "I";
-        delete c;
-    }
-    void HandleUnexpectedEvent(KivRegisterPosition* e) override
+    void CommandFailed(const KivRegisterPosition&, const buslog::LogMessage&) override { log += "F"; }
+    void CommandTimedOut(const KivRegisterPosition&) override { log += "T"; }
+    void CommandImmediate(const KivRegisterPosition&) override { log += "I"; }
+    void HandleUnexpectedEvent(const KivRegisterPosition& e) override
     {
         log += "U";
-        value = e->value;
+        value = e.value;
     }
     std::string log;
     std::uint32_t value = 0;
@@ -213,7 +192,7 @@ TEST_F(KivManagerTest, ExactlyOneTerminalCallbackPerOutputCommand)
     ASSERT_TRUE(manager->AddApplicationLayer(&out));
     EXPECT_TRUE(out.IsIdle());
     for (int i = 0; i < 4; ++i)
-        out.Enqueue(new CountedPulse(0x16000001));
+        out.Enqueue(std::make_unique<CountedPulse>(0x16000001));
     EXPECT_FALSE(out.IsIdle());
     ASSERT_EQ(g_transport->sent.size(), 1u); // one transaction on the line at a time
 
@@ -240,12 +219,12 @@ TEST_F(KivManagerTest, RegisterReadsWritesImmediateAndUnsolicitedValues)
 {
     Registers regs(manager);
     ASSERT_TRUE(manager->AddApplicationLayer(&regs));
-    regs.Enqueue(new CountedRegister(0x2a000001, false));
+    regs.Enqueue(std::make_unique<CountedRegister>(0x2a000001, false));
     EXPECT_EQ(g_transport->sent.back().code, wire::RegRead);
     g_transport->Reply(wire::RegValue, { 3, wire::RegGeneral, 0x78, 0x56, 0x34, 0x12 });
     EXPECT_EQ(regs.value, 0x12345678u);
 
-    regs.Enqueue(new CountedRegister(0, true)); // every node: nobody answers
+    regs.Enqueue(std::make_unique<CountedRegister>(0, true)); // every node: nobody answers
     EXPECT_EQ(regs.log, "CI");
     EXPECT_TRUE(regs.IsIdle());
 
@@ -264,7 +243,7 @@ TEST_F(KivManagerTest, RemovingALayerDropsItsCommandsWithoutCallbacks)
     ASSERT_TRUE(manager->AddApplicationLayer(&a));
     ASSERT_TRUE(manager->AddApplicationLayer(&b));
     for (int i = 0; i < 3; ++i)
-        a.Enqueue(new CountedPulse(0x16000001));
+        a.Enqueue(std::make_unique<CountedPulse>(0x16000001));
     EXPECT_EQ(g_liveCommands, 3);
     const auto sentBefore = g_transport->sent.size();
     manager->RemoveApplicationLayer(&a);
@@ -273,7 +252,7 @@ TEST_F(KivManagerTest, RemovingALayerDropsItsCommandsWithoutCallbacks)
     g_transport->Reply(wire::Ack); // answer to the dropped running command
     EXPECT_EQ(a.log, "");
 
-    b.Enqueue(new CountedRegister(0x2a000001, false));
+    b.Enqueue(std::make_unique<CountedRegister>(0x2a000001, false));
     EXPECT_EQ(g_transport->sent.size(), sentBefore + 1);
     g_transport->Reply(wire::RegValue, { 3, wire::RegGeneral, 1, 0, 0, 0 });
     EXPECT_EQ(b.log, "C");
@@ -282,8 +261,8 @@ TEST_F(KivManagerTest, RemovingALayerDropsItsCommandsWithoutCallbacks)
     {
         Output c(manager);
         ASSERT_TRUE(manager->AddApplicationLayer(&c));
-        c.Enqueue(new CountedPulse(0x16000001));
-        c.Enqueue(new CountedPulse(0x16000001));
+        c.Enqueue(std::make_unique<CountedPulse>(0x16000001));
+        c.Enqueue(std::make_unique<CountedPulse>(0x16000001));
     }
     EXPECT_EQ(g_liveCommands, 0);
     manager->RemoveApplicationLayer(&b);
@@ -297,8 +276,8 @@ TEST_F(KivManagerTest, ReleaseWithLayersStillAttached)
     Output out(manager);
     ASSERT_TRUE(manager->AddApplicationLayer(&con));
     ASSERT_TRUE(manager->AddApplicationLayer(&out));
-    out.Enqueue(new CountedPulse(0x16000001));
-    out.Enqueue(new CountedPulse(0x16000001));
+    out.Enqueue(std::make_unique<CountedPulse>(0x16000001));
+    out.Enqueue(std::make_unique<CountedPulse>(0x16000001));
     KivManager::ReleaseManager(1);
     EXPECT_EQ(KivManager::ReferenceCount(1), 0);
     EXPECT_EQ(g_liveCommands, 0);
@@ -306,7 +285,7 @@ TEST_F(KivManagerTest, ReleaseWithLayersStillAttached)
     EXPECT_TRUE(out.IsIdle());
     con.CloseConnection(0x16000001); // no manager: already closed, nothing sent
     EXPECT_EQ(con.log, "");
-    out.Enqueue(new CountedPulse(0x16000001)); // kept until the layer goes
+    out.Enqueue(std::make_unique<CountedPulse>(0x16000001)); // kept until the layer goes
     EXPECT_EQ(g_liveCommands, 1);
 }
 
@@ -333,7 +312,7 @@ TEST_F(KivManagerTest, ConnectionsAnnouncementsAndLostNodes)
     g_transport->Answer(wire::Frame { 0, wire::Announce, 0x18000003, {} });
     EXPECT_EQ(con.found, 0x18000003u);
 
-    out.Enqueue(new CountedPulse(0x16000001)); // the open node stops answering
+    out.Enqueue(std::make_unique<CountedPulse>(0x16000001)); // the open node stops answering
     Advance(1100);
     EXPECT_EQ(out.log, "T");
     EXPECT_EQ(con.log, "OAX?N!");
@@ -351,23 +330,28 @@ TEST_F(KivManagerTest, CallbacksMayReenterTheStack)
             , Output(m)
         {
         }
-        void CommandCompleted(KivOutCtlCommand* c) override
+        void CommandCompleted(const KivOutCtlCommand& c) override
         {
             Output::CommandCompleted(c);
+            liveInCallback.push_back(g_liveCommands);
             if (log.size() == 1) {
-                Enqueue(new CountedPulse(0x16000001));
+                Enqueue(std::make_unique<CountedPulse>(0x16000001));
                 g_transport->Reply(wire::Ack); // the answer arrives while we are still in here
             } else {
                 manager->RemoveApplicationLayer(this);
             }
         }
+        std::vector<int> liveInCallback;
     };
     Reentrant r(manager);
     ASSERT_TRUE(manager->AddApplicationLayer(&r));
-    r.Enqueue(new CountedPulse(0x16000001));
-    r.Enqueue(new CountedPulse(0x16000001));
+    r.Enqueue(std::make_unique<CountedPulse>(0x16000001));
+    r.Enqueue(std::make_unique<CountedPulse>(0x16000001));
     g_transport->Reply(wire::Ack);
     EXPECT_EQ(r.log, "CC");
+    // A command lives until its callback has returned: the first callback sees itself and the queued
+    // second; the nested one sees the first still running, itself and the third it enqueued.
+    EXPECT_EQ(r.liveInCallback, (std::vector<int> { 2, 3 }));
     EXPECT_EQ(g_liveCommands, 0);
 }
 
