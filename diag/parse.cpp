@@ -59,16 +59,17 @@ bool Parser::Construct(buslog::DLogger* logger)
                 rt::Icon::StopSign);
         return joined;
     };
-    kivInvMan = new tolvexInventoryManager(logger, kivManager, parentWindow);
+    kivwin::KivManager* manager = kivManager.get();
+    kivInvMan = new tolvexInventoryManager(logger, manager, parentWindow);
     if (!add(kivInvMan, "inventory"))
         return false;
-    kivConMan = new tolvexConnectionManager(logger, kivManager, false, parentWindow);
+    kivConMan = new tolvexConnectionManager(logger, manager, false, parentWindow);
     if (!add(kivConMan, "connection"))
         return false;
-    kivOutMan = new tolvexOutputManager(logger, kivManager, kivInvMan, parentWindow);
+    kivOutMan = new tolvexOutputManager(logger, manager, kivInvMan, parentWindow);
     if (!add(kivOutMan, "output"))
         return false;
-    kivRegMan = new tolvexRegisterManager(logger, kivManager, parentWindow);
+    kivRegMan = new tolvexRegisterManager(logger, manager, parentWindow);
     if (!add(kivRegMan, "register"))
         return false;
     varMgr = std::make_unique<VariableMgr>();
@@ -85,7 +86,7 @@ Parser::~Parser()
         kivManager->RemoveApplicationLayer(kivInvMan);
         kivManager->RemoveApplicationLayer(kivOutMan);
         kivManager->RemoveApplicationLayer(kivRegMan);
-        kivwin::KivManager::ReleaseManager(comPort);
+        kivManager.reset(); // the last owner closes the port
     }
     delete kivOutMan;
     delete kivConMan;

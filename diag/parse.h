@@ -52,7 +52,7 @@ public:
     }
 
     QWidget* parentWindow;
-    kivwin::KivManager* kivManager = nullptr;
+    std::shared_ptr<kivwin::KivManager> kivManager; // one of the port manager's owners
     tolvexConnectionManager* kivConMan = nullptr;
     tolvexInventoryManager* kivInvMan = nullptr;
     tolvexOutputManager* kivOutMan = nullptr;

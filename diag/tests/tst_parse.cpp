@@ -323,9 +323,10 @@ namespace {
 
 TEST_F(ParserTest, ConnectionLayerWithNotification)
 {
-    kivwin::KivManager* manager = kivwin::KivManager::GetOrCreateManager(&logger, nullptr, nullptr, 2);
+    std::shared_ptr<kivwin::KivManager> manager
+        = kivwin::KivManager::GetOrCreateManager(&logger, nullptr, nullptr, 2);
     {
-        tolvexConnectionManager con(&logger, manager, true, &window);
+        tolvexConnectionManager con(&logger, manager.get(), true, &window);
         ASSERT_TRUE(manager->AddApplicationLayer(&con));
         con.NewAddressFound(0); // address 0 opens nothing
         EXPECT_TRUE(con.IsIdle());
@@ -336,7 +337,8 @@ TEST_F(ParserTest, ConnectionLayerWithNotification)
             texts(), (QStringList { "|New address found : 16000101", "|Connection failed : 16000101" }));
         manager->RemoveApplicationLayer(&con);
     }
-    kivwin::KivManager::ReleaseManager(2);
+    manager.reset();
+    EXPECT_EQ(kivwin::KivManager::ReferenceCount(2), 0);
 }
 
 } // namespace

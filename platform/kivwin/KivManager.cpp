@@ -14,7 +14,7 @@ namespace kivwin {
 namespace {
 
 struct Registry {
-    std::map<int, KivManager*> managers;
+    std::map<int, std::weak_ptr<KivManager>> managers;
     KivManager::TransportFactory factory;
     KivManager::PortResolver resolver;
     std::function<std::int64_t()> clock;
@@ -59,14 +59,12 @@ bool isReply(std::uint8_t code)
 
 // ---- the per-port registry ----
 
-KivManager* KivManager::GetOrCreateManager(buslog::DLogger* parent, void*, void*, int comPort)
+std::shared_ptr<KivManager> KivManager::GetOrCreateManager(buslog::DLogger* parent, void*, void*, int comPort)
 {
     Registry& reg = registry();
-    auto it = reg.managers.find(comPort);
-    if (it != reg.managers.end()) {
-        ++it->second->m_refs;
-        return it->second;
-    }
+    if (auto it = reg.managers.find(comPort); it != reg.managers.end())
+        if (std::shared_ptr<KivManager> running = it->second.lock())
+            return running;
     std::string error;
     std::unique_ptr<KivTransport> transport;
     if (reg.factory) {
@@ -87,30 +85,16 @@ KivManager* KivManager::GetOrCreateManager(buslog::DLogger* parent, void*, void*
     if (!transport)
         throw buslog::LogMessage(
             parent, "error", "Could not open COM" + std::to_string(comPort) + " (" + error + ").");
-    auto* manager = new KivManager(comPort, std::move(transport));
+    std::shared_ptr<KivManager> manager(new KivManager(comPort, std::move(transport)));
     manager->m_parent = parent;
-    manager->m_refs = 1;
     reg.managers[comPort] = manager;
     return manager;
 }
 
-void KivManager::ReleaseManager(int comPort)
-{
-    Registry& reg = registry();
-    auto it = reg.managers.find(comPort);
-    if (it == reg.managers.end())
-        return;
-    if (--it->second->m_refs > 0)
-        return;
-    KivManager* manager = it->second;
-    reg.managers.erase(it);
-    delete manager;
-}
-
-int KivManager::ReferenceCount(int comPort)
+long KivManager::ReferenceCount(int comPort)
 {
     auto it = registry().managers.find(comPort);
-    return it == registry().managers.end() ? 0 : it->second->m_refs;
+    return it == registry().managers.end() ? 0 : it->second.use_count();
 }
 
 void KivManager::SetTransportFactory(TransportFactory factory)
@@ -161,6 +145,9 @@ KivManager::KivManager(int comPort, std::unique_ptr<KivTransport> transport)
 KivManager::~KivManager()
 {
     *m_alive = false;
+    Registry& reg = registry();
+    if (auto it = reg.managers.find(m_comPort); it != reg.managers.end() && it->second.expired())
+        reg.managers.erase(it);
     for (KivApplicationLayer* layer : m_layers) {
         LayerDetached(layer);
         layer->manager = nullptr; // the layer outlives us: it must not reach back

@@ -12,6 +12,7 @@ namespace {
 
 std::int64_t g_now = 0;
 int g_liveCommands = 0;
+int g_portsOpened = 0;
 
 class FakeTransport : public KivTransport {
 public:
@@ -131,6 +132,7 @@ protected:
     {
         g_now = 1000;
         g_liveCommands = 0;
+        g_portsOpened = 0;
         KivManager::SetClock([] { return g_now; });
         KivManager::SetTransportFactory([](int port, std::string& error) -> std::unique_ptr<KivTransport> {
             if (port == 9) {
@@ -139,14 +141,16 @@ protected:
             }
             auto t = std::make_unique<FakeTransport>();
             g_transport = t.get();
+            ++g_portsOpened;
             return t;
         });
-        manager = KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 1);
+        owner = KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 1);
+        manager = owner.get();
     }
     void TearDown() override
     {
-        while (KivManager::ReferenceCount(1) > 0)
-            KivManager::ReleaseManager(1);
+        owner.reset();
+        EXPECT_EQ(KivManager::ReferenceCount(1), 0);
         EXPECT_EQ(g_liveCommands, 0) << "a command leaked";
         KivManager::SetTransportFactory({});
         KivManager::SetClock({});
@@ -158,16 +162,20 @@ protected:
             manager->Tick();
         }
     }
+    std::shared_ptr<KivManager> owner;
     KivManager* manager = nullptr;
 };
 
-TEST_F(KivManagerTest, ReferenceCountPerPortAndOpenFailure)
+TEST_F(KivManagerTest, OneSharedManagerPerPortAndOpenFailure)
 {
-    EXPECT_EQ(KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 1), manager);
+    auto second = KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 1);
+    EXPECT_EQ(second, owner);
     EXPECT_EQ(KivManager::ReferenceCount(1), 2);
-    KivManager::ReleaseManager(1);
+    second.reset();
     EXPECT_EQ(KivManager::ReferenceCount(1), 1);
-    KivManager::ReleaseManager(7); // never opened: nothing happens
+    EXPECT_EQ(KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 1), owner);
+    EXPECT_EQ(g_portsOpened, 1);
+    EXPECT_EQ(KivManager::ReferenceCount(7), 0); // never opened
     try {
         KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 9);
         FAIL() << "expected a LogMessage";
@@ -268,8 +276,8 @@ TEST_F(KivManagerTest, RemovingALayerDropsItsCommandsWithoutCallbacks)
     manager->RemoveApplicationLayer(&b);
 }
 
-// The last release ends the manager even with layers still on it: their work goes, and the layers
-// no longer reach the manager.
+// The last owner letting go ends the manager even with layers still on it: their work goes, and the
+// layers no longer reach the manager. A new owner gets a new manager on a freshly opened port.
 TEST_F(KivManagerTest, ReleaseWithLayersStillAttached)
 {
     Connections con(manager);
@@ -278,7 +286,7 @@ TEST_F(KivManagerTest, ReleaseWithLayersStillAttached)
     ASSERT_TRUE(manager->AddApplicationLayer(&out));
     out.Enqueue(std::make_unique<CountedPulse>(0x16000001));
     out.Enqueue(std::make_unique<CountedPulse>(0x16000001));
-    KivManager::ReleaseManager(1);
+    owner.reset();
     EXPECT_EQ(KivManager::ReferenceCount(1), 0);
     EXPECT_EQ(g_liveCommands, 0);
     EXPECT_EQ(out.manager, nullptr);
@@ -287,6 +295,10 @@ TEST_F(KivManagerTest, ReleaseWithLayersStillAttached)
     EXPECT_EQ(con.log, "");
     out.Enqueue(std::make_unique<CountedPulse>(0x16000001)); // kept until the layer goes
     EXPECT_EQ(g_liveCommands, 1);
+
+    owner = KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 1);
+    EXPECT_EQ(g_portsOpened, 2);
+    EXPECT_EQ(KivManager::ReferenceCount(1), 1);
 }
 
 TEST_F(KivManagerTest, ConnectionsAnnouncementsAndLostNodes)

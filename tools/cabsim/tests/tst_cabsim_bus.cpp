@@ -110,7 +110,8 @@ TEST_P(CabsimBus, EveryCommandEndsExactlyOnce)
     KivManager::SetPortResolver([device](int port) { return port == 3 ? device : std::string(); });
     g_endings.clear();
 
-    KivManager* manager = KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 3);
+    std::shared_ptr<KivManager> owner = KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 3);
+    KivManager* manager = owner.get();
     Connections con(manager);
     Output out(manager);
     Registers regs(manager);
@@ -150,7 +151,7 @@ TEST_P(CabsimBus, EveryCommandEndsExactlyOnce)
 
     for (KivApplicationLayer* l : std::initializer_list<KivApplicationLayer*> { &con, &out, &regs })
         manager->RemoveApplicationLayer(l);
-    KivManager::ReleaseManager(3);
+    owner.reset();
     EXPECT_EQ(KivManager::ReferenceCount(3), 0);
 }
 
