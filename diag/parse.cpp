@@ -60,17 +60,17 @@ bool Parser::Construct(buslog::DLogger* logger)
         return joined;
     };
     kivwin::KivManager* manager = kivManager.get();
-    kivInvMan = new tolvexInventoryManager(logger, manager, parentWindow);
-    if (!add(kivInvMan, "inventory"))
+    kivInvMan = std::make_unique<tolvexInventoryManager>(logger, manager, parentWindow);
+    if (!add(kivInvMan.get(), "inventory"))
         return false;
-    kivConMan = new tolvexConnectionManager(logger, manager, false, parentWindow);
-    if (!add(kivConMan, "connection"))
+    kivConMan = std::make_unique<tolvexConnectionManager>(logger, manager, false, parentWindow);
+    if (!add(kivConMan.get(), "connection"))
         return false;
-    kivOutMan = new tolvexOutputManager(logger, manager, kivInvMan, parentWindow);
-    if (!add(kivOutMan, "output"))
+    kivOutMan = std::make_unique<tolvexOutputManager>(logger, manager, kivInvMan.get(), parentWindow);
+    if (!add(kivOutMan.get(), "output"))
         return false;
-    kivRegMan = new tolvexRegisterManager(logger, manager, parentWindow);
-    if (!add(kivRegMan, "register"))
+    kivRegMan = std::make_unique<tolvexRegisterManager>(logger, manager, parentWindow);
+    if (!add(kivRegMan.get(), "register"))
         return false;
     varMgr = std::make_unique<VariableMgr>();
     for (MonitorEntry& e : monitorList)
@@ -82,16 +82,17 @@ Parser::~Parser()
 {
     varMgr.reset();
     if (kivManager) {
-        kivManager->RemoveApplicationLayer(kivConMan);
-        kivManager->RemoveApplicationLayer(kivInvMan);
-        kivManager->RemoveApplicationLayer(kivOutMan);
-        kivManager->RemoveApplicationLayer(kivRegMan);
+        kivManager->RemoveApplicationLayer(kivConMan.get());
+        kivManager->RemoveApplicationLayer(kivInvMan.get());
+        kivManager->RemoveApplicationLayer(kivOutMan.get());
+        kivManager->RemoveApplicationLayer(kivRegMan.get());
         kivManager.reset(); // the last owner closes the port
     }
-    delete kivOutMan;
-    delete kivConMan;
-    delete kivInvMan;
-    delete kivRegMan;
+    // The output layer goes before the inventory layer it points to.
+    kivOutMan.reset();
+    kivConMan.reset();
+    kivInvMan.reset();
+    kivRegMan.reset();
     if (ready) {
         for (MonitorEntry& e : monitorList) {
             delete e.monitor;
@@ -103,8 +104,8 @@ Parser::~Parser()
 int Parser::Poll() const
 {
     kivwin::KivApplicationLayer* layer = ScriptReader::WaitsOnRegisterLayer(commandNumber)
-        ? static_cast<kivwin::KivApplicationLayer*>(kivRegMan)
-        : static_cast<kivwin::KivApplicationLayer*>(kivOutMan);
+        ? static_cast<kivwin::KivApplicationLayer*>(kivRegMan.get())
+        : static_cast<kivwin::KivApplicationLayer*>(kivOutMan.get());
     return layer->IsIdle() ? 0 : 1;
 }
 
