@@ -1,6 +1,6 @@
 // The bus stack against the simulated cabinet on a pseudo-terminal, with a faulty line.
 #include "platform/kivwin/KivManager.h"
-#include "tests/CabsimProcess.h"
+#include "tools/cabsim/tests/CabsimProcess.h"
 
 #include <gtest/gtest.h>
 
