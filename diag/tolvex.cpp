@@ -7,6 +7,7 @@
 #include "diag/kiv_testd.h"
 #include "diag/kivmansnd.h"
 #include "diag/kivscript.h"
+#include "diag/loginmarker.h"
 #include "diag/portmap.h"
 #include "platform/buslog/LogManager.h"
 #include "platform/object/MessageBox.h"
@@ -18,7 +19,6 @@
 #include "platform/profile/Profile.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,21 +114,19 @@ QString TTolvexDlg::PasswordProgram() const
 
 void TTolvexDlg::CmLogin()
 {
-    const QString marker = QDir::current().filePath(kMarkerFile);
+    LoginMarker marker(QDir::current().filePath(kMarkerFile));
     const QString program = PasswordProgram();
-    // File times may be coarser than the clock: a marker stamped within the start second counts.
-    const QDateTime started = QDateTime::currentDateTimeUtc().addMSecs(-1);
     bool loggedIn = false;
     if (!program.isEmpty()) {
+        marker.Arm();
         const os::RunResult run = os::RunAndWait(program, {}, -1);
-        const QFileInfo info(marker);
-        loggedIn = run.started && run.finished && info.exists() && info.lastModified().toUTC() >= started;
+        loggedIn = run.started && run.finished && marker.MadeSinceArm();
         logger.EmitToStatusLog(
             loggedIn ? "message" : "error", loggedIn ? "Login accepted." : "Login not accepted.");
     } else {
         logger.EmitToStatusLog("error", "The password program tolvexpw.exe was not found.");
     }
-    QFile::remove(marker);
+    marker.Remove();
     if (loggedIn) {
         comportButton->setEnabled(true);
         loginButton->setEnabled(false);

@@ -7,9 +7,9 @@
 // that fails returns to the second state; Login stays disabled once it succeeded.
 //
 // Login (made safe): the marker "p.bin" in the current directory counts only when the password program
-// "tolvexpw.exe" (beside the program, else on PATH) was started, has ended, and the marker was written
-// after it started; the marker is deleted once read. A stale marker, or one left while the program
-// could not start, logs nobody in.
+// "tolvexpw.exe" (beside the program, else on PATH) was started, has ended, and the marker was made
+// while it ran (LoginMarker); the marker is deleted once read. A marker planted before the start,
+// whatever its time stamp, or one left while the program could not start, logs nobody in.
 #pragma once
 
 #include "platform/buslog/DLogger.h"

@@ -221,29 +221,36 @@ TEST_F(TolvexTest, StartsLoggedOutWithTheVersionText)
     EXPECT_EQ(d.windowTitle(), "Tolvex");
 }
 
+// A marker planted before the password program starts logs nobody in, whatever its time stamp; the
+// program starts with no marker there.
 TEST_F(TolvexTest, LoginOutcomes)
 {
+    constexpr qint64 kNone = 0, kDay = 86400;
     struct Case {
         const char* name;
         QByteArray script;
-        bool stalePreset;
+        qint64 plantedStamp; // a marker planted before the login, stamped this far from now
         Buttons after;
     } cases[] = {
-        { "marker written", "#!/bin/sh\necho ok > p.bin\n", false, kLoggedIn },
-        { "no marker", "#!/bin/sh\nexit 0\n", false, kLoggedOut },
-        { "stale marker, program writes none", "#!/bin/sh\nexit 0\n", true, kLoggedOut },
-        { "no program, stale marker", QByteArray(), true, kLoggedOut },
+        { "marker written", "#!/bin/sh\necho ok > p.bin\n", kNone, kLoggedIn },
+        { "no marker", "#!/bin/sh\nexit 0\n", kNone, kLoggedOut },
+        { "planted, stamped in the past, program fails", "#!/bin/sh\nexit 1\n", -kDay, kLoggedOut },
+        { "planted, stamped in the future, program fails", "#!/bin/sh\nexit 1\n", kDay, kLoggedOut },
+        { "planted marker gone at the start", "#!/bin/sh\n[ -e p.bin ] && exit 1\necho ok > p.bin\n", kDay,
+            kLoggedIn },
+        { "no program, planted marker", QByteArray(), kDay, kLoggedOut },
     };
     for (const auto& c : cases) {
         QFile::remove(dir.filePath("bin/tolvexpw.exe"));
         if (!c.script.isEmpty())
             passwordProgram(c.script);
         TTolvexDlg d(nullptr, program);
-        if (c.stalePreset) {
+        if (c.plantedStamp != kNone) {
             writeFile(marker(), "x");
             QFile f(marker());
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+            ASSERT_TRUE(f.setFileTime(
+                QDateTime::currentDateTime().addSecs(c.plantedStamp), QFileDevice::FileModificationTime));
         }
         d.CmLogin();
         EXPECT_EQ(state(d), c.after) << c.name;
