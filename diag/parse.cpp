@@ -165,7 +165,7 @@ int Parser::Execute(ScriptStep& step)
         CancelMonitor(step.address);
         return 0;
     case Action::Assign:
-        varMgr->AddVar(step.address, step.text);
+        ScriptReader::Assign(*varMgr, step.address, step.text);
         return 0;
     case Action::Prompt: {
         const QString prompt = step.base == 16 ? "What is the hex value for the variable %1?"
@@ -175,8 +175,8 @@ int Parser::Execute(ScriptStep& step)
             commandCancelled = true;
             return 0;
         }
-        varMgr->AddVar(
-            ScriptReader::ReadPromptAnswer(answer->toLatin1().toStdString(), step.base), step.text);
+        ScriptReader::Assign(
+            *varMgr, ScriptReader::ReadPromptAnswer(answer->toLatin1().toStdString(), step.base), step.text);
         return 0;
     }
     }

@@ -209,6 +209,26 @@ TEST_F(ParserTest, MonitorKeepsToEightyPositionsAndSpacesRepeats)
     EXPECT_EQ(m->staticGeneralListBox->count(), 80);
 }
 
+// A script that names more variables than a parser holds gets the "Parser Error" box, as an overlong
+// name does; the prompts do not ask for a variable that could not be stored.
+TEST_F(ParserTest, TooManyVariablesIsAParserError)
+{
+    Parser p(&window, &logger, 1, nullptr);
+    for (std::size_t i = 1; i < VariableMgr::kMaxVariables; ++i)
+        ASSERT_TRUE(p.varMgr->AddVar(std::uint32_t(i), "v" + std::to_string(i)));
+    run(p, "assign last 16000101");
+    EXPECT_TRUE(boxes.asked().isEmpty());
+    rt::ScriptedInputBoxes inputs({ QString("5") });
+    run(p, "assign extra 1");
+    run(p, "userassign extra");
+    EXPECT_TRUE(inputs.asked().isEmpty());
+    const QString tooMany = "Parser Error|The variable: \"extra\" cannot be added: a script has at most "
+        + QString::number(VariableMgr::kMaxVariables) + " variables.";
+    EXPECT_EQ(texts(), (QStringList { tooMany, tooMany }));
+    run(p, "pulse last 3"); // the script goes on with the variables it has
+    EXPECT_EQ(sim.node(kTen).pulses[2], 1u);
+}
+
 TEST_F(ParserTest, PromptsAssignOrCancel)
 {
     Parser p(&window, &logger, 1, nullptr);
