@@ -304,7 +304,9 @@ TEST_F(ParserTest, EndingWhileACommandWaits)
 
 #include "diag/kivmansnd.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 
 namespace {
 
@@ -340,6 +342,38 @@ TEST_F(ParserTest, CommandEntrySendsTypedCommands)
 } // namespace
 
 namespace {
+
+// Keys as the technician types them, into the command field of the dialog.
+void typeKeys(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(w, &enter);
+}
+
+// The line sent is the text typed, never an earlier command the field would complete it to.
+TEST_F(ParserTest, CommandEntrySendsExactlyWhatWasTyped)
+{
+    tolvexManualSendDlg dlg(&window, 1, &logger);
+    dlg.show();
+    ASSERT_TRUE(dlg.parser && dlg.parser->IsReady());
+    typeKeys(dlg.comboBox->lineEdit(), "pulse 16000101 1");
+    ASSERT_EQ(dlg.comboBox->count(), 1);
+    ASSERT_TRUE(settle([&] { return dlg.parser->kivOutMan->IsIdle(); }));
+    dlg.comboBox->clearEditText();
+    typeKeys(dlg.comboBox->lineEdit(), "pulse");
+    ASSERT_EQ(dlg.comboBox->count(), 2);
+    EXPECT_EQ(dlg.comboBox->itemText(1), "pulse");
+    EXPECT_EQ(dlg.comboBox->currentText(), "pulse");
+    ASSERT_TRUE(settle([&] { return dlg.parser->kivOutMan->IsIdle(); }));
+    EXPECT_EQ(sim.node(kTen).pulses[0], 2u); // once addressed, once to every node
+    EXPECT_EQ(sim.node(kSia).pulses[0], 1u);
+}
 
 TEST_F(ParserTest, ConnectionLayerWithNotification)
 {
