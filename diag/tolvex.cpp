@@ -91,9 +91,10 @@ TTolvexDlg::TTolvexDlg(QWidget* parent, const QString& program)
     manualButton->setEnabled(false);
     comportButton->setEnabled(false);
 
-    os::VersionInfo info;
+    // The program's own version data, whatever the process registered.
+    const os::VersionInfo info = TolvexVersionInfo();
     QString text;
-    if (os::CurrentVersionInfo(info)) {
+    if (!info.productName.isEmpty()) {
         text = QString("%1 %2\n%3\n\nBuilt on %4 at %5\n")
                    .arg(info.productName, info.productVersion, info.legalCopyright, info.buildDate,
                        info.buildTime);
@@ -230,6 +231,17 @@ void TTolvexFrame::BringForward()
     activateWindow();
 }
 
+os::VersionInfo TolvexVersionInfo()
+{
+    os::VersionInfo info = os::BuildVersionInfo(); // the build's date and time
+    info.productName = "Tolvex";
+    info.productVersion = "8.4";
+    info.fileVersion = "8.4";
+    info.companyName = "Quorvanta";
+    info.legalCopyright.clear();
+    return info;
+}
+
 bool TolvexMayStart()
 {
     if (os::IsProcessRunning({ "DtApplication", "DtApplicationRx", "DtApplicationSp" })) {
@@ -251,13 +263,7 @@ int OwlMain(int argc, char** argv)
         buslog::LogManager::SetVerbose(true);
     if (!TolvexMayStart())
         return 0;
-    os::VersionInfo info = os::BuildVersionInfo();
-    info.productName = "Tolvex";
-    info.productVersion = "8.4";
-    info.fileVersion = "8.4";
-    info.companyName = "Quorvanta";
-    info.legalCopyright.clear();
-    os::RegisterVersionInfo(info);
+    os::RegisterVersionInfo(TolvexVersionInfo());
     InstallBusPortMapping();
 
     buslog::LogManager::NewLogs("Tolvex");

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/buslog/DLogger.h"
+#include "platform/os/VersionInfo.h"
 
 #include <QDialog>
 #include <QString>
@@ -82,6 +83,10 @@ public:
 private:
     TTolvexDlg* client;
 };
+
+// The program's version data: product "Tolvex" 8.4 of the company "Quorvanta", no copyright text,
+// and the date and time of the build.
+os::VersionInfo TolvexVersionInfo();
 
 // The program's start: false (and exit code 0) when the cabinet program runs or a copy of this program
 // already runs (which is then asked to come forward).

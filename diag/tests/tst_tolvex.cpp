@@ -217,7 +217,9 @@ TEST_F(TolvexTest, StartsLoggedOutWithTheVersionText)
     TTolvexDlg d(nullptr, program);
     EXPECT_FALSE(QFile::exists(marker())); // every start needs a fresh login
     EXPECT_EQ(state(d), kLoggedOut);
-    EXPECT_TRUE(d.versionText->text().contains("\n\nBuilt on ")) << d.versionText->text().toStdString();
+    // The product name of the program's own version data comes first, not the suite's or the company's.
+    EXPECT_TRUE(d.versionText->text().startsWith("Tolvex 8.4\n\n\nBuilt on "))
+        << d.versionText->text().toStdString();
     EXPECT_EQ(d.windowTitle(), "Tolvex");
 }
 
