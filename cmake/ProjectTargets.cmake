@@ -1,6 +1,7 @@
 # Helpers that give every library, test, benchmark and fuzz target the same shape.
 #
 #   rt_add_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+#   rt_add_program(name SOURCES ... LIBS ...)
 #   rt_add_test(name SOURCES ... LIBS ... [LABELS ...] [ENV VAR=VALUE ...])
 #   rt_add_benchmark(name SOURCES ... LIBS ...)
 #   rt_add_fuzzer(name SOURCES ... LIBS ...)
@@ -10,6 +11,14 @@ function(rt_add_library name)
   add_library(${name} ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+  rt_set_warnings(${name})
+endfunction()
+
+function(rt_add_program name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   rt_set_warnings(${name})
 endfunction()
 

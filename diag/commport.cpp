@@ -108,16 +108,16 @@ int TCommPort::InitPort(int baudRate, const char* parity, int dataBits)
     hcommId = fd;
     lastWritten.store(0);
     lastRead.store(0);
-    stopFlag_.store(false);
+    m_stopFlag.store(false);
     IsPortValid = 1;
-    reader_ = std::thread([this] { Run(); });
+    m_reader = std::thread([this] { Run(); });
     return 1;
 }
 
 void TCommPort::Run()
 {
     unsigned char buf[256];
-    while (!stopFlag_.load()) {
+    while (!m_stopFlag.load()) {
         pollfd pfd { hcommId, POLLIN, 0 };
         const int r = ::poll(&pfd, 1, kReaderPollMs);
         if (r <= 0 || !(pfd.revents & POLLIN)) {
@@ -146,8 +146,8 @@ int TCommPort::ClosePort()
     if (!IsPortValid)
         return -1;
     Terminate();
-    if (reader_.joinable())
-        reader_.join();
+    if (m_reader.joinable())
+        m_reader.join();
     ioctl(hcommId, TIOCNXCL);
     ::close(hcommId);
     hcommId = -1;

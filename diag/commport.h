@@ -24,7 +24,7 @@ public:
     TCommPort(const TCommPort&) = delete;
     TCommPort& operator=(const TCommPort&) = delete;
 
-    virtual void Terminate() { stopFlag_.store(true); }
+    virtual void Terminate() { m_stopFlag.store(true); }
     // 1 when the port is open and the reader runs, -1 otherwise (also when already open).
     virtual int InitPort(int baudRate, const char* parity, int dataBits);
     virtual int ClosePort();
@@ -54,6 +54,6 @@ private:
     unsigned char InQueue[kQueueSize] = {};
     std::atomic<int> lastWritten { 0 };
     std::atomic<int> lastRead { 0 };
-    std::atomic<bool> stopFlag_ { false };
-    std::thread reader_;
+    std::atomic<bool> m_stopFlag { false };
+    std::thread m_reader;
 };

@@ -25,6 +25,9 @@ tolvexManualSendDlg::tolvexManualSendDlg(QWidget* parent, int port, buslog::DLog
     comboBox = new QComboBox(this);
     comboBox->setEditable(true);
     comboBox->setInsertPolicy(QComboBox::NoInsert);
+    // The line sent is the text typed: an editable combo box would complete it from its own list, and
+    // "pulse" would go out as an earlier "pulse 16000101 1".
+    comboBox->setCompleter(nullptr);
     comboBox->setGeometry(dlu(this, 6, 18, 168, 12));
     comboBox->lineEdit()->setMaxLength(kMaxCommandLength);
     auto* ok = new QPushButton("&OK", this);
@@ -44,8 +47,8 @@ tolvexManualSendDlg::~tolvexManualSendDlg()
 void tolvexManualSendDlg::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (!setUp_) {
-        setUp_ = true;
+    if (!m_setUp) {
+        m_setUp = true;
         SetupWindow();
     }
 }

@@ -35,5 +35,5 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    bool setUp_ = false;
+    bool m_setUp = false;
 };

@@ -31,10 +31,10 @@ tolvexScriptRunDlg::tolvexScriptRunDlg(QWidget* parent, const QString& name, con
     , continous(cont)
     , address(addr)
     , parentApp(app)
-    , timer_(new QTimer(this))
+    , m_timer(new QTimer(this))
 {
-    timer_->setSingleShot(true);
-    connect(timer_, &QTimer::timeout, this, [this] { EvTimer(kTimerId); });
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, [this] { EvTimer(kTimerId); });
     setWindowTitle("Running Script");
     useTemplateFont(this);
     setFixedSize(dlu(this, 0, 0, 250, 190).size());
@@ -70,8 +70,8 @@ tolvexScriptRunDlg::~tolvexScriptRunDlg()
 void tolvexScriptRunDlg::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (!setUp_) {
-        setUp_ = true;
+    if (!m_setUp) {
+        m_setUp = true;
         SetupWindow();
     }
 }
@@ -79,13 +79,13 @@ void tolvexScriptRunDlg::showEvent(QShowEvent* e)
 void tolvexScriptRunDlg::SetTimer(int, int ms)
 {
     timerRunning = true;
-    timer_->start(ms);
+    m_timer->start(ms);
 }
 
 void tolvexScriptRunDlg::KillTimer(int)
 {
     timerRunning = false;
-    timer_->stop();
+    m_timer->stop();
 }
 
 void tolvexScriptRunDlg::EndRun()
@@ -131,7 +131,7 @@ bool tolvexScriptRunDlg::InitInputStream()
 {
     delayTime = 0;
     state = 0;
-    eof_ = false;
+    m_eof = false;
     if (BuiltIn()) {
         const char* text = BuiltInScript(BuiltInScriptFor(address));
         bigString = text ? std::string(text).substr(0, kBuiltInLength - 1) : std::string();
@@ -178,7 +178,7 @@ void tolvexScriptRunDlg::GetInputData()
     bool cut = false;
     for (;;) {
         if (!inFile->getChar(&c)) {
-            eof_ = true;
+            m_eof = true;
             break;
         }
         if (c == '\n')
@@ -201,7 +201,7 @@ bool tolvexScriptRunDlg::InputDataEof() const
 {
     if (BuiltIn())
         return bigStringPlace >= bigString.size();
-    return !inFile || eof_;
+    return !inFile || m_eof;
 }
 
 void tolvexScriptRunDlg::AddLine(const QString& line)

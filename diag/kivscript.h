@@ -82,7 +82,7 @@ private:
     void CountRun();
     void EndRun();
     bool BuiltIn() const { return parentApp && !address.isEmpty(); }
-    QTimer* timer_;
-    bool setUp_ = false;
-    bool eof_ = false;
+    QTimer* m_timer;
+    bool m_setUp = false;
+    bool m_eof = false;
 };

@@ -134,8 +134,8 @@ MonitorDialog::~MonitorDialog()
 void MonitorDialog::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (!setUp_) {
-        setUp_ = true;
+    if (!m_setUp) {
+        m_setUp = true;
         SetupWindow();
     }
 }
@@ -205,7 +205,7 @@ void MonitorDialog::GetRegisterInfo(bool repeat)
         MoveStateAndPosition();
     if (monitorState == Done || !kivRegisterManager)
         return;
-    const qint64 wait = repeat && sinceRequest_.isValid() ? kRepeatSpacingMs - sinceRequest_.elapsed() : 0;
+    const qint64 wait = repeat && m_sinceRequest.isValid() ? kRepeatSpacingMs - m_sinceRequest.elapsed() : 0;
     if (wait > 0) {
         const MonitorState state = monitorState;
         const int position = monitorPosition;
@@ -241,9 +241,9 @@ void MonitorDialog::SendRequest()
     case Done:
         return;
     }
-    sinceRequest_.start();
+    m_sinceRequest.start();
     ++requests;
-    kivRegisterManager->Enqueue(new kivwin::KivRegisterPosition(
+    kivRegisterManager->Enqueue(std::make_unique<kivwin::KivRegisterPosition>(
         address, static_cast<std::uint8_t>(monitorPosition), general, isStatic, false, 0, kReadTimeoutMs));
 }
 

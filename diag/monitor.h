@@ -110,6 +110,6 @@ protected:
 
 private:
     void SendRequest();
-    bool setUp_ = false;
-    QElapsedTimer sinceRequest_;
+    bool m_setUp = false;
+    QElapsedTimer m_sinceRequest;
 };

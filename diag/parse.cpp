@@ -59,17 +59,18 @@ bool Parser::Construct(buslog::DLogger* logger)
                 rt::Icon::StopSign);
         return joined;
     };
-    kivInvMan = new tolvexInventoryManager(logger, kivManager, parentWindow);
-    if (!add(kivInvMan, "inventory"))
+    kivwin::KivManager* manager = kivManager.get();
+    kivInvMan = std::make_unique<tolvexInventoryManager>(logger, manager, parentWindow);
+    if (!add(kivInvMan.get(), "inventory"))
         return false;
-    kivConMan = new tolvexConnectionManager(logger, kivManager, false, parentWindow);
-    if (!add(kivConMan, "connection"))
+    kivConMan = std::make_unique<tolvexConnectionManager>(logger, manager, false, parentWindow);
+    if (!add(kivConMan.get(), "connection"))
         return false;
-    kivOutMan = new tolvexOutputManager(logger, kivManager, kivInvMan, parentWindow);
-    if (!add(kivOutMan, "output"))
+    kivOutMan = std::make_unique<tolvexOutputManager>(logger, manager, kivInvMan.get(), parentWindow);
+    if (!add(kivOutMan.get(), "output"))
         return false;
-    kivRegMan = new tolvexRegisterManager(logger, kivManager, parentWindow);
-    if (!add(kivRegMan, "register"))
+    kivRegMan = std::make_unique<tolvexRegisterManager>(logger, manager, parentWindow);
+    if (!add(kivRegMan.get(), "register"))
         return false;
     varMgr = std::make_unique<VariableMgr>();
     for (MonitorEntry& e : monitorList)
@@ -81,16 +82,17 @@ Parser::~Parser()
 {
     varMgr.reset();
     if (kivManager) {
-        kivManager->RemoveApplicationLayer(kivConMan);
-        kivManager->RemoveApplicationLayer(kivInvMan);
-        kivManager->RemoveApplicationLayer(kivOutMan);
-        kivManager->RemoveApplicationLayer(kivRegMan);
-        kivwin::KivManager::ReleaseManager(comPort);
+        kivManager->RemoveApplicationLayer(kivConMan.get());
+        kivManager->RemoveApplicationLayer(kivInvMan.get());
+        kivManager->RemoveApplicationLayer(kivOutMan.get());
+        kivManager->RemoveApplicationLayer(kivRegMan.get());
+        kivManager.reset(); // the last owner closes the port
     }
-    delete kivOutMan;
-    delete kivConMan;
-    delete kivInvMan;
-    delete kivRegMan;
+    // The output layer goes before the inventory layer it points to.
+    kivOutMan.reset();
+    kivConMan.reset();
+    kivInvMan.reset();
+    kivRegMan.reset();
     if (ready) {
         for (MonitorEntry& e : monitorList) {
             delete e.monitor;
@@ -102,8 +104,8 @@ Parser::~Parser()
 int Parser::Poll() const
 {
     kivwin::KivApplicationLayer* layer = ScriptReader::WaitsOnRegisterLayer(commandNumber)
-        ? static_cast<kivwin::KivApplicationLayer*>(kivRegMan)
-        : static_cast<kivwin::KivApplicationLayer*>(kivOutMan);
+        ? static_cast<kivwin::KivApplicationLayer*>(kivRegMan.get())
+        : static_cast<kivwin::KivApplicationLayer*>(kivOutMan.get());
     return layer->IsIdle() ? 0 : 1;
 }
 
@@ -134,10 +136,10 @@ int Parser::Execute(ScriptStep& step)
     case Action::None:
         return 0;
     case Action::Output:
-        kivOutMan->Enqueue(step.output.release());
+        kivOutMan->Enqueue(std::move(step.output));
         return step.waits ? 1 : 0;
     case Action::Register:
-        kivRegMan->Enqueue(step.reg.release());
+        kivRegMan->Enqueue(std::move(step.reg));
         return step.waits ? 1 : 0;
     case Action::Open:
         kivConMan->OpenConnection(step.address);
@@ -163,7 +165,7 @@ int Parser::Execute(ScriptStep& step)
         CancelMonitor(step.address);
         return 0;
     case Action::Assign:
-        varMgr->AddVar(step.address, step.text);
+        ScriptReader::Assign(*varMgr, step.address, step.text);
         return 0;
     case Action::Prompt: {
         const QString prompt = step.base == 16 ? "What is the hex value for the variable %1?"
@@ -173,8 +175,8 @@ int Parser::Execute(ScriptStep& step)
             commandCancelled = true;
             return 0;
         }
-        varMgr->AddVar(
-            ScriptReader::ReadPromptAnswer(answer->toLatin1().toStdString(), step.base), step.text);
+        ScriptReader::Assign(
+            *varMgr, ScriptReader::ReadPromptAnswer(answer->toLatin1().toStdString(), step.base), step.text);
         return 0;
     }
     }

@@ -42,7 +42,7 @@ public:
     void Parse(const std::string& userString);
     bool ReadyForMore() const { return !commandNotFinished; }
     bool GetCommandCancelled() const { return commandCancelled; }
-    tolvexRegisterManager* GetRegisterManager() const { return kivRegMan; }
+    tolvexRegisterManager* GetRegisterManager() const { return kivRegMan.get(); }
     // False when construction stopped.
     bool IsReady() const { return ready; }
 
@@ -52,11 +52,11 @@ public:
     }
 
     QWidget* parentWindow;
-    kivwin::KivManager* kivManager = nullptr;
-    tolvexConnectionManager* kivConMan = nullptr;
-    tolvexInventoryManager* kivInvMan = nullptr;
-    tolvexOutputManager* kivOutMan = nullptr;
-    tolvexRegisterManager* kivRegMan = nullptr;
+    std::shared_ptr<kivwin::KivManager> kivManager; // one of the port manager's owners
+    std::unique_ptr<tolvexConnectionManager> kivConMan;
+    std::unique_ptr<tolvexInventoryManager> kivInvMan;
+    std::unique_ptr<tolvexOutputManager> kivOutMan;
+    std::unique_ptr<tolvexRegisterManager> kivRegMan;
     std::unique_ptr<VariableMgr> varMgr;
     tolvexScriptRunDlg* scriptRunDlg;
     int comPort;

@@ -73,6 +73,12 @@ std::string readName(const char* p, const char** end)
     return name;
 }
 
+ScriptError tooManyVariables(const std::string& name)
+{
+    return ScriptError("The variable: \"" + name + "\" cannot be added: a script has at most "
+        + std::to_string(VariableMgr::kMaxVariables) + " variables.");
+}
+
 // A command with the fields every output command of the scripts shares.
 template <class T>
 std::unique_ptr<T> outputCommand(std::uint32_t address, std::int32_t quantity, std::uint32_t position)
@@ -113,7 +119,7 @@ std::uint32_t ScriptReader::ParseAddress(const char* text, const char** endptr, 
         p = end;
     } else if (rt::cIsAlpha(static_cast<unsigned char>(*p))) {
         const std::string name = readName(p, &p);
-        if (!vars_.GetAddress(name, value))
+        if (!m_vars.GetAddress(name, value))
             throw ScriptError("The variable: \"" + name + "\" is unknown.");
     }
     if (endptr)
@@ -141,6 +147,12 @@ std::uint8_t ScriptReader::ParseBitMask(const char* text, const char** endptr)
     if (endptr)
         *endptr = p;
     return mask;
+}
+
+void ScriptReader::Assign(VariableMgr& vars, std::uint32_t value, const std::string& name)
+{
+    if (!vars.AddVar(value, name))
+        throw tooManyVariables(name);
 }
 
 std::uint32_t ScriptReader::ReadPromptAnswer(const std::string& answer, int defaultBase)
@@ -366,12 +378,16 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
     case kwAssign: {
         step.text = readName(skipBlanks(p), &p);
         step.address = a16();
+        if (!m_vars.CanAdd(step.text))
+            throw tooManyVariables(step.text);
         step.action = Action::Assign;
         break;
     }
     case kwUserAssign:
     case kwUserAssignHex:
         step.text = readName(skipBlanks(p), &p);
+        if (!m_vars.CanAdd(step.text)) // before the technician is asked
+            throw tooManyVariables(step.text);
         step.base = keyword == kwUserAssignHex ? 16 : 10;
         step.action = Action::Prompt;
         break;

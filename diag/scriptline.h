@@ -12,7 +12,8 @@
 // - in a base-16 address argument "0x" selects base 16 and "0d" selects base 10, so a typed "0d31"
 //   is 31.
 // Limits: a variable name has at most VariableMgr::kMaxNameLength characters; a longer one is refused
-// with a "Parser Error" (the readers never cut it). OUTPUTRAW takes at most kMaxRawBytes bytes. A PULSE
+// with a "Parser Error" (the readers never cut it), and so is a new variable beyond
+// VariableMgr::kMaxVariables. OUTPUTRAW takes at most kMaxRawBytes bytes. A PULSE
 // time below 0, or one whose tenfold does not fit the 32-bit pulse width, is refused rather than sent as
 // a pulse of days.
 #pragma once
@@ -109,7 +110,7 @@ public:
     static constexpr std::uint32_t kRegisterTimeoutMs = 5000;
 
     explicit ScriptReader(const VariableMgr& vars)
-        : vars_(vars)
+        : m_vars(vars)
     {
     }
 
@@ -128,12 +129,16 @@ public:
     // value of 0 (no digits included).
     static std::uint32_t ReadPromptAnswer(const std::string& answer, int defaultBase);
 
+    // Stores an ASSIGN or prompt value. Throws ScriptError when the name is new and the parser already
+    // holds VariableMgr::kMaxVariables variables.
+    static void Assign(VariableMgr& vars, std::uint32_t value, const std::string& name);
+
     // True when the keyword's wait ends with the register layer idle (else the output layer).
     static bool WaitsOnRegisterLayer(int keyword) { return keyword == kwRegisterWait; }
 
 private:
     ScriptStep Read(int keyword, const char* args) const;
-    const VariableMgr& vars_;
+    const VariableMgr& m_vars;
 };
 
 // The blanks of a script line: space, tab, carriage return, line feed, vertical tab, form feed.

@@ -54,26 +54,21 @@ tolvexOutputManager::tolvexOutputManager(
 {
 }
 
-void tolvexOutputManager::CommandCompleted(KivOutCtlCommand* cmd)
+void tolvexOutputManager::CommandCompleted(const KivOutCtlCommand&)
 {
     EmitToStatusLog("message", "Command Completed");
-    delete cmd;
 }
 
-void tolvexOutputManager::CommandFailed(KivOutCtlCommand* cmd, buslog::LogMessage* reason)
+void tolvexOutputManager::CommandFailed(const KivOutCtlCommand&, const buslog::LogMessage& reason)
 {
     EmitToStatusLog("message", "Command Failed");
-    if (reason)
-        *this << *reason;
-    // The command goes before the box: the box's event loop may run further bus callbacks.
-    delete cmd;
+    *this << reason;
     rt::MessageBox("Tolvex", "Output Command Failed", rt::Icon::None);
 }
 
-void tolvexOutputManager::CommandTimedOut(KivOutCtlCommand* cmd)
+void tolvexOutputManager::CommandTimedOut(const KivOutCtlCommand&)
 {
     EmitToStatusLog("message", "Command Timed Out");
-    delete cmd;
     rt::MessageBox("Tolvex", "Output Command Timed out", rt::Icon::None);
 }
 
@@ -96,53 +91,43 @@ QString tolvexRegisterManager::ResponseText(const KivRegisterPosition& cmd)
     return text;
 }
 
-void tolvexRegisterManager::CommandCompleted(KivRegisterPosition* cmd)
+void tolvexRegisterManager::CommandCompleted(const KivRegisterPosition& cmd)
 {
     EmitToStatusLog("message", "tolvexRegisterManagerApp::CommandCompleted()");
-    if (MonitorDialog* monitor = FindMonitor(cmd->address)) {
-        PostRegisterMessage(monitor, true, *cmd);
-        delete cmd;
-        return;
-    }
-    const QString text = ResponseText(*cmd);
-    delete cmd;
-    rt::MessageBox("Tolvex", text, rt::Icon::None);
+    if (MonitorDialog* monitor = FindMonitor(cmd.address))
+        PostRegisterMessage(monitor, true, cmd);
+    else
+        rt::MessageBox("Tolvex", ResponseText(cmd), rt::Icon::None);
 }
 
-void tolvexRegisterManager::CommandFailed(KivRegisterPosition* cmd, buslog::LogMessage* reason)
+void tolvexRegisterManager::CommandFailed(const KivRegisterPosition& cmd, const buslog::LogMessage& reason)
 {
     EmitToStatusLog("error", "tolvexRegisterManagerApp::CommandFailed()");
-    if (reason)
-        *this << *reason;
-    MonitorDialog* monitor = FindMonitor(cmd->address);
-    if (monitor)
-        PostRegisterMessage(monitor, false, *cmd);
-    delete cmd;
-    if (!monitor)
+    *this << reason;
+    if (MonitorDialog* monitor = FindMonitor(cmd.address))
+        PostRegisterMessage(monitor, false, cmd);
+    else
         rt::MessageBox("Tolvex", "Register Command Failed", rt::Icon::None);
 }
 
-void tolvexRegisterManager::CommandTimedOut(KivRegisterPosition* cmd)
+void tolvexRegisterManager::CommandTimedOut(const KivRegisterPosition& cmd)
 {
     EmitToStatusLog("error", "tolvexRegisterManagerApp::CommandTimedOut()");
-    MonitorDialog* monitor = FindMonitor(cmd->address);
-    if (monitor)
-        PostRegisterMessage(monitor, false, *cmd);
-    delete cmd;
-    if (!monitor)
+    if (MonitorDialog* monitor = FindMonitor(cmd.address))
+        PostRegisterMessage(monitor, false, cmd);
+    else
         rt::MessageBox("Tolvex", "Register Command Timed out", rt::Icon::None);
 }
 
-void tolvexRegisterManager::CommandImmediate(KivRegisterPosition* cmd)
+void tolvexRegisterManager::CommandImmediate(const KivRegisterPosition&)
 {
     EmitToStatusLog("error", "tolvexRegisterManagerApp::CommandImmediate()");
-    delete cmd;
 }
 
-void tolvexRegisterManager::HandleUnexpectedEvent(KivRegisterPosition* event)
+void tolvexRegisterManager::HandleUnexpectedEvent(const KivRegisterPosition& event)
 {
     EmitToStatusLog("message", "tolvexRegisterManagerApp::HandleUnexpectedEvent()");
-    if (MonitorDialog* monitor = FindMonitor(event->address))
-        PostRegisterMessage(monitor, true, *event);
+    if (MonitorDialog* monitor = FindMonitor(event.address))
+        PostRegisterMessage(monitor, true, event);
     KivRegisterManagerApp::HandleUnexpectedEvent(event);
 }

@@ -1,8 +1,9 @@
 // The program's four bus application layers, one per layer kind of the bus library. Each is its own
 // logger (ids 2-5 below the parser's logger), writes a status entry as the first step of the callbacks
 // it overrides, tells the technician about failed output and register commands with a message box,
-// deletes every command that ends, and (the register layer) forwards register results to the register
-// monitor of the command's address as posted window messages, never by a direct call.
+// and (the register layer) forwards register results to the register monitor of the command's address
+// as posted window messages, never by a direct call. The bus stack owns the commands: a callback sees
+// its command only for the duration of the call.
 #pragma once
 
 #include "platform/kivwin/KivApplicationLayers.h"
@@ -34,9 +35,9 @@ class tolvexOutputManager : public kivwin::KivOutputControllerApp {
 public:
     tolvexOutputManager(buslog::DLogger* parentLogger, kivwin::KivManager* manager,
         kivwin::KivInventoryManagerApp* inventory, QWidget* parentWindow);
-    void CommandCompleted(kivwin::KivOutCtlCommand* cmd) override;
-    void CommandFailed(kivwin::KivOutCtlCommand* cmd, buslog::LogMessage* reason) override;
-    void CommandTimedOut(kivwin::KivOutCtlCommand* cmd) override;
+    void CommandCompleted(const kivwin::KivOutCtlCommand& cmd) override;
+    void CommandFailed(const kivwin::KivOutCtlCommand& cmd, const buslog::LogMessage& reason) override;
+    void CommandTimedOut(const kivwin::KivOutCtlCommand& cmd) override;
 
     QWidget* parentWindow;
 };
@@ -44,11 +45,11 @@ public:
 class tolvexRegisterManager : public kivwin::KivRegisterManagerApp {
 public:
     tolvexRegisterManager(buslog::DLogger* parentLogger, kivwin::KivManager* manager, QWidget* parentWindow);
-    void CommandCompleted(kivwin::KivRegisterPosition* cmd) override;
-    void CommandFailed(kivwin::KivRegisterPosition* cmd, buslog::LogMessage* reason) override;
-    void CommandTimedOut(kivwin::KivRegisterPosition* cmd) override;
-    void CommandImmediate(kivwin::KivRegisterPosition* cmd) override;
-    void HandleUnexpectedEvent(kivwin::KivRegisterPosition* event) override;
+    void CommandCompleted(const kivwin::KivRegisterPosition& cmd) override;
+    void CommandFailed(const kivwin::KivRegisterPosition& cmd, const buslog::LogMessage& reason) override;
+    void CommandTimedOut(const kivwin::KivRegisterPosition& cmd) override;
+    void CommandImmediate(const kivwin::KivRegisterPosition& cmd) override;
+    void HandleUnexpectedEvent(const kivwin::KivRegisterPosition& event) override;
 
     // The text of the box that shows a register reply for an address without a monitor.
     static QString ResponseText(const kivwin::KivRegisterPosition& cmd);

@@ -7,6 +7,7 @@
 #include "diag/kiv_testd.h"
 #include "diag/kivmansnd.h"
 #include "diag/kivscript.h"
+#include "diag/loginmarker.h"
 #include "diag/portmap.h"
 #include "platform/buslog/LogManager.h"
 #include "platform/object/MessageBox.h"
@@ -18,7 +19,6 @@
 #include "platform/profile/Profile.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,9 +91,10 @@ TTolvexDlg::TTolvexDlg(QWidget* parent, const QString& program)
     manualButton->setEnabled(false);
     comportButton->setEnabled(false);
 
-    os::VersionInfo info;
+    // The program's own version data, whatever the process registered.
+    const os::VersionInfo info = TolvexVersionInfo();
     QString text;
-    if (os::CurrentVersionInfo(info)) {
+    if (!info.productName.isEmpty()) {
         text = QString("%1 %2\n%3\n\nBuilt on %4 at %5\n")
                    .arg(info.productName, info.productVersion, info.legalCopyright, info.buildDate,
                        info.buildTime);
@@ -114,21 +115,19 @@ QString TTolvexDlg::PasswordProgram() const
 
 void TTolvexDlg::CmLogin()
 {
-    const QString marker = QDir::current().filePath(kMarkerFile);
+    LoginMarker marker(QDir::current().filePath(kMarkerFile));
     const QString program = PasswordProgram();
-    // File times may be coarser than the clock: a marker stamped within the start second counts.
-    const QDateTime started = QDateTime::currentDateTimeUtc().addMSecs(-1);
     bool loggedIn = false;
     if (!program.isEmpty()) {
+        marker.Arm();
         const os::RunResult run = os::RunAndWait(program, {}, -1);
-        const QFileInfo info(marker);
-        loggedIn = run.started && run.finished && info.exists() && info.lastModified().toUTC() >= started;
+        loggedIn = run.started && run.finished && marker.MadeSinceArm();
         logger.EmitToStatusLog(
             loggedIn ? "message" : "error", loggedIn ? "Login accepted." : "Login not accepted.");
     } else {
         logger.EmitToStatusLog("error", "The password program tolvexpw.exe was not found.");
     }
-    QFile::remove(marker);
+    marker.Remove();
     if (loggedIn) {
         comportButton->setEnabled(true);
         loginButton->setEnabled(false);
@@ -232,6 +231,17 @@ void TTolvexFrame::BringForward()
     activateWindow();
 }
 
+os::VersionInfo TolvexVersionInfo()
+{
+    os::VersionInfo info = os::BuildVersionInfo(); // the build's date and time
+    info.productName = "Tolvex";
+    info.productVersion = "8.4";
+    info.fileVersion = "8.4";
+    info.companyName = "Quorvanta";
+    info.legalCopyright.clear();
+    return info;
+}
+
 bool TolvexMayStart()
 {
     if (os::IsProcessRunning({ "DtApplication", "DtApplicationRx", "DtApplicationSp" })) {
@@ -253,13 +263,7 @@ int OwlMain(int argc, char** argv)
         buslog::LogManager::SetVerbose(true);
     if (!TolvexMayStart())
         return 0;
-    os::VersionInfo info = os::BuildVersionInfo();
-    info.productName = "Tolvex";
-    info.productVersion = "8.4";
-    info.fileVersion = "8.4";
-    info.companyName = "Quorvanta";
-    info.legalCopyright.clear();
-    os::RegisterVersionInfo(info);
+    os::RegisterVersionInfo(TolvexVersionInfo());
     InstallBusPortMapping();
 
     buslog::LogManager::NewLogs("Tolvex");

@@ -7,12 +7,13 @@
 // that fails returns to the second state; Login stays disabled once it succeeded.
 //
 // Login (made safe): the marker "p.bin" in the current directory counts only when the password program
-// "tolvexpw.exe" (beside the program, else on PATH) was started, has ended, and the marker was written
-// after it started; the marker is deleted once read. A stale marker, or one left while the program
-// could not start, logs nobody in.
+// "tolvexpw.exe" (beside the program, else on PATH) was started, has ended, and the marker was made
+// while it ran (LoginMarker); the marker is deleted once read. A marker planted before the start,
+// whatever its time stamp, or one left while the program could not start, logs nobody in.
 #pragma once
 
 #include "platform/buslog/DLogger.h"
+#include "platform/os/VersionInfo.h"
 
 #include <QDialog>
 #include <QString>
@@ -82,6 +83,10 @@ public:
 private:
     TTolvexDlg* client;
 };
+
+// The program's version data: product "Tolvex" 8.4 of the company "Quorvanta", no copyright text,
+// and the date and time of the build.
+os::VersionInfo TolvexVersionInfo();
 
 // The program's start: false (and exit code 0) when the cabinet program runs or a copy of this program
 // already runs (which is then asked to come forward).

@@ -10,6 +10,7 @@ Variable::Variable(std::uint32_t value, const char* text)
 
 VariableMgr::VariableMgr()
     : root(new Variable(0, nullptr))
+    , m_last(root)
 {
 }
 
@@ -19,28 +20,31 @@ VariableMgr::~VariableMgr()
     delete root;
 }
 
-void VariableMgr::AddVar(std::uint32_t value, const std::string& name)
+bool VariableMgr::AddVar(std::uint32_t value, const std::string& name)
 {
-    Variable* last = root;
-    for (Variable* v = root->link; v; v = v->link) {
-        if (v->name == name) {
-            v->address = value;
-            return;
-        }
-        last = v;
+    if (auto it = m_byName.find(name); it != m_byName.end()) {
+        it->second->address = value;
+        return true;
     }
-    last->link = new Variable(value, name.c_str());
+    if (m_byName.size() >= kMaxVariables)
+        return false;
+    auto* v = new Variable(value, name.c_str());
+    m_last->link = v;
+    m_last = v;
+    m_byName.emplace(v->name, v);
+    return true;
+}
+
+bool VariableMgr::CanAdd(const std::string& name) const
+{
+    return m_byName.size() < kMaxVariables || m_byName.contains(name);
 }
 
 bool VariableMgr::GetAddress(const std::string& name, std::uint32_t& value) const
 {
-    for (Variable* v = root->link; v; v = v->link)
-        if (v->name == name) {
-            value = v->address;
-            return true;
-        }
-    value = 0;
-    return false;
+    auto it = m_byName.find(name);
+    value = it == m_byName.end() ? 0 : it->second->address;
+    return it != m_byName.end();
 }
 
 void VariableMgr::DeleteVars(Variable* variable)
@@ -51,6 +55,9 @@ void VariableMgr::DeleteVars(Variable* variable)
     for (Variable* v = variable->link; v; v = v->link)
         doomed.push_back(v);
     variable->link = nullptr;
-    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) // the last first
+    m_last = variable;
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) { // the last first
+        m_byName.erase((*it)->name);
         delete *it;
+    }
 }

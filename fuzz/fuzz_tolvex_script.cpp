@@ -1,6 +1,8 @@
 // The script language's line reader on a whole script file: every line is read the way the runner
 // hands it over (at most 511 characters, a carriage return before the line feed dropped), ASSIGN lines
-// take effect so later lines see their variables, and errors are the message texts the technician sees.
+// take effect so later lines see their variables (up to the parser's limit on their number), and
+// errors are the message texts the technician sees. fuzz_tolvex_script.options lets an input be long
+// enough to hold more ASSIGN lines than that limit.
 #include "diag/scriptline.h"
 
 #include <cstdlib>
@@ -22,12 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             ScriptStep step = ScriptReader(vars).ReadLine(line);
             if (step.action == ScriptStep::Action::Assign)
-                vars.AddVar(step.address, step.text);
+                ScriptReader::Assign(vars, step.address, step.text);
             if (step.action == ScriptStep::Action::Output && !step.output)
                 std::abort();
             if (step.action == ScriptStep::Action::Register && !step.reg)
                 std::abort();
-            if (step.text.size() > line.size())
+            if (step.text.size() > line.size() || vars.Count() > VariableMgr::kMaxVariables)
                 std::abort();
             if (auto* raw = dynamic_cast<kivwin::KivOutputRawCommand*>(step.output.get());
                 raw && (raw->sizeOfData < 0 || raw->sizeOfData > ScriptReader::kMaxRawBytes))

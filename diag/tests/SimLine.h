@@ -15,14 +15,14 @@
 class SimLine : public kivwin::KivTransport {
 public:
     explicit SimLine(cabsim::SimBus* bus)
-        : bus_(bus)
+        : m_bus(bus)
     {
     }
     bool Write(const std::uint8_t* data, std::size_t size) override
     {
         ++writes;
-        auto out = std::make_shared<std::vector<cabsim::Emission>>(bus_->Feed(data, size, 0));
-        auto alive = alive_;
+        auto out = std::make_shared<std::vector<cabsim::Emission>>(m_bus->Feed(data, size, 0));
+        auto alive = m_alive;
         QTimer::singleShot(0, [this, out, alive] {
             if (!*alive)
                 return;
@@ -31,12 +31,12 @@ public:
         });
         return true;
     }
-    ~SimLine() override { *alive_ = false; }
+    ~SimLine() override { *m_alive = false; }
     int writes = 0;
 
 private:
-    cabsim::SimBus* bus_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    cabsim::SimBus* m_bus;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // Installs the simulated bus for every port while it lives.

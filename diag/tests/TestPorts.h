@@ -8,13 +8,13 @@
 class TestPorts : public PortMapping {
 public:
     explicit TestPorts(std::map<int, QString> devices)
-        : devices_(std::move(devices))
+        : m_devices(std::move(devices))
     {
     }
     QString DeviceFor(int port) const override
     {
-        auto it = devices_.find(port);
-        return it == devices_.end() ? QString() : it->second;
+        auto it = m_devices.find(port);
+        return it == m_devices.end() ? QString() : it->second;
     }
     static void Install(std::map<int, QString> devices)
     {
@@ -22,5 +22,5 @@ public:
     }
 
 private:
-    std::map<int, QString> devices_;
+    std::map<int, QString> m_devices;
 };

@@ -209,6 +209,26 @@ TEST_F(ParserTest, MonitorKeepsToEightyPositionsAndSpacesRepeats)
     EXPECT_EQ(m->staticGeneralListBox->count(), 80);
 }
 
+// A script that names more variables than a parser holds gets the "Parser Error" box, as an overlong
+// name does; the prompts do not ask for a variable that could not be stored.
+TEST_F(ParserTest, TooManyVariablesIsAParserError)
+{
+    Parser p(&window, &logger, 1, nullptr);
+    for (std::size_t i = 1; i < VariableMgr::kMaxVariables; ++i)
+        ASSERT_TRUE(p.varMgr->AddVar(std::uint32_t(i), "v" + std::to_string(i)));
+    run(p, "assign last 16000101");
+    EXPECT_TRUE(boxes.asked().isEmpty());
+    rt::ScriptedInputBoxes inputs({ QString("5") });
+    run(p, "assign extra 1");
+    run(p, "userassign extra");
+    EXPECT_TRUE(inputs.asked().isEmpty());
+    const QString tooMany = "Parser Error|The variable: \"extra\" cannot be added: a script has at most "
+        + QString::number(VariableMgr::kMaxVariables) + " variables.";
+    EXPECT_EQ(texts(), (QStringList { tooMany, tooMany }));
+    run(p, "pulse last 3"); // the script goes on with the variables it has
+    EXPECT_EQ(sim.node(kTen).pulses[2], 1u);
+}
+
 TEST_F(ParserTest, PromptsAssignOrCancel)
 {
     Parser p(&window, &logger, 1, nullptr);
@@ -284,7 +304,9 @@ TEST_F(ParserTest, EndingWhileACommandWaits)
 
 #include "diag/kivmansnd.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 
 namespace {
 
@@ -321,11 +343,44 @@ TEST_F(ParserTest, CommandEntrySendsTypedCommands)
 
 namespace {
 
+// Keys as the technician types them, into the command field of the dialog.
+void typeKeys(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(w, &enter);
+}
+
+// The line sent is the text typed, never an earlier command the field would complete it to.
+TEST_F(ParserTest, CommandEntrySendsExactlyWhatWasTyped)
+{
+    tolvexManualSendDlg dlg(&window, 1, &logger);
+    dlg.show();
+    ASSERT_TRUE(dlg.parser && dlg.parser->IsReady());
+    typeKeys(dlg.comboBox->lineEdit(), "pulse 16000101 1");
+    ASSERT_EQ(dlg.comboBox->count(), 1);
+    ASSERT_TRUE(settle([&] { return dlg.parser->kivOutMan->IsIdle(); }));
+    dlg.comboBox->clearEditText();
+    typeKeys(dlg.comboBox->lineEdit(), "pulse");
+    ASSERT_EQ(dlg.comboBox->count(), 2);
+    EXPECT_EQ(dlg.comboBox->itemText(1), "pulse");
+    EXPECT_EQ(dlg.comboBox->currentText(), "pulse");
+    ASSERT_TRUE(settle([&] { return dlg.parser->kivOutMan->IsIdle(); }));
+    EXPECT_EQ(sim.node(kTen).pulses[0], 2u); // once addressed, once to every node
+    EXPECT_EQ(sim.node(kSia).pulses[0], 1u);
+}
+
 TEST_F(ParserTest, ConnectionLayerWithNotification)
 {
-    kivwin::KivManager* manager = kivwin::KivManager::GetOrCreateManager(&logger, nullptr, nullptr, 2);
+    std::shared_ptr<kivwin::KivManager> manager
+        = kivwin::KivManager::GetOrCreateManager(&logger, nullptr, nullptr, 2);
     {
-        tolvexConnectionManager con(&logger, manager, true, &window);
+        tolvexConnectionManager con(&logger, manager.get(), true, &window);
         ASSERT_TRUE(manager->AddApplicationLayer(&con));
         con.NewAddressFound(0); // address 0 opens nothing
         EXPECT_TRUE(con.IsIdle());
@@ -336,7 +391,8 @@ TEST_F(ParserTest, ConnectionLayerWithNotification)
             texts(), (QStringList { "|New address found : 16000101", "|Connection failed : 16000101" }));
         manager->RemoveApplicationLayer(&con);
     }
-    kivwin::KivManager::ReleaseManager(2);
+    manager.reset();
+    EXPECT_EQ(kivwin::KivManager::ReferenceCount(2), 0);
 }
 
 } // namespace

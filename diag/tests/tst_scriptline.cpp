@@ -375,6 +375,52 @@ TEST(VariableMgrTest, AssignReplaceCaseAndOrder)
     vars.DeleteVars(vars.root->link);
     EXPECT_FALSE(vars.GetAddress("X", v));
     EXPECT_TRUE(vars.GetAddress("x", v));
+    // A new variable after a deletion joins the end of what is left.
+    vars.AddVar(4, "y");
+    order.clear();
+    for (Variable* p = vars.root->link; p; p = p->link)
+        order.push_back(p->name);
+    EXPECT_EQ(order, (std::vector<std::string> { "x", "y" }));
+    EXPECT_EQ(vars.Count(), 2u);
+}
+
+// At the limit a new name is refused, by the store and by the readers of ASSIGN and the prompts (the
+// technician is not asked); an existing name still takes a new value, and a deletion makes room.
+TEST(VariableMgrTest, LimitOnTheNumberOfVariables)
+{
+    VariableMgr vars;
+    for (std::size_t i = 0; i < VariableMgr::kMaxVariables; ++i)
+        ASSERT_TRUE(vars.AddVar(std::uint32_t(i), "v" + std::to_string(i)));
+    EXPECT_EQ(vars.Count(), VariableMgr::kMaxVariables);
+    EXPECT_FALSE(vars.CanAdd("extra"));
+    EXPECT_FALSE(vars.AddVar(1, "extra"));
+    std::uint32_t v = 0;
+    EXPECT_FALSE(vars.GetAddress("extra", v));
+    EXPECT_TRUE(vars.AddVar(77, "v0"));
+    ASSERT_TRUE(vars.GetAddress("v0", v));
+    EXPECT_EQ(v, 77u);
+
+    const std::string tooMany = "The variable: \"extra\" cannot be added: a script has at most "
+        + std::to_string(VariableMgr::kMaxVariables) + " variables.";
+    for (const char* line : { "assign extra 1", "userassign extra", "userassignhex extra" }) {
+        try {
+            ScriptReader(vars).ReadLine(line);
+            ADD_FAILURE() << line;
+        } catch (const ScriptError& e) {
+            EXPECT_EQ(e.what(), tooMany) << line;
+        }
+    }
+    EXPECT_THROW(ScriptReader::Assign(vars, 1, "extra"), ScriptError);
+    EXPECT_EQ(ScriptReader(vars).ReadLine("assign v1 v0").address, 77u);
+
+    Variable* keep = vars.root;
+    for (int i = 0; i < 10; ++i)
+        keep = keep->link;
+    vars.DeleteVars(keep);
+    EXPECT_EQ(vars.Count(), 10u);
+    EXPECT_TRUE(vars.AddVar(5, "extra"));
+    EXPECT_TRUE(vars.GetAddress("extra", v));
+    EXPECT_FALSE(vars.GetAddress("v10", v));
 }
 
 } // namespace

@@ -57,12 +57,12 @@ public:
 
     template <class T> void onNextModalOf(std::function<void(T*)> action)
     {
-        hooks_.push_back({ [](QDialog* d) { return qobject_cast<T*>(d) != nullptr; },
+        m_hooks.push_back({ [](QDialog* d) { return qobject_cast<T*>(d) != nullptr; },
             [action](QDialog* d) { action(static_cast<T*>(d)); } });
     }
     void onNextModal(std::function<void(QDialog*)> action) { onNextModalOf<QDialog>(std::move(action)); }
-    int pending() const { return int(hooks_.size()) + posted_; }
-    void disarm() { hooks_.clear(); }
+    int pending() const { return int(m_hooks.size()) + m_posted; }
+    void disarm() { m_hooks.clear(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -72,16 +72,16 @@ protected:
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (!dialog || !dialog->isModal())
             return false;
-        for (auto it = hooks_.begin(); it != hooks_.end(); ++it) {
+        for (auto it = m_hooks.begin(); it != m_hooks.end(); ++it) {
             if (!it->matches(dialog))
                 continue;
             auto action = std::move(it->action);
-            hooks_.erase(it);
-            ++posted_;
+            m_hooks.erase(it);
+            ++m_posted;
             QMetaObject::invokeMethod(
                 this,
                 [this, target = QPointer<QDialog>(dialog), action] {
-                    --posted_;
+                    --m_posted;
                     if (target && target->isVisible())
                         action(target);
                     else
@@ -98,8 +98,8 @@ private:
         std::function<bool(QDialog*)> matches;
         std::function<void(QDialog*)> action;
     };
-    std::list<Hook> hooks_;
-    int posted_ = 0;
+    std::list<Hook> m_hooks;
+    int m_posted = 0;
 };
 
 // Polls ready every few milliseconds while dialog runs, then runs then once. The bound is generous so
@@ -217,33 +217,42 @@ TEST_F(TolvexTest, StartsLoggedOutWithTheVersionText)
     TTolvexDlg d(nullptr, program);
     EXPECT_FALSE(QFile::exists(marker())); // every start needs a fresh login
     EXPECT_EQ(state(d), kLoggedOut);
-    EXPECT_TRUE(d.versionText->text().contains("\n\nBuilt on ")) << d.versionText->text().toStdString();
+    // The product name of the program's own version data comes first, not the suite's or the company's.
+    EXPECT_TRUE(d.versionText->text().startsWith("Tolvex 8.4\n\n\nBuilt on "))
+        << d.versionText->text().toStdString();
     EXPECT_EQ(d.windowTitle(), "Tolvex");
 }
 
+// A marker planted before the password program starts logs nobody in, whatever its time stamp; the
+// program starts with no marker there.
 TEST_F(TolvexTest, LoginOutcomes)
 {
+    constexpr qint64 kNone = 0, kDay = 86400;
     struct Case {
         const char* name;
         QByteArray script;
-        bool stalePreset;
+        qint64 plantedStamp; // a marker planted before the login, stamped this far from now
         Buttons after;
     } cases[] = {
-        { "marker written", "#!/bin/sh\necho ok > p.bin\n", false, kLoggedIn },
-        { "no marker", "#!/bin/sh\nexit 0\n", false, kLoggedOut },
-        { "stale marker, program writes none", "#!/bin/sh\nexit 0\n", true, kLoggedOut },
-        { "no program, stale marker", QByteArray(), true, kLoggedOut },
+        { "marker written", "#!/bin/sh\necho ok > p.bin\n", kNone, kLoggedIn },
+        { "no marker", "#!/bin/sh\nexit 0\n", kNone, kLoggedOut },
+        { "planted, stamped in the past, program fails", "#!/bin/sh\nexit 1\n", -kDay, kLoggedOut },
+        { "planted, stamped in the future, program fails", "#!/bin/sh\nexit 1\n", kDay, kLoggedOut },
+        { "planted marker gone at the start", "#!/bin/sh\n[ -e p.bin ] && exit 1\necho ok > p.bin\n", kDay,
+            kLoggedIn },
+        { "no program, planted marker", QByteArray(), kDay, kLoggedOut },
     };
     for (const auto& c : cases) {
         QFile::remove(dir.filePath("bin/tolvexpw.exe"));
         if (!c.script.isEmpty())
             passwordProgram(c.script);
         TTolvexDlg d(nullptr, program);
-        if (c.stalePreset) {
+        if (c.plantedStamp != kNone) {
             writeFile(marker(), "x");
             QFile f(marker());
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+            ASSERT_TRUE(f.setFileTime(
+                QDateTime::currentDateTime().addSecs(c.plantedStamp), QFileDevice::FileModificationTime));
         }
         d.CmLogin();
         EXPECT_EQ(state(d), c.after) << c.name;

@@ -5,7 +5,7 @@
 namespace buslog {
 
 AutoLogger::AutoLogger(DLogger* owner)
-    : owner_(owner)
+    : m_owner(owner)
 {
 }
 AutoLogger::~AutoLogger() = default;

@@ -18,10 +18,10 @@ public:
     ~AutoLogger();
     AutoLogger(const AutoLogger&) = delete;
     AutoLogger& operator=(const AutoLogger&) = delete;
-    DLogger* Owner() const { return owner_; }
+    DLogger* Owner() const { return m_owner; }
 
 private:
-    DLogger* owner_;
+    DLogger* m_owner;
 };
 
 class DLogger : public Emitter {

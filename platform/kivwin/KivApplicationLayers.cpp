@@ -6,6 +6,23 @@
 
 namespace kivwin {
 
+namespace {
+
+// The transaction that carries a command: its frame, its own time-out, and the command in its slot.
+template <class Command, class Slot>
+KivTransaction commandTransaction(
+    KivTransaction::Kind kind, std::unique_ptr<Command> cmd, Slot KivTransaction::*slot)
+{
+    KivTransaction tx;
+    tx.kind = kind;
+    cmd->Encode(tx.frame);
+    tx.timeoutMs = cmd->timeout;
+    tx.*slot = std::move(cmd);
+    return tx;
+}
+
+} // namespace
+
 // ---- connections: the base versions only note what happened ----
 
 void KivConnectionManagerApp::ConnectionOpened(std::uint32_t) { }
@@ -48,14 +65,10 @@ void KivInventoryManagerApp::InventoryReported(KivInvManEvent& event)
 
 // ---- output controller ----
 
-void KivOutputControllerApp::Enqueue(KivSinglePositionCommand* cmd)
+void KivOutputControllerApp::Enqueue(std::unique_ptr<KivSinglePositionCommand> cmd)
 {
-    if (!cmd)
-        return;
-    cmd->next = nullptr;
-    wire::Frame frame;
-    cmd->Encode(frame);
-    Submit(KivTransaction::Kind::Output, std::move(frame), cmd->timeout, cmd);
+    if (cmd)
+        Submit(commandTransaction(KivTransaction::Kind::Output, std::move(cmd), &KivTransaction::output));
 }
 
 bool KivOutputControllerApp::IsIdle()
@@ -63,23 +76,14 @@ bool KivOutputControllerApp::IsIdle()
     return KivApplicationLayer::IsIdle();
 }
 
-void KivOutputControllerApp::CommandCompleted(KivOutCtlCommand* cmd)
-{
-    delete cmd;
-}
-void KivOutputControllerApp::CommandFailed(KivOutCtlCommand* cmd, buslog::LogMessage*)
-{
-    delete cmd;
-}
-void KivOutputControllerApp::CommandTimedOut(KivOutCtlCommand* cmd)
-{
-    delete cmd;
-}
-void KivOutputControllerApp::HandleEvent(KivOutCtlCommand*) { }
-void KivOutputControllerApp::HandleTimeout(KivOutCtlCommand*) { }
+void KivOutputControllerApp::CommandCompleted(const KivOutCtlCommand&) { }
+void KivOutputControllerApp::CommandFailed(const KivOutCtlCommand&, const buslog::LogMessage&) { }
+void KivOutputControllerApp::CommandTimedOut(const KivOutCtlCommand&) { }
+void KivOutputControllerApp::HandleEvent(const KivOutCtlCommand&) { }
+void KivOutputControllerApp::HandleTimeout(const KivOutCtlCommand&) { }
 
 void KivOutputControllerApp::OutputEnded(
-    KivOutCtlCommand* cmd, Outcome outcome, const buslog::LogMessage* reason)
+    const KivOutCtlCommand& cmd, Outcome outcome, const buslog::LogMessage& reason)
 {
     switch (outcome) {
     case Outcome::Completed:
@@ -87,11 +91,9 @@ void KivOutputControllerApp::OutputEnded(
         HandleEvent(cmd);
         CommandCompleted(cmd);
         break;
-    case Outcome::Failed: {
-        buslog::LogMessage copy = reason ? *reason : buslog::LogMessage(this, "error", "Command failed.");
-        CommandFailed(cmd, &copy);
+    case Outcome::Failed:
+        CommandFailed(cmd, reason);
         break;
-    }
     case Outcome::TimedOut:
         HandleTimeout(cmd);
         CommandTimedOut(cmd);
@@ -101,13 +103,10 @@ void KivOutputControllerApp::OutputEnded(
 
 // ---- registers ----
 
-void KivRegisterManagerApp::Enqueue(KivRegisterPosition* cmd)
+void KivRegisterManagerApp::Enqueue(std::unique_ptr<KivRegisterPosition> cmd)
 {
-    if (!cmd)
-        return;
-    wire::Frame frame;
-    cmd->Encode(frame);
-    Submit(KivTransaction::Kind::Register, std::move(frame), cmd->timeout, nullptr, cmd);
+    if (cmd)
+        Submit(commandTransaction(KivTransaction::Kind::Register, std::move(cmd), &KivTransaction::reg));
 }
 
 bool KivRegisterManagerApp::IsIdle()
@@ -115,28 +114,16 @@ bool KivRegisterManagerApp::IsIdle()
     return KivApplicationLayer::IsIdle();
 }
 
-void KivRegisterManagerApp::CommandCompleted(KivRegisterPosition* cmd)
-{
-    delete cmd;
-}
-void KivRegisterManagerApp::CommandFailed(KivRegisterPosition* cmd, buslog::LogMessage*)
-{
-    delete cmd;
-}
-void KivRegisterManagerApp::CommandTimedOut(KivRegisterPosition* cmd)
-{
-    delete cmd;
-}
-void KivRegisterManagerApp::CommandImmediate(KivRegisterPosition* cmd)
-{
-    delete cmd;
-}
-void KivRegisterManagerApp::HandleEvent(KivRegisterPosition*) { }
-void KivRegisterManagerApp::HandleUnexpectedEvent(KivRegisterPosition*) { }
-void KivRegisterManagerApp::HandleTimeout(KivRegisterPosition*) { }
+void KivRegisterManagerApp::CommandCompleted(const KivRegisterPosition&) { }
+void KivRegisterManagerApp::CommandFailed(const KivRegisterPosition&, const buslog::LogMessage&) { }
+void KivRegisterManagerApp::CommandTimedOut(const KivRegisterPosition&) { }
+void KivRegisterManagerApp::CommandImmediate(const KivRegisterPosition&) { }
+void KivRegisterManagerApp::HandleEvent(const KivRegisterPosition&) { }
+void KivRegisterManagerApp::HandleUnexpectedEvent(const KivRegisterPosition&) { }
+void KivRegisterManagerApp::HandleTimeout(const KivRegisterPosition&) { }
 
 void KivRegisterManagerApp::RegisterEnded(
-    KivRegisterPosition* cmd, Outcome outcome, const buslog::LogMessage* reason)
+    const KivRegisterPosition& cmd, Outcome outcome, const buslog::LogMessage& reason)
 {
     switch (outcome) {
     case Outcome::Completed:
@@ -146,11 +133,9 @@ void KivRegisterManagerApp::RegisterEnded(
     case Outcome::Immediate:
         CommandImmediate(cmd);
         break;
-    case Outcome::Failed: {
-        buslog::LogMessage copy = reason ? *reason : buslog::LogMessage(this, "error", "Command failed.");
-        CommandFailed(cmd, &copy);
+    case Outcome::Failed:
+        CommandFailed(cmd, reason);
         break;
-    }
     case Outcome::TimedOut:
         HandleTimeout(cmd);
         CommandTimedOut(cmd);
@@ -158,9 +143,9 @@ void KivRegisterManagerApp::RegisterEnded(
     }
 }
 
-void KivRegisterManagerApp::RegisterReported(KivRegisterPosition& event)
+void KivRegisterManagerApp::RegisterReported(const KivRegisterPosition& event)
 {
-    HandleUnexpectedEvent(&event);
+    HandleUnexpectedEvent(event);
 }
 
 } // namespace kivwin

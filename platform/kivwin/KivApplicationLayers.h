@@ -1,9 +1,14 @@
 // The four application layer kinds a program derives from: connections, inventory, the output
 // controller and the register manager. Their callbacks are the program's hooks; the base versions
-// do the sound default (a terminal callback not overridden deletes the command).
+// do nothing but note what happened. A command handed to Enqueue belongs to the stack: callbacks see
+// it by reference for the duration of the call, and the stack deletes it after its terminal callback.
 #pragma once
 
 #include "platform/kivwin/KivLayerBase.h"
+
+#include <memory>
+
+class QObject;
 
 namespace kivwin {
 
@@ -32,7 +37,7 @@ public:
 
 class KivInventoryManagerApp : public KivApplicationLayer {
 public:
-    KivInventoryManagerApp(KivManager* manager, void* window)
+    KivInventoryManagerApp(KivManager* manager, QObject* window)
         : buslog::DLogger(0, std::string())
         , KivApplicationLayer(manager)
         , window(window)
@@ -43,7 +48,8 @@ public:
     virtual void CalcDeltaQuantity(KivInvManEvent& event);
     virtual void HandleEvent(KivInvManEvent& event);
 
-    void* window;
+    // The program's window for this layer's notices; the stack itself sends nothing to it.
+    QObject* window;
     std::int64_t totalDelta = 0; // sum of the stock changes reported so far
 
 protected:
@@ -59,22 +65,21 @@ public:
     {
     }
 
-    // Takes ownership; the command ends in exactly one of the three callbacks below. A null command
-    // is ignored.
-    void Enqueue(KivSinglePositionCommand* cmd);
+    // The command ends in exactly one of the three terminal callbacks below. A null command is ignored.
+    void Enqueue(std::unique_ptr<KivSinglePositionCommand> cmd);
     bool IsIdle() override;
 
-    virtual void CommandCompleted(KivOutCtlCommand* cmd);
+    virtual void CommandCompleted(const KivOutCtlCommand& cmd);
     // reason lives only for the duration of the call.
-    virtual void CommandFailed(KivOutCtlCommand* cmd, buslog::LogMessage* reason);
-    virtual void CommandTimedOut(KivOutCtlCommand* cmd);
-    virtual void HandleEvent(KivOutCtlCommand* cmd);
-    virtual void HandleTimeout(KivOutCtlCommand* cmd);
+    virtual void CommandFailed(const KivOutCtlCommand& cmd, const buslog::LogMessage& reason);
+    virtual void CommandTimedOut(const KivOutCtlCommand& cmd);
+    virtual void HandleEvent(const KivOutCtlCommand& cmd);
+    virtual void HandleTimeout(const KivOutCtlCommand& cmd);
 
     KivInventoryManagerApp* inventory;
 
 protected:
-    void OutputEnded(KivOutCtlCommand* cmd, Outcome outcome, const buslog::LogMessage* reason) override;
+    void OutputEnded(const KivOutCtlCommand& cmd, Outcome outcome, const buslog::LogMessage& reason) override;
 };
 
 class KivRegisterManagerApp : public KivApplicationLayer {
@@ -85,23 +90,24 @@ public:
     {
     }
 
-    // Takes ownership; the command ends in exactly one of the four callbacks below. A write to
-    // address 0 (every node; nobody answers) ends at once in CommandImmediate.
-    void Enqueue(KivRegisterPosition* cmd);
+    // The command ends in exactly one of the four terminal callbacks below. A write to address 0
+    // (every node; nobody answers) ends at once in CommandImmediate. A null command is ignored.
+    void Enqueue(std::unique_ptr<KivRegisterPosition> cmd);
     bool IsIdle() override;
 
-    virtual void CommandCompleted(KivRegisterPosition* cmd);
-    virtual void CommandFailed(KivRegisterPosition* cmd, buslog::LogMessage* reason);
-    virtual void CommandTimedOut(KivRegisterPosition* cmd);
-    virtual void CommandImmediate(KivRegisterPosition* cmd);
-    virtual void HandleEvent(KivRegisterPosition* cmd);
-    // A value a node reported on its own; the stack keeps ownership of the event.
-    virtual void HandleUnexpectedEvent(KivRegisterPosition* event);
-    virtual void HandleTimeout(KivRegisterPosition* cmd);
+    virtual void CommandCompleted(const KivRegisterPosition& cmd);
+    virtual void CommandFailed(const KivRegisterPosition& cmd, const buslog::LogMessage& reason);
+    virtual void CommandTimedOut(const KivRegisterPosition& cmd);
+    virtual void CommandImmediate(const KivRegisterPosition& cmd);
+    virtual void HandleEvent(const KivRegisterPosition& cmd);
+    // A value a node reported on its own.
+    virtual void HandleUnexpectedEvent(const KivRegisterPosition& event);
+    virtual void HandleTimeout(const KivRegisterPosition& cmd);
 
 protected:
-    void RegisterEnded(KivRegisterPosition* cmd, Outcome outcome, const buslog::LogMessage* reason) override;
-    void RegisterReported(KivRegisterPosition& event) override;
+    void RegisterEnded(
+        const KivRegisterPosition& cmd, Outcome outcome, const buslog::LogMessage& reason) override;
+    void RegisterReported(const KivRegisterPosition& event) override;
 };
 
 } // namespace kivwin

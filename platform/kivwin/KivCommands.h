@@ -38,7 +38,6 @@ public:
     // Positions and masks travel as one byte each: positions above 255 keep their low 8 bits.
     std::uint32_t position = 0;
     std::uint8_t positionMask = 0;
-    KivSinglePositionCommand* next = nullptr; // link while queued; null once handed back
 };
 
 class KivPulseOutputCommand : public KivSinglePositionCommand {

@@ -43,31 +43,14 @@ KivApplicationLayer::KivApplicationLayer(KivManager* m)
 
 KivApplicationLayer::~KivApplicationLayer()
 {
-    if (attached_ && manager)
+    if (m_attached && manager)
         manager->RemoveApplicationLayer(this);
-    for (KivTransaction& tx : queue_)
-        Drop(tx);
 }
 
-void KivApplicationLayer::Drop(KivTransaction& tx)
+void KivApplicationLayer::Submit(KivTransaction tx)
 {
-    delete tx.output;
-    delete tx.reg;
-    tx.output = nullptr;
-    tx.reg = nullptr;
-}
-
-void KivApplicationLayer::Submit(KivTransaction::Kind kind, wire::Frame frame, std::uint32_t timeoutMs,
-    KivOutCtlCommand* output, KivRegisterPosition* reg)
-{
-    KivTransaction tx;
-    tx.kind = kind;
-    tx.frame = std::move(frame);
-    tx.timeoutMs = timeoutMs;
-    tx.output = output;
-    tx.reg = reg;
-    queue_.push_back(std::move(tx));
-    if (attached_ && manager)
+    m_queue.push_back(std::move(tx));
+    if (m_attached && manager)
         manager->Kick();
 }
 
@@ -89,27 +72,22 @@ void KivApplicationLayer::ConnectionRequest(bool open, std::uint32_t address)
             open ? c->ConnectionAlreadyOpen(address) : c->ConnectionAlreadyClosed(address);
         return;
     }
-    wire::Frame frame;
-    frame.code = open ? wire::Open : wire::Close;
-    frame.address = address;
-    Submit(open ? KivTransaction::Kind::Open : KivTransaction::Kind::Close, std::move(frame),
-        KivManager::kConnectTimeoutMs);
+    KivTransaction tx;
+    tx.kind = open ? KivTransaction::Kind::Open : KivTransaction::Kind::Close;
+    tx.frame.code = open ? wire::Open : wire::Close;
+    tx.frame.address = address;
+    tx.timeoutMs = KivManager::kConnectTimeoutMs;
+    Submit(std::move(tx));
 }
 
 bool KivApplicationLayer::IsIdle()
 {
-    return queue_.empty() && !running_;
+    return m_queue.empty() && !m_running;
 }
 
-void KivApplicationLayer::OutputEnded(KivOutCtlCommand* cmd, Outcome, const buslog::LogMessage*)
-{
-    delete cmd;
-}
-void KivApplicationLayer::RegisterEnded(KivRegisterPosition* cmd, Outcome, const buslog::LogMessage*)
-{
-    delete cmd;
-}
-void KivApplicationLayer::RegisterReported(KivRegisterPosition&) { }
+void KivApplicationLayer::OutputEnded(const KivOutCtlCommand&, Outcome, const buslog::LogMessage&) { }
+void KivApplicationLayer::RegisterEnded(const KivRegisterPosition&, Outcome, const buslog::LogMessage&) { }
+void KivApplicationLayer::RegisterReported(const KivRegisterPosition&) { }
 void KivApplicationLayer::InventoryReported(KivInvManEvent&) { }
 
 } // namespace kivwin

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 
 namespace kivwin {
@@ -53,15 +54,16 @@ public:
     KivManager* manager;
 };
 
-// One bus transaction waiting in a layer's queue or running on the line. It owns its command until the
-// terminal callback hands it back (or the layer is removed, which deletes it without a callback).
+// One bus transaction waiting in a layer's queue or running on the line. It owns its command: the
+// command lives until its terminal callback has returned, or goes without a callback when its layer is
+// removed first.
 struct KivTransaction {
     enum class Kind { Output, Register, Open, Close };
     Kind kind = Kind::Output;
     wire::Frame frame;
     std::uint32_t timeoutMs = 0;
-    KivOutCtlCommand* output = nullptr;
-    KivRegisterPosition* reg = nullptr;
+    std::unique_ptr<KivOutCtlCommand> output;
+    std::unique_ptr<KivRegisterPosition> reg;
 };
 
 class KivApplicationLayer : public KivUpperLayer {
@@ -77,28 +79,28 @@ public:
     // True exactly when nothing of this layer is queued or running.
     bool IsIdle() override;
 
-    std::size_t QueuedCount() const { return queue_.size(); }
+    std::size_t QueuedCount() const { return m_queue.size(); }
 
 protected:
-    void Submit(KivTransaction::Kind kind, wire::Frame frame, std::uint32_t timeoutMs,
-        KivOutCtlCommand* output = nullptr, KivRegisterPosition* reg = nullptr);
+    void Submit(KivTransaction tx);
 
-    // Terminal outcome of an output or register transaction; the command passes back to the layer.
+    // Terminal outcome of an output or register transaction. The stack keeps the command until the
+    // call returns; reason tells why a Failed command failed.
     enum class Outcome { Completed, Failed, TimedOut, Immediate };
-    virtual void OutputEnded(KivOutCtlCommand* cmd, Outcome outcome, const buslog::LogMessage* reason);
-    virtual void RegisterEnded(KivRegisterPosition* cmd, Outcome outcome, const buslog::LogMessage* reason);
+    virtual void OutputEnded(const KivOutCtlCommand& cmd, Outcome outcome, const buslog::LogMessage& reason);
+    virtual void RegisterEnded(
+        const KivRegisterPosition& cmd, Outcome outcome, const buslog::LogMessage& reason);
     // Unsolicited reports of the nodes.
-    virtual void RegisterReported(KivRegisterPosition& event);
+    virtual void RegisterReported(const KivRegisterPosition& event);
     virtual void InventoryReported(KivInvManEvent& event);
 
 private:
     friend class KivManager;
-    static void Drop(KivTransaction& tx);
     void ConnectionRequest(bool open, std::uint32_t address);
 
-    std::deque<KivTransaction> queue_;
-    bool running_ = false; // the manager runs one of ours on the line
-    bool attached_ = false;
+    std::deque<KivTransaction> m_queue;
+    bool m_running = false; // the manager runs one of ours on the line
+    bool m_attached = false;
 };
 
 } // namespace kivwin

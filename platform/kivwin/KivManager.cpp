@@ -14,7 +14,7 @@ namespace kivwin {
 namespace {
 
 struct Registry {
-    std::map<int, KivManager*> managers;
+    std::map<int, std::weak_ptr<KivManager>> managers;
     KivManager::TransportFactory factory;
     KivManager::PortResolver resolver;
     std::function<std::int64_t()> clock;
@@ -59,14 +59,12 @@ bool isReply(std::uint8_t code)
 
 // ---- the per-port registry ----
 
-KivManager* KivManager::GetOrCreateManager(buslog::DLogger* parent, void*, void*, int comPort)
+std::shared_ptr<KivManager> KivManager::GetOrCreateManager(buslog::DLogger* parent, void*, void*, int comPort)
 {
     Registry& reg = registry();
-    auto it = reg.managers.find(comPort);
-    if (it != reg.managers.end()) {
-        ++it->second->refs_;
-        return it->second;
-    }
+    if (auto it = reg.managers.find(comPort); it != reg.managers.end())
+        if (std::shared_ptr<KivManager> running = it->second.lock())
+            return running;
     std::string error;
     std::unique_ptr<KivTransport> transport;
     if (reg.factory) {
@@ -87,30 +85,16 @@ KivManager* KivManager::GetOrCreateManager(buslog::DLogger* parent, void*, void*
     if (!transport)
         throw buslog::LogMessage(
             parent, "error", "Could not open COM" + std::to_string(comPort) + " (" + error + ").");
-    auto* manager = new KivManager(comPort, std::move(transport));
-    manager->parent_ = parent;
-    manager->refs_ = 1;
+    std::shared_ptr<KivManager> manager(new KivManager(comPort, std::move(transport)));
+    manager->m_parent = parent;
     reg.managers[comPort] = manager;
     return manager;
 }
 
-void KivManager::ReleaseManager(int comPort)
-{
-    Registry& reg = registry();
-    auto it = reg.managers.find(comPort);
-    if (it == reg.managers.end())
-        return;
-    if (--it->second->refs_ > 0)
-        return;
-    KivManager* manager = it->second;
-    reg.managers.erase(it);
-    delete manager;
-}
-
-int KivManager::ReferenceCount(int comPort)
+long KivManager::ReferenceCount(int comPort)
 {
     auto it = registry().managers.find(comPort);
-    return it == registry().managers.end() ? 0 : it->second->refs_;
+    return it == registry().managers.end() ? 0 : it->second.use_count();
 }
 
 void KivManager::SetTransportFactory(TransportFactory factory)
@@ -145,39 +129,42 @@ std::int64_t KivManager::Now()
 // ---- one manager ----
 
 KivManager::KivManager(int comPort, std::unique_ptr<KivTransport> transport)
-    : comPort_(comPort)
-    , transport_(std::move(transport))
-    , alive_(std::make_shared<bool>(true))
+    : m_comPort(comPort)
+    , m_transport(std::move(transport))
+    , m_alive(std::make_shared<bool>(true))
 {
-    transport_->SetReceiver([this](const std::uint8_t* data, std::size_t size) { Receive(data, size); });
+    m_transport->SetReceiver([this](const std::uint8_t* data, std::size_t size) { Receive(data, size); });
     if (QCoreApplication::instance()) {
-        timer_ = std::make_unique<QTimer>();
-        timer_->setInterval(kTickMs);
-        QObject::connect(timer_.get(), &QTimer::timeout, [this] { Tick(); });
-        timer_->start();
+        m_timer = std::make_unique<QTimer>();
+        m_timer->setInterval(kTickMs);
+        QObject::connect(m_timer.get(), &QTimer::timeout, [this] { Tick(); });
+        m_timer->start();
     }
 }
 
 KivManager::~KivManager()
 {
-    *alive_ = false;
-    for (KivApplicationLayer* layer : layers_) {
+    *m_alive = false;
+    Registry& reg = registry();
+    if (auto it = reg.managers.find(m_comPort); it != reg.managers.end() && it->second.expired())
+        reg.managers.erase(it);
+    for (KivApplicationLayer* layer : m_layers) {
         LayerDetached(layer);
         layer->manager = nullptr; // the layer outlives us: it must not reach back
     }
-    layers_.clear();
-    if (timer_) {
+    m_layers.clear();
+    if (m_timer) {
         // The timer may be the one whose signal is running right now.
-        timer_->stop();
-        timer_.release()->deleteLater();
+        m_timer->stop();
+        m_timer.release()->deleteLater();
     }
-    transport_->SetReceiver({});
-    transport_.reset();
+    m_transport->SetReceiver({});
+    m_transport.reset();
 }
 
 bool KivManager::Attached(KivApplicationLayer* layer) const
 {
-    for (auto* l : layers_)
+    for (auto* l : m_layers)
         if (l == layer)
             return true;
     return false;
@@ -185,11 +172,11 @@ bool KivManager::Attached(KivApplicationLayer* layer) const
 
 bool KivManager::AddApplicationLayer(KivApplicationLayer* layer)
 {
-    if (!layer || layer->attached_ || (layer->manager && layer->manager != this))
+    if (!layer || layer->m_attached || (layer->manager && layer->manager != this))
         return false;
     layer->manager = this;
-    layer->attached_ = true;
-    layers_.push_back(layer);
+    layer->m_attached = true;
+    m_layers.push_back(layer);
     layer->Startup();
     Kick();
     return true;
@@ -199,7 +186,7 @@ void KivManager::RemoveApplicationLayer(KivApplicationLayer* layer)
 {
     if (!layer || !Attached(layer))
         return;
-    std::erase(layers_, layer);
+    std::erase(m_layers, layer);
     LayerDetached(layer);
     layer->Shutdown();
     Kick();
@@ -208,59 +195,55 @@ void KivManager::RemoveApplicationLayer(KivApplicationLayer* layer)
 void KivManager::LayerDetached(KivApplicationLayer* layer)
 {
     // What the layer still has is deleted without a callback.
-    for (KivTransaction& tx : layer->queue_)
-        KivApplicationLayer::Drop(tx);
-    layer->queue_.clear();
-    if (running_ && running_->layer == layer) {
-        KivApplicationLayer::Drop(running_->tx);
-        running_.reset(); // a late reply no longer matches anything
-    }
-    layer->running_ = false;
-    layer->attached_ = false;
+    layer->m_queue.clear();
+    if (m_running && m_running->layer == layer)
+        m_running.reset(); // a late reply no longer matches anything
+    layer->m_running = false;
+    layer->m_attached = false;
 }
 
 std::uint8_t KivManager::NextSeq()
 {
-    seq_ = static_cast<std::uint8_t>(seq_ == 255 ? 1 : seq_ + 1);
-    return seq_;
+    m_seq = static_cast<std::uint8_t>(m_seq == 255 ? 1 : m_seq + 1);
+    return m_seq;
 }
 
 void KivManager::Kick()
 {
-    while (!running_ && !layers_.empty()) {
+    while (!m_running && !m_layers.empty()) {
         KivApplicationLayer* next = nullptr;
-        for (std::size_t i = 0; i < layers_.size(); ++i) {
-            KivApplicationLayer* l = layers_[(turn_ + i) % layers_.size()];
-            if (!l->queue_.empty()) {
+        for (std::size_t i = 0; i < m_layers.size(); ++i) {
+            KivApplicationLayer* l = m_layers[(m_turn + i) % m_layers.size()];
+            if (!l->m_queue.empty()) {
                 next = l;
-                turn_ = (turn_ + i + 1) % layers_.size();
+                m_turn = (m_turn + i + 1) % m_layers.size();
                 break;
             }
         }
         if (!next)
             return;
         Running r;
-        r.tx = std::move(next->queue_.front());
-        next->queue_.pop_front();
+        r.tx = std::move(next->m_queue.front());
+        next->m_queue.pop_front();
         r.layer = next;
         r.tx.frame.seq = NextSeq();
         const std::int64_t now = Now();
         r.deadline = now + r.tx.timeoutMs;
         r.bytes = wire::Encode(r.tx.frame);
         r.retryAt = now + TryWindowMs(r.bytes.size());
-        next->running_ = true;
-        running_ = std::move(r);
-        const bool written = transport_->Write(running_->bytes.data(), running_->bytes.size());
-        next->HandleDecodedTransmitComplete(running_->tx.frame);
-        if (!running_)
+        next->m_running = true;
+        m_running = std::move(r);
+        const bool written = m_transport->Write(m_running->bytes.data(), m_running->bytes.size());
+        next->HandleDecodedTransmitComplete(m_running->tx.frame);
+        if (!m_running)
             continue; // the hook removed the layer
         if (!written) {
             Finish(KivApplicationLayer::Outcome::Failed, nullptr, "The port did not take the frame.");
             return;
         }
-        if (running_->tx.frame.address == 0) {
+        if (m_running->tx.frame.address == 0) {
             // Nobody answers a frame for every node: it is done once it is on the line.
-            const bool reg = running_->tx.kind == KivTransaction::Kind::Register;
+            const bool reg = m_running->tx.kind == KivTransaction::Kind::Register;
             Finish(reg ? KivApplicationLayer::Outcome::Immediate : KivApplicationLayer::Outcome::Completed,
                 nullptr, {});
             return;
@@ -270,16 +253,16 @@ void KivManager::Kick()
 
 void KivManager::Tick()
 {
-    auto alive = alive_;
-    if (running_) {
+    auto alive = m_alive;
+    if (m_running) {
         const std::int64_t now = Now();
-        if (now >= running_->deadline) {
+        if (now >= m_running->deadline) {
             Finish(KivApplicationLayer::Outcome::TimedOut, nullptr, {});
             return;
         }
-        if (now >= running_->retryAt) {
-            running_->retryAt = now + TryWindowMs(running_->bytes.size());
-            transport_->Write(running_->bytes.data(), running_->bytes.size());
+        if (now >= m_running->retryAt) {
+            m_running->retryAt = now + TryWindowMs(m_running->bytes.size());
+            m_transport->Write(m_running->bytes.data(), m_running->bytes.size());
         }
     }
     if (*alive)
@@ -288,19 +271,19 @@ void KivManager::Tick()
 
 void KivManager::Receive(const std::uint8_t* data, std::size_t size)
 {
-    auto alive = alive_;
-    decoder_.Feed(data, size);
+    auto alive = m_alive;
+    m_decoder.Feed(data, size);
     wire::Frame frame;
     wire::Ping ping;
     // Each frame leaves the decoder before it is handled, so a callback's nested event loop may
     // receive and handle the following ones.
-    while (*alive && decoder_.Next(frame, ping) == wire::Decoder::Kind::Bus)
+    while (*alive && m_decoder.Next(frame, ping) == wire::Decoder::Kind::Bus)
         HandleFrame(frame);
 }
 
 void KivManager::HandleFrame(const wire::Frame& frame)
 {
-    auto alive = alive_;
+    auto alive = m_alive;
     for (KivApplicationLayer* l : Layers()) {
         if (!*alive)
             return;
@@ -344,33 +327,33 @@ void KivManager::HandleFrame(const wire::Frame& frame)
         return;
     }
 
-    if (!running_ || !isReply(frame.code) || frame.seq != running_->tx.frame.seq
-        || frame.address != running_->tx.frame.address)
+    if (!m_running || !isReply(frame.code) || frame.seq != m_running->tx.frame.seq
+        || frame.address != m_running->tx.frame.address)
         return; // a late answer to an earlier try, or to a command that is gone
     if (frame.code == wire::Nak) {
         Finish(KivApplicationLayer::Outcome::Failed, &frame,
             "Node " + hex8(frame.address) + " refused the command: " + nakText(frame.payload) + ".");
         return;
     }
-    if (frame.code == wire::RegValue && running_->tx.kind == KivTransaction::Kind::Register
-        && frame.payload.size() >= 6 && running_->tx.reg)
-        running_->tx.reg->value = wire::GetU32(&frame.payload[2]);
+    if (frame.code == wire::RegValue && m_running->tx.kind == KivTransaction::Kind::Register
+        && frame.payload.size() >= 6 && m_running->tx.reg)
+        m_running->tx.reg->value = wire::GetU32(&frame.payload[2]);
     Finish(KivApplicationLayer::Outcome::Completed, &frame, {});
 }
 
 void KivManager::Finish(
     KivApplicationLayer::Outcome outcome, const wire::Frame*, const std::string& reasonText)
 {
-    auto alive = alive_;
-    Running r = std::move(*running_);
-    running_.reset();
+    auto alive = m_alive;
+    Running r = std::move(*m_running);
+    m_running.reset();
     KivApplicationLayer* layer = r.layer;
     if (layer)
-        layer->running_ = false;
+        layer->m_running = false;
     const std::uint32_t address = r.tx.frame.address;
     const bool lostNode
         = outcome == KivApplicationLayer::Outcome::TimedOut && address != 0 && IsConnectionOpen(address);
-    buslog::LogMessage reason(layer ? static_cast<buslog::DLogger*>(layer) : parent_, "error", reasonText);
+    buslog::LogMessage reason(layer ? static_cast<buslog::DLogger*>(layer) : m_parent, "error", reasonText);
 
     switch (r.tx.kind) {
     case KivTransaction::Kind::Open:
@@ -383,24 +366,20 @@ void KivManager::Finish(
                     c->AddressNotFound(address);
         break;
     case KivTransaction::Kind::Output:
-        if (layer)
-            layer->OutputEnded(
-                r.tx.output, outcome, outcome == KivApplicationLayer::Outcome::Failed ? &reason : nullptr);
-        else
-            KivApplicationLayer::Drop(r.tx);
+        if (layer && r.tx.output)
+            layer->OutputEnded(*r.tx.output, outcome, reason);
         break;
     case KivTransaction::Kind::Register:
-        if (layer)
-            layer->RegisterEnded(
-                r.tx.reg, outcome, outcome == KivApplicationLayer::Outcome::Failed ? &reason : nullptr);
-        else
-            KivApplicationLayer::Drop(r.tx);
+        if (layer && r.tx.reg)
+            layer->RegisterEnded(*r.tx.reg, outcome, reason);
         break;
     }
+    // The command's terminal callback has returned: the stack lets it go.
+    r.tx = KivTransaction {};
     if (!*alive)
         return;
     if (lostNode && IsConnectionOpen(address)) {
-        connections_[address] = false;
+        m_connections[address] = false;
         for (KivApplicationLayer* l : Layers())
             if (auto* c = dynamic_cast<KivConnectionManagerApp*>(l); c && *alive && Attached(l))
                 c->ConnectionFailed(address);
@@ -412,7 +391,7 @@ void KivManager::Finish(
 void KivManager::ConnectionEvent(
     KivTransaction::Kind kind, std::uint32_t address, KivApplicationLayer* origin, bool ok)
 {
-    auto alive = alive_;
+    auto alive = m_alive;
     const bool open = kind == KivTransaction::Kind::Open;
     if (open && !ok) {
         if (auto* c = dynamic_cast<KivConnectionManagerApp*>(origin))
@@ -420,7 +399,7 @@ void KivManager::ConnectionEvent(
         return;
     }
     // A close counts even when the node did not answer it: the master no longer talks to it.
-    connections_[address] = open;
+    m_connections[address] = open;
     for (KivApplicationLayer* l : Layers()) {
         auto* c = dynamic_cast<KivConnectionManagerApp*>(l);
         if (!c || !*alive || !Attached(l))
@@ -434,8 +413,8 @@ void KivManager::ConnectionEvent(
 
 bool KivManager::IsConnectionOpen(std::uint32_t address) const
 {
-    auto it = connections_.find(address);
-    return it != connections_.end() && it->second;
+    auto it = m_connections.find(address);
+    return it != m_connections.end() && it->second;
 }
 
 } // namespace kivwin

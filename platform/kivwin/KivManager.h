@@ -1,15 +1,17 @@
-// KivManager: the bus stack of one serial port. Programs share it per port (GetOrCreateManager /
-// ReleaseManager count the users) and add application layers to it. It runs one transaction at a time
-// on the line, taking the layers' queues in turn, repeats a command whose reply does not come within
-// the reply window (same sequence number, so the node does not act twice) until the command's own
-// time-out, and delivers every callback on the thread that owns it (the GUI thread).
+// KivManager: the bus stack of one serial port. Programs share it per port: GetOrCreateManager hands
+// out shared owners of the port's manager, and the last owner to let go closes the port and ends it.
+// Programs add application layers to it. It runs one transaction at a time on the line, taking the
+// layers' queues in turn, repeats a command whose reply does not come within the reply window (same
+// sequence number, so the node does not act twice) until the command's own time-out, and delivers
+// every callback on the thread that owns it (the GUI thread).
 //
 // Rules kept:
 // - every command ends exactly once: Completed, Failed (with a reason), TimedOut, or for a register
-//   write to every node Immediate; after that the stack never touches it;
+//   write to every node Immediate; the stack owns it until that callback has returned, then deletes it;
 // - a layer removed with commands queued or running loses them without a callback (they are deleted);
 //   a reply for such a command is ignored;
-// - callbacks may run nested event loops: the manager's state is settled before each callback.
+// - callbacks may run nested event loops, and may even let go of the last owner: the manager's state is
+//   settled before each callback.
 #pragma once
 
 #include "platform/buslog/DLogger.h"
@@ -41,13 +43,12 @@ public:
     // How long one try of a frame of that many bytes waits for its reply.
     static std::int64_t TryWindowMs(std::size_t frameBytes);
 
-    // The port's manager, built and its port opened on first use. Throws a LogMessage when the port
-    // cannot be opened.
-    static KivManager* GetOrCreateManager(
+    // The port's manager, built and its port opened on first use; the manager lives as long as one of
+    // the owners handed out. Throws a LogMessage when the port cannot be opened.
+    static std::shared_ptr<KivManager> GetOrCreateManager(
         buslog::DLogger* parent, void* instance, void* instance2, int comPort);
-    // Drops one use; the last one closes the port and ends the manager.
-    static void ReleaseManager(int comPort);
-    static int ReferenceCount(int comPort);
+    // How many owners the port's manager has (0: none is running).
+    static long ReferenceCount(int comPort);
 
     using TransportFactory = std::function<std::unique_ptr<KivTransport>(int comPort, std::string& error)>;
     // Replaces how ports are opened (tests); an empty factory restores the serial port.
@@ -66,8 +67,8 @@ public:
     // Looks at time-outs and starts the next transaction; the manager's timer calls it.
     void Tick();
     bool IsConnectionOpen(std::uint32_t address) const;
-    int ComPort() const { return comPort_; }
-    std::size_t BadFrames() const { return decoder_.badFrames; }
+    int ComPort() const { return m_comPort; }
+    std::size_t BadFrames() const { return m_decoder.badFrames; }
 
     ~KivManager();
     KivManager(const KivManager&) = delete;
@@ -79,7 +80,7 @@ private:
 
     struct Running {
         KivTransaction tx;
-        KivApplicationLayer* layer = nullptr; // null once the layer was removed
+        KivApplicationLayer* layer = nullptr; // whose transaction it is
         std::int64_t deadline = 0;
         std::int64_t retryAt = 0;
         std::vector<std::uint8_t> bytes;
@@ -92,23 +93,22 @@ private:
     void ConnectionEvent(
         KivTransaction::Kind kind, std::uint32_t address, KivApplicationLayer* origin, bool ok);
     void LayerDetached(KivApplicationLayer* layer);
-    std::vector<KivApplicationLayer*> Layers() const { return layers_; }
+    std::vector<KivApplicationLayer*> Layers() const { return m_layers; }
     bool Attached(KivApplicationLayer* layer) const;
     std::uint8_t NextSeq();
     static std::int64_t Now();
 
-    int comPort_;
-    std::unique_ptr<KivTransport> transport_;
-    std::unique_ptr<QTimer> timer_;
-    std::vector<KivApplicationLayer*> layers_;
-    std::size_t turn_ = 0;
-    std::optional<Running> running_;
-    std::map<std::uint32_t, bool> connections_;
-    wire::Decoder decoder_;
-    std::uint8_t seq_ = 0;
-    int refs_ = 0;
-    buslog::DLogger* parent_ = nullptr;
-    std::shared_ptr<bool> alive_;
+    int m_comPort;
+    std::unique_ptr<KivTransport> m_transport;
+    std::unique_ptr<QTimer> m_timer;
+    std::vector<KivApplicationLayer*> m_layers;
+    std::size_t m_turn = 0;
+    std::optional<Running> m_running;
+    std::map<std::uint32_t, bool> m_connections;
+    wire::Decoder m_decoder;
+    std::uint8_t m_seq = 0;
+    buslog::DLogger* m_parent = nullptr;
+    std::shared_ptr<bool> m_alive;
 };
 
 } // namespace kivwin

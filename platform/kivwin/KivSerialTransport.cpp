@@ -8,7 +8,7 @@
 namespace kivwin {
 
 KivSerialTransport::KivSerialTransport()
-    : port_(std::make_unique<QSerialPort>())
+    : m_port(std::make_unique<QSerialPort>())
 {
 }
 
@@ -16,27 +16,27 @@ KivSerialTransport::~KivSerialTransport()
 {
     // The port is freed at once for whoever opens it next; the object may be the sender of the
     // readyRead we are nested in, so it goes when control is back in the event loop.
-    QObject::disconnect(port_.get(), nullptr, nullptr, nullptr);
-    if (port_->isOpen())
-        port_->close();
+    QObject::disconnect(m_port.get(), nullptr, nullptr, nullptr);
+    if (m_port->isOpen())
+        m_port->close();
     if (QCoreApplication::instance())
-        port_.release()->deleteLater();
+        m_port.release()->deleteLater();
 }
 
 bool KivSerialTransport::Open(const std::string& device, std::string& error)
 {
-    port_->setPortName(QString::fromStdString(device));
-    if (!port_->open(QIODevice::ReadWrite)) {
-        error = port_->errorString().toStdString();
+    m_port->setPortName(QString::fromStdString(device));
+    if (!m_port->open(QIODevice::ReadWrite)) {
+        error = m_port->errorString().toStdString();
         return false;
     }
-    port_->setBaudRate(wire::kBaud);
-    port_->setDataBits(QSerialPort::Data8);
-    port_->setParity(QSerialPort::NoParity);
-    port_->setStopBits(QSerialPort::OneStop);
-    port_->setFlowControl(QSerialPort::NoFlowControl);
-    QObject::connect(port_.get(), &QSerialPort::readyRead, port_.get(), [this] {
-        const QByteArray bytes = port_->readAll();
+    m_port->setBaudRate(wire::kBaud);
+    m_port->setDataBits(QSerialPort::Data8);
+    m_port->setParity(QSerialPort::NoParity);
+    m_port->setStopBits(QSerialPort::OneStop);
+    m_port->setFlowControl(QSerialPort::NoFlowControl);
+    QObject::connect(m_port.get(), &QSerialPort::readyRead, m_port.get(), [this] {
+        const QByteArray bytes = m_port->readAll();
         Deliver(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
     });
     return true;
@@ -44,9 +44,9 @@ bool KivSerialTransport::Open(const std::string& device, std::string& error)
 
 bool KivSerialTransport::Write(const std::uint8_t* data, std::size_t size)
 {
-    if (!port_->isOpen())
+    if (!m_port->isOpen())
         return false;
-    return port_->write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size);
+    return m_port->write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size);
 }
 
 } // namespace kivwin

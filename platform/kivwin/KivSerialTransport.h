@@ -21,7 +21,7 @@ public:
     bool Write(const std::uint8_t* data, std::size_t size) override;
 
 private:
-    std::unique_ptr<QSerialPort> port_;
+    std::unique_ptr<QSerialPort> m_port;
 };
 
 } // namespace kivwin

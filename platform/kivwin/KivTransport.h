@@ -16,17 +16,17 @@ public:
     virtual ~KivTransport() = default;
     // False when the bytes could not be handed to the line.
     virtual bool Write(const std::uint8_t* data, std::size_t size) = 0;
-    void SetReceiver(Receiver r) { receiver_ = std::move(r); }
+    void SetReceiver(Receiver r) { m_receiver = std::move(r); }
 
 protected:
     void Deliver(const std::uint8_t* data, std::size_t size)
     {
-        if (receiver_)
-            receiver_(data, size);
+        if (m_receiver)
+            m_receiver(data, size);
     }
 
 private:
-    Receiver receiver_;
+    Receiver m_receiver;
 };
 
 } // namespace kivwin

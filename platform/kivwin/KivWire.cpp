@@ -108,21 +108,21 @@ PingAnswer ClassifyPingReply(const std::uint8_t* data, std::size_t size)
 void Decoder::Feed(const std::uint8_t* data, std::size_t size)
 {
     Compact();
-    buffer_.insert(buffer_.end(), data, data + size);
+    m_buffer.insert(m_buffer.end(), data, data + size);
 }
 
 void Decoder::Compact()
 {
-    if (start_ > 0 && (start_ >= 4096 || start_ * 2 >= buffer_.size())) {
-        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(start_));
-        start_ = 0;
+    if (m_start > 0 && (m_start >= 4096 || m_start * 2 >= m_buffer.size())) {
+        m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_start));
+        m_start = 0;
     }
 }
 
 Decoder::Look Decoder::At(std::size_t pos, Frame& frame, Ping& ping) const
 {
-    const std::size_t avail = buffer_.size() - pos;
-    const std::uint8_t* p = buffer_.data() + pos;
+    const std::size_t avail = m_buffer.size() - pos;
+    const std::uint8_t* p = m_buffer.data() + pos;
     std::uint8_t check[2];
     if (p[0] == kBusStart) {
         if (avail < kHeaderSize)
@@ -139,7 +139,7 @@ Decoder::Look Decoder::At(std::size_t pos, Frame& frame, Ping& ping) const
         frame.payload.assign(p + kHeaderSize, p + kHeaderSize + p[3]);
         return Look::Bus;
     }
-    if (p[0] == kPingStart && acceptPings_) {
+    if (p[0] == kPingStart && m_acceptPings) {
         if (avail < kPingSize)
             return Look::Incomplete;
         CheckBytes(p, kPingSize - kCheckSize, check);
@@ -156,36 +156,36 @@ Decoder::Look Decoder::At(std::size_t pos, Frame& frame, Ping& ping) const
 
 Decoder::Kind Decoder::Next(Frame& frame, Ping& ping)
 {
-    while (start_ < buffer_.size()) {
-        Look look = At(start_, frame, ping);
+    while (m_start < m_buffer.size()) {
+        Look look = At(m_start, frame, ping);
         if (look == Look::Incomplete) {
             // A damaged byte can look like a start with a long length and hold back the good frame
             // behind it: take the first complete valid frame further on, if there is one.
-            std::size_t k = start_ + 1;
-            for (; k < buffer_.size(); ++k) {
+            std::size_t k = m_start + 1;
+            for (; k < m_buffer.size(); ++k) {
                 look = At(k, frame, ping);
                 if (look == Look::Bus || look == Look::Ping)
                     break;
             }
-            if (k == buffer_.size())
+            if (k == m_buffer.size())
                 return Kind::None;
             ++badFrames;
-            start_ = k;
+            m_start = k;
         }
         switch (look) {
         case Look::Bus:
-            start_ += kHeaderSize + frame.payload.size() + kCheckSize;
+            m_start += kHeaderSize + frame.payload.size() + kCheckSize;
             return Kind::Bus;
         case Look::Ping:
-            start_ += kPingSize;
+            m_start += kPingSize;
             return Kind::Ping;
         case Look::Invalid:
             ++badFrames;
-            ++start_;
+            ++m_start;
             break;
         case Look::Noise:
         case Look::Incomplete:
-            ++start_; // line noise or an echo we do not expect
+            ++m_start; // line noise or an echo we do not expect
             break;
         }
     }

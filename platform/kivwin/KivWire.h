@@ -134,22 +134,22 @@ public:
     enum class Kind { None, Bus, Ping };
 
     explicit Decoder(bool acceptPings = false)
-        : acceptPings_(acceptPings)
+        : m_acceptPings(acceptPings)
     {
     }
     void Feed(const std::uint8_t* data, std::size_t size);
     // The next complete frame, if any.
     Kind Next(Frame& frame, Ping& ping);
-    std::size_t Buffered() const { return buffer_.size() - start_; }
+    std::size_t Buffered() const { return m_buffer.size() - m_start; }
     std::size_t badFrames = 0;
 
 private:
     enum class Look { Incomplete, Invalid, Noise, Bus, Ping };
     Look At(std::size_t pos, Frame& frame, Ping& ping) const;
     void Compact();
-    bool acceptPings_;
-    std::vector<std::uint8_t> buffer_;
-    std::size_t start_ = 0;
+    bool m_acceptPings;
+    std::vector<std::uint8_t> m_buffer;
+    std::size_t m_start = 0;
 };
 
 // Time on the line for a number of bytes, in microseconds.

@@ -7,62 +7,62 @@ namespace cabsim {
 using namespace kivwin::wire;
 
 SimBus::SimBus(std::vector<std::uint32_t> addresses, Faults faults, int baud, unsigned seed)
-    : faults_(faults)
-    , baud_(baud)
-    , rng_(seed)
+    : m_faults(faults)
+    , m_baud(baud)
+    , m_rng(seed)
 {
     for (std::uint32_t a : addresses)
-        nodes_.emplace(a, SimNode(a));
+        m_nodes.emplace(a, SimNode(a));
 }
 
 SimNode* SimBus::Find(std::uint32_t address)
 {
-    auto it = nodes_.find(address);
-    return it == nodes_.end() ? nullptr : &it->second;
+    auto it = m_nodes.find(address);
+    return it == m_nodes.end() ? nullptr : &it->second;
 }
 
 std::int64_t SimBus::WireUs(std::size_t bytes) const
 {
-    return baud_ <= 0 ? 0 : std::int64_t(bytes) * kBitsPerByte * 1000000 / baud_;
+    return m_baud <= 0 ? 0 : std::int64_t(bytes) * kBitsPerByte * 1000000 / m_baud;
 }
 
 bool SimBus::Roll(int pct)
 {
     if (pct <= 0)
         return false;
-    return std::uniform_int_distribution<int>(0, 99)(rng_) < pct;
+    return std::uniform_int_distribution<int>(0, 99)(m_rng) < pct;
 }
 
 void SimBus::Emit(
     std::vector<Emission>& out, std::vector<std::uint8_t> bytes, std::int64_t readyUs, bool faults)
 {
-    if (faults && Roll(faults_.dropPct)) {
+    if (faults && Roll(m_faults.dropPct)) {
         ++dropped;
         return;
     }
-    if (faults && Roll(faults_.corruptPct)) {
+    if (faults && Roll(m_faults.corruptPct)) {
         ++corrupted;
-        const std::size_t at = std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(rng_);
-        bytes[at] ^= static_cast<std::uint8_t>(1u << std::uniform_int_distribution<int>(0, 7)(rng_));
+        const std::size_t at = std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(m_rng);
+        bytes[at] ^= static_cast<std::uint8_t>(1u << std::uniform_int_distribution<int>(0, 7)(m_rng));
     }
-    std::int64_t start = std::max(readyUs, lineFreeUs_);
-    if (faults && Roll(faults_.slowPct)) {
+    std::int64_t start = std::max(readyUs, m_lineFreeUs);
+    if (faults && Roll(m_faults.slowPct)) {
         ++slowed;
-        start += std::int64_t(faults_.slowMs) * 1000;
+        start += std::int64_t(m_faults.slowMs) * 1000;
     }
     const std::int64_t due = start + WireUs(bytes.size());
-    lineFreeUs_ = due;
+    m_lineFreeUs = due;
     out.push_back(Emission { due, std::move(bytes) });
 }
 
 std::vector<Emission> SimBus::Feed(const std::uint8_t* data, std::size_t size, std::int64_t nowUs)
 {
     std::vector<Emission> out;
-    decoder_.Feed(data, size);
+    m_decoder.Feed(data, size);
     Frame frame;
     Ping ping;
     for (;;) {
-        const auto kind = decoder_.Next(frame, ping);
+        const auto kind = m_decoder.Next(frame, ping);
         if (kind == Decoder::Kind::None)
             break;
         if (kind == Decoder::Kind::Ping) {
@@ -70,10 +70,10 @@ std::vector<Emission> SimBus::Feed(const std::uint8_t* data, std::size_t size, s
             // The ping is on the line for its own 17 bytes before anyone can answer.
             const std::int64_t heard = nowUs + WireUs(kPingSize);
             bool inRange = false;
-            for (auto& [address, node] : nodes_)
+            for (auto& [address, node] : m_nodes)
                 if (!node.silent && address >= ping.low && address <= ping.high)
                     inRange = true;
-            if (inRange && Roll(faults_.negativePct))
+            if (inRange && Roll(m_faults.negativePct))
                 inRange = false;
             std::vector<std::uint8_t> reply = EncodePing(ping.low, ping.high);
             reply.push_back(inRange ? kPingPositive : kPingNegative);
@@ -84,7 +84,7 @@ std::vector<Emission> SimBus::Feed(const std::uint8_t* data, std::size_t size, s
         const std::int64_t heard = nowUs + WireUs(kHeaderSize + frame.payload.size() + kCheckSize);
         std::vector<Frame> reports;
         if (frame.address == 0) { // every node acts; nobody answers
-            for (auto& [address, node] : nodes_)
+            for (auto& [address, node] : m_nodes)
                 node.Handle(frame, reports);
         } else if (SimNode* node = Find(frame.address); node && !node->silent) {
             const auto bytes = Encode(frame);

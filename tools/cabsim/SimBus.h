@@ -35,7 +35,7 @@ public:
     std::vector<Emission> Feed(const std::uint8_t* data, std::size_t size, std::int64_t nowUs);
 
     SimNode* Find(std::uint32_t address);
-    std::map<std::uint32_t, SimNode>& Nodes() { return nodes_; }
+    std::map<std::uint32_t, SimNode>& Nodes() { return m_nodes; }
     int pings = 0, frames = 0, dropped = 0, corrupted = 0, slowed = 0;
 
 private:
@@ -43,12 +43,12 @@ private:
     bool Roll(int pct);
     void Emit(std::vector<Emission>& out, std::vector<std::uint8_t> bytes, std::int64_t readyUs, bool faults);
 
-    std::map<std::uint32_t, SimNode> nodes_;
-    Faults faults_;
-    int baud_;
-    std::mt19937 rng_;
-    kivwin::wire::Decoder decoder_ { true };
-    std::int64_t lineFreeUs_ = 0;
+    std::map<std::uint32_t, SimNode> m_nodes;
+    Faults m_faults;
+    int m_baud;
+    std::mt19937 m_rng;
+    kivwin::wire::Decoder m_decoder { true };
+    std::int64_t m_lineFreeUs = 0;
 };
 
 } // namespace cabsim

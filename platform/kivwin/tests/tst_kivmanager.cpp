@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace {
 
 std::int64_t g_now = 0;
 int g_liveCommands = 0;
+int g_portsOpened = 0;
 
 class FakeTransport : public KivTransport {
 public:
@@ -67,22 +69,13 @@ public:
         , KivOutputControllerApp(m, nullptr)
     {
     }
-    void CommandCompleted(KivOutCtlCommand* c) override
-    {
-        log += "C";
-        delete c;
-    }
-    void CommandFailed(KivOutCtlCommand* c, buslog::LogMessage* r) override
+    void CommandCompleted(const KivOutCtlCommand&) override { log += "C"; }
+    void CommandFailed(const KivOutCtlCommand&, const buslog::LogMessage& r) override
     {
         log += "F";
-        reason = r->message;
-        delete c;
+        reason = r.message;
     }
-    void CommandTimedOut(KivOutCtlCommand* c) override
-    {
-        log += "T";
-        delete c;
-    }
+    void CommandTimedOut(const KivOutCtlCommand&) override { log += "T"; }
     std::string log, reason;
 };
 
@@ -93,31 +86,18 @@ public:
         , KivRegisterManagerApp(m)
     {
     }
-    void CommandCompleted(KivRegisterPosition* c) override
+    void CommandCompleted(const KivRegisterPosition& c) override
     {
         log += "C";
-        value = c->value;
-        delete c;
+        value = c.value;
     }
-    void CommandFailed(KivRegisterPosition* c, buslog::LogMessage*) override
-    {
-        log += "F";
-        delete c;
-    }
-    void CommandTimedOut(KivRegisterPosition* c) override
-    {
-        log += "T";
-        delete c;
-    }
-    void CommandImmediate(KivRegisterPosition* c) override
-    {
-        log += "I";
-        delete c;
-    }
-    void HandleUnexpectedEvent(KivRegisterPosition* e) override
+    void CommandFailed(const KivRegisterPosition&, const buslog::LogMessage&) override { log += "F"; }
+    void CommandTimedOut(const KivRegisterPosition&) override { log += "T"; }
+    void CommandImmediate(const KivRegisterPosition&) override { log += "I"; }
+    void HandleUnexpectedEvent(const KivRegisterPosition& e) override
     {
         log += "U";
-        value = e->value;
+        value = e.value;
     }
     std::string log;
     std::uint32_t value = 0;
@@ -152,6 +132,7 @@ protected:
     {
         g_now = 1000;
         g_liveCommands = 0;
+        g_portsOpened = 0;
         KivManager::SetClock([] { return g_now; });
         KivManager::SetTransportFactory([](int port, std::string& error) -> std::unique_ptr<KivTransport> {
             if (port == 9) {
@@ -160,14 +141,16 @@ protected:
             }
             auto t = std::make_unique<FakeTransport>();
             g_transport = t.get();
+            ++g_portsOpened;
             return t;
         });
-        manager = KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 1);
+        owner = KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 1);
+        manager = owner.get();
     }
     void TearDown() override
     {
-        while (KivManager::ReferenceCount(1) > 0)
-            KivManager::ReleaseManager(1);
+        owner.reset();
+        EXPECT_EQ(KivManager::ReferenceCount(1), 0);
         EXPECT_EQ(g_liveCommands, 0) << "a command leaked";
         KivManager::SetTransportFactory({});
         KivManager::SetClock({});
@@ -179,16 +162,20 @@ protected:
             manager->Tick();
         }
     }
+    std::shared_ptr<KivManager> owner;
     KivManager* manager = nullptr;
 };
 
-TEST_F(KivManagerTest, ReferenceCountPerPortAndOpenFailure)
+TEST_F(KivManagerTest, OneSharedManagerPerPortAndOpenFailure)
 {
-    EXPECT_EQ(KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 1), manager);
+    auto second = KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 1);
+    EXPECT_EQ(second, owner);
     EXPECT_EQ(KivManager::ReferenceCount(1), 2);
-    KivManager::ReleaseManager(1);
+    second.reset();
     EXPECT_EQ(KivManager::ReferenceCount(1), 1);
-    KivManager::ReleaseManager(7); // never opened: nothing happens
+    EXPECT_EQ(KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 1), owner);
+    EXPECT_EQ(g_portsOpened, 1);
+    EXPECT_EQ(KivManager::ReferenceCount(7), 0); // never opened
     try {
         KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 9);
         FAIL() << "expected a LogMessage";
@@ -213,7 +200,7 @@ TEST_F(KivManagerTest, ExactlyOneTerminalCallbackPerOutputCommand)
     ASSERT_TRUE(manager->AddApplicationLayer(&out));
     EXPECT_TRUE(out.IsIdle());
     for (int i = 0; i < 4; ++i)
-        out.Enqueue(new CountedPulse(0x16000001));
+        out.Enqueue(std::make_unique<CountedPulse>(0x16000001));
     EXPECT_FALSE(out.IsIdle());
     ASSERT_EQ(g_transport->sent.size(), 1u); // one transaction on the line at a time
 
@@ -240,12 +227,12 @@ TEST_F(KivManagerTest, RegisterReadsWritesImmediateAndUnsolicitedValues)
 {
     Registers regs(manager);
     ASSERT_TRUE(manager->AddApplicationLayer(&regs));
-    regs.Enqueue(new CountedRegister(0x2a000001, false));
+    regs.Enqueue(std::make_unique<CountedRegister>(0x2a000001, false));
     EXPECT_EQ(g_transport->sent.back().code, wire::RegRead);
     g_transport->Reply(wire::RegValue, { 3, wire::RegGeneral, 0x78, 0x56, 0x34, 0x12 });
     EXPECT_EQ(regs.value, 0x12345678u);
 
-    regs.Enqueue(new CountedRegister(0, true)); // every node: nobody answers
+    regs.Enqueue(std::make_unique<CountedRegister>(0, true)); // every node: nobody answers
     EXPECT_EQ(regs.log, "CI");
     EXPECT_TRUE(regs.IsIdle());
 
@@ -264,7 +251,7 @@ TEST_F(KivManagerTest, RemovingALayerDropsItsCommandsWithoutCallbacks)
     ASSERT_TRUE(manager->AddApplicationLayer(&a));
     ASSERT_TRUE(manager->AddApplicationLayer(&b));
     for (int i = 0; i < 3; ++i)
-        a.Enqueue(new CountedPulse(0x16000001));
+        a.Enqueue(std::make_unique<CountedPulse>(0x16000001));
     EXPECT_EQ(g_liveCommands, 3);
     const auto sentBefore = g_transport->sent.size();
     manager->RemoveApplicationLayer(&a);
@@ -273,7 +260,7 @@ TEST_F(KivManagerTest, RemovingALayerDropsItsCommandsWithoutCallbacks)
     g_transport->Reply(wire::Ack); // answer to the dropped running command
     EXPECT_EQ(a.log, "");
 
-    b.Enqueue(new CountedRegister(0x2a000001, false));
+    b.Enqueue(std::make_unique<CountedRegister>(0x2a000001, false));
     EXPECT_EQ(g_transport->sent.size(), sentBefore + 1);
     g_transport->Reply(wire::RegValue, { 3, wire::RegGeneral, 1, 0, 0, 0 });
     EXPECT_EQ(b.log, "C");
@@ -282,32 +269,36 @@ TEST_F(KivManagerTest, RemovingALayerDropsItsCommandsWithoutCallbacks)
     {
         Output c(manager);
         ASSERT_TRUE(manager->AddApplicationLayer(&c));
-        c.Enqueue(new CountedPulse(0x16000001));
-        c.Enqueue(new CountedPulse(0x16000001));
+        c.Enqueue(std::make_unique<CountedPulse>(0x16000001));
+        c.Enqueue(std::make_unique<CountedPulse>(0x16000001));
     }
     EXPECT_EQ(g_liveCommands, 0);
     manager->RemoveApplicationLayer(&b);
 }
 
-// The last release ends the manager even with layers still on it: their work goes, and the layers
-// no longer reach the manager.
+// The last owner letting go ends the manager even with layers still on it: their work goes, and the
+// layers no longer reach the manager. A new owner gets a new manager on a freshly opened port.
 TEST_F(KivManagerTest, ReleaseWithLayersStillAttached)
 {
     Connections con(manager);
     Output out(manager);
     ASSERT_TRUE(manager->AddApplicationLayer(&con));
     ASSERT_TRUE(manager->AddApplicationLayer(&out));
-    out.Enqueue(new CountedPulse(0x16000001));
-    out.Enqueue(new CountedPulse(0x16000001));
-    KivManager::ReleaseManager(1);
+    out.Enqueue(std::make_unique<CountedPulse>(0x16000001));
+    out.Enqueue(std::make_unique<CountedPulse>(0x16000001));
+    owner.reset();
     EXPECT_EQ(KivManager::ReferenceCount(1), 0);
     EXPECT_EQ(g_liveCommands, 0);
     EXPECT_EQ(out.manager, nullptr);
     EXPECT_TRUE(out.IsIdle());
     con.CloseConnection(0x16000001); // no manager: already closed, nothing sent
     EXPECT_EQ(con.log, "");
-    out.Enqueue(new CountedPulse(0x16000001)); // kept until the layer goes
+    out.Enqueue(std::make_unique<CountedPulse>(0x16000001)); // kept until the layer goes
     EXPECT_EQ(g_liveCommands, 1);
+
+    owner = KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 1);
+    EXPECT_EQ(g_portsOpened, 2);
+    EXPECT_EQ(KivManager::ReferenceCount(1), 1);
 }
 
 TEST_F(KivManagerTest, ConnectionsAnnouncementsAndLostNodes)
@@ -333,7 +324,7 @@ TEST_F(KivManagerTest, ConnectionsAnnouncementsAndLostNodes)
     g_transport->Answer(wire::Frame { 0, wire::Announce, 0x18000003, {} });
     EXPECT_EQ(con.found, 0x18000003u);
 
-    out.Enqueue(new CountedPulse(0x16000001)); // the open node stops answering
+    out.Enqueue(std::make_unique<CountedPulse>(0x16000001)); // the open node stops answering
     Advance(1100);
     EXPECT_EQ(out.log, "T");
     EXPECT_EQ(con.log, "OAX?N!");
@@ -351,23 +342,28 @@ TEST_F(KivManagerTest, CallbacksMayReenterTheStack)
             , Output(m)
         {
         }
-        void CommandCompleted(KivOutCtlCommand* c) override
+        void CommandCompleted(const KivOutCtlCommand& c) override
         {
             Output::CommandCompleted(c);
+            liveInCallback.push_back(g_liveCommands);
             if (log.size() == 1) {
-                Enqueue(new CountedPulse(0x16000001));
+                Enqueue(std::make_unique<CountedPulse>(0x16000001));
                 g_transport->Reply(wire::Ack); // the answer arrives while we are still in here
             } else {
                 manager->RemoveApplicationLayer(this);
             }
         }
+        std::vector<int> liveInCallback;
     };
     Reentrant r(manager);
     ASSERT_TRUE(manager->AddApplicationLayer(&r));
-    r.Enqueue(new CountedPulse(0x16000001));
-    r.Enqueue(new CountedPulse(0x16000001));
+    r.Enqueue(std::make_unique<CountedPulse>(0x16000001));
+    r.Enqueue(std::make_unique<CountedPulse>(0x16000001));
     g_transport->Reply(wire::Ack);
     EXPECT_EQ(r.log, "CC");
+    // A command lives until its callback has returned: the first callback sees itself and the queued
+    // second; the nested one sees the first still running, itself and the third it enqueued.
+    EXPECT_EQ(r.liveInCallback, (std::vector<int> { 2, 3 }));
     EXPECT_EQ(g_liveCommands, 0);
 }
 

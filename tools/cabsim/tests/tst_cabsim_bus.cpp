@@ -1,6 +1,6 @@
 // The bus stack against the simulated cabinet on a pseudo-terminal, with a faulty line.
 #include "platform/kivwin/KivManager.h"
-#include "tests/CabsimProcess.h"
+#include "tools/cabsim/tests/CabsimProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <map>
+#include <memory>
 
 using namespace kivwin;
 
@@ -43,14 +44,13 @@ struct Output : KivOutputControllerApp {
         , KivOutputControllerApp(m, nullptr)
     {
     }
-    void CommandCompleted(KivOutCtlCommand* c) override { end(c, completed); }
-    void CommandFailed(KivOutCtlCommand* c, buslog::LogMessage*) override { end(c, failed); }
-    void CommandTimedOut(KivOutCtlCommand* c) override { end(c, timedOut); }
-    void end(KivOutCtlCommand* c, int& counter)
+    void CommandCompleted(const KivOutCtlCommand& c) override { end(c, completed); }
+    void CommandFailed(const KivOutCtlCommand& c, const buslog::LogMessage&) override { end(c, failed); }
+    void CommandTimedOut(const KivOutCtlCommand& c) override { end(c, timedOut); }
+    void end(const KivOutCtlCommand& c, int& counter)
     {
-        ++g_endings[static_cast<Pulse*>(c)->id];
+        ++g_endings[static_cast<const Pulse&>(c).id];
         ++counter;
-        delete c;
     }
     int completed = 0, failed = 0, timedOut = 0;
 };
@@ -61,18 +61,17 @@ struct Registers : KivRegisterManagerApp {
         , KivRegisterManagerApp(m)
     {
     }
-    void CommandCompleted(KivRegisterPosition* c) override { end(c, completed); }
-    void CommandFailed(KivRegisterPosition* c, buslog::LogMessage*) override { end(c, failed); }
-    void CommandTimedOut(KivRegisterPosition* c) override { end(c, timedOut); }
-    void CommandImmediate(KivRegisterPosition* c) override { end(c, immediate); }
-    void HandleUnexpectedEvent(KivRegisterPosition*) override { ++reports; }
-    void end(KivRegisterPosition* c, int& counter)
+    void CommandCompleted(const KivRegisterPosition& c) override { end(c, completed); }
+    void CommandFailed(const KivRegisterPosition& c, const buslog::LogMessage&) override { end(c, failed); }
+    void CommandTimedOut(const KivRegisterPosition& c) override { end(c, timedOut); }
+    void CommandImmediate(const KivRegisterPosition& c) override { end(c, immediate); }
+    void HandleUnexpectedEvent(const KivRegisterPosition&) override { ++reports; }
+    void end(const KivRegisterPosition& c, int& counter)
     {
-        ++g_endings[static_cast<Reg*>(c)->id];
+        ++g_endings[static_cast<const Reg&>(c).id];
         ++counter;
-        if (c->address == 0x19000002 && c->position == 0 && !c->setValue)
-            doorValues.push_back(c->value);
-        delete c;
+        if (c.address == 0x19000002 && c.position == 0 && !c.setValue)
+            doorValues.push_back(c.value);
     }
     int completed = 0, failed = 0, timedOut = 0, immediate = 0, reports = 0;
     std::vector<std::uint32_t> doorValues;
@@ -111,7 +110,8 @@ TEST_P(CabsimBus, EveryCommandEndsExactlyOnce)
     KivManager::SetPortResolver([device](int port) { return port == 3 ? device : std::string(); });
     g_endings.clear();
 
-    KivManager* manager = KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 3);
+    std::shared_ptr<KivManager> owner = KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 3);
+    KivManager* manager = owner.get();
     Connections con(manager);
     Output out(manager);
     Registers regs(manager);
@@ -123,18 +123,18 @@ TEST_P(CabsimBus, EveryCommandEndsExactlyOnce)
     constexpr int kCommands = 60;
     int sent = 0;
     for (int i = 0; i < kCommands; ++i) {
-        out.Enqueue(new Pulse(i % 10 == 9 ? 0x17000009 : 0x16000001, 1 + i % 8, 1500));
-        regs.Enqueue(new Reg(0x2a000003, std::uint8_t(i % 80), true, true, false, 1500));
+        out.Enqueue(std::make_unique<Pulse>(i % 10 == 9 ? 0x17000009 : 0x16000001, 1 + i % 8, 1500));
+        regs.Enqueue(std::make_unique<Reg>(0x2a000003, std::uint8_t(i % 80), true, true, false, 1500));
         sent += 2;
     }
     ASSERT_TRUE(waitFor([&] { return out.IsIdle() && regs.IsIdle() && con.IsIdle(); }, 60000));
     // The door node: closed, its lock pulsed, then open.
-    regs.Enqueue(new Reg(0x19000002, 0, false, false, false, 5000));
+    regs.Enqueue(std::make_unique<Reg>(0x19000002, 0, false, false, false, 5000));
     ASSERT_TRUE(waitFor([&] { return regs.IsIdle(); }, 10000));
-    out.Enqueue(new Pulse(0x19000002, 1, 5000));
+    out.Enqueue(std::make_unique<Pulse>(0x19000002, 1, 5000));
     ASSERT_TRUE(waitFor([&] { return out.IsIdle(); }, 10000));
-    regs.Enqueue(new Reg(0x19000002, 0, false, false, false, 5000));
-    regs.Enqueue(new Reg(0, 1, true, false, true, 5000)); // every node
+    regs.Enqueue(std::make_unique<Reg>(0x19000002, 0, false, false, false, 5000));
+    regs.Enqueue(std::make_unique<Reg>(0, 1, true, false, true, 5000)); // every node
     sent += 4;
     ASSERT_TRUE(waitFor([&] { return out.IsIdle() && regs.IsIdle(); }, 20000));
     EXPECT_EQ(int(g_endings.size()), sent); // every command ended ...
@@ -151,7 +151,7 @@ TEST_P(CabsimBus, EveryCommandEndsExactlyOnce)
 
     for (KivApplicationLayer* l : std::initializer_list<KivApplicationLayer*> { &con, &out, &regs })
         manager->RemoveApplicationLayer(l);
-    KivManager::ReleaseManager(3);
+    owner.reset();
     EXPECT_EQ(KivManager::ReferenceCount(3), 0);
 }
 
