@@ -1,8 +1,9 @@
 #include "util/TextFileLines.h"
 
+#include "platform/os/AtomicFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -68,17 +69,5 @@ bool TextFileLines::write(const QString& path) const
 {
     if (path.isEmpty())
         return false;
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false); // never write into the old file in place
-    // Unbuffered, so that a short write (a full disk, a file size limit) shows in write()'s count:
-    // a write buffer that fails to flush does not stop QSaveFile (Qt 6.4) from committing the
-    // truncated file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return os::ReplaceFile(path, toBytes());
 }

@@ -85,9 +85,11 @@ TEST_P(FOffline, ReplaysTheFixtureFile)
 TEST_P(FOffline, ErrorDatesInDaylightSavingHoursAreStoredAsTheyRead)
 {
     const testsupport::ScopedTimeZone berlin("Europe/Berlin");
-    writeOffline(
-        QStringLiteral("[errorlog]\r\nerrorkey=1\r\nerrordate=03/31/2024 02:30:00\r\nsystemparm=gap\r\n"
-                       "[errorlog]\r\nerrordate=10/27/2024 02:30:00\r\nsystemparm=twice\r\n"));
+    const auto at = [](const char* date, const char* systemparm) {
+        return OfflineLogFile::format({ 1, std::nullopt, std::nullopt, QString::fromLatin1(date),
+            QString::fromLatin1(systemparm), std::nullopt, std::nullopt, std::nullopt, QStringLiteral("m") });
+    };
+    writeOffline(at("03/31/2024 02:30:00", "gap") + at("10/27/2024 02:30:00", "twice"));
     EXPECT_EQ(f_offline(QStringLiteral("offline.log")), 2);
     EXPECT_EQ(count(QStringLiteral("systemparm = 'gap' AND errordate = '2024-03-31 02:30:00'")), 1);
     EXPECT_EQ(count(QStringLiteral("systemparm = 'twice' AND errordate = '2024-10-27 02:30:00'")), 1);
