@@ -77,6 +77,8 @@ bool Pattern::compile(QStringView pattern)
             return fail("quantifier without a character before it");
         if (c == U'^' || c == U'$')
             return fail("anchor inside the pattern");
+        if (c == U'(' || c == U')' || c == U'|')
+            return fail("groups and alternation are not supported");
         if (c == U'.') {
             atom.any = true;
             ++i;

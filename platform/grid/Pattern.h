@@ -2,8 +2,9 @@
 // The pattern language of the expression function Match(text, pattern).
 // Metacharacters: ^ (start, only first), $ (end, only last), . (any character), [set] and [^set]
 // with ranges a-z, the quantifiers * + ? after an atom, and backslash to take the next character
-// literally. No alternation, no groups. A pattern that breaks these rules is invalid and makes
-// the expression fail. A character is a Unicode code point, in the pattern and in the text: one atom
+// literally. No alternation, no groups: "(", ")" and "|" outside a set and not after a backslash
+// make the pattern invalid, as does any other break of these rules; an invalid pattern makes the
+// expression fail. A character is a Unicode code point, in the pattern and in the text: one atom
 // matches one code point, also beyond the BMP (a surrogate pair; a lone surrogate counts as one).
 // Matching runs a set of states over the text once (no backtracking), so its time is bounded by
 // text length x pattern length.

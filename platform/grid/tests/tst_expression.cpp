@@ -58,6 +58,9 @@ TEST(PatternTest, MetacharactersAndAnchors)
         { u"[.]", u"x", false },
         { u"[a\\]]", u"]", true },
         { u"^a*a*a*a*a*a*a*b$", u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false },
+        // "(", ")" and "|" are literal inside a set and after a backslash.
+        { u"^[(|)]+$", u"(|)", true },
+        { u"^\\(a\\|b\\)$", u"(a|b)", true },
     };
     for (const Case& c : cases) {
         const Pattern p(QStringView(c.pattern));
@@ -103,8 +106,8 @@ TEST(PatternTest, OneAtomIsOneCodePoint)
 
 TEST(PatternTest, InvalidPatternsAreRefused)
 {
-    for (const char16_t* bad :
-        { u"*a", u"a**", u"[abc", u"ab\\", u"a^b", u"a$b", u"[z-a]", u"+", u"?", u"[\U0001F602-\U0001F600]" })
+    for (const char16_t* bad : { u"*a", u"a**", u"[abc", u"ab\\", u"a^b", u"a$b", u"[z-a]", u"+", u"?",
+             u"(a)", u"^(ab)*$", u"a|b", u"|", u"a)", u"[\U0001F602-\U0001F600]" })
         EXPECT_FALSE(Pattern(QStringView(bad)).valid()) << QString::fromUtf16(bad).toStdString();
 }
 
@@ -184,6 +187,7 @@ TEST_F(ExpressionTest, FindFailuresAnswerNegative)
         QStringLiteral("name = 1"), // text against number
         QStringLiteral("shipped = due"), // date against datetime
         QStringLiteral("Match(name, \"[a\")"), // invalid constant pattern
+        QStringLiteral("Match(name, \"^(Smith|Jones)$\")"), // groups and alternation are no pattern
         QStringLiteral("(name = 'a'"), // unbalanced
         QStringLiteral("name = 'a')"),
         QStringLiteral("name = 'abc"), // unterminated literal
