@@ -988,6 +988,8 @@ int DataGrid::Sort()
     std::vector<ColumnStore> computed;
     std::vector<const ColumnStore*> keys;
     computed.reserve(m_sort.size());
+    // Computed decimals keep every digit (a double would make close values equal).
+    std::vector<std::vector<rt::Decimal>> decimals(m_sort.size());
     std::uint32_t maxRow = 0;
     for (std::uint32_t r : p)
         maxRow = std::max(maxRow, r + 1);
@@ -1001,7 +1003,7 @@ int DataGrid::Sort()
             return -1;
         ColumnType ct;
         switch (e->type()) {
-        case VType::Number:
+        case VType::Number: // the values go to `decimals`; the column keeps their nulls
             ct = { ColKind::Real, 0 };
             break;
         case VType::Real:
@@ -1023,15 +1025,23 @@ int DataGrid::Sort()
         ColumnStore& cs = computed.emplace_back(ct);
         for (std::uint32_t r = 0; r < maxRow; ++r)
             cs.appendNull();
+        std::vector<rt::Decimal>& dec = decimals[keys.size()];
+        if (e->type() == VType::Number)
+            dec.resize(maxRow);
         for (std::uint32_t r : p) {
             Val v;
             if (!e->evaluate(r, v))
                 return -1;
             if (v.null)
                 continue;
+            if (e->type() == VType::Number) {
+                cs.setReal(r, 0.0);
+                dec[r] = v.dec;
+                continue;
+            }
             switch (ct.kind) {
             case ColKind::Real:
-                cs.setReal(r, v.type == VType::Real ? v.d : v.dec.toDouble());
+                cs.setReal(r, v.d);
                 break;
             case ColKind::Char:
                 cs.setText(r, v.s);
@@ -1050,6 +1060,9 @@ int DataGrid::Sort()
         int r;
         if (na || nb) {
             r = na == nb ? 0 : (na ? -1 : 1); // nulls first when ascending
+        } else if (!decimals[k].empty()) {
+            const auto o = decimals[k][a] <=> decimals[k][b];
+            r = o < 0 ? -1 : (o > 0 ? 1 : 0);
         } else {
             switch (c.type().kind) {
             case ColKind::Char:

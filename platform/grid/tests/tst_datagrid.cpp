@@ -412,6 +412,28 @@ TEST_F(DataGridTest, SortTexts)
     EXPECT_EQ(g.sortText(), QString());
 }
 
+// Computed decimals keep every digit when sorted: two values that differ only beyond a double's
+// precision still come out in order.
+TEST_F(DataGridTest, SortComputedDecimalsAsDecimals)
+{
+    ASSERT_EQ(g.SetItem(1, u"qty", rt::Value::fromDecimal(*rt::Decimal::parse(u"1234567890123456.78"))), 1);
+    ASSERT_EQ(g.SetItem(2, u"qty", rt::Value::fromDecimal(*rt::Decimal::parse(u"1234567890123456.77"))), 1);
+    struct Case {
+        QString sort;
+        std::vector<qint64> ids;
+    };
+    const Case cases[] = {
+        { QStringLiteral("c_double A"), { 4, 5, 3, 2, 1 } }, // null, 10, 24, ...13.54, ...13.56
+        { QStringLiteral("c_double D"), { 1, 2, 3, 5, 4 } },
+        { QStringLiteral("section_name A, c_double A"), { 3, 5, 2, 1, 4 } },
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(g.SetSort(c.sort), 1);
+        ASSERT_EQ(g.Sort(), 1);
+        EXPECT_EQ(primaryIds(g), c.ids) << c.sort.toStdString();
+    }
+}
+
 TEST_F(DataGridTest, SyntaxCarriesTheSort)
 {
     ASSERT_EQ(g.SetSort(QStringLiteral("name A, due D")), 1);
