@@ -829,6 +829,14 @@ int DataGrid::GetSelectedRow(int after) const
 
 // --- filter ----------------------------------------------------------------------------------
 
+std::unique_ptr<Expression> DataGrid::compileCondition(const QString& text) const
+{
+    auto e = Expression::compile(text, *this);
+    if (e && e->type() != VType::Bool)
+        e.reset();
+    return e;
+}
+
 int DataGrid::SetFilter(const QString& expression)
 {
     m_filterRefused = false;
@@ -837,17 +845,12 @@ int DataGrid::SetFilter(const QString& expression)
         m_filterText.clear();
         return 1;
     }
-    auto e = Expression::compile(expression, *this);
+    m_filter = compileCondition(expression);
     m_filterText = expression;
-    if (!e || e->type() != VType::Bool) {
-        // Callers often ignore this answer: the older filter must not stay in force and let
-        // Filter() report success for a text that was refused.
-        m_filter.reset();
-        m_filterRefused = true;
-        return -1;
-    }
-    m_filter = std::move(e);
-    return 1;
+    // Callers often ignore this answer: the older filter must not stay in force and let
+    // Filter() report success for a text that was refused.
+    m_filterRefused = !m_filter;
+    return m_filterRefused ? -1 : 1;
 }
 
 int DataGrid::Filter()
@@ -881,8 +884,8 @@ int DataGrid::Find(const QString& expression, int start, int end) const
 {
     if (expression.trimmed().isEmpty())
         return -1;
-    const auto e = Expression::compile(expression, *this);
-    if (!e || e->type() != VType::Bool)
+    const auto e = compileCondition(expression);
+    if (!e)
         return -1;
     const int n = RowCount();
     if (start > n)
@@ -1314,8 +1317,12 @@ int DataGrid::applyModify(const QString& object, const QString& prop, const QStr
     if (object == u"datawindow") {
         if (prop == u"table.sort")
             return SetSort(value) == 1 ? 1 : refuse(QStringLiteral("invalid sort"));
-        if (prop == u"table.filter")
-            return SetFilter(value) == 1 ? 1 : refuse(QStringLiteral("invalid filter"));
+        if (prop == u"table.filter") {
+            // Unlike SetFilter, a refused assignment changes nothing: the filter in force stays.
+            if (!value.trimmed().isEmpty() && !compileCondition(value))
+                return refuse(QStringLiteral("invalid filter"));
+            return SetFilter(value);
+        }
         if (prop == u"print.preview" || prop == u"print.preview.rulers") {
             const auto yn = yesNo(value);
             if (!yn)

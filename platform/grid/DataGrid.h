@@ -282,6 +282,8 @@ private:
         m_rowMeta[r] = std::uint8_t((m_rowMeta[r] & ~3u) | unsigned(s));
     }
     bool parseSort(const QString& text, std::vector<SortTerm>& terms) const;
+    // A true/false expression for Filter and Find; nullptr when it does not compile or is no condition.
+    std::unique_ptr<Expression> compileCondition(const QString& text) const;
     void compileComputes();
     int transferRows(int start, int end, Buffer from, DataGrid& target, int before, Buffer to, bool move);
     void clearRows();

@@ -237,6 +237,36 @@ TEST_F(DataGridTest, RefusedFilterDoesNotLeaveTheOldOneInForce)
     EXPECT_EQ(g.RowCount(), 5);
 }
 
+// Modify and setProperty take an assignment whole or not at all: a refused one leaves the filter
+// in force, the sort, the expressions and every property as they were.
+TEST_F(DataGridTest, RefusedModifyLeavesTheGridAsItWas)
+{
+    ASSERT_EQ(g.Modify(QStringLiteral("datawindow.table.filter='status = \"A\"'")), QString());
+    ASSERT_EQ(g.SetSort(QStringLiteral("id D")), 1);
+    ASSERT_EQ(g.Filter(), 1);
+    const QString before = g.Describe(QStringLiteral("datawindow.syntax"));
+    const char* refused[] = {
+        "datawindow.table.filter='((('",
+        "datawindow.table.filter='name'", // not true/false
+        "datawindow.table.filter='nosuch = 1'",
+        "datawindow.table.sort='nosuch A'",
+        "c_label.expression='nosuch(1)'",
+        "name.visible='('",
+        "qty.protect='qty >'",
+    };
+    for (const char* modify : refused) {
+        EXPECT_FALSE(g.Modify(QString::fromLatin1(modify)).isEmpty()) << modify;
+        EXPECT_EQ(g.Describe(QStringLiteral("datawindow.syntax")).toStdString(), before.toStdString())
+            << modify;
+        EXPECT_EQ(g.Filter(), 1) << modify;
+        EXPECT_EQ(primaryIds(g), (std::vector<qint64> { 1, 3, 5 })) << modify;
+    }
+    EXPECT_FALSE(g.setProperty(QStringLiteral("datawindow.table.filter"), QStringLiteral("(((")));
+    EXPECT_EQ(g.Describe(QStringLiteral("datawindow.table.filter")), QStringLiteral("status = \"A\""));
+    EXPECT_EQ(g.Filter(), 1);
+    EXPECT_EQ(g.RowCount(), 3);
+}
+
 TEST_F(DataGridTest, CodeTablesAndChildLists)
 {
     DefinitionRegistry::add(Definition::parse(R"j({"name": "t_child", "objects": [
