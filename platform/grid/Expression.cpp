@@ -1,56 +1,11 @@
 #include "platform/grid/Expression.h"
 
 #include "platform/grid/CoreBridge.h"
+#include "platform/grid/ExpressionLexer.h"
 
 #include <optional>
 
 namespace grid {
-
-enum class Op : unsigned char {
-    Const,
-    Column,
-    Compute,
-    Neg,
-    Add,
-    Sub,
-    Mul,
-    Div,
-    Concat,
-    Cmp,
-    CmpColumnInt, // int64-backed column against a constant already in the column's units
-    CmpFoldText, // Upper/Lower(text) against a constant text, folding character by character
-    And,
-    Or,
-    Not,
-    IsNull,
-    Match,
-    MatchConst,
-    Upper,
-    Lower,
-    String1,
-    String2,
-    DateOf,
-    DateTimeOf,
-    DateTimeOf2,
-    TimeOf,
-};
-
-enum class CmpOp : unsigned char { Eq, Ne, Lt, Gt, Le, Ge };
-
-struct Expression::Node {
-    Op op = Op::Const;
-    VType type = VType::Bool;
-    CmpOp cmp = CmpOp::Eq;
-    Pattern::Fold fold = Pattern::Fold::None;
-    int a = -1, b = -1;
-    int index = -1;
-    const ColumnStore* column = nullptr;
-    std::int64_t constInt = 0;
-    Val k;
-    QString str; // owned constant text (k.s points into it)
-    std::shared_ptr<Pattern> pattern;
-    mutable QString scratch;
-};
 
 namespace {
 
@@ -208,165 +163,6 @@ std::optional<std::int64_t> scaledExact(const rt::Decimal& v, int scale)
         return std::nullopt;
     return std::int64_t(m);
 }
-
-struct Token {
-    enum Kind {
-        End,
-        Ident,
-        Number,
-        String,
-        LParen,
-        RParen,
-        Comma,
-        Plus,
-        Minus,
-        Star,
-        Slash,
-        Cmp,
-        Error
-    } kind
-        = End;
-    CmpOp cmp = CmpOp::Eq;
-    qsizetype pos = 0;
-    QStringView text; // identifier or number text
-    QString value; // string literal value
-};
-
-class Lexer {
-public:
-    explicit Lexer(QStringView t)
-        : m_t(t)
-    {
-    }
-
-    Token next()
-    {
-        while (m_i < m_t.size() && (m_t[m_i].isSpace()))
-            ++m_i;
-        Token tok;
-        tok.pos = m_i;
-        if (m_i >= m_t.size())
-            return tok;
-        const char16_t c = m_t[m_i].unicode();
-        auto single = [&](Token::Kind k) {
-            tok.kind = k;
-            ++m_i;
-            return tok;
-        };
-        if (isIdentStart(c)) {
-            const qsizetype s = m_i;
-            while (m_i < m_t.size() && isIdentPart(m_t[m_i].unicode()))
-                ++m_i;
-            tok.kind = Token::Ident;
-            tok.text = m_t.mid(s, m_i - s);
-            return tok;
-        }
-        if (c >= u'0' && c <= u'9') {
-            const qsizetype s = m_i;
-            while (m_i < m_t.size() && m_t[m_i].isDigit() && m_t[m_i].unicode() < 0x80)
-                ++m_i;
-            if (m_i + 1 < m_t.size() && m_t[m_i] == u'.' && m_t[m_i + 1].unicode() >= u'0'
-                && m_t[m_i + 1].unicode() <= u'9') {
-                ++m_i;
-                while (m_i < m_t.size() && m_t[m_i].unicode() >= u'0' && m_t[m_i].unicode() <= u'9')
-                    ++m_i;
-            }
-            tok.kind = Token::Number;
-            tok.text = m_t.mid(s, m_i - s);
-            return tok;
-        }
-        if (c == u'\'' || c == u'"') {
-            ++m_i;
-            while (m_i < m_t.size()) {
-                const char16_t d = m_t[m_i].unicode();
-                if (d == c) {
-                    ++m_i;
-                    tok.kind = Token::String;
-                    return tok;
-                }
-                if (d == u'~') {
-                    if (m_i + 1 >= m_t.size())
-                        break;
-                    const char16_t e = m_t[m_i + 1].unicode();
-                    tok.value.append(e == u't' ? u'\t' : e == u'r' ? u'\r' : e == u'n' ? u'\n' : e);
-                    m_i += 2;
-                    continue;
-                }
-                tok.value.append(QChar(d));
-                ++m_i;
-            }
-            tok.kind = Token::Error;
-            return tok;
-        }
-        switch (c) {
-        case u'(':
-            return single(Token::LParen);
-        case u')':
-            return single(Token::RParen);
-        case u',':
-            return single(Token::Comma);
-        case u'+':
-            return single(Token::Plus);
-        case u'-':
-            return single(Token::Minus);
-        case u'*':
-            return single(Token::Star);
-        case u'/':
-            return single(Token::Slash);
-        case u'=':
-            tok.cmp = CmpOp::Eq;
-            return single(Token::Cmp);
-        case u'<':
-            tok.kind = Token::Cmp;
-            ++m_i;
-            if (m_i < m_t.size() && m_t[m_i] == u'>') {
-                tok.cmp = CmpOp::Ne;
-                ++m_i;
-            } else if (m_i < m_t.size() && m_t[m_i] == u'=') {
-                tok.cmp = CmpOp::Le;
-                ++m_i;
-            } else {
-                tok.cmp = CmpOp::Lt;
-            }
-            return tok;
-        case u'>':
-            tok.kind = Token::Cmp;
-            ++m_i;
-            if (m_i < m_t.size() && m_t[m_i] == u'=') {
-                tok.cmp = CmpOp::Ge;
-                ++m_i;
-            } else {
-                tok.cmp = CmpOp::Gt;
-            }
-            return tok;
-        default:
-            break;
-        }
-        tok.kind = Token::Error;
-        return tok;
-    }
-
-    // True when the next non-blank character is "(" (a name before it is a function).
-    bool parenFollows() const
-    {
-        qsizetype i = m_i;
-        while (i < m_t.size() && m_t[i].isSpace())
-            ++i;
-        return i < m_t.size() && m_t[i] == u'(';
-    }
-
-private:
-    static bool isIdentStart(char16_t c)
-    {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
-    }
-    static bool isIdentPart(char16_t c)
-    {
-        return isIdentStart(c) || (c >= u'0' && c <= u'9') || c == u'$' || c == u'#' || c == u'%';
-    }
-    QStringView m_t;
-    qsizetype m_i = 0;
-};
 
 } // namespace
 
@@ -751,6 +547,7 @@ public:
 
 private:
     using Node = Expression::Node;
+    using Token = ExpressionLexer::Token;
 
     void advance() { m_tok = m_lex.next(); }
     int fail(const QString& why)
@@ -1150,7 +947,7 @@ private:
     }
 
     Expression& m_e;
-    Lexer m_lex;
+    ExpressionLexer m_lex;
     const ExpressionScope& m_scope;
     Token m_tok;
     int m_depth = 0;
