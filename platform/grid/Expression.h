@@ -109,4 +109,15 @@ QString quoted(QStringView value);
 // Compares two texts by Unicode code point (the order of Sort and of expression comparisons).
 int compareCodePoints(QStringView a, QStringView b);
 
+// A UTF-16 unit mapped so that comparing mapped units orders texts by code point: surrogates
+// (U+D800..U+DFFF) move above U+E000..U+FFFF, which moves down to make room.
+constexpr char16_t codePointOrder(char16_t c)
+{
+    if (c >= 0xE000)
+        return char16_t(c - 0x800);
+    if (c >= 0xD800)
+        return char16_t(c + 0x2000);
+    return c;
+}
+
 } // namespace grid

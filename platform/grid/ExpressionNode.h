@@ -37,7 +37,7 @@ enum class Op : unsigned char {
     CmpFoldText, // Upper/Lower(text) against a constant text, folding character by character
     Not,
     Match,
-    MatchConst, // the pattern compiled at bind time
+    MatchConst, // the pattern compiled at bind time (no second operand)
     Upper,
     Lower,
     String1,
