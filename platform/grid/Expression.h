@@ -4,6 +4,8 @@
 // indexes (case-insensitive), types fixed, constant sub-expressions folded, and comparisons of a
 // column with a constant and Upper/Lower(text) with a constant turned into direct compares that
 // build no string. Evaluating a row then walks the bound tree without parsing or allocating.
+// The phases have their own files: ExpressionLexer (tokens), ExpressionCompiler (parse and bind)
+// and ExpressionEvaluator (a row's value).
 //
 // Language:
 //   literals   12, 12.50 (exact decimals), 'text' and "text"; inside a literal ~' ~" ~~ ~t ~r ~n
