@@ -255,6 +255,7 @@ private:
         int column; // 0-based column, or columnCount() + compute index
         bool ascending;
     };
+    struct SortKey;
     struct ObjectState;
 
     bool validRow(int row, Buffer b) const { return row >= 1 && row <= count(b); }
@@ -282,6 +283,12 @@ private:
         m_rowMeta[r] = std::uint8_t((m_rowMeta[r] & ~3u) | unsigned(s));
     }
     bool parseSort(const QString& text, std::vector<SortTerm>& terms) const;
+    // The three steps of Sort (DataGridSort.cpp): the keys of the sort terms, the Primary rows
+    // in their new order, and that order put in place.
+    bool buildSortKeys(std::vector<SortKey>& keys) const;
+    static std::vector<std::uint32_t> orderRows(
+        const std::vector<std::uint32_t>& rows, const std::vector<SortKey>& keys);
+    void moveRows(std::vector<std::uint32_t> order);
     // A true/false expression for Filter and Find; nullptr when it does not compile or is no condition.
     std::unique_ptr<Expression> compileCondition(const QString& text) const;
     void compileComputes();

@@ -422,6 +422,7 @@ TEST_F(DataGridTest, SortTexts)
         { QStringLiteral("due A"), { 3, 1, 5, 2, 4 }, QStringLiteral("due A") },
         { QStringLiteral("ratio D"), { 3, 1, 5, 4, 2 }, QStringLiteral("ratio D") },
         { QStringLiteral("c_double D"), { 3, 1, 5, 2, 4 }, QStringLiteral("c_double D") },
+        { QStringLiteral("c_label A"), { 4, 3, 2, 5, 1 }, QStringLiteral("c_label A") }, // dd/mm/yyyy texts
         { QStringLiteral("status A"), { 4, 1, 3, 5, 2 },
             QStringLiteral("status A") }, // stable among equal keys
     };
