@@ -1,6 +1,7 @@
 #pragma once
 // The data grid engine: one data object's rows and everything the grid control, the data store
-// and the child list of a drop-down column do with them, without widgets or SQL.
+// and the child list of a drop-down column do with them, without widgets. The engine reaches SQL
+// only through the transaction object it is given (SetTransObject), for Retrieve and Update.
 //
 // Rows live in typed columns (ColumnStore); the three buffers Primary (shown rows), Filter (rows
 // the filter keeps out) and Delete (deleted rows awaiting Update) hold row indexes. Row numbers
