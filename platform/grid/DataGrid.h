@@ -136,7 +136,7 @@ public:
     // retrieval failed or was refused. A retrieval cancelled part way (DBCancel) keeps the rows
     // read and answers their count, as a complete one does (DataGridDatabase.cpp has the rules
     // of a retrieval in steps).
-    long Retrieve(const std::vector<rt::Value>& arguments = {});
+    qint32 Retrieve(const std::vector<rt::Value>& arguments = {});
     // Writes the buffers' changes to the update table: 1, or -1 (nothing is committed).
     int Update();
 
