@@ -60,7 +60,8 @@ QStringView foldInto(QStringView s, Pattern::Fold f, QString& buf)
 }
 
 // compareCodePoints(fold(s), lit) without building fold(s) when s is ASCII.
-int compareFolded(QStringView s, Pattern::Fold f, QStringView lit, QString& scratch)
+[[gnu::always_inline]] inline int compareFolded(
+    QStringView s, Pattern::Fold f, QStringView lit, QString& scratch)
 {
     const qsizetype n = qMin(s.size(), lit.size());
     for (qsizetype i = 0; i < n; ++i) {
@@ -93,50 +94,10 @@ bool decimalFromColumn(const ColumnStore& c, std::uint32_t row, rt::Decimal& out
 
 } // namespace
 
-bool ExpressionEvaluator::eval(int n, std::uint32_t row, Val& out) const
-{
-    const Node& nd = m_e.m_nodes[std::size_t(n)];
-    out.type = nd.type;
-    switch (nd.op) {
-    case Op::Const:
-        out = nd.k;
-        return true;
-    case Op::Column:
-        return column(nd, row, out);
-    case Op::Compute:
-        return compute(nd, row, out);
-    case Op::CmpColumnInt: {
-        const ColumnStore& c = *nd.column;
-        out.null = c.isNull(row);
-        if (!out.null)
-            out.b = cmpResult(nd.cmp, sign3(c.i64(row), nd.constInt));
-        return true;
-    }
-    case Op::And:
-    case Op::Or:
-        return logical(nd, row, out);
-    case Op::IsNull: {
-        Val x;
-        if (!eval(nd.a, row, x))
-            return false;
-        out.null = false;
-        out.b = x.null;
-        return true;
-    }
-    default:
-        break;
-    }
-    // Every other operator is strict: a null operand makes the result null.
-    Val x, y;
-    if (!eval(nd.a, row, x) || (nd.b >= 0 && !eval(nd.b, row, y)))
-        return false;
-    out.null = x.null || (nd.b >= 0 && y.null);
-    if (out.null)
-        return true;
-    return apply(nd, x, y, out);
-}
-
-bool ExpressionEvaluator::column(const Node& nd, std::uint32_t row, Val& out) const
+// column, logical and apply (and compareFolded) are forced inline into eval: on the common nodes
+// of a filter the calls cost more than the work.
+[[gnu::always_inline]] inline bool ExpressionEvaluator::column(
+    const Node& nd, std::uint32_t row, Val& out) const
 {
     const ColumnStore& c = *nd.column;
     out.null = c.isNull(row);
@@ -176,7 +137,8 @@ bool ExpressionEvaluator::compute(const Node& nd, std::uint32_t row, Val& out) c
 }
 
 // Three-valued AND/OR: the first operand decides alone when it can (false AND ..., true OR ...).
-bool ExpressionEvaluator::logical(const Node& nd, std::uint32_t row, Val& out) const
+[[gnu::always_inline]] inline bool ExpressionEvaluator::logical(
+    const Node& nd, std::uint32_t row, Val& out) const
 {
     Val x;
     if (!eval(nd.a, row, x))
@@ -200,7 +162,8 @@ bool ExpressionEvaluator::logical(const Node& nd, std::uint32_t row, Val& out) c
     return true;
 }
 
-bool ExpressionEvaluator::apply(const Node& nd, const Val& x, const Val& y, Val& out) const
+[[gnu::always_inline]] inline bool ExpressionEvaluator::apply(
+    const Node& nd, const Val& x, const Val& y, Val& out) const
 {
     switch (nd.op) {
     case Op::Cmp: {
@@ -263,6 +226,54 @@ bool ExpressionEvaluator::apply(const Node& nd, const Val& x, const Val& y, Val&
     default:
         return false;
     }
+}
+
+bool ExpressionEvaluator::eval(int n, std::uint32_t row, Val& out) const
+{
+    const Node& nd = m_e.m_nodes[std::size_t(n)];
+    out.type = nd.type;
+    switch (nd.op) {
+    case Op::Const:
+        out = nd.k;
+        return true;
+    case Op::Column:
+        return column(nd, row, out);
+    case Op::Compute:
+        return compute(nd, row, out);
+    case Op::CmpColumnInt: {
+        const ColumnStore& c = *nd.column;
+        out.null = c.isNull(row);
+        if (!out.null)
+            out.b = cmpResult(nd.cmp, sign3(c.i64(row), nd.constInt));
+        return true;
+    }
+    case Op::And:
+    case Op::Or:
+        return logical(nd, row, out);
+    case Op::IsNull: {
+        Val x;
+        if (!eval(nd.a, row, x))
+            return false;
+        out.null = false;
+        out.b = x.null;
+        return true;
+    }
+    default:
+        break;
+    }
+    // Every other operator is strict: a null operand makes the result null.
+    Val x;
+    if (!eval(nd.a, row, x))
+        return false;
+    if (nd.b < 0) {
+        out.null = x.null;
+        return out.null || apply(nd, x, x, out); // a unary operator reads its one operand only
+    }
+    Val y;
+    if (!eval(nd.b, row, y))
+        return false;
+    out.null = x.null || y.null;
+    return out.null || apply(nd, x, y, out);
 }
 
 bool ExpressionEvaluator::arithmetic(const Node& nd, const Val& x, const Val& y, Val& out) const
