@@ -1,5 +1,6 @@
 // The grid's expression language: compile any text against a small grid with nulls, then use it
-// as Find, Filter and a Match pattern. Nothing may crash, hang or grow without bound.
+// as Find, Filter, a Match pattern and a computed sort key. Nothing may crash, hang or grow
+// without bound.
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/Pattern.h"
 
@@ -49,8 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     g.evaluateFlag(text, 1);
     const grid::Pattern p(text);
-    if (p.valid())
+    if (p.valid()) {
         p.matches(QStringLiteral("Smith O'Brien~ 0123456789"));
+        p.matches(text);
+    }
+    // The text as a computed field and that field as a sort key: every value type reaches the
+    // sort's key building.
+    if (g.setProperty(QStringLiteral("c.expression"), text)) {
+        g.SetSort(QStringLiteral("c A, name D"));
+        g.Sort();
+        g.setProperty(QStringLiteral("c.expression"), QStringLiteral("qty * 2"));
+    }
     g.Find(QStringLiteral("name = ") + grid::quoted(text), 1, g.RowCount());
     return 0;
 }

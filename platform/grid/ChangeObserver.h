@@ -32,4 +32,25 @@ public:
     virtual void rowsReset() = 0;
 };
 
+// Tells an observer (if any) before and after the rows of Primary are reordered in its scope.
+class RearrangingNotice {
+public:
+    explicit RearrangingNotice(ChangeObserver* observer)
+        : m_observer(observer)
+    {
+        if (m_observer)
+            m_observer->rowsRearranging();
+    }
+    ~RearrangingNotice()
+    {
+        if (m_observer)
+            m_observer->rowsRearranged();
+    }
+    RearrangingNotice(const RearrangingNotice&) = delete;
+    RearrangingNotice& operator=(const RearrangingNotice&) = delete;
+
+private:
+    ChangeObserver* m_observer;
+};
+
 } // namespace grid

@@ -19,27 +19,6 @@ bool isTextual(rt::ValueType t)
     return t == rt::ValueType::String;
 }
 
-// Tells the change observer before and after the rows of Primary are reordered.
-class Rearranging {
-public:
-    explicit Rearranging(ChangeObserver* observer)
-        : m_observer(observer)
-    {
-        if (m_observer)
-            m_observer->rowsRearranging();
-    }
-    ~Rearranging()
-    {
-        if (m_observer)
-            m_observer->rowsRearranged();
-    }
-    Rearranging(const Rearranging&) = delete;
-    Rearranging& operator=(const Rearranging&) = delete;
-
-private:
-    ChangeObserver* m_observer;
-};
-
 } // namespace
 
 DataGrid::DataGrid() = default;
@@ -887,6 +866,14 @@ int DataGrid::GetSelectedRow(int after) const
 
 // --- filter ----------------------------------------------------------------------------------
 
+std::unique_ptr<Expression> DataGrid::compileCondition(const QString& text) const
+{
+    auto e = Expression::compile(text, *this);
+    if (e && e->type() != VType::Bool)
+        e.reset();
+    return e;
+}
+
 int DataGrid::SetFilter(const QString& expression)
 {
     m_filterRefused = false;
@@ -895,22 +882,17 @@ int DataGrid::SetFilter(const QString& expression)
         m_filterText.clear();
         return 1;
     }
-    auto e = Expression::compile(expression, *this);
+    m_filter = compileCondition(expression);
     m_filterText = expression;
-    if (!e || e->type() != VType::Bool) {
-        // Callers often ignore this answer: the older filter must not stay in force and let
-        // Filter() report success for a text that was refused.
-        m_filter.reset();
-        m_filterRefused = true;
-        return -1;
-    }
-    m_filter = std::move(e);
-    return 1;
+    // Callers often ignore this answer: the older filter must not stay in force and let
+    // Filter() report success for a text that was refused.
+    m_filterRefused = !m_filter;
+    return m_filterRefused ? -1 : 1;
 }
 
 int DataGrid::Filter()
 {
-    const Rearranging notice(m_changes);
+    const RearrangingNotice notice(m_changes);
     auto& primary = m_buffers[0];
     auto& filtered = m_buffers[1];
     if (m_filterRefused)
@@ -940,8 +922,8 @@ int DataGrid::Find(const QString& expression, int start, int end) const
 {
     if (expression.trimmed().isEmpty())
         return -1;
-    const auto e = Expression::compile(expression, *this);
-    if (!e || e->type() != VType::Bool)
+    const auto e = compileCondition(expression);
+    if (!e)
         return -1;
     const int n = RowCount();
     if (start > n)
@@ -987,197 +969,6 @@ int DataGrid::evaluateFlag(const QString& text, int row) const
     if (v.type == VType::Real)
         return v.d != 0.0 ? 1 : 0;
     return -1;
-}
-
-// --- sort ------------------------------------------------------------------------------------
-
-bool DataGrid::parseSort(const QString& text, std::vector<SortTerm>& terms) const
-{
-    // Terms "name [A|D]" joined by ","; blanks around anything; no direction means ascending.
-    terms.clear();
-    if (text.trimmed().isEmpty())
-        return true;
-    const QStringList parts = text.split(u',');
-    if (parts.size() > 100)
-        return false;
-    for (const QString& part : parts) {
-        const QStringList words = part.simplified().split(u' ', Qt::SkipEmptyParts);
-        if (words.isEmpty() || words.size() > 2)
-            return false;
-        bool asc = true;
-        if (words.size() == 2) {
-            const QString d = words[1].toLower();
-            if (d != u"a" && d != u"d")
-                return false;
-            asc = d == u"a";
-        }
-        const int column = resolveColumn(words[0]);
-        if (column == 0)
-            return false;
-        terms.push_back({ column - 1, asc });
-    }
-    return true;
-}
-
-int DataGrid::SetSort(const QString& sortText)
-{
-    std::vector<SortTerm> terms;
-    if (!m_def || !parseSort(sortText, terms))
-        return -1;
-    m_sort = std::move(terms);
-    // Table.Sort answers the terms in one form: "name A, qty D".
-    QStringList out;
-    for (const SortTerm& t : m_sort)
-        out << columnName(t.column + 1) + (t.ascending ? QStringLiteral(" A") : QStringLiteral(" D"));
-    m_sortText = out.join(QStringLiteral(", "));
-    return 1;
-}
-
-QString DataGrid::sortText() const
-{
-    return m_sortText;
-}
-
-int DataGrid::Sort()
-{
-    if (m_sort.empty())
-        return 1;
-    const Rearranging notice(m_changes);
-    auto& p = m_buffers[0];
-    // Computed fields are evaluated once per row into a scratch column before sorting.
-    std::vector<ColumnStore> computed;
-    std::vector<const ColumnStore*> keys;
-    computed.reserve(m_sort.size());
-    std::uint32_t maxRow = 0;
-    for (std::uint32_t r : p)
-        maxRow = std::max(maxRow, r + 1);
-    for (const SortTerm& t : m_sort) {
-        if (t.column < columnCount()) {
-            keys.push_back(&m_columns[std::size_t(t.column)]);
-            continue;
-        }
-        const Expression* e = computeExpression(t.column - columnCount());
-        if (!e || e->type() == VType::Bool)
-            return -1;
-        ColumnType ct;
-        switch (e->type()) {
-        case VType::Number:
-            ct = { ColKind::Real, 0 };
-            break;
-        case VType::Real:
-            ct = { ColKind::Real, 0 };
-            break;
-        case VType::Text:
-            ct = { ColKind::Char, 0 };
-            break;
-        case VType::Date:
-            ct = { ColKind::Date, 0 };
-            break;
-        case VType::DateTime:
-            ct = { ColKind::DateTime, 0 };
-            break;
-        default:
-            ct = { ColKind::Time, 0 };
-            break;
-        }
-        ColumnStore& cs = computed.emplace_back(ct);
-        for (std::uint32_t r = 0; r < maxRow; ++r)
-            cs.appendNull();
-        for (std::uint32_t r : p) {
-            Val v;
-            if (!e->evaluate(r, v))
-                return -1;
-            if (v.null)
-                continue;
-            switch (ct.kind) {
-            case ColKind::Real:
-                cs.setReal(r, v.type == VType::Real ? v.d : v.dec.toDouble());
-                break;
-            case ColKind::Char:
-                cs.setText(r, v.s);
-                break;
-            default:
-                cs.setI64(r, v.i);
-                break;
-            }
-        }
-        keys.push_back(&cs);
-    }
-
-    auto compareTerm = [&](std::size_t k, std::uint32_t a, std::uint32_t b) -> int {
-        const ColumnStore& c = *keys[k];
-        const bool na = c.isNull(a), nb = c.isNull(b);
-        int r;
-        if (na || nb) {
-            r = na == nb ? 0 : (na ? -1 : 1); // nulls first when ascending
-        } else {
-            switch (c.type().kind) {
-            case ColKind::Char:
-                r = compareCodePoints(c.text(a), c.text(b));
-                break;
-            case ColKind::Real:
-                r = c.real(a) < c.real(b) ? -1 : (c.real(a) > c.real(b) ? 1 : 0);
-                break;
-            default:
-                r = c.i64(a) < c.i64(b) ? -1 : (c.i64(a) > c.i64(b) ? 1 : 0);
-                break;
-            }
-        }
-        return m_sort[k].ascending ? r : -r;
-    };
-
-    // A 128-bit key per row orders most pairs by the first term alone: a null flag, then for
-    // texts the first seven characters (in code-point order), for numbers the value itself.
-    // Equal keys fall back to comparing every term in full, then the old position (stable).
-    const ColumnStore& first = *keys[0];
-    struct Entry {
-        std::uint64_t hi, lo;
-        std::uint32_t pos;
-        std::uint32_t row;
-    };
-    std::vector<Entry> entries(p.size());
-    const bool firstAsc = m_sort[0].ascending;
-    auto unit = [](QStringView s, qsizetype k) -> std::uint64_t {
-        if (k >= s.size())
-            return 0;
-        const char16_t c = s[k].unicode();
-        return c >= 0xE000 ? c - 0x800 : (c >= 0xD800 ? c + 0x2000 : c);
-    };
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        const std::uint32_t r = p[i];
-        std::uint64_t hi = 0, lo = 0;
-        if (!first.isNull(r)) {
-            hi = std::uint64_t(1) << 63;
-            if (first.type().kind == ColKind::Char) {
-                const QStringView s = first.text(r);
-                hi |= (unit(s, 0) << 32) | (unit(s, 1) << 16) | unit(s, 2);
-                lo = (unit(s, 3) << 48) | (unit(s, 4) << 32) | (unit(s, 5) << 16) | unit(s, 6);
-            } else if (first.type().kind != ColKind::Real) {
-                lo = (std::uint64_t(1) << 63) ^ std::uint64_t(first.i64(r)); // order-preserving
-            }
-        }
-        if (!firstAsc) {
-            hi = ~hi;
-            lo = ~lo;
-        }
-        entries[i] = { hi, lo, std::uint32_t(i), r };
-    }
-    const std::size_t termCount = m_sort.size();
-    std::sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {
-        if (x.hi != y.hi)
-            return x.hi < y.hi;
-        if (x.lo != y.lo)
-            return x.lo < y.lo;
-        for (std::size_t k = 0; k < termCount; ++k) {
-            const int c = compareTerm(k, x.row, y.row);
-            if (c)
-                return c < 0;
-        }
-        return x.pos < y.pos;
-    });
-    for (std::size_t i = 0; i < p.size(); ++i)
-        p[i] = entries[i].row;
-    return 1;
 }
 
 // --- properties ------------------------------------------------------------------------------
@@ -1361,8 +1152,12 @@ int DataGrid::applyModify(const QString& object, const QString& prop, const QStr
     if (object == u"datawindow") {
         if (prop == u"table.sort")
             return SetSort(value) == 1 ? 1 : refuse(QStringLiteral("invalid sort"));
-        if (prop == u"table.filter")
-            return SetFilter(value) == 1 ? 1 : refuse(QStringLiteral("invalid filter"));
+        if (prop == u"table.filter") {
+            // Unlike SetFilter, a refused assignment changes nothing: the filter in force stays.
+            if (!value.trimmed().isEmpty() && !compileCondition(value))
+                return refuse(QStringLiteral("invalid filter"));
+            return SetFilter(value);
+        }
         if (prop == u"print.preview" || prop == u"print.preview.rulers") {
             const auto yn = yesNo(value);
             if (!yn)

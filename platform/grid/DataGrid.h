@@ -1,6 +1,7 @@
 #pragma once
 // The data grid engine: one data object's rows and everything the grid control, the data store
-// and the child list of a drop-down column do with them, without widgets or SQL.
+// and the child list of a drop-down column do with them, without widgets. The engine reaches SQL
+// only through the transaction object it is given (SetTransObject), for Retrieve and Update.
 //
 // Rows live in typed columns (ColumnStore); the three buffers Primary (shown rows), Filter (rows
 // the filter keeps out) and Delete (deleted rows awaiting Update) hold row indexes. Row numbers
@@ -136,7 +137,7 @@ public:
     // retrieval failed or was refused. A retrieval cancelled part way (DBCancel) keeps the rows
     // read and answers their count, as a complete one does (DataGridDatabase.cpp has the rules
     // of a retrieval in steps).
-    long Retrieve(const std::vector<rt::Value>& arguments = {});
+    qint32 Retrieve(const std::vector<rt::Value>& arguments = {});
     // Writes the buffers' changes to the update table: 1, or -1 (nothing is committed).
     int Update();
 
@@ -263,6 +264,7 @@ private:
         int column; // 0-based column, or columnCount() + compute index
         bool ascending;
     };
+    struct SortKey;
     struct ObjectState;
 
     bool validRow(int row, Buffer b) const { return row >= 1 && row <= count(b); }
@@ -290,6 +292,14 @@ private:
         m_rowMeta[r] = std::uint8_t((m_rowMeta[r] & ~3u) | unsigned(s));
     }
     bool parseSort(const QString& text, std::vector<SortTerm>& terms) const;
+    // The three steps of Sort (DataGridSort.cpp): the keys of the sort terms, the Primary rows
+    // in their new order, and that order put in place.
+    bool buildSortKeys(std::vector<SortKey>& keys) const;
+    static std::vector<std::uint32_t> orderRows(
+        const std::vector<std::uint32_t>& rows, const std::vector<SortKey>& keys);
+    void moveRows(std::vector<std::uint32_t> order);
+    // A true/false expression for Filter and Find; nullptr when it does not compile or is no condition.
+    std::unique_ptr<Expression> compileCondition(const QString& text) const;
     void compileComputes();
     int transferRows(int start, int end, Buffer from, DataGrid& target, int before, Buffer to, bool move);
     void clearRows();

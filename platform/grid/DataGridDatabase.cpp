@@ -45,7 +45,7 @@ namespace grid {
 
 namespace {
 
-constexpr long kRowChanged = -3; // the row to delete or update is no longer there
+constexpr qint32 kRowChanged = -3; // the row to delete or update is no longer there
 
 QVariant bindable(const rt::Value& v)
 {
@@ -98,7 +98,7 @@ int DataGrid::DBCancel()
     return 1;
 }
 
-long DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
+qint32 DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
 {
     if (m_retrieving || !m_def || m_def->retrieveSql.isEmpty() || arguments.size() != m_def->arguments.size())
         return -1;
@@ -128,10 +128,10 @@ long DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
     m_cancelRequested = false;
     m_destroyedFlag = &destroyed;
 
-    auto fail = [&](long code, const QString& text) {
+    auto fail = [&](qint32 code, const QString& text) {
         if (m_events)
             m_events->dbError(code, text, m_def->retrieveSql, Buffer::Primary, 0);
-        return -1L;
+        return qint32(-1);
     };
     if (m_events && m_events->retrieveStart() == 1)
         return -1;
@@ -149,7 +149,7 @@ long DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
     beginLoad(std::uint32_t(RowCount() + FilteredCount()));
     const std::uint64_t epoch = m_rowsEpoch;
     RowLoader loader(*this, *cursor);
-    auto failLoad = [&](long code, const QString& text) {
+    auto failLoad = [&](qint32 code, const QString& text) {
         clearRows();
         if (m_observer)
             m_observer->retrieveEnds(-1, true);
@@ -189,7 +189,7 @@ long DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
         return failLoad(sql::code::kBadConversion, loader.error());
     }
     endLoad();
-    const long rows = RowCount();
+    const qint32 rows = RowCount();
     if (m_observer)
         m_observer->retrieveEnds(rows, m_filter || !m_sort.empty());
     if (m_events)
@@ -206,7 +206,7 @@ int DataGrid::Update()
         return -1;
     if (m_events && m_events->updateStart() == 1)
         return -1;
-    auto fail = [&](long code, const QString& text, const QString& statement, Buffer b, int row) {
+    auto fail = [&](qint32 code, const QString& text, const QString& statement, Buffer b, int row) {
         if (m_events)
             m_events->dbError(code, text, statement, b, row);
         return -1;
@@ -236,7 +236,7 @@ int DataGrid::Update()
         return true;
     };
 
-    long inserted = 0, updated = 0, deleted = 0;
+    qint32 inserted = 0, updated = 0, deleted = 0;
     const auto& del = m_buffers[int(Buffer::Delete)];
     for (std::size_t i = 0; i < del.size(); ++i) {
         QVariantList values;

@@ -19,14 +19,14 @@ namespace grid {
 class DataGridEvents {
 public:
     virtual ~DataGridEvents() = default;
-    virtual long retrieveStart() { return 0; }
-    virtual long retrieveEnd(long rows)
+    virtual qint32 retrieveStart() { return 0; }
+    virtual qint32 retrieveEnd(qint32 rows)
     {
         (void)rows;
         return 0;
     }
-    virtual long updateStart() { return 0; }
-    virtual long updateEnd(long inserted, long updated, long deleted)
+    virtual qint32 updateStart() { return 0; }
+    virtual qint32 updateEnd(qint32 inserted, qint32 updated, qint32 deleted)
     {
         (void)inserted;
         (void)updated;
@@ -35,7 +35,7 @@ public:
     }
     // code: the backend's native number; statement: the text with placeholders, never values;
     // row: the failing row's number in `buffer` (0 when no row is concerned, as for a Retrieve).
-    virtual long dbError(long code, const QString& text, const QString& statement, Buffer buffer, int row)
+    virtual qint32 dbError(qint32 code, const QString& text, const QString& statement, Buffer buffer, int row)
     {
         (void)code;
         (void)text;

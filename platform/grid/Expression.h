@@ -4,6 +4,8 @@
 // indexes (case-insensitive), types fixed, constant sub-expressions folded, and comparisons of a
 // column with a constant and Upper/Lower(text) with a constant turned into direct compares that
 // build no string. Evaluating a row then walks the bound tree without parsing or allocating.
+// The phases have their own files: ExpressionLexer (tokens), ExpressionCompiler (parse and bind)
+// and ExpressionEvaluator (a row's value).
 //
 // Language:
 //   literals   12, 12.50 (exact decimals), 'text' and "text"; inside a literal ~' ~" ~~ ~t ~r ~n
@@ -108,5 +110,16 @@ QString quoted(QStringView value);
 
 // Compares two texts by Unicode code point (the order of Sort and of expression comparisons).
 int compareCodePoints(QStringView a, QStringView b);
+
+// A UTF-16 unit mapped so that comparing mapped units orders texts by code point: surrogates
+// (U+D800..U+DFFF) move above U+E000..U+FFFF, which moves down to make room.
+constexpr char16_t codePointOrder(char16_t c)
+{
+    if (c >= 0xE000)
+        return char16_t(c - 0x800);
+    if (c >= 0xD800)
+        return char16_t(c + 0x2000);
+    return c;
+}
 
 } // namespace grid

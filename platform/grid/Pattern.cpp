@@ -6,12 +6,21 @@ namespace grid {
 
 namespace {
 
-inline char16_t foldChar(char16_t c, Pattern::Fold fold)
+inline char32_t foldChar(char32_t c, Pattern::Fold fold)
 {
-    if (fold == Pattern::Fold::Upper && c >= u'a' && c <= u'z')
-        return char16_t(c - 32);
-    if (fold == Pattern::Fold::Lower && c >= u'A' && c <= u'Z')
-        return char16_t(c + 32);
+    if (fold == Pattern::Fold::Upper && c >= U'a' && c <= U'z')
+        return c - 32;
+    if (fold == Pattern::Fold::Lower && c >= U'A' && c <= U'Z')
+        return c + 32;
+    return c;
+}
+
+// The code point at s[i], moving i past it.
+inline char32_t nextCodePoint(QStringView s, qsizetype& i)
+{
+    const char16_t c = s[i++].unicode();
+    if (QChar::isHighSurrogate(c) && i < s.size() && QChar::isLowSurrogate(s[i].unicode()))
+        return QChar::surrogateToUcs4(c, s[i++].unicode());
     return c;
 }
 
@@ -39,11 +48,15 @@ Pattern::Pattern(QStringView text)
     m_next.assign(words, 0);
 }
 
-bool Pattern::compile(QStringView text)
+bool Pattern::compile(QStringView pattern)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    if (i < n && text[i] == u'^') {
+    std::vector<char32_t> text;
+    text.reserve(std::size_t(pattern.size()));
+    for (qsizetype k = 0; k < pattern.size();)
+        text.push_back(nextCodePoint(pattern, k));
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    if (i < n && text[i] == U'^') {
         m_anchorStart = true;
         ++i;
     }
@@ -52,56 +65,58 @@ bool Pattern::compile(QStringView text)
         return false;
     };
     while (i < n) {
-        const char16_t c = text[i].unicode();
-        if (c == u'$' && i == n - 1) {
+        const char32_t c = text[i];
+        if (c == U'$' && i == n - 1) {
             m_anchorEnd = true;
             ++i;
             break;
         }
         Atom atom;
         atom.firstRange = std::uint32_t(m_ranges.size());
-        if (c == u'*' || c == u'+' || c == u'?')
+        if (c == U'*' || c == U'+' || c == U'?')
             return fail("quantifier without a character before it");
-        if (c == u'^' || c == u'$')
+        if (c == U'^' || c == U'$')
             return fail("anchor inside the pattern");
-        if (c == u'.') {
+        if (c == U'(' || c == U')' || c == U'|')
+            return fail("groups and alternation are not supported");
+        if (c == U'.') {
             atom.any = true;
             ++i;
-        } else if (c == u'\\') {
+        } else if (c == U'\\') {
             if (i + 1 >= n)
                 return fail("backslash at the end of the pattern");
-            m_ranges.push_back({ text[i + 1].unicode(), text[i + 1].unicode() });
+            m_ranges.push_back({ text[i + 1], text[i + 1] });
             i += 2;
-        } else if (c == u'[') {
+        } else if (c == U'[') {
             ++i;
-            if (i < n && text[i] == u'^') {
+            if (i < n && text[i] == U'^') {
                 atom.negated = true;
                 ++i;
             }
             bool first = true;
             bool closed = false;
             while (i < n) {
-                char16_t lo = text[i].unicode();
-                if (lo == u']' && !first) {
+                char32_t lo = text[i];
+                if (lo == U']' && !first) {
                     closed = true;
                     ++i;
                     break;
                 }
                 first = false;
-                if (lo == u'\\') {
+                if (lo == U'\\') {
                     if (i + 1 >= n)
                         return fail("backslash at the end of the pattern");
-                    lo = text[++i].unicode();
+                    lo = text[++i];
                 }
                 ++i;
-                char16_t hi = lo;
-                if (i + 1 < n && text[i] == u'-' && text[i + 1] != u']') {
-                    hi = text[i + 1].unicode();
+                char32_t hi = lo;
+                if (i + 1 < n && text[i] == U'-' && text[i + 1] != U']') {
+                    hi = text[i + 1];
                     i += 2;
-                    if (hi == u'\\') {
+                    if (hi == U'\\') {
                         if (i >= n)
                             return fail("backslash at the end of the pattern");
-                        hi = text[i++].unicode();
+                        hi = text[i++];
                     }
                     if (hi < lo)
                         return fail("range out of order in a set");
@@ -115,16 +130,16 @@ bool Pattern::compile(QStringView text)
             ++i;
         }
         atom.rangeCount = std::uint32_t(m_ranges.size()) - atom.firstRange;
-        if (i < n && (text[i] == u'*' || text[i] == u'+' || text[i] == u'?')) {
-            const char16_t q = text[i].unicode();
+        if (i < n && (text[i] == U'*' || text[i] == U'+' || text[i] == U'?')) {
+            const char32_t q = text[i];
             ++i;
-            if (i < n && (text[i] == u'*' || text[i] == u'+' || text[i] == u'?'))
+            if (i < n && (text[i] == U'*' || text[i] == U'+' || text[i] == U'?'))
                 return fail("two quantifiers in a row");
-            if (q == u'+') { // x+ is x followed by x*
+            if (q == U'+') { // x+ is x followed by x*
                 m_atoms.push_back(atom);
                 atom.quant = Quant::Star;
             } else {
-                atom.quant = q == u'*' ? Quant::Star : Quant::Opt;
+                atom.quant = q == U'*' ? Quant::Star : Quant::Opt;
             }
         }
         m_atoms.push_back(atom);
@@ -134,7 +149,7 @@ bool Pattern::compile(QStringView text)
     return true;
 }
 
-bool Pattern::atomMatches(const Atom& a, char16_t c) const
+bool Pattern::atomMatches(const Atom& a, char32_t c) const
 {
     if (a.any)
         return true;
@@ -166,12 +181,12 @@ bool Pattern::matches(QStringView text, Fold fold) const
     const std::size_t accept = m_atoms.size();
     std::fill(m_cur.begin(), m_cur.end(), 0);
     addClosure(m_cur, 0);
-    for (qsizetype i = 0;; ++i) {
+    for (qsizetype i = 0;;) {
         if (testBit(m_cur, accept) && (!m_anchorEnd || i == text.size()))
             return true;
         if (i == text.size())
             return false;
-        const char16_t c = foldChar(text[i].unicode(), fold);
+        const char32_t c = foldChar(nextCodePoint(text, i), fold);
         std::fill(m_next.begin(), m_next.end(), 0);
         bool any = false;
         for (std::size_t w = 0; w < m_cur.size(); ++w) {

@@ -2,9 +2,12 @@
 // The pattern language of the expression function Match(text, pattern).
 // Metacharacters: ^ (start, only first), $ (end, only last), . (any character), [set] and [^set]
 // with ranges a-z, the quantifiers * + ? after an atom, and backslash to take the next character
-// literally. No alternation, no groups. A pattern that breaks these rules is invalid and makes
-// the expression fail. Matching runs a set of states over the text once (no backtracking), so
-// its time is bounded by text length x pattern length.
+// literally. No alternation, no groups: "(", ")" and "|" outside a set and not after a backslash
+// make the pattern invalid, as does any other break of these rules; an invalid pattern makes the
+// expression fail. A character is a Unicode code point, in the pattern and in the text: one atom
+// matches one code point, also beyond the BMP (a surrogate pair; a lone surrogate counts as one).
+// Matching runs a set of states over the text once (no backtracking), so its time is bounded by
+// text length x pattern length.
 
 #include <QString>
 #include <QStringView>
@@ -35,7 +38,7 @@ public:
 private:
     enum class Quant : unsigned char { One, Star, Opt };
     struct Range {
-        char16_t lo, hi;
+        char32_t lo, hi;
     };
     struct Atom {
         Quant quant = Quant::One;
@@ -43,8 +46,8 @@ private:
         bool negated = false;
         std::uint32_t firstRange = 0, rangeCount = 0;
     };
-    bool compile(QStringView text);
-    bool atomMatches(const Atom& a, char16_t c) const;
+    bool compile(QStringView pattern);
+    bool atomMatches(const Atom& a, char32_t c) const;
     void addClosure(std::vector<std::uint64_t>& set, std::size_t state) const;
 
     std::vector<Atom> m_atoms;

@@ -27,7 +27,7 @@ public:
     // Reads up to `rows` more rows (0: every row left). Failed when a value does not convert
     // (see error()) or reading failed (the cursor's failed()).
     Step load(std::uint32_t rows = 0);
-    long rowsRead() const { return m_read; }
+    qint32 rowsRead() const { return m_read; }
     const QString& error() const { return m_error; }
 
 private:
@@ -55,7 +55,7 @@ private:
     sql::RowCursor& m_cursor;
     bool m_ok = false;
     std::uint32_t m_row = 0;
-    long m_read = 0;
+    qint32 m_read = 0;
     std::vector<Column> m_columns;
     QString m_error;
 };

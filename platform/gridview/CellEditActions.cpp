@@ -28,7 +28,7 @@ QLineEdit* editField(QWidget* editor)
 
 } // namespace
 
-long CellEditActions::copy(GridView& view)
+qint32 CellEditActions::copy(GridView& view)
 {
     const QModelIndex current = view.currentIndex();
     if (!current.isValid())
@@ -36,26 +36,26 @@ long CellEditActions::copy(GridView& view)
     if (QLineEdit* field = editField(view.currentEditor())) {
         const QString text = field->hasSelectedText() ? field->selectedText() : field->text();
         rt::Clipboard(text);
-        return long(text.size());
+        return qint32(text.size());
     }
     const QString text = view.gridModel()->data(current, Qt::EditRole).toString();
     rt::Clipboard(text);
-    return long(text.size());
+    return qint32(text.size());
 }
 
-long CellEditActions::cut(GridView& view)
+qint32 CellEditActions::cut(GridView& view)
 {
     if (!view.currentIndex().isValid())
         return -1;
     QLineEdit* field = editField(view.currentEditor());
     if (!field || !field->hasSelectedText() || field->isReadOnly())
         return 0;
-    const long n = long(field->selectedText().size());
+    const qint32 n = qint32(field->selectedText().size());
     field->cut();
     return n;
 }
 
-long CellEditActions::paste(GridView& view)
+qint32 CellEditActions::paste(GridView& view)
 {
     const QModelIndex current = view.currentIndex();
     if (!current.isValid())
@@ -76,7 +76,7 @@ long CellEditActions::paste(GridView& view)
     const qsizetype kept = field->text().size() - field->selectedText().size();
     field->paste();
     // What arrived: a line edit drops line breaks and stops at its maximum length.
-    return long(field->text().size() - kept);
+    return qint32(field->text().size() - kept);
 }
 
 } // namespace gridview

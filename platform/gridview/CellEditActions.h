@@ -12,15 +12,17 @@
 //   like a typed one: it is applied when the cell is left or AcceptText runs. A protected cell
 //   or an empty clipboard pastes nothing (0); no current cell answers -1.
 
+#include <QtGlobal>
+
 namespace gridview {
 
 class GridView;
 
 class CellEditActions {
 public:
-    static long copy(GridView& view);
-    static long cut(GridView& view);
-    static long paste(GridView& view);
+    static qint32 copy(GridView& view);
+    static qint32 cut(GridView& view);
+    static qint32 paste(GridView& view);
 };
 
 } // namespace gridview

@@ -278,6 +278,36 @@ TEST_F(DataGridTest, RefusedFilterDoesNotLeaveTheOldOneInForce)
     EXPECT_EQ(g.RowCount(), 5);
 }
 
+// Modify and setProperty take an assignment whole or not at all: a refused one leaves the filter
+// in force, the sort, the expressions and every property as they were.
+TEST_F(DataGridTest, RefusedModifyLeavesTheGridAsItWas)
+{
+    ASSERT_EQ(g.Modify(QStringLiteral("datawindow.table.filter='status = \"A\"'")), QString());
+    ASSERT_EQ(g.SetSort(QStringLiteral("id D")), 1);
+    ASSERT_EQ(g.Filter(), 1);
+    const QString before = g.Describe(QStringLiteral("datawindow.syntax"));
+    const char* refused[] = {
+        "datawindow.table.filter='((('",
+        "datawindow.table.filter='name'", // not true/false
+        "datawindow.table.filter='nosuch = 1'",
+        "datawindow.table.sort='nosuch A'",
+        "c_label.expression='nosuch(1)'",
+        "name.visible='('",
+        "qty.protect='qty >'",
+    };
+    for (const char* modify : refused) {
+        EXPECT_FALSE(g.Modify(QString::fromLatin1(modify)).isEmpty()) << modify;
+        EXPECT_EQ(g.Describe(QStringLiteral("datawindow.syntax")).toStdString(), before.toStdString())
+            << modify;
+        EXPECT_EQ(g.Filter(), 1) << modify;
+        EXPECT_EQ(primaryIds(g), (std::vector<qint64> { 1, 3, 5 })) << modify;
+    }
+    EXPECT_FALSE(g.setProperty(QStringLiteral("datawindow.table.filter"), QStringLiteral("(((")));
+    EXPECT_EQ(g.Describe(QStringLiteral("datawindow.table.filter")), QStringLiteral("status = \"A\""));
+    EXPECT_EQ(g.Filter(), 1);
+    EXPECT_EQ(g.RowCount(), 3);
+}
+
 TEST_F(DataGridTest, CodeTablesAndChildLists)
 {
     DefinitionRegistry::add(Definition::parse(R"j({"name": "t_child", "objects": [
@@ -433,6 +463,7 @@ TEST_F(DataGridTest, SortTexts)
         { QStringLiteral("due A"), { 3, 1, 5, 2, 4 }, QStringLiteral("due A") },
         { QStringLiteral("ratio D"), { 3, 1, 5, 4, 2 }, QStringLiteral("ratio D") },
         { QStringLiteral("c_double D"), { 3, 1, 5, 2, 4 }, QStringLiteral("c_double D") },
+        { QStringLiteral("c_label A"), { 4, 3, 2, 5, 1 }, QStringLiteral("c_label A") }, // dd/mm/yyyy texts
         { QStringLiteral("status A"), { 4, 1, 3, 5, 2 },
             QStringLiteral("status A") }, // stable among equal keys
     };
@@ -451,6 +482,28 @@ TEST_F(DataGridTest, SortTexts)
     EXPECT_EQ(g.sortText(), QStringLiteral("id A")); // a refused sort leaves the old one
     EXPECT_EQ(g.SetSort(QString()), 1);
     EXPECT_EQ(g.sortText(), QString());
+}
+
+// Computed decimals keep every digit when sorted: two values that differ only beyond a double's
+// precision still come out in order.
+TEST_F(DataGridTest, SortComputedDecimalsAsDecimals)
+{
+    ASSERT_EQ(g.SetItem(1, u"qty", rt::Value::fromDecimal(*rt::Decimal::parse(u"1234567890123456.78"))), 1);
+    ASSERT_EQ(g.SetItem(2, u"qty", rt::Value::fromDecimal(*rt::Decimal::parse(u"1234567890123456.77"))), 1);
+    struct Case {
+        QString sort;
+        std::vector<qint64> ids;
+    };
+    const Case cases[] = {
+        { QStringLiteral("c_double A"), { 4, 5, 3, 2, 1 } }, // null, 10, 24, ...13.54, ...13.56
+        { QStringLiteral("c_double D"), { 1, 2, 3, 5, 4 } },
+        { QStringLiteral("section_name A, c_double A"), { 3, 5, 2, 1, 4 } },
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(g.SetSort(c.sort), 1);
+        ASSERT_EQ(g.Sort(), 1);
+        EXPECT_EQ(primaryIds(g), c.ids) << c.sort.toStdString();
+    }
 }
 
 TEST_F(DataGridTest, SyntaxCarriesTheSort)

@@ -58,6 +58,9 @@ TEST(PatternTest, MetacharactersAndAnchors)
         { u"[.]", u"x", false },
         { u"[a\\]]", u"]", true },
         { u"^a*a*a*a*a*a*a*b$", u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false },
+        // "(", ")" and "|" are literal inside a set and after a backslash.
+        { u"^[(|)]+$", u"(|)", true },
+        { u"^\\(a\\|b\\)$", u"(a|b)", true },
     };
     for (const Case& c : cases) {
         const Pattern p(QStringView(c.pattern));
@@ -68,9 +71,43 @@ TEST(PatternTest, MetacharactersAndAnchors)
     }
 }
 
+// One atom is one code point, in the pattern and in the text: a character beyond the BMP (two
+// UTF-16 units) is matched by one ".", one set and one quantified atom.
+TEST(PatternTest, OneAtomIsOneCodePoint)
+{
+    struct Case {
+        const char16_t* pattern;
+        const char16_t* text;
+        Pattern::Fold fold;
+        bool match;
+    };
+    const Case cases[] = {
+        { u"^.$", u"\U0001F600", Pattern::Fold::None, true },
+        { u"^..$", u"\U0001F600", Pattern::Fold::None, false },
+        { u"^[^a]$", u"\U0001F600", Pattern::Fold::None, true },
+        { u"^a?\U0001F600*$", u"a", Pattern::Fold::None, true },
+        { u"^a?\U0001F600*$", u"\U0001F600\U0001F600", Pattern::Fold::None, true },
+        { u"^\U0001F600+x$", u"\U0001F600\U0001F600x", Pattern::Fold::None, true },
+        { u"^[\U0001F600-\U0001F602]$", u"\U0001F601", Pattern::Fold::None, true },
+        { u"^[\U0001F600-\U0001F602]$", u"\U0001F603", Pattern::Fold::None, false },
+        { u"^[^\U0001F600]$", u"\U0001F601", Pattern::Fold::None, true },
+        { u"^\\\U0001F600.$", u"\U0001F600\U0001F600", Pattern::Fold::None, true },
+        { u"^A.B$", u"a\U0001F600b", Pattern::Fold::Upper, true },
+        { u"^[\uFFFD-\U0010FFFF]$", u"\U0001F600", Pattern::Fold::None, true },
+    };
+    for (const Case& c : cases) {
+        const Pattern p(QStringView(c.pattern));
+        ASSERT_TRUE(p.valid()) << QString::fromUtf16(c.pattern).toStdString();
+        EXPECT_EQ(p.matches(QStringView(c.text), c.fold), c.match)
+            << QString::fromUtf16(c.pattern).toStdString() << " on "
+            << QString::fromUtf16(c.text).toStdString();
+    }
+}
+
 TEST(PatternTest, InvalidPatternsAreRefused)
 {
-    for (const char16_t* bad : { u"*a", u"a**", u"[abc", u"ab\\", u"a^b", u"a$b", u"[z-a]", u"+", u"?" })
+    for (const char16_t* bad : { u"*a", u"a**", u"[abc", u"ab\\", u"a^b", u"a$b", u"[z-a]", u"+", u"?",
+             u"(a)", u"^(ab)*$", u"a|b", u"|", u"a)", u"[\U0001F602-\U0001F600]" })
         EXPECT_FALSE(Pattern(QStringView(bad)).valid()) << QString::fromUtf16(bad).toStdString();
 }
 
@@ -150,6 +187,7 @@ TEST_F(ExpressionTest, FindFailuresAnswerNegative)
         QStringLiteral("name = 1"), // text against number
         QStringLiteral("shipped = due"), // date against datetime
         QStringLiteral("Match(name, \"[a\")"), // invalid constant pattern
+        QStringLiteral("Match(name, \"^(Smith|Jones)$\")"), // groups and alternation are no pattern
         QStringLiteral("(name = 'a'"), // unbalanced
         QStringLiteral("name = 'a')"),
         QStringLiteral("name = 'abc"), // unterminated literal

@@ -71,36 +71,36 @@ void addDefinition(const char* json)
 
 struct Recorder : grid::DataGridEvents {
     std::vector<std::string> calls;
-    long refuseStart = 0;
+    qint32 refuseStart = 0;
     struct Error {
-        long code;
+        qint32 code;
         QString text, statement;
         Buffer buffer;
         int row;
     };
     std::vector<Error> errors;
 
-    long retrieveStart() override
+    qint32 retrieveStart() override
     {
         calls.push_back("retrievestart");
         return refuseStart;
     }
-    long retrieveEnd(long rows) override
+    qint32 retrieveEnd(qint32 rows) override
     {
         calls.push_back("retrieveend " + std::to_string(rows));
         return 0;
     }
-    long updateStart() override
+    qint32 updateStart() override
     {
         calls.push_back("updatestart");
         return refuseStart;
     }
-    long updateEnd(long i, long u, long d) override
+    qint32 updateEnd(qint32 i, qint32 u, qint32 d) override
     {
         calls.push_back("updateend " + std::to_string(i) + "/" + std::to_string(u) + "/" + std::to_string(d));
         return 0;
     }
-    long dbError(long code, const QString& text, const QString& statement, Buffer b, int row) override
+    qint32 dbError(qint32 code, const QString& text, const QString& statement, Buffer b, int row) override
     {
         calls.push_back("dberror");
         errors.push_back({ code, text, statement, b, row });

@@ -1,0 +1,119 @@
+// The column stores' array: values survive every way a buffer changes its memory (heap growth,
+// the move to a mapping of its own, remapping, the way back to the heap), copies and moves.
+#include "platform/grid/PodBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+
+using grid::PodBuffer;
+
+namespace {
+
+// More than the size from which a block gets a mapping of its own (1 MiB of int64 values).
+constexpr std::size_t kMapped = 300000;
+
+void fill(PodBuffer<std::int64_t>& b, std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to; ++i)
+        b.push_back(std::int64_t(i * 7 + 1));
+}
+
+// Index of the first value that is not i * 7 + 1, or size() when all are.
+std::size_t firstWrong(const PodBuffer<std::int64_t>& b)
+{
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (b[i] != std::int64_t(i * 7 + 1))
+            return i;
+    return b.size();
+}
+
+TEST(PodBufferTest, ValuesSurviveEveryResize)
+{
+    struct Step {
+        const char* what;
+        std::size_t pushTo; // push values up to this size (0: none)
+        std::size_t resizeTo; // then resize to this size (0: keep)
+        bool shrink; // then shrink_to_fit
+    };
+    const Step steps[] = {
+        { "grow on the heap", 1000, 0, false },
+        { "heap to a mapping", kMapped, 0, false },
+        { "remap while growing", 4 * kMapped, 0, false },
+        { "shrink within the mapping", 0, 2 * kMapped, true },
+        { "mapping back to the heap", 0, 5000, true },
+        { "heap to a mapping again", 3 * kMapped, 0, false },
+    };
+    PodBuffer<std::int64_t> b;
+    for (const Step& s : steps) {
+        if (s.pushTo)
+            fill(b, b.size(), s.pushTo);
+        if (s.resizeTo)
+            b.resize(s.resizeTo);
+        if (s.shrink)
+            b.shrink_to_fit();
+        const std::size_t expected = s.resizeTo ? s.resizeTo : s.pushTo;
+        ASSERT_EQ(b.size(), expected) << s.what;
+        EXPECT_GE(b.capacity(), b.size()) << s.what;
+        EXPECT_EQ(firstWrong(b), b.size()) << s.what;
+    }
+    b.shrink_to_fit();
+    b.clear();
+    b.shrink_to_fit(); // empty: the memory goes back
+    EXPECT_EQ(b.capacity(), 0u);
+    EXPECT_EQ(b.data(), nullptr);
+}
+
+TEST(PodBufferTest, CopiesAndMovesOwnTheirValues)
+{
+    for (std::size_t n : { std::size_t(0), std::size_t(10), kMapped }) {
+        PodBuffer<std::int64_t> a;
+        fill(a, 0, n);
+        PodBuffer<std::int64_t> copy(a);
+        ASSERT_EQ(copy.size(), n);
+        EXPECT_EQ(firstWrong(copy), n);
+        if (n) {
+            EXPECT_NE(copy.data(), a.data());
+        }
+
+        PodBuffer<std::int64_t> assigned;
+        fill(assigned, 0, 2 * kMapped); // a larger mapped block is replaced, not kept in part
+        assigned = a;
+        ASSERT_EQ(assigned.size(), n);
+        EXPECT_EQ(firstWrong(assigned), n);
+
+        PodBuffer<std::int64_t> moved(std::move(a));
+        EXPECT_EQ(moved.size(), n);
+        EXPECT_EQ(firstWrong(moved), n);
+        EXPECT_EQ(a.size(), 0u); // a moved-from buffer is empty
+        EXPECT_EQ(a.data(), nullptr);
+
+        PodBuffer<std::int64_t> target;
+        fill(target, 0, kMapped);
+        target = std::move(moved);
+        EXPECT_EQ(target.size(), n);
+        EXPECT_EQ(firstWrong(target), n);
+        fill(a, 0, 3); // a moved-from buffer is usable again
+        EXPECT_EQ(firstWrong(a), 3u);
+    }
+}
+
+TEST(PodBufferTest, ClearKeepsTheMemoryForARefill)
+{
+    PodBuffer<std::int64_t> b;
+    b.reserve(kMapped);
+    const std::size_t capacity = b.capacity();
+    const std::int64_t* data = b.data();
+    ASSERT_GE(capacity, kMapped);
+    fill(b, 0, kMapped);
+    EXPECT_EQ(b.data(), data); // no growth within the reserve
+    b.clear();
+    EXPECT_TRUE(b.empty());
+    EXPECT_EQ(b.capacity(), capacity);
+    fill(b, 0, kMapped);
+    EXPECT_EQ(b.data(), data);
+    EXPECT_EQ(firstWrong(b), kMapped);
+}
+
+} // namespace
