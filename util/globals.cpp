@@ -1,5 +1,7 @@
 #include "util/globals.h"
 
+#include "platform/grid/DataGrid.h"
+
 qint32 g_log_errorkey_user = 0;
 qint32 g_log_errorkey = 0;
 rt::Nullable<qint32> g_log_level;
@@ -45,3 +47,11 @@ namespace {
 sql::Transaction s_sqlca;
 }
 sql::Transaction& sqlca = s_sqlca;
+
+std::unique_ptr<UtilDataStore> g_user_access;
+rt::Nullable<bool> g_load_user_rights;
+rt::Nullable<QString> g_user_first_name;
+rt::Nullable<QString> g_user_middle_name;
+rt::Nullable<QString> g_user_last_name;
+rt::Nullable<qint32> g_facility_key;
+QString g_v8_password_parm;

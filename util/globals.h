@@ -5,6 +5,7 @@
 
 #include "platform/core/Nullable.h"
 #include "platform/sql/Transaction.h"
+#include "util/UtilDataStore.h"
 #include "util/u_trans_orafunc.h"
 
 #include <QObject>
@@ -69,3 +70,13 @@ extern bool g_database_connected;
 // The titles of the function windows opened since the user logged in, separated by ", ";
 // written by the sheets, logged and emptied by f_log_audit_trail.
 extern QString g_functions_accessed;
+
+// Users and rights (set by the login windows and the applications; read by the rights checks)
+extern std::unique_ptr<UtilDataStore> g_user_access; // the logged-on user's rights store; none before set-up
+extern rt::Nullable<bool> g_load_user_rights; // f_user_setup reads names and rights only when TRUE
+extern rt::Nullable<QString> g_user_first_name; // written by f_user_setup
+extern rt::Nullable<QString> g_user_middle_name;
+extern rt::Nullable<QString> g_user_last_name;
+extern rt::Nullable<qint32> g_facility_key; // the current facility; its password defaults count when above 0
+// The text handed as the first input of the version-8 password hand-over procedure.
+extern QString g_v8_password_parm;

@@ -1,0 +1,63 @@
+#pragma once
+// Statements made to fail from inside the database, on either backend, so that the failure paths
+// of the repairs and the password reset run against real SQL:
+//   failOn(kind, "INSERT", "uservalidation", "NEW.status = 'A'") makes every matching INSERT
+//     fail with an error (a trigger that raises);
+//   failCommitAfterInsert(kind, "uservalidation") lets the INSERTs pass and makes the next
+//     COMMIT fail (each insert adds a row that breaks a deferred foreign key).
+// Each call commits its DDL on sqlca.
+
+#include "util/globals.h"
+
+#include "platform/sql/tests/SqlTestDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace failing {
+
+inline void run(const QString& statement)
+{
+    ASSERT_TRUE(sqlca.execute(statement))
+        << statement.toStdString() << ": " << sqlca.SQLErrText.toStdString();
+}
+
+inline void failOn(sqltest::Kind kind, const QString& operation, const QString& table,
+    const QString& condition = QStringLiteral("1 = 1"))
+{
+    const QString name = QStringLiteral("fail_%1_%2").arg(operation.toLower(), table);
+    if (kind == sqltest::Kind::Sqlite) {
+        run(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN SELECT RAISE(ABORT, 'injected "
+                           "failure'); END")
+                .arg(name, operation, table, condition));
+    } else {
+        run(QStringLiteral(
+            "CREATE OR REPLACE FUNCTION fail_injected() RETURNS trigger LANGUAGE plpgsql AS $$ "
+            "BEGIN RAISE EXCEPTION 'injected failure'; END $$"));
+        run(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW WHEN (%4) EXECUTE FUNCTION "
+                           "fail_injected()")
+                .arg(name, operation, table, condition));
+    }
+    ASSERT_TRUE(sqlca.commit());
+}
+
+inline void failCommitAfterInsert(sqltest::Kind kind, const QString& table)
+{
+    run(QStringLiteral("CREATE TABLE t_deferred (userkey INTEGER REFERENCES users (userkey) DEFERRABLE "
+                       "INITIALLY DEFERRED)"));
+    if (kind == sqltest::Kind::Sqlite) {
+        run(QStringLiteral(
+            "CREATE TRIGGER break_commit AFTER INSERT ON %1 BEGIN INSERT INTO t_deferred (userkey) "
+            "VALUES (987654); END")
+                .arg(table));
+    } else {
+        run(QStringLiteral(
+            "CREATE FUNCTION break_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN INSERT "
+            "INTO t_deferred (userkey) VALUES (987654); RETURN NEW; END $$"));
+        run(QStringLiteral("CREATE TRIGGER break_commit AFTER INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION "
+                           "break_commit()")
+                .arg(table));
+    }
+    ASSERT_TRUE(sqlca.commit());
+}
+
+} // namespace failing
