@@ -1,4 +1,4 @@
-#include "UtilTestFixture.h"
+#include "util/tests/UtilTestFixture.h"
 
 #include "util/globals.h"
 

@@ -44,8 +44,3 @@ protected:
     // (OK) unless a test installs its own script.
     rt::ScriptedMessageBoxes m_boxes;
 };
-
-#define UTIL_BACKENDS(Suite)                                                                                 \
-    INSTANTIATE_TEST_SUITE_P(Backends, Suite,                                                                \
-        ::testing::Values(sqltest::Kind::Sqlite, sqltest::Kind::Postgres),                                   \
-        [](const auto& p) { return std::string(sqltest::kindName(p.param)); })

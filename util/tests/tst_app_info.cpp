@@ -1,4 +1,4 @@
-#include "UtilTestFixture.h"
+#include "util/tests/UtilTestFixture.h"
 
 #include "util/f_get_app_info.h"
 #include "util/f_get_app_version.h"
@@ -37,7 +37,7 @@ protected:
     }
     std::shared_ptr<const grid::Definition> m_appinfo;
 };
-UTIL_BACKENDS(AppInfo);
+SQLTEST_BACKENDS(AppInfo);
 
 // The row is chosen by comparing the node name in code: a quote in the name cannot change which
 // row is read, and none matching takes row 1. Values are written only when a row was read.

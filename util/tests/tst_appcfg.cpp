@@ -1,4 +1,4 @@
-#include "UtilTestFixture.h"
+#include "util/tests/UtilTestFixture.h"
 
 #include "util/f_appcfg_maint.h"
 #include "util/f_appcfg_setting.h"
@@ -146,4 +146,4 @@ TEST_P(AppCfg, SettingFallsBackToTheProductDefault)
         << textLogLines().join(u'\n').toStdString();
 }
 
-UTIL_BACKENDS(AppCfg);
+SQLTEST_BACKENDS(AppCfg);

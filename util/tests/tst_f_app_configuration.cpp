@@ -1,4 +1,4 @@
-#include "UtilTestFixture.h"
+#include "util/tests/UtilTestFixture.h"
 
 #include "util/f_app_configuration.h"
 #include "util/f_swsaction.h"
@@ -283,4 +283,4 @@ TEST_P(AppConfiguration, SoftwareActionWithoutAKey)
     EXPECT_EQ(rows("swsaction"), before);
 }
 
-UTIL_BACKENDS(AppConfiguration);
+SQLTEST_BACKENDS(AppConfiguration);

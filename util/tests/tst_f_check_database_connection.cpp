@@ -1,4 +1,4 @@
-#include "UtilTestFixture.h"
+#include "util/tests/UtilTestFixture.h"
 
 #include "util/f_check_database_connection.h"
 #include "util/globals.h"
@@ -92,7 +92,7 @@ protected:
 
     FrameProbe m_frame;
 };
-UTIL_BACKENDS(CheckConnection);
+SQLTEST_BACKENDS(CheckConnection);
 
 TEST_P(CheckConnection, HealthyConnectionIsOnlyTested)
 {

@@ -1,5 +1,5 @@
 #include "ErrorWindowStandIn.h"
-#include "UtilTestFixture.h"
+#include "util/tests/UtilTestFixture.h"
 
 #include "util/f_error_handler.h"
 #include "util/globals.h"
@@ -33,7 +33,7 @@ protected:
     bool checked() const { return textLogLines().join(u'\n').contains(kHealthy); }
     void clearTextLog() const { QFile::remove(m_dir.filePath(QStringLiteral("app.log"))); }
 };
-UTIL_BACKENDS(FErrorHandler);
+SQLTEST_BACKENDS(FErrorHandler);
 
 // Kind and error text decide between dropping the error, the window with or without the advice,
 // and the kind the window sees. A dropped error reaches neither the connection check nor a window.

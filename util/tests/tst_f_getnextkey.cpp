@@ -1,4 +1,4 @@
-#include "UtilTestFixture.h"
+#include "util/tests/UtilTestFixture.h"
 
 #include "util/f_getnextkey.h"
 #include "util/globals.h"
@@ -6,7 +6,7 @@
 #include <QFile>
 
 class FGetNextKey : public UtilTest { };
-UTIL_BACKENDS(FGetNextKey);
+SQLTEST_BACKENDS(FGetNextKey);
 
 TEST_P(FGetNextKey, ReadsTheNamedSequences)
 {

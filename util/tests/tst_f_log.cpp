@@ -1,4 +1,4 @@
-#include "UtilTestFixture.h"
+#include "util/tests/UtilTestFixture.h"
 
 #include "util/f_getnextkey.h"
 #include "util/f_getsystemdate.h"
@@ -22,7 +22,7 @@ const QString kStamp = QStringLiteral(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)");
 } // namespace
 
 class FLog : public UtilTest { };
-UTIL_BACKENDS(FLog);
+SQLTEST_BACKENDS(FLog);
 
 // What each level reaches: the text log always (within g_log_level), the table for "u", "s"
 // and "1", the offline file instead of the table when the database is gone.

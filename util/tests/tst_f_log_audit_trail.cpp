@@ -1,4 +1,4 @@
-#include "UtilTestFixture.h"
+#include "util/tests/UtilTestFixture.h"
 
 #include "util/f_log_audit_trail.h"
 #include "util/globals.h"
@@ -26,7 +26,7 @@ protected:
         return messages;
     }
 };
-UTIL_BACKENDS(AuditTrail);
+SQLTEST_BACKENDS(AuditTrail);
 
 QString entry(const QString& chunk)
 {

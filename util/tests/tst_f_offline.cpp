@@ -1,4 +1,4 @@
-#include "UtilTestFixture.h"
+#include "util/tests/UtilTestFixture.h"
 
 #include "util/OfflineLogFile.h"
 #include "util/f_offline.h"
@@ -22,7 +22,7 @@ protected:
         return names;
     }
 };
-UTIL_BACKENDS(FOffline);
+SQLTEST_BACKENDS(FOffline);
 
 namespace {
 

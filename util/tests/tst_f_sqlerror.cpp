@@ -1,5 +1,5 @@
 #include "ErrorWindowStandIn.h"
-#include "UtilTestFixture.h"
+#include "util/tests/UtilTestFixture.h"
 
 #include "util/f_sqlerror.h"
 #include "util/globals.h"
@@ -38,7 +38,7 @@ protected:
     int m_halts = 0;
     long m_rowsAtHalt = -1;
 };
-UTIL_BACKENDS(FSqlError);
+SQLTEST_BACKENDS(FSqlError);
 
 // Only a failure is reported (a null code counts as one), and not while the switch is on. The
 // report goes to the router first and carries the code and text of the failed statement,

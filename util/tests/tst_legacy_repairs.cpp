@@ -4,7 +4,7 @@
 // 1 has no password history.
 
 #include "FailingStatements.h"
-#include "UtilTestFixture.h"
+#include "util/tests/UtilTestFixture.h"
 
 #include "util/f_fix_legacy_applications.h"
 #include "util/f_fix_legacy_departments.h"
@@ -62,7 +62,7 @@ protected:
         return values;
     }
 };
-UTIL_BACKENDS(LegacyRepairs);
+SQLTEST_BACKENDS(LegacyRepairs);
 
 } // namespace
 
@@ -252,7 +252,7 @@ protected:
         return values;
     }
 };
-UTIL_BACKENDS(LegacyUsers);
+SQLTEST_BACKENDS(LegacyUsers);
 
 TEST_P(LegacyUsers, HistoryRowsFromPasswordsOrPins)
 {

@@ -4,7 +4,7 @@
 // active and an inactive "9.1" row.
 
 #include "FailingStatements.h"
-#include "UtilTestFixture.h"
+#include "util/tests/UtilTestFixture.h"
 
 #include "util/PasswordForms.h"
 #include "util/f_get_password_defaults.h"
@@ -75,7 +75,7 @@ protected:
         return n;
     }
 };
-UTIL_BACKENDS(PasswordReset);
+SQLTEST_BACKENDS(PasswordReset);
 
 } // namespace
 

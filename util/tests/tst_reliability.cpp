@@ -1,6 +1,6 @@
 // The offline road under load: entries made while the database is gone all reach the offline
 // file and are stored exactly once by the replay, also when a replay is killed at any step.
-#include "UtilTestFixture.h"
+#include "util/tests/UtilTestFixture.h"
 
 #include "util/OfflineLogFile.h"
 #include "util/f_log.h"
@@ -16,7 +16,7 @@
 #include <cstdio>
 
 class Reliability : public UtilTest { };
-UTIL_BACKENDS(Reliability);
+SQLTEST_BACKENDS(Reliability);
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the demonstration users: user 1 holds access keys 16 and 30; user 2 holds 30 and 53 (class 1).
 // Supply 2 is schedule 2 (access key 54) and class 2; supply 1 has neither.
 
-#include "UtilTestFixture.h"
+#include "util/tests/UtilTestFixture.h"
 
 #include "util/f_has_rights.h"
 #include "util/f_user_setup.h"
@@ -54,7 +54,7 @@ protected:
         return n;
     }
 };
-UTIL_BACKENDS(Rights);
+SQLTEST_BACKENDS(Rights);
 
 } // namespace
 

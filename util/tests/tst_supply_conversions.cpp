@@ -1,4 +1,4 @@
-#include "UtilTestFixture.h"
+#include "util/tests/UtilTestFixture.h"
 
 #include "util/f_convert_to_supply_units.h"
 #include "util/f_convert_to_whole_supply_quantity.h"
@@ -82,4 +82,4 @@ TEST_P(SupplyConversions, NoLookupWithoutAKey)
         f_convert_to_whole_supply_quantity(dec("2"), t("0"), 40000), dec("0")); // the failed lookup gives 0
 }
 
-UTIL_BACKENDS(SupplyConversions);
+SQLTEST_BACKENDS(SupplyConversions);

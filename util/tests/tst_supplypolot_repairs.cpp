@@ -2,7 +2,7 @@
 // position 2 (supply 2) has lot 1; both are active in position group 1 of workstation 1.
 
 #include "FailingStatements.h"
-#include "UtilTestFixture.h"
+#include "util/tests/UtilTestFixture.h"
 
 #include "util/f_912_fix_supplypolot.h"
 #include "util/globals.h"
@@ -71,7 +71,7 @@ protected:
         return values;
     }
 };
-UTIL_BACKENDS(SupplyLotRepairs);
+SQLTEST_BACKENDS(SupplyLotRepairs);
 
 } // namespace
 

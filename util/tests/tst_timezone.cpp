@@ -1,4 +1,4 @@
-#include "UtilTestFixture.h"
+#include "util/tests/UtilTestFixture.h"
 
 #include "util/f_gettimezone.h"
 #include "util/f_set_timezone_with_oracletzname.h"
@@ -49,7 +49,7 @@ protected:
     }
     void clearLog() { QFile::remove(m_dir.filePath(QStringLiteral("app.log"))); }
 };
-UTIL_BACKENDS(SessionTimeZone);
+SQLTEST_BACKENDS(SessionTimeZone);
 
 // Region names and offsets are set; names the database does not know and names that could change
 // the statement are refused alike, with the zone left as it was and the refusal logged.

@@ -1,4 +1,4 @@
-#include "UtilTestFixture.h"
+#include "util/tests/UtilTestFixture.h"
 
 #include "util/globals.h"
 #include "util/u_trans_orafunc.h"
@@ -42,7 +42,7 @@ protected:
     }
     void clearLog() { QFile::remove(m_dir.filePath(QStringLiteral("app.log"))); }
 };
-UTIL_BACKENDS(TransOrafunc);
+SQLTEST_BACKENDS(TransOrafunc);
 
 // A new instance carries sqlca's six profile settings, is not connected, and can connect at once;
 // only u_trans_orafunc says so in the log.

@@ -2,7 +2,7 @@
 // all of them, against the server's now. Both agree on the rule: a null expiry never expires, an
 // expiry earlier than now has expired, one equal to now has not.
 
-#include "UtilTestFixture.h"
+#include "util/tests/UtilTestFixture.h"
 
 #include "util/f_check_user_dept.h"
 #include "util/f_getsystemdate.h"
@@ -63,7 +63,7 @@ protected:
     }
     static constexpr int kNull = 1 << 30;
 };
-UTIL_BACKENDS(UserDept);
+SQLTEST_BACKENDS(UserDept);
 
 } // namespace
 

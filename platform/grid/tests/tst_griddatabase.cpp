@@ -161,11 +161,6 @@ protected:
     Recorder events;
 };
 
-std::string backendName(const ::testing::TestParamInfo<Kind>& info)
-{
-    return sqltest::kindName(info.param);
-}
-
 TEST_P(GridDatabaseTest, RetrieveBindsTypedArguments)
 {
     struct Case {
@@ -525,8 +520,7 @@ TEST_P(GridDatabaseTest, DateTimesInDaylightSavingHoursRoundTrip)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Backends, GridDatabaseTest, ::testing::Values(Kind::Sqlite, Kind::Postgres), backendName);
+SQLTEST_BACKENDS(GridDatabaseTest);
 
 TEST(UpdateSql, TextsComeFromTheDefinitionOnly)
 {

@@ -1,4 +1,4 @@
-#include "SqlTestDatabase.h"
+#include "platform/sql/tests/SqlTestDatabase.h"
 
 #include "platform/sql/Schema.h"
 

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace sqltest {
@@ -45,3 +46,9 @@ void configureAdmin(sql::Transaction& t, const QString& database = QStringLitera
 const char* kindName(Kind kind);
 
 } // namespace sqltest
+
+// Runs a suite parameterised on sqltest::Kind on both backends, named by backend.
+#define SQLTEST_BACKENDS(Suite)                                                                              \
+    INSTANTIATE_TEST_SUITE_P(Backends, Suite,                                                                \
+        ::testing::Values(sqltest::Kind::Sqlite, sqltest::Kind::Postgres),                                   \
+        [](const auto& p) { return std::string(sqltest::kindName(p.param)); })

@@ -1,6 +1,6 @@
 // The transaction object on both backends: the same test bodies run on a fresh SQLite file and,
 // when the throwaway cluster is up, on a fresh PostgreSQL database.
-#include "SqlTestDatabase.h"
+#include "platform/sql/tests/SqlTestDatabase.h"
 
 #include "platform/core/DateFunctions.h"
 #include "platform/core/Decimal.h"
@@ -47,11 +47,6 @@ protected:
     std::unique_ptr<TestDatabase> db;
     Transaction t;
 };
-
-std::string backendName(const ::testing::TestParamInfo<Kind>& info)
-{
-    return sqltest::kindName(info.param);
-}
 
 TEST_P(TransactionTest, SingletonSelectRules)
 {
@@ -528,8 +523,7 @@ TEST_P(TransactionTest, OracleTextsOfTheDataEngineRun)
     EXPECT_FALSE(rows->failed());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Backends, TransactionTest, ::testing::Values(Kind::Sqlite, Kind::Postgres), backendName);
+SQLTEST_BACKENDS(TransactionTest);
 
 // Two processes writing one SQLite file at once: both finish (the busy time-out waits for the
 // other writer) and every row is there.
