@@ -112,11 +112,7 @@ private:
     qint32 debugLoggingLevel = 1;
 };
 
-// Assertion helpers of the registry and registration classes: report through DLogger::Assert when
-// the condition fails.
-#define BRIMLOCK_ASSERT(source, condition, message)                                                          \
-    do {                                                                                                     \
-        if (!(condition))                                                                                    \
-            DLogger::Assert(QStringLiteral(source), QString::number(__LINE__), QStringLiteral(#condition),   \
-                QStringLiteral(message));                                                                    \
-    } while (0)
+// An assertion failure at the caller's line, through DLogger::Assert (the expression and source as
+// texts, the message a QString).
+#define BRIMLOCK_FAIL(source, expression, message)                                                           \
+    DLogger::Assert(QStringLiteral(source), QString::number(__LINE__), QStringLiteral(expression), message)

@@ -280,8 +280,7 @@ double DateFromDateTime(const QDateTime& value)
     return days >= 0 ? double(days) + fraction : double(days) - fraction;
 }
 
-namespace {
-void splitDate(double days, QDate& date, QTime& time)
+void SplitDate(double days, QDate& date, QTime& time)
 {
     const double whole = std::trunc(days);
     const double fraction = std::fabs(days - whole);
@@ -289,13 +288,12 @@ void splitDate(double days, QDate& date, QTime& time)
     const int msecs = int(std::llround(fraction * kMsecsPerDay));
     time = QTime::fromMSecsSinceStartOfDay(qMin(msecs, kMsecsPerDay - 1));
 }
-} // namespace
 
 QDateTime DateTimeFromDate(double days)
 {
     QDate date;
     QTime time;
-    splitDate(days, date, time);
+    SplitDate(days, date, time);
     return QDateTime(date, time);
 }
 
@@ -303,7 +301,7 @@ QString DateText(double days)
 {
     QDate date;
     QTime time;
-    splitDate(days, date, time);
+    SplitDate(days, date, time);
     if (time == QTime(0, 0))
         return date.toString(QStringLiteral("yyyy-MM-dd"));
     const QString clock = time.toString(QStringLiteral("HH:mm:ss"));

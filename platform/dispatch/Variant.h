@@ -118,6 +118,9 @@ QString CurrencyText(qint64 tenThousandths);
 QString DateText(double days);
 double DateFromDateTime(const QDateTime& value);
 QDateTime DateTimeFromDate(double days);
+// The calendar date and the clock time of a date value, with no zone arithmetic (a reading that
+// falls into a daylight-saving gap stays as it is).
+void SplitDate(double days, QDate& date, QTime& time);
 
 // Text to number with the errors above; blanks around the number are allowed.
 qint32 TextToInt(const QString& text);
