@@ -1,6 +1,7 @@
 #include "brimlock/DLock.h"
 
 #include "platform/dispatch/Exception.h"
+#include "platform/dispatch/Invoke.h"
 #include "platform/os/MachinePaths.h"
 
 #include <QHash>
@@ -60,4 +61,16 @@ DLock::~DLock()
 {
     // The constructor refuses a null handle, so there is always a mutex to release here.
     m_mutex->unlock();
+}
+
+void DestroyServerObject(const MutexHandle& mutex, bool& created, dispatch::Variant& server) noexcept
+{
+    try {
+        DLock lock(mutex);
+        if (created)
+            dispatch::callProc(server, QStringLiteral("Destroy"));
+    } catch (const dispatch::Exception&) {
+    }
+    created = false;
+    server = dispatch::Variant();
 }

@@ -39,3 +39,12 @@ public:
 private:
     os::NamedMutex* m_mutex;
 };
+
+namespace dispatch {
+class Variant;
+}
+
+// What the destructors of the query, iterator and stored-procedure proxies do with their server
+// object: under the proxy's mutex, "Destroy" it when it was made, and forget it. Nothing is raised:
+// a refused call is dropped, and errors the server collected stay in its list.
+void DestroyServerObject(const MutexHandle& mutex, bool& created, dispatch::Variant& server) noexcept;

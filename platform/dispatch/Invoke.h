@@ -26,6 +26,7 @@ class Arg {
 public:
     enum class Mode : quint8 { Value, IntRef, VariantRef, Missing };
 
+    Arg() = default; // an empty Variant
     Arg(const Variant& value)
         : m_value(value)
     {
@@ -56,7 +57,6 @@ public:
     bool isNamed() const { return !m_name.isEmpty(); }
 
 private:
-    Arg() = default;
     Mode m_mode = Mode::Value;
     Variant m_value;
     qint32* m_intRef = nullptr;
