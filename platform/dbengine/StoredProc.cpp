@@ -233,8 +233,20 @@ void ProcedureCatalog::execute(Database& database, const QString& name, int over
 
 void StoredProc::SetStoredProcName(const QString& name)
 {
+    if (name == m_name)
+        return;
     m_name = name;
     m_prepared = false;
+    m_params.Clear();
+}
+
+void StoredProc::SetOverload(quint16 overload)
+{
+    if (overload == m_overload)
+        return;
+    m_overload = overload;
+    m_prepared = false;
+    m_params.Clear();
 }
 
 Database& StoredProc::database()

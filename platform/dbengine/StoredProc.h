@@ -10,6 +10,7 @@
 // were created (0 and 1 the first, n the n-th). A PostgreSQL function's IN, OUT and INOUT arguments
 // become input, output and input/output parameters; a function without OUT arguments that returns a
 // value gets a result parameter "RESULT". An unknown procedure raises EDBEngineError (native 6550).
+// Naming another procedure or overload empties the parameter list, so the next Prepare describes it.
 
 #include "platform/dbengine/Database.h"
 #include "platform/dbengine/Params.h"
@@ -45,7 +46,7 @@ public:
     QString StoredProcName() const { return m_name; }
     void SetStoredProcName(const QString& name);
     quint16 Overload() const { return m_overload; }
-    void SetOverload(quint16 overload) { m_overload = overload; }
+    void SetOverload(quint16 overload);
 
     Params& GetParams() { return m_params; }
     bool Prepared() const { return m_prepared; }
