@@ -139,7 +139,9 @@ void DUserDataAuto::LoadUsers()
         users->SetDatabase(database.get());
         users->LoadFromQuery(sql, countSql);
         logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("LoadUsers() User DRowSet loaded"));
-        users->SetKeyFieldInfo(QStringLiteral("USERKEY"));
+        // A department without users gives no columns to choose from: its cache is simply empty.
+        if (users->FieldCount() > 0)
+            users->SetKeyFieldInfo(QStringLiteral("USERKEY"));
         userIdField = users->GetFieldInfo(QStringLiteral("USERCARDNUMBER"));
         if (userIdField)
             userIdField->BuildIndex(users, false);
@@ -161,7 +163,8 @@ void DUserDataAuto::LoadRights()
         rights->LoadFromQuery(sql, countSql);
         logger->EmitToStatusLog(
             QStringLiteral("message"), QStringLiteral("LoadRights() User DRowSet loaded"));
-        rights->SetKeyFieldInfo(QStringLiteral("USERKEY"));
+        if (rights->FieldCount() > 0)
+            rights->SetKeyFieldInfo(QStringLiteral("USERKEY"));
         accessKeyField = rights->GetFieldInfo(QStringLiteral("ACCESSKEY"));
         logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("LoadRights() finished"));
     });
@@ -200,6 +203,8 @@ DRecord* DUserDataAuto::GetUserById(const QString& id)
 DRecord* DUserDataAuto::GetUserByKey(qint32 userKey)
 {
     return traced("GetUserByKey", [&]() -> DRecord* {
+        if (users->RowCount() == 0)
+            return nullptr;
         try {
             return users->GetRowByKey(userKey);
         } catch (const DERowNotFound&) {
@@ -257,6 +262,8 @@ qint32 DUserDataAuto::HasAccess(qint32 userKey, qint32 accessKey)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::HasAccess"), QString());
     return traced("HasAccess", [&] {
+        if (rights->RowCount() == 0)
+            return 0;
         try {
             qint32 position = GetFirstAccessRightIndex(userKey);
             for (;;) {

@@ -8,7 +8,8 @@
 // expires). An empty user id names nobody (a user without a card number cannot be found or logged in
 // by id). A PIN is 4 to 8 digits; with checkPin 0 (the interface's explicit "do not check" flag) only
 // the user's existence, the PIN's form and the expiry are tested. Purging expired users takes their
-// access rights out of the cache with them; deleting one user by position leaves its rights.
+// access rights out of the cache with them; deleting one user by position leaves its rights. A
+// department without users loads as an empty cache (lookups find nobody) rather than failing.
 //
 // PIN hashing: the stored USERPIN is the PIN's digits read in reverse as a number, run through a
 // 32-bit Galois LFSR (one result bit per step) and reduced modulo a prime. The step count, feedback
