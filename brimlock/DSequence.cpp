@@ -61,6 +61,9 @@ qint32 DSequence::GetNextValue()
     DLock lock(m_mutex);
     if (!m_query)
         throw dispatch::Exception(QStringLiteral("DSequence::GetNextValue() : the sequence has no database"));
+    // The server keeps an opened query as read: the statement is sent again so that every read runs
+    // it (one Execute after another would hand out the same key twice).
+    m_query->SetExpression(m_query->GetExpression());
     m_query->Execute();
     DQueryIter iterator(m_query, parent());
     iterator.Start();

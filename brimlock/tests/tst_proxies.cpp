@@ -303,6 +303,7 @@ TEST_F(ProxyTest, SequenceReadsThroughItsQueryAndAnIteratorPerValue)
         QStringLiteral("query1.Execute()"), QStringLiteral("query1.CreateIterator()"),
         QStringLiteral("iter1.Start(&I)"), QStringLiteral("iter1.IsValid(&I)"),
         QStringLiteral("iter1.GetFieldIntValue(S:NEXTVAL,&I=1,&I=0)"), QStringLiteral("iter1.Destroy()"),
+        QStringLiteral("query1.SetExpression(S:select nextERRLOGkey.nextval from dual)"),
         QStringLiteral("query1.Execute()"), QStringLiteral("query1.CreateIterator()"),
         QStringLiteral("iter2.Start(&I)"), QStringLiteral("iter2.IsValid(&I)"),
         QStringLiteral("iter2.GetFieldIntValue(S:NEXTVAL,&I=1,&I=0)"), QStringLiteral("iter2.Destroy()") };
