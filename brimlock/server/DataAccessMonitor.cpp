@@ -12,6 +12,9 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h)
 {
     auto* l = new QLabel(text, parent);
     l->setGeometry(x, y, w, h);
+    // The designed widths fit the designed font; with a substitute the text must not be clipped.
+    if (l->sizeHint().width() > w)
+        l->resize(l->sizeHint().width(), h);
     return l;
 }
 
