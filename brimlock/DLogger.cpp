@@ -30,7 +30,6 @@ QString quoted(const QString& text)
 
 DLogger::DLogger(DLogger* parentLogger, const QString& loggerName, const QString& loggerParameter, bool keep)
     : keepConnection(keep)
-    , emitMutex(OpenNamedMutex(QStringLiteral("ClientEmitMutex")))
 {
     Initialize(parentLogger, loggerName, loggerParameter, keep);
 }
@@ -163,6 +162,10 @@ void DLogger::connectServer()
 
 qint32 DLogger::LogEmitter(const QString& message, const QString& logName)
 {
+    // The mutex is opened on the first emission, not with the logger: every server method makes a
+    // tracer logger that normally writes nothing, and opening a machine-wide mutex for each is costly.
+    if (!emitMutex)
+        emitMutex = OpenNamedMutex(QStringLiteral("ClientEmitMutex"));
     DLock lock(emitMutex);
     qint32 result = 0;
     try {
