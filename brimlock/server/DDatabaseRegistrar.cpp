@@ -57,6 +57,11 @@ void DDatabaseRegistrar::BuildRegistrationScript()
     };
     for (const auto& v : defaults)
         parameters + new DRegString(QLatin1String(v.name), ValueAdd, QLatin1String(v.text));
+    // The shared connection's login is a setting (TDataModule1 reads it), installed with the login the
+    // sites have always used; written only when missing, so a site's own login stays.
+    *new DRegKey(this, QStringLiteral("\\Shared Connection"), KeyProcessValues)
+        + new DRegString(QStringLiteral("USER NAME"), ValueAdd, QStringLiteral("kwr5j"))
+        + new DRegString(QStringLiteral("PASSWORD"), ValueAdd, QStringLiteral("pranu48"));
 }
 
 void StartServerRegistrar(const QString& commandLine)

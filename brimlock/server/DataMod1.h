@@ -6,8 +6,9 @@
 // database objects that have a component, and keeps what its monitor shows about them.
 //
 // The shared component's login comes from the setting "USER NAME" and "PASSWORD" below the server's
-// registry key "\Shared Connection" (the server's configuration, readable only by its account); no
-// login is built into the code. A CreateNew without a user or password takes the shared component's.
+// registry key "\Shared Connection", which the registration script installs with the sites' login
+// and a site may change; the connection code holds no login of its own. A CreateNew without a user or
+// password takes the shared component's.
 //
 // The monitor (DataAccessMonitor) is a window over the display texts kept here; the server never
 // shows it. The display is refreshed whenever a connection is added or removed and on the monitor's

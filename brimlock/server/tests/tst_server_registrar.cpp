@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(ServerRegistrarTest, AFirstRegistrationWritesTheFourKeysAndNineteenValues)
+TEST_F(ServerRegistrarTest, AFirstRegistrationWritesTheKeysAndTheirDefaults)
 {
     {
         DDatabaseRegistrar registrar { QString() };
@@ -45,6 +45,9 @@ TEST_F(ServerRegistrarTest, AFirstRegistrationWritesTheFourKeysAndNineteenValues
         QStringLiteral("Not Connected To Oracle"));
     EXPECT_EQ(read(kVersion + QStringLiteral("\\Connection Parameters"), QStringLiteral("SQLPASSTHRUMODE")),
         QStringLiteral("SHARED AUTOCOMMIT"));
+    EXPECT_EQ(valueCount(kVersion + QStringLiteral("\\Shared Connection")), 2);
+    EXPECT_EQ(read(kVersion + QStringLiteral("\\Shared Connection"), QStringLiteral("USER NAME")),
+        QStringLiteral("kwr5j"));
     EXPECT_EQ(read(kRoot, QStringLiteral("CurrentVersion")), QStringLiteral("4.1"));
 }
 
@@ -58,6 +61,8 @@ TEST_F(ServerRegistrarTest, ASiteChangeToAParameterStaysAndTheErrorListsAreWritt
         QStringLiteral("50"));
     store.writeString(kVersion + QStringLiteral("\\Database Errors\\BDE"), QStringLiteral("11271"),
         QStringLiteral("edited"));
+    store.writeString(kVersion + QStringLiteral("\\Shared Connection"), QStringLiteral("PASSWORD"),
+        QStringLiteral("site login"));
     {
         DDatabaseRegistrar second { QString() };
     }
@@ -65,6 +70,8 @@ TEST_F(ServerRegistrarTest, ASiteChangeToAParameterStaysAndTheErrorListsAreWritt
         QStringLiteral("50"));
     EXPECT_EQ(read(kVersion + QStringLiteral("\\Database Errors\\BDE"), QStringLiteral("11271")),
         QStringLiteral("Unknown Network Error"));
+    EXPECT_EQ(read(kVersion + QStringLiteral("\\Shared Connection"), QStringLiteral("PASSWORD")),
+        QStringLiteral("site login"));
 }
 
 TEST_F(ServerRegistrarTest, TheRegistrarRunsOnlyOnARecordedCommandLine)
