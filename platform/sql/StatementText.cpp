@@ -58,7 +58,8 @@ StatementText::Result StatementText::translate(QStringView s, Markers markers, b
     r.text.reserve(s.size() + 16);
     const qsizetype n = s.size();
     qsizetype i = 0;
-    auto addMarker = [&]() -> bool {
+    auto addMarker = [&](QStringView name) -> bool {
+        r.names << name.toString();
         if (++r.placeholders > kMaxPlaceholders) {
             r.error = QStringLiteral("more than %1 placeholders").arg(kMaxPlaceholders);
             return false;
@@ -77,7 +78,7 @@ StatementText::Result StatementText::translate(QStringView s, Markers markers, b
             continue;
         }
         if (c == u'?') {
-            if (!addMarker())
+            if (!addMarker(u"?"))
                 return r;
             ++i;
             continue;
@@ -92,7 +93,7 @@ StatementText::Result StatementText::translate(QStringView s, Markers markers, b
                 qsizetype j = i + 1;
                 while (j < n && isIdentChar(s[j]))
                     ++j;
-                if (!addMarker())
+                if (!addMarker(s.mid(i + 1, j - i - 1)))
                     return r;
                 i = j;
                 continue;

@@ -7,6 +7,7 @@
 // replaced, so a statement built with a value inside never carries that value into a log.
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace sql {
@@ -23,6 +24,7 @@ public:
         bool ok = false;
         QString text;
         int placeholders = 0;
+        QStringList names; // each placeholder in order: its name for ":name", "?" for "?"
         QString error; // why the text was refused
     };
 

@@ -1,0 +1,211 @@
+#include "brimlock/server/DFieldInfo.h"
+
+#include "brimlock/server/DField.h"
+#include "brimlock/server/DRecord.h"
+#include "brimlock/server/DRowSet.h"
+#include "brimlock/server/DTracer.h"
+#include "brimlock/server/ServerExceptions.h"
+
+using dispatch::Variant;
+
+namespace {
+QString trace(const char* method)
+{
+    return QStringLiteral("DFieldInfo::") + QLatin1String(method);
+}
+} // namespace
+
+DFieldInfo::DFieldInfo()
+    : logger(std::make_unique<DLogger>(nullptr, QStringLiteral("DFieldInfo"), QString(), true))
+{
+}
+
+DFieldInfo::DFieldInfo(std::shared_ptr<DLogger> parentLogger)
+    : m_parent(std::move(parentLogger))
+    , logger(std::make_unique<DLogger>(m_parent.get(), QStringLiteral("DFieldInfo"), QString(), true))
+{
+}
+
+DFieldInfo::DFieldInfo(std::shared_ptr<DLogger> parentLogger, DFieldInfo* other)
+    : DFieldInfo(std::move(parentLogger))
+{
+    name = other->GetName();
+    type = other->GetType();
+    local = other->IsLocal();
+    index = other->GetIndex();
+}
+
+DFieldInfo::DFieldInfo(std::shared_ptr<DLogger> parentLogger, const QString& columnName, qint32 position,
+    qint32 typeCode, qint32 localMark)
+    : DFieldInfo(std::move(parentLogger))
+{
+    name = columnName;
+    index = position;
+    local = localMark;
+    SetType(typeCode);
+}
+
+DFieldInfo::DFieldInfo(std::shared_ptr<DLogger> parentLogger, const dbengine::Field* column, qint32 position)
+    : DFieldInfo(std::move(parentLogger))
+{
+    name = column->FieldName();
+    local = 0;
+    index = position;
+    const int code = column->DataType();
+    if (code < 1 || code > 6)
+        Raise<DEBadFieldType>(*logger, QStringLiteral("DFieldInfo(%1) : ").arg(code));
+    type = code;
+}
+
+DFieldInfo::~DFieldInfo() = default;
+
+const dispatch::MethodTable& DFieldInfo::methodTable() const
+{
+    using I = DFieldInfo;
+    static const dispatch::MethodTable table {
+        dispatch::method<&I::SetName>("SetName", 192),
+        dispatch::method<&I::GetName>("GetName", 193),
+        dispatch::method<&I::IsLocal>("IsLocal", 194),
+        dispatch::method<&I::SetLocal>("SetLocal", 195),
+        dispatch::method<&I::SetType>("SetType", 196),
+        dispatch::method<&I::GetType>("GetType", 197),
+        dispatch::method<&I::SetIndex>("SetIndex", 198),
+        dispatch::method<&I::GetIndex>("GetIndex", 199),
+        dispatch::method<&I::GetInfo>("GetInfo", 200),
+        dispatch::method<&I::ConvertToIntegerForIndex>("ConvertToIntegerForIndex", 201),
+    };
+    return table;
+}
+
+void DFieldInfo::SetName(const QString& columnName)
+{
+    DTracer tracer(trace("SetName"), QString());
+    name = columnName;
+}
+
+QString DFieldInfo::GetName()
+{
+    DTracer tracer(trace("GetName"), QString());
+    return name;
+}
+
+qint32 DFieldInfo::IsLocal()
+{
+    DTracer tracer(trace("IsLocal"), QString());
+    return local;
+}
+
+void DFieldInfo::SetLocal(qint32 localMark)
+{
+    DTracer tracer(trace("SetLocal"), QString());
+    local = localMark != 0 ? 1 : 0;
+}
+
+qint32 DFieldInfo::SetType(qint32 typeCode)
+{
+    DTracer tracer(trace("SetType"), QString());
+    if (typeCode >= 1 && typeCode <= 6) {
+        type = typeCode;
+        return 1;
+    }
+    type = 3;
+    logger->EmitToStatusLog(
+        QStringLiteral("message"), QStringLiteral("SetType(%1) : Invalid type").arg(typeCode));
+    return 0;
+}
+
+qint32 DFieldInfo::GetType()
+{
+    DTracer tracer(trace("GetType"), QString());
+    return type;
+}
+
+qint32 DFieldInfo::SetIndex(qint32 position)
+{
+    DTracer tracer(trace("SetIndex"), QString());
+    if (position < 0)
+        return 0;
+    index = position;
+    return 1;
+}
+
+qint32 DFieldInfo::GetIndex()
+{
+    DTracer tracer(trace("GetIndex"), QString());
+    return index;
+}
+
+QString DFieldInfo::GetInfo(qint32& position, qint32& localMark, qint32& typeCode)
+{
+    DTracer tracer(trace("GetInfo"), QString());
+    position = index;
+    localMark = local;
+    typeCode = type;
+    return name;
+}
+
+qint32 DFieldInfo::ConvertToIntegerForIndex()
+{
+    return convertToIntegerForIndex ? 1 : 0;
+}
+
+int DFieldInfo::Compare(DField* field, const Variant& target)
+{
+    DTracer tracer(trace("Compare"), QString());
+    if (type == 1 && convertToIntegerForIndex) {
+        const qint32 a = field->Value().toInt();
+        const qint32 b = target.toInt();
+        if (a < b)
+            return -1;
+        if (a > b)
+            return 1;
+    }
+    if (field->EqualTo(target))
+        return 0;
+    return field->LessThan(target) ? -1 : 1;
+}
+
+void DFieldInfo::BuildIndex(DRowSet* rowSet, bool convertToInteger)
+{
+    convertToIntegerForIndex = convertToInteger;
+    indexList.reset();
+    auto list = std::make_unique<QList<DRecord*>>();
+    const qint32 count = rowSet->RowCount();
+    list->reserve(count);
+    for (qint32 p = 0; p < count; ++p)
+        list->append(rowSet->GetRow(p));
+    QuickSortRows(*list, 0, int(list->size()) - 1, index);
+    indexList = std::move(list);
+}
+
+void DFieldInfo::QuickSortRows(QList<DRecord*>& list, int first, int last, int fieldIndex)
+{
+    // The smaller part is sorted by recursion and the larger one by the loop: the order comes out as
+    // with two recursive calls (the parts are disjoint), and the stack stays logarithmic.
+    while (first < last) {
+        const int mid = first + (last - first) / 2;
+        list.swapItemsAt(first, mid); // the middle entry becomes the pivot
+        const int p = PartitionRows(list, first, last, fieldIndex);
+        if (p - first < last - p) {
+            QuickSortRows(list, first, p - 1, fieldIndex);
+            first = p + 1;
+        } else {
+            QuickSortRows(list, p + 1, last, fieldIndex);
+            last = p - 1;
+        }
+    }
+}
+
+int DFieldInfo::PartitionRows(QList<DRecord*>& list, int first, int last, int fieldIndex)
+{
+    const Variant pivot = list[first]->GetField(fieldIndex)->Value();
+    int store = first;
+    for (int i = first + 1; i <= last; ++i) {
+        if (Compare(list[i]->GetField(fieldIndex), pivot) == -1) {
+            ++store;
+            list.swapItemsAt(i, store);
+        }
+    }
+    list.swapItemsAt(first, store);
+    return store;
+}

@@ -1,0 +1,349 @@
+#include "brimlock/server/DRecord.h"
+
+#include "brimlock/server/DField.h"
+#include "brimlock/server/DFieldInfo.h"
+#include "brimlock/server/DQueryAuto.h"
+#include "brimlock/server/DRowSet.h"
+#include "brimlock/server/DTracer.h"
+#include "brimlock/server/ServerExceptions.h"
+
+using dispatch::Variant;
+
+namespace {
+QString trace(const char* method)
+{
+    return QStringLiteral("DRecord::") + QLatin1String(method);
+}
+} // namespace
+
+DRecord::DRecord()
+    : logger(std::make_shared<DLogger>(nullptr, QStringLiteral("DRecord"), QString(), true))
+{
+    ++liveCount;
+}
+
+DRecord::DRecord(std::shared_ptr<DLogger> recordLogger)
+    : logger(std::move(recordLogger))
+{
+    ++liveCount;
+}
+
+DRecord::DRecord(std::shared_ptr<DLogger> recordLogger, DRowSet* owner)
+    : DRecord(std::move(recordLogger))
+{
+    rowSet = owner;
+    CreateEmptyFields();
+}
+
+DRecord::DRecord(std::shared_ptr<DLogger> recordLogger, const QString& recordName)
+    : DRecord(std::move(recordLogger))
+{
+    name = recordName;
+}
+
+DRecord::DRecord(std::shared_ptr<DLogger> recordLogger, const dbengine::Query& dataset)
+    : DRecord(std::move(recordLogger))
+{
+    LoadFields(dataset);
+}
+
+DRecord::~DRecord()
+{
+    DestroyFields();
+    --liveCount;
+}
+
+const dispatch::MethodTable& DRecord::methodTable() const
+{
+    using R = DRecord;
+    static const dispatch::MethodTable table {
+        dispatch::method<&R::SetNull>("SetNull", 159),
+        dispatch::method<&R::ClearNull>("ClearNull", 160),
+        dispatch::method<&R::SetIntegerField>("SetIntegerField", 161),
+        dispatch::method<&R::SetDoubleField>("SetDoubleField", 162),
+        dispatch::method<&R::SetStringField>("SetStringField", 163),
+        dispatch::method<&R::SetVariantField>("SetVariantField", 164),
+        dispatch::method<&R::GetFieldObject>("GetFieldObject", 165),
+        dispatch::method<&R::SetName>("SetName", 166),
+        dispatch::method<&R::GetName>("GetName", 167),
+        dispatch::method<&R::GetIndex>("GetIndex", 168),
+        dispatch::method<&R::UpdateCount>("UpdateCount", 169),
+        dispatch::method<&R::IncrementUpdateCount>("IncrementUpdateCount", 170),
+        dispatch::method<&R::SaveNewRecord>("SaveNewRecord", 171),
+        dispatch::method<&R::Log>("Log", 172),
+        dispatch::method<&R::GetRecordString>("GetRecordString", 173),
+        dispatch::method<&R::SetRecordString>("SetRecordString", 174),
+    };
+    return table;
+}
+
+// ---- the field list
+
+DField* DRecord::GetField(qint32 index)
+{
+    if (index < 0 || index >= fields.size() || !fields[index])
+        Raise<DEFieldNotFound>(*logger, QStringLiteral("DRecord::GetField() : "));
+    return fields[index];
+}
+
+void DRecord::PrepareFieldSlot(qint32 index)
+{
+    if (fields.size() < index + 1)
+        fields.resize(index + 1, nullptr);
+    if (DField* old = std::exchange(fields[index], nullptr))
+        old->release();
+}
+
+void DRecord::SetField(qint32 index, DField* field)
+{
+    PrepareFieldSlot(index);
+    fields[index] = field;
+}
+
+void DRecord::SetField(qint32 index, qint32 value)
+{
+    SetField(index, new DField(value));
+}
+
+void DRecord::SetField(qint32 index, double value)
+{
+    SetField(index, new DField(value));
+}
+
+void DRecord::SetField(qint32 index, const QString& value)
+{
+    SetField(index, new DField(value));
+}
+
+void DRecord::SetField(qint32 index, const Variant& value)
+{
+    SetField(index, new DField(value));
+}
+
+void DRecord::DestroyFields()
+{
+    for (DField* f : std::as_const(fields)) {
+        if (f)
+            f->release();
+    }
+    fields.clear();
+}
+
+void DRecord::LoadFields(const dbengine::Query& dataset)
+{
+    DestroyFields();
+    fields.reserve(dataset.FieldCount());
+    for (int i = 0; i < dataset.FieldCount(); ++i)
+        SetField(i, new DField(dataset.Fields(i)));
+}
+
+void DRecord::CreateEmptyFields()
+{
+    DestroyFields();
+    DRowSet* owner = rowSet.get();
+    const qint32 count = owner ? owner->FieldCount() : 0;
+    for (qint32 i = 0; i < count; ++i)
+        SetField(i, new DField());
+}
+
+void DRecord::Assign(DRecord* other)
+{
+    SetName(other->GetName());
+    DestroyFields();
+    fields.reserve(other->fields.size());
+    for (qint32 i = 0; i < other->fields.size(); ++i) {
+        if (other->fields[i])
+            SetField(i, new DField(other->fields[i]));
+    }
+}
+
+void DRecord::SetRowSet(DRowSet* owner)
+{
+    rowSet = owner;
+}
+
+DRowSet* DRecord::GetRowSet() const
+{
+    return rowSet.get();
+}
+
+// ---- automation
+
+void DRecord::SetNull()
+{
+    DTracer tracer(trace("SetNull"), QString());
+    for (DField* f : std::as_const(fields)) {
+        if (f)
+            f->SetNull();
+    }
+}
+
+void DRecord::ClearNull()
+{
+    DTracer tracer(trace("ClearNull"), QString());
+    for (DField* f : std::as_const(fields)) {
+        if (f)
+            f->ClearNull();
+    }
+}
+
+template <typename F> void DRecord::setFieldValue(qint32 index, qint32 isNull, F&& assign)
+{
+    DField* f = GetField(index);
+    if (isNull)
+        f->SetNull();
+    else
+        f->ClearNull();
+    assign(*f);
+}
+
+void DRecord::SetIntegerField(qint32 index, qint32 value, qint32 isNull)
+{
+    DTracer tracer(trace("SetIntegerField"), QString());
+    setFieldValue(index, isNull, [&](DField& f) { f.SetIntegerValue(value); });
+}
+
+void DRecord::SetDoubleField(qint32 index, double value, qint32 isNull)
+{
+    DTracer tracer(trace("SetDoubleField"), QString());
+    setFieldValue(index, isNull, [&](DField& f) { f.SetDoubleValue(value); });
+}
+
+void DRecord::SetStringField(qint32 index, const QString& value, qint32 isNull)
+{
+    DTracer tracer(trace("SetStringField"), QString());
+    CheckRecordStringText(value);
+    setFieldValue(index, isNull, [&](DField& f) { f.SetStringValue(value); });
+}
+
+void DRecord::SetVariantField(qint32 index, Variant& value, qint32 isNull)
+{
+    DTracer tracer(trace("SetVariantField"), QString());
+    if (value.isText())
+        CheckRecordStringText(value.rawText());
+    setFieldValue(index, isNull, [&](DField& f) { f.SetVariantValue(value); });
+}
+
+Variant DRecord::GetFieldObject(qint32 index)
+{
+    DTracer tracer(trace("GetFieldObject"), QString());
+    return Variant(dispatch::Ref<DField>(GetField(index)));
+}
+
+void DRecord::SetName(const QString& recordName)
+{
+    DTracer tracer(trace("SetName"), QString());
+    name = recordName;
+}
+
+QString DRecord::GetName()
+{
+    DTracer tracer(trace("GetName"), QString());
+    return name;
+}
+
+qint32 DRecord::GetIndex()
+{
+    DTracer tracer(trace("GetIndex"), QString());
+    DRowSet* owner = rowSet.get();
+    return owner ? owner->GetIndex(this) : -1;
+}
+
+qint32 DRecord::UpdateCount()
+{
+    DTracer tracer(trace("UpdateCount"), QString());
+    return updateCount;
+}
+
+qint32 DRecord::IncrementUpdateCount()
+{
+    DTracer tracer(trace("IncrementUpdateCount"), QString());
+    return ++updateCount;
+}
+
+void DRecord::SaveNewRecord()
+{
+    DTracer tracer(trace("SaveNewRecord"), QString());
+    DRowSet* owner = rowSet.get();
+    if (!owner)
+        throw dispatch::Exception(
+            QStringLiteral("DRecord::SaveNewRecord() : the record belongs to no row set"));
+    if (owner->GetIndex(this) >= 0)
+        return; // saved already
+    // The row set keeps a reference of its own; the client keeps the one it holds.
+    addRef();
+    try {
+        owner->InsertRecord(this);
+    } catch (...) {
+        release();
+        throw;
+    }
+}
+
+void DRecord::Log()
+{
+    DTracer tracer(trace("Log"), QString());
+    DRowSet* owner = rowSet.get();
+    logger->EmitToStatusLog(QStringLiteral("record"), QStringLiteral("***** Starting Record Dump *****"));
+    const qint32 count = owner ? owner->FieldCount() : 0;
+    for (qint32 i = 0; i < count; ++i) {
+        DFieldInfo* d = owner->GetFieldInfo(i);
+        DField* f = GetField(i);
+        QString line = (d ? d->Name() : QString()) + QStringLiteral(" : ") + f->AsString();
+        if (f->Null())
+            line += QStringLiteral(" but its null");
+        logger->EmitToStatusLog(QStringLiteral("record"), line);
+    }
+    logger->EmitToStatusLog(QStringLiteral("record"), QStringLiteral("***** Ending Record Dump *****"));
+}
+
+QString DRecord::GetRecordString(qint32& error, qint32 ignoreErrors)
+{
+    QString text = QString::number(fields.size());
+    qint32 position = 0;
+    try {
+        DRowSet* owner = rowSet.get();
+        for (position = 0; position < fields.size(); ++position) {
+            DFieldInfo* d = owner ? owner->GetFieldInfo(position) : nullptr;
+            if (!d)
+                throw dispatch::Exception(QStringLiteral("DFieldInfo not found"));
+            DField* f = GetField(position);
+            text += kRecordSeparator + d->Name() + kRecordSeparator
+                + (f->Null() ? QStringLiteral("0") : QStringLiteral("1")) + kRecordSeparator
+                + (f->Null() ? QStringLiteral("0") : f->Value().toText());
+        }
+    } catch (const DEFieldNotFound&) {
+        if (!ignoreErrors) {
+            error = 1;
+            logger->EmitToErrorLog(QStringLiteral("record"),
+                QStringLiteral("DRecord::GetRecordString(): DField %1 not found").arg(position));
+        }
+        return QString();
+    } catch (const dispatch::Exception&) {
+        if (!ignoreErrors) {
+            error = 1;
+            logger->EmitToErrorLog(QStringLiteral("record"),
+                QStringLiteral("DRecord::GetRecordString(): DFieldInfo %1 not found").arg(position));
+        }
+        return QString();
+    }
+    return text;
+}
+
+void DRecord::SetRecordString(const QString&, qint32&, qint32)
+{
+    // Accepted and ignored: no client writes records from their text.
+}
+
+// ---- DKey
+
+qint32 DKey::GetValue() const
+{
+    return m_field->Value().toInt();
+}
+
+qint32 DKey::SetValue(qint32 value)
+{
+    m_field->SetIntegerValue(value);
+    return GetValue();
+}

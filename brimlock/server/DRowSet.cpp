@@ -1,0 +1,630 @@
+#include "brimlock/server/DRowSet.h"
+
+#include "brimlock/server/DDatabaseAuto.h"
+#include "brimlock/server/DField.h"
+#include "brimlock/server/DFieldInfo.h"
+#include "brimlock/server/DRecord.h"
+#include "brimlock/server/DTracer.h"
+#include "brimlock/server/ServerExceptions.h"
+
+#include "platform/dbengine/TextCompare.h"
+
+using dispatch::Variant;
+
+namespace {
+
+QString label(const char* operation)
+{
+    return QStringLiteral("DRowSet::") + QLatin1String(operation);
+}
+
+std::shared_ptr<DLogger> rowSetLogger(DLogger* parent)
+{
+    auto logger = std::make_shared<DLogger>(parent, QStringLiteral("DRowSet"), QString(), true);
+    // Named now, while the parent surely lives: the row set may outlive its creator.
+    logger->GetName();
+    return logger;
+}
+
+} // namespace
+
+DRowSet::DRowSet()
+    : logger(rowSetLogger(nullptr))
+{
+}
+
+DRowSet::DRowSet(DLogger* parentLogger, DDatabaseAuto* owner)
+    : database(owner)
+    , logger(rowSetLogger(parentLogger))
+{
+}
+
+DRowSet::DRowSet(const QString& sql, const QString& countSql, DLogger* parentLogger, DDatabaseAuto* owner)
+    : DRowSet(parentLogger, owner)
+{
+    traced(QStringLiteral("DRowSet::DRowSet(sql, countSql, parentLogger, databaseParm"),
+        [&] { LoadFromQuery(sql, countSql); });
+}
+
+DRowSet::~DRowSet()
+{
+    logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("DRowSet dtor"));
+    DestroyRows();
+    DestroyFieldInfo();
+}
+
+const dispatch::MethodTable& DRowSet::methodTable() const
+{
+    using S = DRowSet;
+    static const dispatch::MethodTable table {
+        dispatch::method<&S::RowCount>("RowCount", 175),
+        dispatch::method<&S::FieldCount>("FieldCount", 176),
+        dispatch::method<&S::GetRowObject>("GetRowObject", 177),
+        dispatch::method<&S::GetRowObjectByKey>("GetRowObjectByKey", 178),
+        dispatch::method<&S::SearchForIntegerRowObject>("SearchForIntegerRowObject", 179),
+        dispatch::method<&S::SearchForDoubleRowObject>("SearchForDoubleRowObject", 180),
+        dispatch::method<&S::SearchForStringRowObject>("SearchForStringRowObject", 181),
+        dispatch::method<&S::SearchForVariantRowObject>("SearchForVariantRowObject", 182),
+        dispatch::method<&S::SetKeyField>("SetKeyField", 183),
+        dispatch::method<&S::GetKeyField>("GetKeyField", 184),
+        dispatch::method<&S::GetFieldInfoByIndex>("GetFieldInfoByIndex", 185),
+        dispatch::method<&S::GetFieldInfoByName>("GetFieldInfoByName", 186),
+        dispatch::method<&S::GetRecordCountFromQuery>("GetRecordCountFromQuery", 187),
+        dispatch::method<&S::DeleteRecord>("DeleteRecord", 188),
+        dispatch::method<&S::AddRecordObject>("AddRecordObject", 189),
+        dispatch::method<&S::Log>("Log", 190),
+        dispatch::method<&S::InsertRowsFromQuery>("InsertRowsFromQuery", 191),
+    };
+    return table;
+}
+
+template <typename F> auto DRowSet::traced(const QString& failureLabel, F&& body) -> decltype(body())
+{
+    try {
+        return body();
+    } catch (...) {
+        logger->EmitToDebugLog(QStringLiteral("trace"), failureLabel);
+        throw;
+    }
+}
+
+void DRowSet::SetDatabase(DDatabaseAuto* owner)
+{
+    database = owner;
+}
+
+DDatabaseAuto* DRowSet::GetDatabase() const
+{
+    return database.get();
+}
+
+// ---- loading
+
+std::unique_ptr<dbengine::Query> DRowSet::makeQuery(const QString& sql)
+{
+    auto query = std::make_unique<dbengine::Query>();
+    DDatabaseAuto* owner = database.get();
+    query->SetDatabaseName(owner && owner->GetDatabase() ? owner->GetDatabase()->DatabaseName() : QString());
+    query->Close();
+    query->ClearSQL();
+    query->AddSQL(sql);
+    return query;
+}
+
+void DRowSet::LoadFromQuery(const QString& sql, const QString& countSql)
+{
+    traced(label("LoadFromQuery()"), [&] {
+        auto query = makeQuery(sql);
+        logger->EmitToStatusLog(
+            QStringLiteral("message"), QStringLiteral("LoadRowsFromQuery() query execute started"));
+        query->Open();
+        logger->EmitToStatusLog(
+            QStringLiteral("message"), QStringLiteral("LoadRowsFromQuery() query execute finished"));
+        const qint32 count = GetRecordCountFromQuery(countSql);
+        logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Count=%1").arg(count));
+        DestroyRows();
+        // The count only reserves room: the rows delivered decide the length.
+        rows.reserve(qMax(0, count));
+        // Every load forgets the key choice and the index lists; the caller chooses and builds again.
+        keyFieldInfo = nullptr;
+        for (DFieldInfo* d : std::as_const(fieldInfo))
+            d->DestroyIndex();
+        LoadFieldInfoFromQuery(*query);
+        LoadRowsFromQuery(*query);
+    });
+}
+
+qint32 DRowSet::GetRecordCountFromQuery(const QString& countSql)
+{
+    DTracer tracer(label("GetRecordCountFromQuery"), QString());
+    return traced(label("GetRecordCountFromQuery()"), [&] {
+        logger->EmitToStatusLog(
+            QStringLiteral("message"), QStringLiteral("GetRecordCountFromQuery() started"));
+        logger->EmitToStatusLog(QStringLiteral("originalSql"), DDatabaseAuto::LoggedStatement(countSql));
+        const QString text = QStringLiteral("select count(*) as COUNTER from (") + countSql
+            + QStringLiteral(") dummyCounterTable");
+        logger->EmitToStatusLog(QStringLiteral("sql"), DDatabaseAuto::LoggedStatement(text));
+        auto query = makeQuery(text);
+        query->Open();
+        query->First();
+        const qint32 count = query->Fields(0)->AsInteger();
+        query.reset();
+        logger->EmitToStatusLog(
+            QStringLiteral("message"), QStringLiteral("GetRecordCountFromQuery() finished"));
+        return count;
+    });
+}
+
+void DRowSet::LoadFieldInfoFromQuery(dbengine::Query& query)
+{
+    traced(label("LoadFieldInfoFromQuery()"), [&] {
+        query.First();
+        if (query.Eof())
+            return; // no row: the descriptors stay as they were
+        DestroyFieldInfo();
+        for (int i = 0; i < query.FieldCount(); ++i)
+            AddFieldInfo(new DFieldInfo(logger, query.Fields(i), i));
+    });
+}
+
+void DRowSet::LoadRowsFromQuery(dbengine::Query& query)
+{
+    traced(label("LoadRowsFromQuery()"), [&] {
+        logger->EmitToStatusLog(
+            QStringLiteral("message"), QStringLiteral("LoadRowsFromQuery() field info loaded"));
+        query.First();
+        for (qint32 p = 0; !query.Eof(); ++p) {
+            auto* record = new DRecord(logger, query);
+            record->SetRowSet(this);
+            AddRow(p, record);
+            query.Next();
+        }
+    });
+}
+
+void DRowSet::AddFieldInfo(DFieldInfo* descriptor)
+{
+    traced(label("AddFieldInfo()"), [&] {
+        if (!descriptor)
+            Raise<DEAddNullFieldAttempt>(*logger, QStringLiteral("DRowSet::AddFieldInfo()"));
+        fieldInfo.append(descriptor);
+    });
+}
+
+void DRowSet::AddRow(qint32 position, DRecord* record)
+{
+    traced(label("AddRow()"), [&] {
+        if (!record)
+            Raise<DEAddNullRecord>(*logger, QStringLiteral("DRowSet::AddRow() : "));
+        ReplaceRecord(position);
+        rows[position] = record;
+    });
+}
+
+void DRowSet::ReplaceRecord(qint32 position)
+{
+    traced(label("ReplaceRecord()"), [&] {
+        if (rows.size() < position + 1)
+            rows.resize(position + 1, nullptr);
+        if (DRecord* old = std::exchange(rows[position], nullptr))
+            old->release();
+    });
+}
+
+void DRowSet::DestroyRows()
+{
+    for (DRecord* r : std::as_const(rows)) {
+        if (r)
+            r->release();
+    }
+    rows.clear();
+    for (DFieldInfo* d : std::as_const(fieldInfo))
+        d->DestroyIndex(); // their entries are gone
+}
+
+void DRowSet::DestroyFieldInfo()
+{
+    keyFieldInfo = nullptr;
+    for (DFieldInfo* d : std::as_const(fieldInfo))
+        d->release();
+    fieldInfo.clear();
+}
+
+void DRowSet::InsertRowsFromQuery(const QString& sql, const QString& countSql)
+{
+    DTracer tracer(label("InsertRowsFromQuery"), QString());
+    traced(label("InsertRowsFromQuery()"), [&] {
+        auto query = makeQuery(sql);
+        logger->EmitToStatusLog(
+            QStringLiteral("message"), QStringLiteral("InsertRowsFromQuery() query execute started"));
+        query->Open();
+        logger->EmitToStatusLog(
+            QStringLiteral("message"), QStringLiteral("InsertRowsFromQuery() query execute finished"));
+        const qint32 count = GetRecordCountFromQuery(countSql);
+        logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Count=%1").arg(count));
+        rows.reserve(rows.size() + qMax(0, count));
+        query->First();
+        while (!query->Eof()) {
+            auto* record = new DRecord(logger, *query);
+            record->SetRowSet(this);
+            try {
+                InsertRecord(record);
+            } catch (...) {
+                record->release();
+                throw;
+            }
+            query->Next();
+        }
+    });
+}
+
+// ---- descriptors and the key field
+
+DFieldInfo* DRowSet::GetFieldInfo(const QString& name)
+{
+    return traced(QStringLiteral("DRowSet::GetFieldInfo(name)"), [&]() -> DFieldInfo* {
+        const QString wanted = dbengine::UpperCase(name);
+        for (DFieldInfo* d : std::as_const(fieldInfo)) {
+            if (dbengine::UpperCase(d->Name()) == wanted)
+                return d;
+        }
+        return nullptr;
+    });
+}
+
+DFieldInfo* DRowSet::GetFieldInfo(qint32 index)
+{
+    return index >= 0 && index < fieldInfo.size() ? fieldInfo[index] : nullptr;
+}
+
+DFieldInfo* DRowSet::SetKeyFieldInfo(const QString& name)
+{
+    return traced(label("SetKeyFieldInfo()"), [&] {
+        keyFieldInfo = GetFieldInfo(name);
+        if (!keyFieldInfo)
+            Raise<DEFieldNotFound>(
+                *logger, QStringLiteral("DRowSet::SetKeyFieldInfo(") + name + QStringLiteral(") : "));
+        return keyFieldInfo;
+    });
+}
+
+qint32 DRowSet::GetKeyField()
+{
+    DTracer tracer(label("GetKeyField"), QString());
+    return traced(label("GetKeyField()"), [&] {
+        if (!keyFieldInfo)
+            Raise<DEFieldNotFound>(*logger, QStringLiteral("DRowSet::SetKeyFieldInfo() : "));
+        return keyFieldInfo->Index();
+    });
+}
+
+qint32 DRowSet::SetKeyField(const QString& name)
+{
+    DTracer tracer(label("SetKeyField"), QString());
+    return traced(label("SetKeyField()"), [&] {
+        SetKeyFieldInfo(name);
+        return GetKeyField();
+    });
+}
+
+// ---- rows
+
+qint32 DRowSet::RowCount()
+{
+    DTracer tracer(label("RowCount"), QString());
+    return qint32(rows.size());
+}
+
+qint32 DRowSet::FieldCount()
+{
+    DTracer tracer(label("FieldCount"), QString());
+    return qint32(fieldInfo.size());
+}
+
+DRecord* DRowSet::GetRow(qint32 position)
+{
+    return traced(label("GetRow()"), [&] {
+        if (position < 0 || position >= rows.size() || !rows[position])
+            Raise<DEBadRowIndex>(
+                *logger, QStringLiteral("DRowSet::GetRow(%1/%2) : ").arg(position).arg(rows.size()));
+        return rows[position];
+    });
+}
+
+DRecord* DRowSet::GetRowByKey(qint32 key)
+{
+    return traced(label("GetRowByKey()"), [&] {
+        const qint32 k = GetKeyField();
+        for (qint32 p = 0; p < rows.size(); ++p) {
+            DRecord* r = GetRow(p);
+            if (r->GetField(k)->Value().toInt() == key)
+                return r;
+        }
+        Raise<DERowNotFound>(*logger, QStringLiteral("DRowSet::GetRowByKey(%1) : ").arg(key));
+    });
+}
+
+qint32 DRowSet::GetIndexByKey(qint32 key)
+{
+    return traced(label("GetIndexByKey()"), [&] { return SearchForIndex(GetKeyField(), Variant(key)); });
+}
+
+qint32 DRowSet::GetIndex(DRecord* record) const
+{
+    return qint32(rows.indexOf(record));
+}
+
+// ---- searching
+
+qint32 DRowSet::bisect(
+    qint32 fieldIndex, const Variant& target, const QString& where, const QList<DRecord*>*& list)
+{
+    DFieldInfo* d = GetFieldInfo(fieldIndex);
+    list = &rows;
+    if (GetKeyField() != fieldIndex) {
+        if (!d || !d->GetIndexList())
+            return -1; // no order to bisect: the caller scans
+        list = d->GetIndexList();
+    }
+    qint32 lo = 0;
+    qint32 hi = qint32(rows.size()) - 1;
+    qint32 mid = 0;
+    bool found = false;
+    while (lo <= hi) {
+        mid = lo + (hi - lo) / 2;
+        const int c = d->Compare((*list)[mid]->GetField(fieldIndex), target);
+        if (c == 0) {
+            found = true;
+            break;
+        }
+        if (c == -1)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    if (!found) {
+        logger->EmitToStatusLog(QStringLiteral("RowSearch"),
+            QStringLiteral("DRowSet::SearchForIndex() : max < min,  SEARCH FAILED"));
+        Raise<DERowNotFound>(
+            *logger, where + QStringLiteral("(%1, %2) : ").arg(fieldIndex).arg(target.toText()));
+    }
+    while (mid > 0 && d->Compare((*list)[mid - 1]->GetField(fieldIndex), target) == 0)
+        --mid;
+    return mid;
+}
+
+DRecord* DRowSet::Search(qint32 fieldIndex, const Variant& target)
+{
+    return traced(QStringLiteral("DRowSet::Search(fieldIndex,target)"), [&] {
+        const QList<DRecord*>* list = nullptr;
+        const qint32 position = bisect(fieldIndex, target, QStringLiteral("DRowSet::Search"), list);
+        return position < 0 ? LinearSearch(fieldIndex, target) : (*list)[position];
+    });
+}
+
+qint32 DRowSet::SearchForIndex(qint32 fieldIndex, const Variant& target)
+{
+    return traced(QStringLiteral("DRowSet::SearchForIndex(fieldIndex,target)"), [&] {
+        const QList<DRecord*>* list = nullptr;
+        const qint32 position = bisect(fieldIndex, target, QStringLiteral("DRowSet::SearchForIndex"), list);
+        return position < 0 ? LinearSearchForIndex(fieldIndex, target) : position;
+    });
+}
+
+DRecord* DRowSet::Search(const QString& fieldName, const Variant& target)
+{
+    return traced(QStringLiteral("DRowSet::Search(fieldName, target)"), [&] {
+        DFieldInfo* d = GetFieldInfo(fieldName);
+        if (!d)
+            Raise<DEFieldNotFound>(
+                *logger, QStringLiteral("DRowSet::Search(") + fieldName + QStringLiteral(") : "));
+        return Search(d->GetIndex(), target);
+    });
+}
+
+qint32 DRowSet::linearIndex(qint32 fieldIndex, const Variant& target)
+{
+    for (qint32 p = 0; p < rows.size(); ++p) {
+        DField* f = GetRow(p)->GetField(fieldIndex);
+        if (GetFieldInfo(fieldIndex)->Compare(f, target) == 0)
+            return p;
+    }
+    Raise<DERowNotFound>(*logger,
+        QStringLiteral("DRowSet::LinearSearchForIndex(%1, %2) : ").arg(fieldIndex).arg(target.toText()));
+}
+
+DRecord* DRowSet::LinearSearch(qint32 fieldIndex, const Variant& target)
+{
+    return traced(QStringLiteral("DRowSet:::LinearSearchForIndex()"),
+        [&] { return GetRow(linearIndex(fieldIndex, target)); });
+}
+
+qint32 DRowSet::LinearSearchForIndex(qint32 fieldIndex, const Variant& target)
+{
+    return traced(
+        QStringLiteral("DRowSet:::LinearSearchForIndex()"), [&] { return linearIndex(fieldIndex, target); });
+}
+
+// ---- inserting and deleting
+
+DRecord* DRowSet::AddRecord()
+{
+    return traced(label("AddRecord()"), [&] { return new DRecord(logger, this); });
+}
+
+qint32 DRowSet::GetInsertionPoint(qint32 keyIndex, DRecord* record)
+{
+    return traced(label("GetInsertionPoint()"), [&] {
+        const qint32 v = record->GetField(keyIndex)->Value().toInt();
+        qint32 lo = 0;
+        qint32 hi = qint32(rows.size()) - 1;
+        while (lo <= hi) {
+            const qint32 mid = lo + (hi - lo) / 2;
+            if (GetRow(mid)->GetField(keyIndex)->Value().toInt() > v)
+                hi = mid - 1;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    });
+}
+
+qint32 DRowSet::GetIndexInsertionPoint(qint32 fieldIndex, DRecord* record)
+{
+    return traced(label("GetInsertionPoint()"), [&] {
+        DFieldInfo* d = GetFieldInfo(fieldIndex);
+        const QList<DRecord*>& list = *d->GetIndexList();
+        const Variant value = record->GetField(fieldIndex)->Value();
+        qint32 lo = 0;
+        qint32 hi = qint32(rows.size()) - 1;
+        while (lo <= hi) {
+            const qint32 mid = lo + (hi - lo) / 2;
+            if (mid >= list.size())
+                return qint32(list.size());
+            if (d->Compare(list[mid]->GetField(fieldIndex), value) == 1)
+                hi = mid - 1;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    });
+}
+
+void DRowSet::InsertRecord(DRecord* record)
+{
+    traced(label("InsertRecord()"), [&] {
+        const qint32 k = GetKeyField();
+        const qint32 p = GetInsertionPoint(k, record);
+        if (p < rows.size())
+            rows.insert(p, record);
+        else
+            rows.append(record);
+        for (qint32 i = 0; i < fieldInfo.size(); ++i) {
+            QList<DRecord*>* list = fieldInfo[i]->GetIndexList();
+            if (!list)
+                continue;
+            const qint32 q = GetIndexInsertionPoint(i, record);
+            if (q < list->size())
+                list->insert(q, record);
+            else
+                list->append(record);
+        }
+    });
+}
+
+DRecord* DRowSet::RemoveRecord(qint32 position)
+{
+    return traced(label("DeleteRecord()"), [&] {
+        DRecord* r = GetRow(position);
+        for (DFieldInfo* d : std::as_const(fieldInfo)) {
+            if (QList<DRecord*>* list = d->GetIndexList())
+                list->removeAll(r);
+        }
+        rows.removeAt(position);
+        return r;
+    });
+}
+
+void DRowSet::DeleteRecord(qint32 position)
+{
+    DTracer tracer(label("DeleteRecord"), QString());
+    // The automation caller receives nothing, so nobody else would release the removed row.
+    RemoveRecord(position)->release();
+}
+
+// ---- automation wrappers
+
+Variant DRowSet::GetRowObject(qint32 position)
+{
+    DTracer tracer(label("GetRowObject"), QString());
+    return traced(label("GetRowObject()"), [&] { return Variant(dispatch::Ref<DRecord>(GetRow(position))); });
+}
+
+Variant DRowSet::GetRowObjectByKey(qint32 key)
+{
+    DTracer tracer(label("GetRowObjectByKey"), QString());
+    return traced(
+        label("GetRowObjectByKey()"), [&] { return Variant(dispatch::Ref<DRecord>(GetRowByKey(key))); });
+}
+
+Variant DRowSet::SearchForIntegerRowObject(qint32 fieldIndex, qint32 value)
+{
+    DTracer tracer(label("SearchForIntegerRowObject"), QString());
+    return traced(label("SearchForIntegerRowObject()"),
+        [&] { return Variant(dispatch::Ref<DRecord>(Search(fieldIndex, Variant(value)))); });
+}
+
+Variant DRowSet::SearchForDoubleRowObject(qint32 fieldIndex, double value)
+{
+    DTracer tracer(label("SearchForDoubleRowObject"), QString());
+    return traced(label("SearchForDoubleRowObject()"),
+        [&] { return Variant(dispatch::Ref<DRecord>(Search(fieldIndex, Variant(value)))); });
+}
+
+Variant DRowSet::SearchForStringRowObject(qint32 fieldIndex, const QString& value)
+{
+    DTracer tracer(label("SearchForStringRowObject"), QString());
+    return traced(label("SearchForStringRowObject()"),
+        [&] { return Variant(dispatch::Ref<DRecord>(Search(fieldIndex, Variant::string(value)))); });
+}
+
+Variant DRowSet::SearchForVariantRowObject(qint32 fieldIndex, Variant& value)
+{
+    DTracer tracer(label("SearchForVariantRowObject"), QString());
+    return traced(label("SearchForVariantRowObject()"),
+        [&] { return Variant(dispatch::Ref<DRecord>(Search(fieldIndex, value))); });
+}
+
+Variant DRowSet::GetFieldInfoByIndex(qint32 index)
+{
+    DTracer tracer(label("GetFieldInfoByIndex"), QString());
+    return traced(label("GetFieldInfoByIndex()"), [&] {
+        DFieldInfo* d = GetFieldInfo(index);
+        if (!d)
+            Raise<DEFieldNotFound>(*logger, QStringLiteral("DRowSet::GetFieldInfoByIndex(%1) : ").arg(index));
+        return Variant(dispatch::Ref<DFieldInfo>(d));
+    });
+}
+
+Variant DRowSet::GetFieldInfoByName(const QString& name)
+{
+    DTracer tracer(label("GetFieldInfoByName"), QString());
+    return traced(label("GetFieldInfoByName()"), [&] {
+        DFieldInfo* d = GetFieldInfo(name);
+        if (!d)
+            Raise<DEFieldNotFound>(
+                *logger, QStringLiteral("DRowSet::GetFieldInfoByName(") + name + QStringLiteral(") : "));
+        return Variant(dispatch::Ref<DFieldInfo>(d));
+    });
+}
+
+Variant DRowSet::AddRecordObject()
+{
+    DTracer tracer(label("AddRecordObject"), QString());
+    return traced(label("AddRecordObject()"), [&] {
+        DRecord* record = AddRecord();
+        const Variant reference { dispatch::Ref<DRecord>(record) };
+        record->release(); // the client's reference is the only one until SaveNewRecord
+        return reference;
+    });
+}
+
+void DRowSet::Log()
+{
+    DTracer tracer(label("Log"), QString());
+    traced(label("Log()"), [&] {
+        logger->EmitToStatusLog(QStringLiteral("debug"), QStringLiteral("***** START OF ROWSET DUMP *****"));
+        for (qint32 i = 0; i < rows.size(); ++i) {
+            logger->EmitToStatusLog(QStringLiteral("debug"), QStringLiteral("Record # %1").arg(i));
+            GetRow(i)->Log();
+        }
+        logger->EmitToStatusLog(QStringLiteral("debug"), QStringLiteral("***** END OF ROWSET DUMP *****"));
+    });
+}
+
+void DRowSet::LogSearch(qint32 index, qint32 target, qint32 test)
+{
+    logger->EmitToStatusLog(QStringLiteral("RowSearch"),
+        QStringLiteral("index=%1,   target=%2,   test=%3").arg(index).arg(target).arg(test)
+            + (target == test ? QStringLiteral(",    PASS") : QStringLiteral(",    FAIL")));
+}
