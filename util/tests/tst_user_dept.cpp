@@ -9,7 +9,7 @@
 #include "util/f_user_expired.h"
 #include "util/globals.h"
 
-#include <functional>
+#include <utility>
 
 namespace {
 
@@ -20,6 +20,8 @@ protected:
     void SetUp() override
     {
         UtilTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         run(QStringLiteral("INSERT INTO users (userkey, username) VALUES (7, 'nurse')"));
         run(QStringLiteral("INSERT INTO department (departmentkey, department_name) VALUES (3, 'ICU')"));
         ASSERT_TRUE(sqlca.commit());
@@ -42,11 +44,13 @@ protected:
                 { *dept3 });
         ASSERT_TRUE(sqlca.commit());
     }
-    // Runs `check` with expiries relative to the server's now (in seconds; nothing: null) until
-    // the server's second did not change meanwhile, so "equal to now" really is equal.
-    void atNow(std::optional<int> offset1, std::optional<int> offset3, const std::function<void()>& check)
+    // Sets expiries relative to the server's now (in seconds; nothing: null) and answers what
+    // `measure` saw, taken again until the server's second did not change meanwhile, so "equal to
+    // now" really is equal (an attempt across a second's change is discarded, not judged).
+    template <typename Measure>
+    auto atNow(std::optional<int> offset1, std::optional<int> offset3, const Measure& measure)
     {
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        for (int attempt = 0; attempt < 50; ++attempt) {
             const QDateTime now = f_getsystemdate();
             const auto at = [&](std::optional<int> offset) -> std::optional<QVariant> {
                 if (!offset)
@@ -55,11 +59,12 @@ protected:
                                         : QVariant(now.addSecs(*offset));
             };
             assign(at(offset1), at(offset3));
-            check();
+            auto seen = measure();
             if (f_getsystemdate() == now)
-                return;
+                return seen;
         }
-        FAIL() << "the server's second changed during every attempt";
+        ADD_FAILURE() << "the server's second changed during every attempt";
+        return decltype(measure())();
     }
     static constexpr int kNull = 1 << 30;
 };
@@ -85,11 +90,13 @@ TEST_P(UserDept, OneDepartment)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        atNow(c.expiry, std::nullopt, [&] {
-            QString message = QStringLiteral("untouched");
-            EXPECT_EQ(f_check_user_dept(kUser, 1, message), c.result);
-            EXPECT_EQ(message, c.message);
+        const auto [result, message] = atNow(c.expiry, std::nullopt, [&] {
+            QString text = QStringLiteral("untouched");
+            const qint16 answer = f_check_user_dept(kUser, 1, text);
+            return std::pair { answer, text };
         });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(message, c.message);
     }
     EXPECT_TRUE(textLogLines().isEmpty()) << textLogLines().join(u'\n').toStdString();
 
@@ -149,10 +156,10 @@ TEST_P(UserDept, ExpiredOnlyWhenEveryAssignmentHasExpired)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        atNow(c.dept1, c.dept3, [&] { EXPECT_EQ(f_user_expired(kUser), c.expired); });
+        EXPECT_EQ(atNow(c.dept1, c.dept3, [&] { return f_user_expired(kUser); }), c.expired);
     }
     // A database failure never makes a user expired.
-    atNow(-1, std::nullopt, [] {});
+    atNow(-1, std::nullopt, [] { return 0; });
     run(QStringLiteral("ALTER TABLE userdept RENAME TO userdept_gone"));
     ASSERT_TRUE(sqlca.commit());
     EXPECT_FALSE(f_user_expired(kUser));
