@@ -44,12 +44,13 @@ qint16 u_ds::uf_set_texts(const rt::Nullable<QString>& title, const rt::Nullable
     return 1;
 }
 
-long u_ds::updateStart()
+GridEventInt u_ds::updateStart()
 {
     return updatestart();
 }
 
-long u_ds::dbError(long code, const QString& text, const QString& statement, grid::Buffer buffer, int row)
+GridEventInt u_ds::dbError(
+    GridEventInt code, const QString& text, const QString& statement, grid::Buffer buffer, int row)
 {
     // The engine may hand over its transaction's own fields, which the rollback clears: the event
     // keeps copies.

@@ -22,9 +22,9 @@
 //   SetItem's answer (-1), without a message box: a store has no item-error event to answer.
 // The store is not copyable; it lives on the GUI thread.
 
+#include "ancestor/GridEventInt.h"
 #include "platform/core/Nullable.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/grid/DataGridEvents.h"
 
 #include <QObject>
 #include <QString>
@@ -52,7 +52,7 @@ public:
     qint16 uf_set_texts(const rt::Nullable<QString>& title, const rt::Nullable<QString>& second);
 
 private:
-    long updateStart() override;
-    long dbError(
-        long code, const QString& text, const QString& statement, grid::Buffer buffer, int row) override;
+    GridEventInt updateStart() override;
+    GridEventInt dbError(GridEventInt code, const QString& text, const QString& statement,
+        grid::Buffer buffer, int row) override;
 };

@@ -217,29 +217,30 @@ qint32 u_dw::dberror(
     return 1;
 }
 
-long u_dw::retrieveStart()
+GridEventInt u_dw::retrieveStart()
 {
     return retrievestart();
 }
 
-long u_dw::retrieveEnd(long rows)
+GridEventInt u_dw::retrieveEnd(GridEventInt rows)
 {
     retrieveend(qint32(rows));
     return 0;
 }
 
-long u_dw::updateStart()
+GridEventInt u_dw::updateStart()
 {
     return updatestart();
 }
 
-long u_dw::updateEnd(long inserted, long updated, long deleted)
+GridEventInt u_dw::updateEnd(GridEventInt inserted, GridEventInt updated, GridEventInt deleted)
 {
     updateend(qint32(inserted), qint32(updated), qint32(deleted));
     return 0;
 }
 
-long u_dw::dbError(long code, const QString& text, const QString& statement, grid::Buffer buffer, int row)
+GridEventInt u_dw::dbError(
+    GridEventInt code, const QString& text, const QString& statement, grid::Buffer buffer, int row)
 {
     // The engine may hand over its transaction's own fields, which the rollback clears: the event
     // keeps copies.

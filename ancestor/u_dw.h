@@ -68,9 +68,9 @@
 // functions below (SetSort, Sort, SelectRow, SetItem, SetItemStatus) change the engine and redraw.
 
 #include "ancestor/GridAncestor.h"
+#include "ancestor/GridEventInt.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/Nullable.h"
-#include "platform/grid/DataGridEvents.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -192,12 +192,12 @@ public:
 
 private:
     // grid::DataGridEvents: the engine's database events become the grid's events.
-    long retrieveStart() override;
-    long retrieveEnd(long rows) override;
-    long updateStart() override;
-    long updateEnd(long inserted, long updated, long deleted) override;
-    long dbError(
-        long code, const QString& text, const QString& statement, grid::Buffer buffer, int row) override;
+    GridEventInt retrieveStart() override;
+    GridEventInt retrieveEnd(GridEventInt rows) override;
+    GridEventInt updateStart() override;
+    GridEventInt updateEnd(GridEventInt inserted, GridEventInt updated, GridEventInt deleted) override;
+    GridEventInt dbError(GridEventInt code, const QString& text, const QString& statement,
+        grid::Buffer buffer, int row) override;
 
     void captureItem();
     void restoreCapturedItem();
