@@ -1,8 +1,9 @@
 // The grid's expression language: compile any text against a small grid with nulls, then use it
 // as Find, Filter and a Match pattern. Nothing may crash, hang or grow without bound.
-#include "fuzz/FuzzGrid.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/Pattern.h"
+
+#include "fuzz/FuzzGrid.h"
 
 #include <QString>
 
