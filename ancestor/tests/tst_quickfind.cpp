@@ -70,7 +70,9 @@ TEST(QuickFind, TermMatchesTheStartCaseBlindAndStaysInsideItsLiteral)
     struct Case {
         const char* column;
         const char* text;
-        int found; // 0: not found; -1: no valid pattern (both are "not found" to the callers)
+        // 0: no row found, or no valid pattern (the engine may answer either: both are "not
+        // found" to the callers); -1: no valid pattern
+        int found;
     };
     const Case cases[] = {
         { "name", "SMI", 3 }, { "name", "sm", 1 }, { "name", "mit", 0 }, // anchored at the start
@@ -84,6 +86,6 @@ TEST(QuickFind, TermMatchesTheStartCaseBlindAndStaysInsideItsLiteral)
         const QString term
             = quickfind::startsWithTerm(QString::fromUtf8(c.column), QString::fromUtf8(c.text));
         const int found = g.Find(term, 1, g.RowCount());
-        EXPECT_EQ(c.found == 0 ? std::min(found, 0) : found, c.found) << term.toStdString();
+        EXPECT_EQ(c.found == 0 && found < 0 ? 0 : found, c.found) << term.toStdString();
     }
 }

@@ -306,6 +306,8 @@ TEST_P(DropDownGrid, WithoutSetupTheListStepsAreSkippedAndLoggedOnce)
     EXPECT_FALSE(grid->iuo_filter);
 }
 
-UTIL_BACKENDS(DropDownGrid);
+INSTANTIATE_TEST_SUITE_P(Backends, DropDownGrid,
+    ::testing::Values(sqltest::Kind::Sqlite, sqltest::Kind::Postgres),
+    [](const auto& p) { return std::string(sqltest::kindName(p.param)); });
 
 #include "tst_u_dddw.moc"

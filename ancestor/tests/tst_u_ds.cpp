@@ -190,6 +190,8 @@ TEST_P(GridAncestorsDatabase, GridRollsBackItsOwnTransactionAndShowsItsWork)
     g_frame = nullptr;
 }
 
-UTIL_BACKENDS(GridAncestorsDatabase);
+INSTANTIATE_TEST_SUITE_P(Backends, GridAncestorsDatabase,
+    ::testing::Values(sqltest::Kind::Sqlite, sqltest::Kind::Postgres),
+    [](const auto& p) { return std::string(sqltest::kindName(p.param)); });
 
 #include "tst_u_ds.moc"
