@@ -4,6 +4,8 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/Pattern.h"
 
+#include "fuzz/FuzzGrid.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -14,9 +16,7 @@ namespace {
 
 grid::DataGrid& fixture()
 {
-    static std::unique_ptr<grid::DataGrid> g = [] {
-        auto grid = std::make_unique<grid::DataGrid>();
-        grid->setDefinition(grid::Definition::parse(R"json({"name": "fuzz_rows", "objects": [
+    static const std::unique_ptr<grid::DataGrid> g = fuzzGrid(R"json({"name": "fuzz_rows", "objects": [
             {"type": "column", "name": "id", "coltype": "number"},
             {"type": "column", "name": "name", "coltype": "char(20)"},
             {"type": "column", "name": "qty", "coltype": "decimal(2)"},
@@ -27,9 +27,7 @@ grid::DataGrid& fixture()
             {"type": "compute", "name": "c", "expression": "qty * 2"}],
           "rows": [[1, "Smith", "7.50", "2024-01-15", "2024-01-15 10:30:00", "09:05", "0.5"],
                    [2, null, null, null, null, null, null],
-                   [3, "O'Brien~", "-3", "1999-12-31", "2000-01-01 00:00:00", "23:59:59", "-2"]]})json"));
-        return grid;
-    }();
+                   [3, "O'Brien~", "-3", "1999-12-31", "2000-01-01 00:00:00", "23:59:59", "-2"]]})json");
     return *g;
 }
 
