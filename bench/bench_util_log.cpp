@@ -1,15 +1,54 @@
 // f_log storing error-log rows in SQLite, against the cheapest way to store the same row: one
 // prepared INSERT and a COMMIT per row straight through sqlite3 on a file of the same schema.
-// f_log does more per row by design (two server-time reads, a key from the sequence, the text
-// log line), so the figure to watch is its rate as a share of the raw rate.
+// f_log does more per row by design (the server time, a key from the sequence, the text log
+// line), so the figure to watch is its rate as a share of the raw rate. Each benchmark runs
+// twice: with the database on disk (the COMMIT waits for the disk, so wall time is what counts)
+// and on tmpfs (no wait for the disk, so what the layer and f_log cost per row shows).
+//
+// The disk folder is RT_BENCH_DISK_DIR or the current folder, the tmpfs folder RT_BENCH_TMPFS_DIR
+// or /dev/shm; a folder on the wrong kind of file system skips the benchmark with an error.
 #include "util/f_log.h"
 #include "util/globals.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <linux/magic.h>
 #include <sqlite3.h>
+#include <sys/vfs.h>
+
+#include <memory>
 
 namespace {
+
+enum Where { OnDisk = 0, OnTmpfs = 1 };
+
+bool isTmpfs(const QString& path)
+{
+    struct statfs fs { };
+    return ::statfs(QFile::encodeName(path).constData(), &fs) == 0 && fs.f_type == TMPFS_MAGIC;
+}
+
+// A fresh folder on the kind of file system the benchmark's argument names, or null (the
+// benchmark is then skipped with the reason).
+std::unique_ptr<QTemporaryDir> benchFolder(benchmark::State& state)
+{
+    const bool tmpfs = state.range(0) == OnTmpfs;
+    state.SetLabel(tmpfs ? "tmpfs" : "disk");
+    const QString base = tmpfs ? qEnvironmentVariable("RT_BENCH_TMPFS_DIR", QStringLiteral("/dev/shm"))
+                               : qEnvironmentVariable("RT_BENCH_DISK_DIR", QDir::currentPath());
+    if (isTmpfs(base) != tmpfs) {
+        state.SkipWithError(tmpfs ? "the tmpfs folder is not on tmpfs (set RT_BENCH_TMPFS_DIR)"
+                                  : "the disk folder is on tmpfs (set RT_BENCH_DISK_DIR)");
+        return nullptr;
+    }
+    auto dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/bench-log-XXXXXX"));
+    if (!dir->isValid()) {
+        state.SkipWithError("cannot make a folder for the database");
+        return nullptr;
+    }
+    return dir;
+}
 
 // A database file made by the layer, so both sides run on the same schema and settings.
 QString makeDatabase(const QTemporaryDir& dir)
@@ -24,8 +63,10 @@ QString makeDatabase(const QTemporaryDir& dir)
 
 void BM_RawInsertCommit(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    const QByteArray path = makeDatabase(dir).toUtf8();
+    const auto dir = benchFolder(state);
+    if (!dir)
+        return;
+    const QByteArray path = makeDatabase(*dir).toUtf8();
     sqlite3* db = nullptr;
     sqlite3_open(path.constData(), &db);
     sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
@@ -53,10 +94,12 @@ void BM_RawInsertCommit(benchmark::State& state)
 // The same row through the transaction object alone: what the database layer costs.
 void BM_LayerInsertCommit(benchmark::State& state)
 {
-    QTemporaryDir dir;
+    const auto dir = benchFolder(state);
+    if (!dir)
+        return;
     sql::Transaction t;
     t.DBMS = QStringLiteral("SQLite");
-    t.Database = makeDatabase(dir);
+    t.Database = makeDatabase(*dir);
     t.connect();
     qint32 key = 1;
     for (auto _ : state) {
@@ -74,16 +117,18 @@ void BM_LayerInsertCommit(benchmark::State& state)
 
 void BM_FLogRow(benchmark::State& state)
 {
-    QTemporaryDir dir;
+    const auto dir = benchFolder(state);
+    if (!dir)
+        return;
     sqlca.DBMS = QStringLiteral("SQLite");
-    sqlca.Database = makeDatabase(dir);
+    sqlca.Database = makeDatabase(*dir);
     sqlca.connect();
-    g_app_path = dir.path();
+    g_app_path = dir->path();
     g_log_file = QStringLiteral("bench.log");
     g_log_generations = 3;
     g_date_format = QStringLiteral("mm/dd/yyyy");
     g_log_errorkey = 100;
-    g_offline_log_folder = dir.path();
+    g_offline_log_folder = dir->path();
     g_offline_log_file = QStringLiteral("offline.log");
     for (auto _ : state)
         f_log(QStringLiteral("1"), QStringLiteral("Bench"), QStringLiteral("bench"), QStringLiteral("run"),
@@ -94,7 +139,18 @@ void BM_FLogRow(benchmark::State& state)
 
 } // namespace
 
-// Wall time: the COMMIT waits for the disk, which is most of the cost.
-BENCHMARK(BM_RawInsertCommit)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_LayerInsertCommit)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_FLogRow)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+// Wall time is the figure (the COMMIT waits for the disk); CPU time beside it shows the work.
+// Raw, layer and f_log alternate per place so that a change of machine load hits all three alike.
+BENCHMARK(BM_RawInsertCommit)
+    ->Arg(OnDisk)
+    ->Arg(OnTmpfs)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+BENCHMARK(BM_LayerInsertCommit)
+    ->Arg(OnDisk)
+    ->Arg(OnTmpfs)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+BENCHMARK(BM_FLogRow)->Arg(OnDisk)->Arg(OnTmpfs)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
