@@ -5,7 +5,10 @@
 #                                   port of 127.0.0.1 and write STATE_DIR/env (mode 0600):
 #                                   RT_PG_HOST, RT_PG_PORT, RT_PG_USER, RT_PG_PASSWORD, RT_PG_DATADIR
 #   pg-cluster.sh stop STATE_DIR    stop that server and remove its folder and STATE_DIR/env
-#   pg-cluster.sh run COMMAND...    start, run COMMAND with the RT_PG_* settings exported, stop
+#   pg-cluster.sh restart STATE_DIR kill that server at once (as a crash would) and start it again
+#                                   on the same port and folder (the load test's --restart)
+#   pg-cluster.sh run COMMAND...    start, run COMMAND with the RT_PG_* settings exported (and
+#                                   RT_PG_ENV naming the env file), stop
 #
 # The server listens on loopback only, its socket lives in its private folder, and every login
 # needs the password generated here (scram-sha-256), which only the env file holds. When run as
@@ -94,7 +97,22 @@ stop() {
   echo "pg-cluster: stopped"
 }
 
+restart() {
+  local state=$1
+  [ -f "$state/env" ] || { echo "pg-cluster: no server in $state" >&2; return 1; }
+  local datadir
+  datadir=$(sed -n 's/^RT_PG_DATADIR=//p' "$state/env")
+  case "$datadir" in
+    /tmp/rt-pg.*/data) ;;
+    *) echo "pg-cluster: unexpected data folder '$datadir'" >&2; return 1 ;;
+  esac
+  # "restart" starts the server with the options of its last start (postmaster.opts).
+  as_owner "$PG_BIN/pg_ctl" -D "$datadir" -l "$(dirname "$datadir")/server.log" -m immediate -w -t 60 \
+    restart >/dev/null
+}
+
 case "${1:-}" in
+  restart) restart "${2:?state folder}" ;;
   start) start "${2:?state folder}" ;;
   stop) stop "${2:?state folder}" ;;
   run)
@@ -107,11 +125,12 @@ case "${1:-}" in
       # shellcheck disable=SC1091
       . "$state/env"
       set +a
+      export RT_PG_ENV="$state/env"
     fi
     "$@"
     ;;
   *)
-    echo "usage: $0 start STATE_DIR | stop STATE_DIR | run COMMAND..." >&2
+    echo "usage: $0 start STATE_DIR | stop STATE_DIR | restart STATE_DIR | run COMMAND..." >&2
     exit 2
     ;;
 esac

@@ -15,17 +15,22 @@ int LockedFileOpen::open(const QString& path, os::FileMode mode, int retryForMs)
     os::FileOpenOptions options;
     options.lock = true;
     options.lineEnd = os::LineEnd::CrLf;
+    int handle = -1;
+    retry([&] { return (handle = os::FileOpen(path, mode, options)) > 0; },
+        [&] { return os::FileExists(path); }, retryForMs);
+    return handle;
+}
+
+bool LockedFileOpen::retry(
+    const std::function<bool()>& attempt, const std::function<bool()>& stillWorthWaiting, int retryForMs)
+{
     const qint64 until = os::MonotonicMilliseconds() + retryForMs;
     unsigned pauseUs = 50;
     for (;;) {
-        const int handle = os::FileOpen(path, mode, options);
-        if (handle > 0)
-            return handle;
-        // A missing file or folder does not appear by waiting; only a lock goes away.
-        if (!os::FileExists(path))
-            return -1;
-        if (os::MonotonicMilliseconds() >= until)
-            return -1;
+        if (attempt())
+            return true;
+        if (!stillWorthWaiting() || os::MonotonicMilliseconds() >= until)
+            return false;
         QThread::usleep(pauseUs);
         pauseUs = qMin(pauseUs * 2, 2000u);
     }

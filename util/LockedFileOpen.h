@@ -7,6 +7,8 @@
 
 #include "platform/os/LineFile.h"
 
+#include <functional>
+
 class LockedFileOpen {
 public:
     static constexpr int kRetryForMs = 2000;
@@ -19,4 +21,10 @@ public:
     // log rotating, the offline file rewritten) is guarded by this lock, which stays put.
     static int lockBeside(const QString& path, int retryForMs = kRetryForMs);
     static QString lockPath(const QString& path) { return path + QStringLiteral(".lock"); }
+
+    // Calls attempt until it succeeds, with growing pauses, for retryForMs at most; gives up at
+    // once when stillWorthWaiting says a retry cannot help (a missing file does not appear by
+    // waiting; only a lock goes away). Answers whether an attempt succeeded.
+    static bool retry(const std::function<bool()>& attempt, const std::function<bool()>& stillWorthWaiting,
+        int retryForMs = kRetryForMs);
 };

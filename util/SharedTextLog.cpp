@@ -4,19 +4,92 @@
 #include "util/TextLogRotation.h"
 
 #include "platform/os/LineFile.h"
+#include "platform/os/WriteAll.h"
 
 #include <QFile>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// One file kept open by name, with the identity it had when opened.
+struct HeldFile {
+    QByteArray path;
+    int fd = -1;
+    dev_t dev = 0;
+    ino_t ino = 0;
+
+    bool isOpen() const { return fd >= 0; }
+    bool sameAs(const struct stat& st) const { return isOpen() && st.st_dev == dev && st.st_ino == ino; }
+    void close()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    bool open(const QByteArray& name)
+    {
+        close();
+        path = name;
+        fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        struct stat st { };
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            close();
+            return false;
+        }
+        dev = st.st_dev;
+        ino = st.st_ino;
+        return true;
+    }
+};
+
+std::mutex g_guard; // the held files are one per process, whichever thread logs
+HeldFile g_lock;
+HeldFile g_log;
+
+// Takes the lock beside the log, opening (or, when its name leads elsewhere now, reopening) the
+// lock file. False when it cannot be opened or stays locked by another program.
+bool takeLock(const QByteArray& lockName)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!g_lock.isOpen() || g_lock.path != lockName) {
+            if (!g_lock.open(lockName))
+                return false;
+        }
+        const bool locked = LockedFileOpen::retry([] { return ::flock(g_lock.fd, LOCK_EX | LOCK_NB) == 0; },
+            [&] { return ::access(lockName.constData(), F_OK) == 0; });
+        if (!locked)
+            return false;
+        // A lock on a file that no longer bears the name guards nothing: others lock the new one.
+        struct stat st { };
+        if (::stat(lockName.constData(), &st) == 0 && g_lock.sameAs(st))
+            return true;
+        g_lock.close();
+    }
+    return false;
+}
+
+} // namespace
 
 qint64 SharedTextLog::write(const QString& appPath, const QString& logFile, std::optional<int> generations,
     const std::optional<QString>& line)
 {
     const QString log = TextLogRotation::logPath(appPath, logFile);
-    const int lockHandle = LockedFileOpen::lockBeside(log);
-    const qint64 length = os::FileLength(log);
-    if (lockHandle <= 0)
-        return length; // held by another program for too long: the line is lost
+    const QByteArray logName = QFile::encodeName(log);
+    const std::lock_guard<std::mutex> guard(g_guard);
+    if (!takeLock(QFile::encodeName(LockedFileOpen::lockPath(log)))) {
+        g_lock.close();
+        return os::FileLength(log); // held by another program for too long: the line is lost
+    }
+    struct stat st { };
+    const bool exists = ::stat(logName.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    const qint64 length = exists ? qint64(st.st_size) : -1;
+    bool current = exists && g_log.path == logName && g_log.sameAs(st);
     if (TextLogRotation::needsRotation(length, generations)) {
         const auto steps = TextLogRotation::plan(appPath, logFile, generations, os::FileExists);
         for (const auto& step : steps) {
@@ -25,14 +98,18 @@ qint64 SharedTextLog::write(const QString& appPath, const QString& logFile, std:
             else
                 os::FileDelete(step.from);
         }
+        current = false;
     }
+    if (!current)
+        g_log.close();
     if (line) {
-        const int h = os::FileOpen(log, os::FileMode::Append);
-        if (h > 0) {
-            os::FileWrite(h, *line);
-            os::FileClose(h);
+        if (g_log.isOpen() || g_log.open(logName)) {
+            const QByteArray bytes = line->toUtf8() + "\r\n";
+            // One write call per line: with O_APPEND the line lands whole even when other programs append
+            // too.
+            os::writeAll(g_log.fd, bytes.constData(), bytes.size());
         }
     }
-    os::FileClose(lockHandle);
+    ::flock(g_lock.fd, LOCK_UN);
     return length;
 }

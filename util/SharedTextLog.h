@@ -4,6 +4,11 @@
 // shifting and appending happen under one lock (a lock file beside the log, so the lock
 // survives the log being renamed away), so two programs never rotate at once and a line
 // lands whole in exactly one file.
+//
+// A program keeps the lock file and the log open between lines, so that a line costs a lock,
+// a look at the two names, one write and an unlock rather than two opens and two closes on
+// every entry. Under the lock it checks that the names still lead to the files it holds: a log
+// that another program rotated away, or a lock file that was removed, is opened afresh.
 
 #include <QString>
 #include <optional>

@@ -49,9 +49,10 @@ void f_log(const rt::Nullable<QString>& level, const rt::Nullable<QString>& cate
     if (g_log_level && entry.level.number > *g_log_level)
         return;
 
+    // One reading of the server's time serves the text line, the row and the offline record.
     const QDateTime now = f_getsystemdate();
     const LogStamp stamp = LogStamp::of(now);
-    f_logger(QString(), QString::number(entry.level.number), QString(), entry.logText, QString());
+    writeTextLogLine(stamp, QString::number(entry.level.number), entry.logText, QString());
 
     if (!entry.level.wantsTableRow() || g_log_busy)
         return;

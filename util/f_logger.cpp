@@ -9,8 +9,13 @@
 int f_logger(const QString& /*path*/, const rt::Nullable<QString>& level, const QString& /*reserved*/,
     const rt::Nullable<QString>& text, const rt::Nullable<QString>& tail)
 {
-    const LogStamp stamp = LogStamp::of(f_getsystemdate());
+    writeTextLogLine(LogStamp::of(f_getsystemdate()), level, text, tail);
+    return 1;
+}
+
+void writeTextLogLine(const LogStamp& stamp, const rt::Nullable<QString>& level,
+    const rt::Nullable<QString>& text, const rt::Nullable<QString>& tail)
+{
     const auto line = TextLogRotation::formatLine(stamp.dateText, stamp.timeText, level, text, tail);
     g_log_file_length = SharedTextLog::write(g_app_path, g_log_file, g_log_generations, line);
-    return 1;
 }

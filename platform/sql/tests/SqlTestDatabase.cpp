@@ -1,6 +1,7 @@
 #include "platform/sql/tests/SqlTestDatabase.h"
 
 #include "platform/sql/Schema.h"
+#include "testsupport/PgClusterSettings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -66,18 +67,7 @@ const PgServer& pgServer()
 {
     static const PgServer server = [] {
         PgServer s;
-        QHash<QString, QString> v;
-        for (const char* key : { "RT_PG_HOST", "RT_PG_PORT", "RT_PG_USER", "RT_PG_PASSWORD" })
-            if (qEnvironmentVariableIsSet(key))
-                v.insert(QString::fromLatin1(key), qEnvironmentVariable(key));
-        QFile file(qEnvironmentVariable("RT_PG_ENV"));
-        if (!file.fileName().isEmpty() && file.open(QIODevice::ReadOnly)) {
-            for (const QByteArray& line : file.readAll().split('\n')) {
-                const qsizetype eq = line.indexOf('=');
-                if (eq > 0)
-                    v.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)).trimmed());
-            }
-        }
+        const QHash<QString, QString> v = testsupport::pgClusterSettings();
         s.host = v.value(QStringLiteral("RT_PG_HOST"));
         s.port = v.value(QStringLiteral("RT_PG_PORT"));
         s.user = v.value(QStringLiteral("RT_PG_USER"));
