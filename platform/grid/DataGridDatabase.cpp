@@ -139,7 +139,8 @@ qint32 DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
         return -1;
     if (!m_trans)
         return fail(sql::code::kNotConnected, QStringLiteral("No transaction is set for the grid"));
-    std::unique_ptr<sql::RowCursor> cursor = m_trans->retrieve(m_def->retrieveSql, inputs);
+    std::unique_ptr<sql::RowCursor> cursor
+        = m_trans->retrieve(m_def->retrieveSql, inputs, sql::Transaction::Fetch::Blocks);
     if (!cursor)
         return fail(m_trans->SQLDBCode, m_trans->SQLErrText);
     if (m_observer)
