@@ -4,7 +4,8 @@
 // bytes (8 per integer, 8 per decimal as a scaled 64-bit integer, 8 per date-time, 2 per UTF-16
 // character of text) and against their UTF-8 bytes.
 // BM_RetrieveGridVsRaw runs one raw pass and one grid pass in every iteration, so that both see
-// the same machine load, and reports the ratio of their summed times (ratio_to_raw_loop).
+// the same machine load, and reports the ratio of their summed times (ratio_to_raw_loop), wall
+// and CPU (cpu_ratio_to_raw_loop).
 // Run from the release build: build/<dir>/bench/bench_grid_retrieve.
 #include "bench/sqlite_fixture.h"
 #include "platform/grid/DataGrid.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -59,6 +61,14 @@ void BM_RetrieveRaw(benchmark::State& state)
 }
 BENCHMARK(BM_RetrieveRaw)->Unit(benchmark::kMillisecond);
 
+// CPU seconds of this thread (the retrieval runs on it alone).
+double cpuSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
 std::shared_ptr<const grid::Definition> benchDefinition()
 {
     static auto def = [] {
@@ -93,20 +103,24 @@ void BM_RetrieveGridVsRaw(benchmark::State& state)
     g->setDataObject(QStringLiteral("bench_retrieve"));
     g->SetTransObject(&t);
     g->Retrieve();
-    double rawSeconds = 0, gridSeconds = 0;
+    double rawSeconds = 0, gridSeconds = 0, rawCpu = 0, gridCpu = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
+        double cpu0 = cpuSeconds();
         clock.start();
         benchmark::DoNotOptimize(bench_sqlite::rawPass(st));
         const qint64 raw = clock.nsecsElapsed();
+        rawCpu += cpuSeconds() - cpu0;
         if (fresh) {
             g = std::make_unique<grid::DataGrid>();
             g->setDataObject(QStringLiteral("bench_retrieve"));
             g->SetTransObject(&t);
         }
+        cpu0 = cpuSeconds();
         clock.restart();
         const long n = g->Retrieve();
         const qint64 grid = clock.nsecsElapsed();
+        gridCpu += cpuSeconds() - cpu0;
         if (n != kRows)
             state.SkipWithError("retrieve failed");
         rawSeconds += double(raw) / 1e9;
@@ -115,7 +129,10 @@ void BM_RetrieveGridVsRaw(benchmark::State& state)
     }
     state.counters["raw_ms"] = rawSeconds * 1e3 / double(state.iterations());
     state.counters["grid_ms"] = gridSeconds * 1e3 / double(state.iterations());
+    state.counters["raw_cpu_ms"] = rawCpu * 1e3 / double(state.iterations());
+    state.counters["grid_cpu_ms"] = gridCpu * 1e3 / double(state.iterations());
     state.counters["ratio_to_raw_loop"] = gridSeconds / rawSeconds;
+    state.counters["cpu_ratio_to_raw_loop"] = gridCpu / rawCpu;
     sqlite3_finalize(st);
     sqlite3_close(db);
 }

@@ -27,6 +27,8 @@
 //     retrieval ends there and answers -1 without retrieveend: its rows are gone.
 //   - When the grid is destroyed between two steps (its window closed), Retrieve answers -1 and
 //     touches nothing of it again.
+//   - On the server such a retrieval reads through a cursor, a block at a time, and statements
+//     may run on the same transaction between steps (see PostgresBackend.h).
 #include "platform/grid/DataGrid.h"
 
 #include "platform/grid/DataGridEvents.h"
@@ -139,7 +141,11 @@ qint32 DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
         return -1;
     if (!m_trans)
         return fail(sql::code::kNotConnected, QStringLiteral("No transaction is set for the grid"));
-    std::unique_ptr<sql::RowCursor> cursor = m_trans->retrieve(m_def->retrieveSql, inputs);
+    // With a watcher the rows come from the server a block at a time, so that the first ones
+    // show at once and a cancel stops the reading; without one, reading the whole result in one
+    // exchange is faster (measured: a few rows or a few thousand).
+    std::unique_ptr<sql::RowCursor> cursor = m_trans->retrieve(m_def->retrieveSql, inputs,
+        m_observer ? sql::Transaction::Fetch::Blocks : sql::Transaction::Fetch::Whole);
     if (!cursor)
         return fail(m_trans->SQLDBCode, m_trans->SQLErrText);
     if (m_observer)

@@ -64,6 +64,15 @@ public:
     virtual std::unique_ptr<RowCursor> run(
         const Dialect::Rendered& statement, const QVariantList& values, DbStatus& status, qint64& rowsChanged)
         = 0;
+    // Runs a query whose rows are read a block at a time while other statements may run between
+    // blocks (a long retrieval that shows its first rows early and can stop part-way). Backends
+    // that read rows lazily anyway answer it as run().
+    virtual std::unique_ptr<RowCursor> stream(
+        const Dialect::Rendered& statement, const QVariantList& values, DbStatus& status)
+    {
+        qint64 changed = 0;
+        return run(statement, values, status, changed);
+    }
     // Number of result columns of a statement, -1 on failure.
     virtual int describe(const Dialect::Rendered& statement, DbStatus& status) = 0;
     // Calls a stored procedure or database function by its (checked) name.

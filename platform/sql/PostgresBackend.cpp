@@ -6,7 +6,9 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <deque>
 #include <libpq-fe.h>
+#include <utility>
 #include <vector>
 
 namespace sql {
@@ -45,26 +47,12 @@ ColumnKind kindOfType(Oid type)
     }
 }
 
-class PgCursor : public RowCursor {
+// Reads the rows of one result; a streamed query moves it from block to block.
+class PgRows : public RowCursor {
 public:
-    explicit PgCursor(PGresult* result)
-        : m_result(result)
-        , m_rows(PQntuples(result))
-        , m_columns(PQnfields(result))
-    {
-    }
-    ~PgCursor() override { PQclear(m_result); }
-
     int columnCount() const override { return m_columns; }
     QString columnName(int column) const override { return QString::fromUtf8(PQfname(m_result, column)); }
     ColumnKind columnKind(int column) const override { return kindOfType(PQftype(m_result, column)); }
-    bool next() override
-    {
-        if (m_row + 1 >= m_rows)
-            return false;
-        ++m_row;
-        return true;
-    }
     bool isNull(int column) const override { return PQgetisnull(m_result, m_row, column); }
     qint64 toInt64(int column) const override
     {
@@ -86,11 +74,36 @@ public:
         return typedValue(column, columnKind(column));
     }
 
+protected:
+    ~PgRows() override { PQclear(m_result); }
+    // Reads `result` from its start; the previous result is freed.
+    void show(PGresult* result)
+    {
+        PQclear(m_result);
+        m_result = result;
+        m_rows = PQntuples(result);
+        m_columns = PQnfields(result);
+        m_row = -1;
+    }
+    bool nextInResult()
+    {
+        if (m_row + 1 >= m_rows)
+            return false;
+        ++m_row;
+        return true;
+    }
+
 private:
-    PGresult* m_result;
-    int m_rows;
-    int m_columns;
+    PGresult* m_result = nullptr;
+    int m_rows = 0;
+    int m_columns = 0;
     int m_row = -1;
+};
+
+class PgCursor final : public PgRows {
+public:
+    explicit PgCursor(PGresult* result) { show(result); }
+    bool next() override { return nextInResult(); }
 };
 
 // The text reported for a failed statement: the server's primary message and its SQLSTATE. It
@@ -125,6 +138,70 @@ bool isConnectionState(const QByteArray& s)
 }
 
 } // namespace
+
+// A query read through a server-side cursor, a block at a time (see the header). The blocks that
+// have arrived wait in m_blocks; the backend adds to them and closes the cursor.
+class PgStream final : public PgRows {
+public:
+    PgStream(PostgresBackend& backend, QByteArray name)
+        : m_backend(&backend)
+        , m_name(std::move(name))
+    {
+    }
+    ~PgStream() override
+    {
+        if (m_backend)
+            m_backend->endStream(*this);
+        for (PGresult* block : m_blocks)
+            PQclear(block);
+    }
+
+    bool next() override
+    {
+        for (;;) {
+            if (nextInResult())
+                return true;
+            if (!m_blocks.empty()) {
+                show(m_blocks.front());
+                m_blocks.pop_front();
+                continue;
+            }
+            if (!m_failure.ok()) {
+                const DbStatus failure = std::exchange(m_failure, DbStatus {});
+                fail(failure.code, failure.text);
+                return false;
+            }
+            if (m_done)
+                return false;
+            if (!m_backend) {
+                fail(code::kNotConnected, QStringLiteral("Not connected to the database"));
+                return false;
+            }
+            DbStatus status;
+            if (!m_backend->fetchMore(*this, status) && m_failure.ok())
+                m_failure = status;
+        }
+    }
+
+private:
+    friend class PostgresBackend;
+
+    // The first block arrived: its columns describe the rows before any is read.
+    void showFirst()
+    {
+        show(m_blocks.front());
+        m_blocks.pop_front();
+    }
+
+    PostgresBackend* m_backend; // null once the connection closed
+    QByteArray m_name;
+    std::deque<PGresult*> m_blocks;
+    int m_asked = 0; // rows the fetch on its way asked for
+    int m_nextBlock = PostgresBackend::kFirstBlock;
+    bool m_open = true; // the cursor exists on the server
+    bool m_done = false; // no block is left to ask for
+    DbStatus m_failure; // reported when the rows before it have been read
+};
 
 long PostgresBackend::mapSqlState(const QByteArray& s, Dialect::Kind kind, bool deleting)
 {
@@ -199,11 +276,22 @@ bool PostgresBackend::open(const ConnectSettings& settings, DbStatus& status)
 
 void PostgresBackend::close()
 {
-    if (m_conn && !m_lost && m_inTransaction) {
+    if (m_conn && !m_lost && m_inFlight) {
+        while (PGresult* r = PQgetResult(m_conn))
+            PQclear(r);
+    }
+    m_inFlight = nullptr;
+    // Streams still read go on with the blocks they hold, then report the lost connection.
+    for (PgStream* s : std::exchange(m_streams, {})) {
+        s->m_backend = nullptr;
+        s->m_open = false;
+    }
+    if (m_conn && !m_lost && (m_inTransaction || m_streamTransaction)) {
         PQclear(PQexec(m_conn, "ROLLBACK"));
     }
     m_conn = nullptr;
     m_inTransaction = false;
+    m_streamTransaction = false;
     m_lost = false;
     if (QSqlDatabase::contains(m_connection)) {
         QSqlDatabase::database(m_connection, false).close();
@@ -275,35 +363,49 @@ PGresult* PostgresBackend::execParams(const QString& text, const QVariantList& v
         lengths.data(), formats.data(), 0);
 }
 
-PGresult* PostgresBackend::guarded(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status)
+bool PostgresBackend::beginIfNeeded(DbStatus& status)
 {
-    if (!connected(status))
+    if (m_autoCommit || m_inTransaction)
+        return true;
+    if (!simple("BEGIN", status))
+        return false;
+    m_inTransaction = true;
+    return true;
+}
+
+PGresult* PostgresBackend::savepointed(
+    const Dialect::Rendered& st, const QVariantList& values, DbStatus& status)
+{
+    if (!simple("SAVEPOINT rt_statement", status))
         return nullptr;
-    if (!m_autoCommit) {
-        if (!m_inTransaction) {
-            if (!simple("BEGIN", status))
-                return nullptr;
-            m_inTransaction = true;
-        }
-        if (!simple("SAVEPOINT rt_statement", status))
-            return nullptr;
-    }
     PGresult* result = execParams(st.text, values);
     if (failed(result, st.text, st.kind, status)) {
         PQclear(result);
-        if (!m_lost && !m_autoCommit) {
+        if (!m_lost) {
             DbStatus ignored;
             simple("ROLLBACK TO SAVEPOINT rt_statement", ignored);
         }
         return nullptr;
     }
-    if (!m_autoCommit) {
-        DbStatus released;
-        if (!simple("RELEASE SAVEPOINT rt_statement", released)) {
-            PQclear(result);
-            status = released;
-            return nullptr;
-        }
+    DbStatus released;
+    if (!simple("RELEASE SAVEPOINT rt_statement", released)) {
+        PQclear(result);
+        status = released;
+        return nullptr;
+    }
+    return result;
+}
+
+PGresult* PostgresBackend::guarded(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status)
+{
+    if (!connected(status) || !beforeStatement(status) || !beginIfNeeded(status))
+        return nullptr;
+    if (!m_autoCommit)
+        return savepointed(st, values, status);
+    PGresult* result = execParams(st.text, values);
+    if (failed(result, st.text, st.kind, status)) {
+        PQclear(result);
+        return nullptr;
     }
     return result;
 }
@@ -327,15 +429,10 @@ int PostgresBackend::describe(const Dialect::Rendered& st, DbStatus& status)
         return -1;
     // Prepared and described inside the same savepoint rule as any statement.
     const QByteArray text = st.text.toUtf8();
-    if (!m_autoCommit) {
-        if (!m_inTransaction) {
-            if (!simple("BEGIN", status))
-                return -1;
-            m_inTransaction = true;
-        }
-        if (!simple("SAVEPOINT rt_statement", status))
-            return -1;
-    }
+    if (!beforeStatement(status) || !beginIfNeeded(status))
+        return -1;
+    if (!m_autoCommit && !simple("SAVEPOINT rt_statement", status))
+        return -1;
     PGresult* prepared = PQprepare(m_conn, "", text.constData(), 0, nullptr);
     int columns = -1;
     if (!failed(prepared, st.text, st.kind, status)) {
@@ -390,7 +487,8 @@ void PostgresBackend::restoreZone()
 
 bool PostgresBackend::commit(DbStatus& status)
 {
-    if (!connected(status))
+    // The streams' cursors end with the transaction: their rows are read first.
+    if (!connected(status) || !settle(true, status) || !beforeStatement(status))
         return false;
     if (!m_inTransaction)
         return true;
@@ -400,7 +498,8 @@ bool PostgresBackend::commit(DbStatus& status)
 
 bool PostgresBackend::rollback(DbStatus& status)
 {
-    if (!connected(status))
+    // The streams' cursors end with the transaction: their rows are read first.
+    if (!connected(status) || !settle(true, status) || !beforeStatement(status))
         return false;
     if (!m_inTransaction)
         return true;
@@ -412,10 +511,188 @@ bool PostgresBackend::rollback(DbStatus& status)
 
 bool PostgresBackend::runScript(const QString& script, DbStatus& status)
 {
-    if (!connected(status))
+    if (!connected(status) || !beforeStatement(status))
         return false;
     const QByteArray utf8 = script.toUtf8();
     return simple(utf8.constData(), status);
+}
+
+// The streams. Only one query is on its way on the connection at a time: the FETCH sent ahead
+// for one stream (m_inFlight) is collected before anything else is sent.
+
+std::unique_ptr<RowCursor> PostgresBackend::stream(
+    const Dialect::Rendered& st, const QVariantList& values, DbStatus& status)
+{
+    if (!connected(status) || !settle(false, status))
+        return nullptr;
+    // Outside a transaction the streams open one of their own (the cursor needs one); statements
+    // that run meanwhile end it first, so AutoCommit still commits each of them at once.
+    if (m_streamTransaction && !m_autoCommit && !beforeStatement(status))
+        return nullptr;
+    if (m_autoCommit && !m_inTransaction && !m_streamTransaction) {
+        if (!simple("BEGIN", status))
+            return nullptr;
+        m_streamTransaction = true;
+    }
+    if (!beginIfNeeded(status))
+        return nullptr;
+    const QByteArray name = "rt_cursor_" + QByteArray::number(++m_cursorCounter);
+    Dialect::Rendered declare = st;
+    declare.text
+        = QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(QString::fromLatin1(name), st.text);
+    PGresult* declared = savepointed(declare, values, status);
+    if (!declared) {
+        if (!m_lost && m_streamTransaction && m_streams.empty()) {
+            DbStatus ignored;
+            simple("ROLLBACK", ignored);
+            m_streamTransaction = false;
+        }
+        return nullptr;
+    }
+    PQclear(declared);
+    auto cursor = std::make_unique<PgStream>(*this, name);
+    m_streams.push_back(cursor.get());
+    // The first block comes now: its columns describe the rows, and a statement that fails only
+    // once it runs fails here, as the whole-result path would.
+    sendFetch(*cursor, cursor->m_nextBlock);
+    if (!collect(*cursor) || cursor->m_blocks.empty()) {
+        status = cursor->m_failure.ok()
+            ? DbStatus { code::kLostConnection, QStringLiteral("No rows arrived") }
+            : cursor->m_failure;
+        return nullptr; // the cursor's destructor ends what is left
+    }
+    cursor->showFirst();
+    if (!cursor->m_done)
+        sendFetch(*cursor, cursor->m_nextBlock);
+    return cursor;
+}
+
+void PostgresBackend::sendFetch(PgStream& stream, int rows)
+{
+    const QByteArray count = rows > 0 ? QByteArray::number(rows) : QByteArrayLiteral("ALL");
+    const QByteArray text = "SAVEPOINT rt_fetch; FETCH FORWARD " + count + " FROM " + stream.m_name
+        + "; RELEASE SAVEPOINT rt_fetch";
+    stream.m_asked = rows;
+    if (rows > 0)
+        stream.m_nextBlock = std::min(rows * 10, kLargestBlock);
+    m_inFlight = &stream;
+    if (!PQsendQuery(m_conn, text.constData())) {
+        // Nothing is on its way: collect() finds no result and reports the connection's state.
+    }
+}
+
+// Takes the answer to the FETCH sent for `stream`. A failed fetch is undone alone (the
+// transaction goes on) and closes the cursor; the failure waits in m_failure until the rows
+// before it have been read.
+bool PostgresBackend::collect(PgStream& stream)
+{
+    m_inFlight = nullptr;
+    PGresult* rows = nullptr;
+    DbStatus status;
+    bool bad = false;
+    while (PGresult* r = PQgetResult(m_conn)) {
+        if (!rows && PQresultStatus(r) == PGRES_TUPLES_OK) {
+            rows = r;
+            continue;
+        }
+        if (!bad)
+            bad = failed(r, QStringLiteral("FETCH"), Dialect::Kind::Plain, status);
+        PQclear(r);
+    }
+    if (!rows && !bad)
+        bad = failed(nullptr, QStringLiteral("FETCH"), Dialect::Kind::Plain, status);
+    if (bad) {
+        PQclear(rows);
+        if (!m_lost) {
+            DbStatus ignored;
+            simple("ROLLBACK TO SAVEPOINT rt_fetch; RELEASE SAVEPOINT rt_fetch", ignored);
+            closeCursor(stream);
+        }
+        stream.m_open = false;
+        stream.m_done = true;
+        stream.m_failure = status;
+        return false;
+    }
+    if (stream.m_asked <= 0 || PQntuples(rows) < stream.m_asked)
+        stream.m_done = true;
+    stream.m_blocks.push_back(rows);
+    return true;
+}
+
+bool PostgresBackend::fetchMore(PgStream& stream, DbStatus& status)
+{
+    if (!connected(status))
+        return false;
+    if (m_inFlight != &stream) {
+        if (!settle(false, status))
+            return false;
+        sendFetch(stream, stream.m_nextBlock);
+    }
+    if (!collect(stream)) {
+        status = stream.m_failure;
+        return false;
+    }
+    // Ask for the next block at once: the server reads it while this one is taken in.
+    if (!stream.m_done)
+        sendFetch(stream, stream.m_nextBlock);
+    return true;
+}
+
+void PostgresBackend::drain(PgStream& stream)
+{
+    if (stream.m_open && !stream.m_done) {
+        sendFetch(stream, 0);
+        collect(stream);
+    }
+    closeCursor(stream);
+}
+
+void PostgresBackend::closeCursor(PgStream& stream)
+{
+    if (!stream.m_open || m_lost)
+        return;
+    stream.m_open = false;
+    stream.m_done = true;
+    DbStatus status;
+    const QByteArray text = "SAVEPOINT rt_fetch; CLOSE " + stream.m_name + "; RELEASE SAVEPOINT rt_fetch";
+    if (!simple(text.constData(), status) && !m_lost)
+        simple("ROLLBACK TO SAVEPOINT rt_fetch; RELEASE SAVEPOINT rt_fetch", status);
+}
+
+bool PostgresBackend::settle(bool draining, DbStatus& status)
+{
+    if (m_inFlight)
+        collect(*m_inFlight);
+    if (draining) {
+        for (PgStream* s : m_streams)
+            drain(*s);
+    }
+    if (m_lost)
+        return connected(status);
+    return true;
+}
+
+bool PostgresBackend::beforeStatement(DbStatus& status)
+{
+    if (!settle(m_streamTransaction, status))
+        return false;
+    if (!m_streamTransaction)
+        return true;
+    m_streamTransaction = false;
+    return simple("COMMIT", status);
+}
+
+void PostgresBackend::endStream(PgStream& stream)
+{
+    if (m_inFlight == &stream)
+        collect(stream);
+    closeCursor(stream);
+    std::erase(m_streams, &stream);
+    if (m_streams.empty() && m_streamTransaction && !m_lost) {
+        m_streamTransaction = false;
+        DbStatus ignored;
+        simple("COMMIT", ignored);
+    }
 }
 
 } // namespace sql

@@ -13,6 +13,14 @@
 //   the server like any failed statement, never stored cut short at the NUL.
 // - The error text is the server's primary message and SQLSTATE, without the DETAIL lines that
 //   quote the row's values (see errorText in the source).
+// - A streamed query (stream()) runs through a server-side cursor declared inside the transaction
+//   (one of its own when AutoCommit is on, ended when the last such cursor goes) and is read in
+//   blocks that grow from a small first one; the next block is asked for as soon as one arrives,
+//   so the server works while the rows are taken in. Before any other statement the block on its
+//   way is collected, so statements run between blocks. COMMIT and ROLLBACK end the cursors: the
+//   rows left are read first (so a retrieval goes on as if nothing happened), as they are before
+//   a statement outside the cursors' own transaction. A fetch that fails is undone alone like any
+//   failed statement and closes its cursor; a cursor given up part-way is closed.
 // - A lost server is reported once as 3113; later calls get 3114 (not connected).
 // - SQLSTATEs map to the Oracle numbers the system tests through a fixed table; any other
 //   SQLSTATE is reported as its five characters packed six bits each (always >= 262144, so it
@@ -22,10 +30,14 @@
 
 #include <QByteArray>
 
+#include <vector>
+
 struct pg_conn;
 struct pg_result;
 
 namespace sql {
+
+class PgStream;
 
 class PostgresBackend : public Backend {
 public:
@@ -39,6 +51,8 @@ public:
     std::unique_ptr<RowCursor> run(const Dialect::Rendered& statement, const QVariantList& values,
         DbStatus& status, qint64& rowsChanged) override;
     int describe(const Dialect::Rendered& statement, DbStatus& status) override;
+    std::unique_ptr<RowCursor> stream(
+        const Dialect::Rendered& statement, const QVariantList& values, DbStatus& status) override;
     std::unique_ptr<RowCursor> call(
         const QString& name, const QVariantList& values, DbStatus& status) override;
     bool commit(DbStatus& status) override;
@@ -48,8 +62,26 @@ public:
     // The number reported for a SQLSTATE (exposed for the tests of the table).
     static long mapSqlState(const QByteArray& sqlState, Dialect::Kind kind, bool deleting);
 
+    // Rows asked for by the first fetch of a streamed query, and the most asked for by any later one.
+    static constexpr int kFirstBlock = 100;
+    static constexpr int kLargestBlock = 20000;
+
 private:
+    friend class PgStream;
+
     bool connected(DbStatus& status);
+    // Collects the block on its way, and ends the streams' own transaction (false when it cannot).
+    bool beforeStatement(DbStatus& status);
+    // Statement work runs after this; `draining` ends every stream's cursor first (COMMIT, ROLLBACK).
+    bool settle(bool draining, DbStatus& status);
+    void sendFetch(PgStream& stream, int rows);
+    bool collect(PgStream& stream);
+    bool fetchMore(PgStream& stream, DbStatus& status);
+    void drain(PgStream& stream);
+    void closeCursor(PgStream& stream);
+    void endStream(PgStream& stream);
+    bool beginIfNeeded(DbStatus& status);
+    pg_result* savepointed(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status);
     // Runs a statement's work inside the transaction rules above.
     pg_result* guarded(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status);
     pg_result* execParams(const QString& text, const QVariantList& values);
@@ -64,6 +96,10 @@ private:
     bool m_inTransaction = false;
     bool m_lost = false;
     QByteArray m_zone;
+    std::vector<PgStream*> m_streams;
+    PgStream* m_inFlight = nullptr; // the stream whose FETCH has been sent and not yet collected
+    bool m_streamTransaction = false; // a transaction of the streams' own (AutoCommit on)
+    quint64 m_cursorCounter = 0;
 };
 
 } // namespace sql

@@ -216,7 +216,8 @@ Dialect::Rendered Transaction::render(const QString& statement)
     return r;
 }
 
-std::unique_ptr<RowCursor> Transaction::start(const Dialect::Rendered& st, const QVariantList& inputs)
+std::unique_ptr<RowCursor> Transaction::start(
+    const Dialect::Rendered& st, const QVariantList& inputs, Fetch fetch)
 {
     if (!m_backend) {
         setFailure(code::kNotConnected, QStringLiteral("Not connected"));
@@ -234,7 +235,8 @@ std::unique_ptr<RowCursor> Transaction::start(const Dialect::Rendered& st, const
     m_backend->setAutoCommit(AutoCommit);
     DbStatus status;
     qint64 changed = 0;
-    auto cursor = m_backend->run(st, values, status, changed);
+    auto cursor = fetch == Fetch::Blocks ? m_backend->stream(st, values, status)
+                                         : m_backend->run(st, values, status, changed);
     if (!cursor) {
         setFailure(status.code, status.text);
         return nullptr;
@@ -315,10 +317,11 @@ bool Transaction::executeImmediate(const QString& text)
     return start(st, {}) != nullptr;
 }
 
-std::unique_ptr<RowCursor> Transaction::retrieve(const QString& statement, const QVariantList& inputs)
+std::unique_ptr<RowCursor> Transaction::retrieve(
+    const QString& statement, const QVariantList& inputs, Fetch fetch)
 {
     const auto st = render(statement);
-    return st.ok ? start(st, inputs) : nullptr;
+    return st.ok ? start(st, inputs, fetch) : nullptr;
 }
 
 std::unique_ptr<RowCursor> Transaction::startCall(const QString& name, const QVariantList& inputs)

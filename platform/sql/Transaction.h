@@ -76,7 +76,12 @@ public:
     // "ALTER SESSION SET TIME_ZONE = '<zone>'" is taken; its zone is checked first.
     bool executeImmediate(const QString& text);
     // The rows of a query, for a Retrieve. Null when the statement failed (see SQLCode).
-    std::unique_ptr<RowCursor> retrieve(const QString& statement, const QVariantList& inputs = {});
+    // Fetch::Whole reads the whole result at once where the backend would otherwise read it from
+    // the server in blocks; Fetch::Blocks reads it block by block (a long retrieval: its first
+    // rows come early, it can stop part-way, and other statements may run between blocks).
+    enum class Fetch { Whole, Blocks };
+    std::unique_ptr<RowCursor> retrieve(
+        const QString& statement, const QVariantList& inputs = {}, Fetch fetch = Fetch::Whole);
 
     // DECLARE p PROCEDURE FOR name(...); EXECUTE p; CLOSE p.
     bool executeProcedure(const QString& name, const QVariantList& inputs);
@@ -106,7 +111,8 @@ private:
     void clearStatus();
     void setFailure(long code, const QString& text);
     Dialect::Rendered render(const QString& statement);
-    std::unique_ptr<RowCursor> start(const Dialect::Rendered& st, const QVariantList& inputs);
+    std::unique_ptr<RowCursor> start(
+        const Dialect::Rendered& st, const QVariantList& inputs, Fetch fetch = Fetch::Whole);
     std::unique_ptr<RowCursor> startCall(const QString& name, const QVariantList& inputs);
     bool readRow(RowCursor& cursor, const QList<QVariant*>& into, bool singleton);
     [[noreturn]] void raise(const QString& what);

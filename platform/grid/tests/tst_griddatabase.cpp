@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <numeric>
 
 using grid::Buffer;
 using grid::DataGrid;
@@ -108,6 +109,8 @@ struct Recorder : grid::DataGridEvents {
     }
 };
 
+struct StepWatcher;
+
 class GridDatabaseTest : public ::testing::TestWithParam<Kind> {
 protected:
     void SetUp() override
@@ -154,6 +157,8 @@ protected:
             fresh.Retrieve({ rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) }), 0);
         return ids(fresh);
     }
+
+    void prepareLongRetrieve(StepWatcher& watcher);
 
     std::unique_ptr<sqltest::TestDatabase> db;
     sql::Transaction t;
@@ -463,6 +468,167 @@ TEST_P(GridDatabaseTest, RetrieveInStepsSurvivesWhatHappensBetweenSteps)
     // The grid retrieves normally afterwards.
     watcher.onStep = nullptr;
     EXPECT_EQ(g.Retrieve(all), 9);
+}
+
+// Adds rows first..last to probe in a few statements.
+void addProbeRows(sql::Transaction& t, int first, int last)
+{
+    for (int from = first; from <= last; from += 100) {
+        QString text = QStringLiteral("INSERT INTO probe VALUES ");
+        QVariantList values;
+        for (int id = from; id <= std::min(last, from + 99); ++id) {
+            text += values.isEmpty() ? QStringLiteral("(?, ?, 1, NULL, NULL, 'A')")
+                                     : QStringLiteral(", (?, ?, 1, NULL, NULL, 'A')");
+            values << id << QStringLiteral("row %1").arg(id);
+        }
+        ASSERT_TRUE(t.execute(text, values)) << t.SQLErrText.toStdString();
+    }
+}
+
+// The statement that asks is an (unnamed) cursor of its own.
+const char* const kOpenCursors = "SELECT COUNT(*) FROM pg_cursors WHERE name <> ''";
+
+qint64 countOf(sql::Transaction& t, const char* statement)
+{
+    QVariant n;
+    EXPECT_TRUE(t.selectInto(QString::fromLatin1(statement), {}, { &n })) << t.SQLErrText.toStdString();
+    return n.toLongLong();
+}
+
+// 1200 probe rows, committed, read by `g` in steps of 100 that `watcher` is told of.
+void GridDatabaseTest::prepareLongRetrieve(StepWatcher& watcher)
+{
+    addProbeRows(t, 4, 1200);
+    ASSERT_TRUE(t.commit());
+    g.setRetrieveObserver(&watcher);
+    g.setRetrieveStep(100, 0);
+}
+
+const std::vector<rt::Value> kAllRows { rt::Value::fromLongLong(0),
+    rt::Value::fromString(QStringLiteral("-")) };
+
+// A long retrieval reads its rows from the server a block at a time (on the embedded database,
+// a row at a time): its first rows show before the rest arrive, statements run on the same
+// transaction between steps, and a cancel leaves the transaction and its other work as they were.
+TEST_P(GridDatabaseTest, LongRetrieveLetsStatementsRunBetweenStepsAndCancelsCleanly)
+{
+    StepWatcher watcher(&g);
+    ASSERT_NO_FATAL_FAILURE(prepareLongRetrieve(watcher));
+    const bool postgres = GetParam() == Kind::Postgres;
+
+    struct Case {
+        const char* name;
+        int cancelAtStep; // 0: never
+        long result;
+    };
+    const Case cases[] = {
+        { "every row, statements between the steps", 0, 1200 },
+        { "cancel in the second block", 2, 200 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Work of the open transaction that the retrieval must leave alone.
+        ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO probe_kind VALUES ('C', 'Closed')")));
+        std::vector<int> seenAtFirstStep;
+        watcher.calls.clear();
+        watcher.onStep = [&](int step) {
+            if (step == 1) {
+                // The first rows are in the grid before the rest have been read.
+                seenAtFirstStep = { g.RowCount(), int(countOf(t, "SELECT COUNT(*) FROM probe_kind")) };
+                EXPECT_TRUE(
+                    t.execute(QStringLiteral("UPDATE probe_kind SET label = 'Shut' WHERE code = 'C'")));
+            }
+            if (step == c.cancelAtStep) {
+                EXPECT_EQ(g.DBCancel(), 1);
+            }
+        };
+        EXPECT_EQ(g.Retrieve(kAllRows), c.result)
+            << (events.errors.empty() ? std::string() : events.errors.back().text.toStdString());
+        EXPECT_EQ(seenAtFirstStep, (std::vector<int> { 100, 3 }));
+        const std::vector<qint64> got = ids(g);
+        std::vector<qint64> expected(std::size_t(c.result));
+        std::iota(expected.begin(), expected.end(), 1);
+        EXPECT_EQ(got, expected);
+        // The connection goes on, with the transaction's work intact and no cursor left behind.
+        EXPECT_EQ(countOf(t, "SELECT COUNT(*) FROM probe_kind WHERE label = 'Shut'"), 1);
+        if (postgres) {
+            EXPECT_EQ(countOf(t, kOpenCursors), 0);
+        }
+        ASSERT_TRUE(t.rollback());
+        EXPECT_EQ(countOf(t, "SELECT COUNT(*) FROM probe_kind"), 2);
+    }
+}
+
+// On the server: a COMMIT between two steps reads the rest of the rows first, so the retrieval
+// goes on whole; a fetch that fails part-way fails the retrieval, undoes nothing else and closes
+// its cursor; outside a transaction (AutoCommit) the retrieval opens its own, which a statement
+// between steps ends so that the statement is committed at once, and which is gone at the end.
+TEST_P(GridDatabaseTest, LongRetrieveOnTheServerKeepsTransactionRules)
+{
+    if (GetParam() != Kind::Postgres)
+        GTEST_SKIP() << "server-side cursors only";
+    StepWatcher watcher(&g);
+    ASSERT_NO_FATAL_FAILURE(prepareLongRetrieve(watcher));
+
+    // A COMMIT between steps.
+    ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO probe_kind VALUES ('C', 'Closed')")));
+    watcher.onStep = [&](int step) {
+        if (step == 1) {
+            EXPECT_TRUE(t.commit()) << t.SQLErrText.toStdString();
+        }
+    };
+    EXPECT_EQ(g.Retrieve(kAllRows), 1200);
+    EXPECT_EQ(g.getItem(1200, 1).intValue(), 1200);
+    EXPECT_EQ(countOf(t, kOpenCursors), 0);
+
+    // A fetch that fails in the second block.
+    addDefinition(R"json({
+      "name": "t_probe_fails_late",
+      "table": { "retrieve": "SELECT id, name, 1 / (id - 150) FROM probe ORDER BY id" },
+      "objects": [ { "type": "column", "name": "id", "coltype": "number" },
+                   { "type": "column", "name": "name", "coltype": "char(40)" } ] })json");
+    DataGrid late;
+    ASSERT_EQ(late.setDataObject(QStringLiteral("t_probe_fails_late")), 1);
+    late.SetTransObject(&t);
+    late.setEvents(&events);
+    StepWatcher lateWatcher(&late);
+    late.setRetrieveObserver(&lateWatcher);
+    late.setRetrieveStep(100, 0);
+    ASSERT_TRUE(t.execute(QStringLiteral("UPDATE probe_kind SET label = 'Shut' WHERE code = 'C'")));
+    events.calls.clear();
+    EXPECT_EQ(late.Retrieve(), -1);
+    EXPECT_EQ(
+        lateWatcher.calls, (std::vector<std::string> { "begins", "rows 100/100", "ends -1 rearranged" }));
+    EXPECT_EQ(events.calls, (std::vector<std::string> { "retrievestart", "dberror" }));
+    EXPECT_EQ(late.RowCount(), 0);
+    EXPECT_EQ(countOf(t, kOpenCursors), 0);
+    EXPECT_EQ(countOf(t, "SELECT COUNT(*) FROM probe_kind WHERE label = 'Shut'"), 1);
+    ASSERT_TRUE(t.commit());
+
+    // Outside a transaction.
+    sql::Transaction other;
+    db->configure(other);
+    other.AutoCommit = true;
+    ASSERT_TRUE(other.connect());
+    const char* waiting = "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                          "AND state LIKE 'idle in transaction%'";
+    t.AutoCommit = true;
+    std::vector<qint64> seen;
+    watcher.calls.clear();
+    watcher.onStep = [&](int step) {
+        if (step == 1) {
+            seen.push_back(countOf(other, waiting)); // the retrieval's own transaction
+            EXPECT_TRUE(t.execute(QStringLiteral("DELETE FROM probe_kind WHERE code = 'C'")));
+            seen.push_back(countOf(other, "SELECT COUNT(*) FROM probe_kind"));
+        }
+    };
+    EXPECT_EQ(g.Retrieve(kAllRows), 1200);
+    EXPECT_EQ(seen, (std::vector<qint64> { 1, 2 }));
+    EXPECT_EQ(countOf(other, waiting), 0);
+    watcher.onStep = nullptr;
+    EXPECT_EQ(g.Retrieve(kAllRows), 1200);
+    EXPECT_EQ(countOf(other, waiting), 0);
+    EXPECT_EQ(countOf(t, kOpenCursors), 0);
 }
 
 // Date-times are wall clocks on both backends: one in the hour that daylight saving skips or
