@@ -1,5 +1,6 @@
 #include "ancestor/ControlAncestor.h"
 
+#include "ancestor/FrameMicrohelp.h"
 #include "ancestor/globals.h"
 #include "ancestor/u_scanner.h"
 #include "platform/core/TextFunctions.h"
@@ -7,16 +8,8 @@
 #include "platform/object/KeyCodes.h"
 #include "platform/object/KeyState.h"
 #include "platform/window/ControlSupport.h"
-#include "platform/window/Frame.h"
-#include "util/globals.h"
 
 namespace {
-
-void setMicrohelp(const QString& text)
-{
-    if (auto* frame = qobject_cast<rt::Frame*>(g_frame.data()))
-        frame->SetMicroHelp(text);
-}
 
 bool scanningOn()
 {
@@ -33,12 +26,12 @@ qint16 ControlAncestor::uf_set_microhelp(const rt::Nullable<QString>& as_text)
 
 void ControlAncestor::showMicrohelp() const
 {
-    setMicrohelp(is_microhelp);
+    showFrameMicrohelp(is_microhelp);
 }
 
 void ControlAncestor::showReady() const
 {
-    setMicrohelp(QStringLiteral("Ready"));
+    showFrameMicrohelp(QStringLiteral("Ready"));
 }
 
 void ControlAncestor::helpOnF1() const

@@ -565,8 +565,19 @@ bool GridView::raiseKey(QObject* receiver, QEvent* event)
     if (!w || (w != this && !isAncestorOf(w)))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (event == m_lastKey && key->timestamp() == m_lastKeyTime)
-        return false; // the same key passed on from the editor to the grid
+    // One key is raised once: the same event object handed on by the grid down to the editor it
+    // opens, or passed on by the editor up to its parents (which do not hold the focus). A new key
+    // may reuse the address and the timestamp of the one before (keys a scanner types within one
+    // millisecond) and starts at the focus: it is raised all the same.
+    const QWidget* last = m_lastKeyReceiver;
+    const bool related = last && w != last;
+    const bool handedDown = related && last == m_lastKeyFirst && last->isAncestorOf(w);
+    const bool passedUp = related && w->isAncestorOf(last) && w != QApplication::focusWidget();
+    const bool passedOn = event == m_lastKey && key->timestamp() == m_lastKeyTime && (handedDown || passedUp);
+    m_lastKeyReceiver = w;
+    if (passedOn)
+        return false;
+    m_lastKeyFirst = w;
     m_lastKey = event;
     m_lastKeyTime = key->timestamp();
     const rt::KeyCode code = rt::keyCodeOf(*key);

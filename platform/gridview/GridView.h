@@ -151,6 +151,9 @@ private:
     // The key event last raised: a key that an editor passes on to the grid is one event.
     const QEvent* m_lastKey = nullptr;
     ulong m_lastKeyTime = 0;
+    // Where that key event was seen first and last: its way on from there is the same key.
+    QPointer<QWidget> m_lastKeyFirst;
+    QPointer<QWidget> m_lastKeyReceiver;
     RowFocusIndicator m_indicator = RowFocusIndicator::Off;
     bool m_restoringCurrent = false; // keepCurrentRow() putting the current cell back
     QModelIndex m_keptCurrent; // the current cell while its row is being removed

@@ -223,6 +223,38 @@ TEST_F(GridViewTest, KeysReachUeKeyBeforeTheEditorAndAreNotSwallowed)
     EXPECT_EQ(view.log, QStringList { QStringLiteral("ue_key 112 0") });
 }
 
+TEST_F(GridViewTest, EachKeyIsRaisedOnceAlsoWhenKeysShareAnAddressAndTimestamp)
+{
+    // A scanner types keys within one millisecond and the window system may build each in the
+    // same place: two keys all the same. One key handed down to the editor it opens, or passed on
+    // by the editor up to the grid, is one key.
+    view.setCurrentIndex(view.gridModel()->index(2, view.gridModel()->sectionOf(u"name")));
+    view.setFocus();
+    view.log.clear();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
+    key.setTimestamp(42);
+    QApplication::sendEvent(&view, &key);
+    QApplication::sendEvent(&view, &key);
+    EXPECT_EQ(view.log, (QStringList { QStringLiteral("ue_key 122 0"), QStringLiteral("ue_key 122 0") }));
+    view.log.clear();
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(&view, &typed); // opens the editor and hands the key on to it
+    ASSERT_NE(view.currentEditor(), nullptr);
+    EXPECT_EQ(view.log, QStringList { QStringLiteral("ue_key 88 0") });
+    view.log.clear();
+    QKeyEvent ignored(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+    ignored.setTimestamp(43);
+    QApplication::sendEvent(QApplication::focusWidget(), &ignored); // the editor passes F12 up
+    QApplication::sendEvent(QApplication::focusWidget(), &ignored); // and the next one too
+    EXPECT_EQ(view.log, (QStringList { QStringLiteral("ue_key 123 0"), QStringLiteral("ue_key 123 0") }));
+    // The editor closed (not yet deleted): the next key at the grid is a key of its own.
+    view.AcceptText();
+    view.setFocus();
+    view.log.clear();
+    QApplication::sendEvent(&view, &ignored);
+    EXPECT_EQ(view.log, QStringList { QStringLiteral("ue_key 123 0") });
+}
+
 TEST_F(GridViewTest, EditPipelineHonoursResultCodes)
 {
     struct Case {

@@ -1,0 +1,46 @@
+#include "ancestor/DbErrorReport.h"
+
+#include "platform/core/ErrorObject.h"
+#include "platform/sql/Transaction.h"
+
+namespace {
+
+QString verbOf(const grid::DataGrid& grid, grid::Buffer buffer, qint32 row)
+{
+    switch (buffer) {
+    case grid::Buffer::Delete:
+        return QStringLiteral("deleting");
+    case grid::Buffer::Primary: {
+        const grid::Status status = grid.GetItemStatus(row, 0, grid::Buffer::Primary);
+        return status == grid::Status::New || status == grid::Status::NewModified
+            ? QStringLiteral("inserting")
+            : QStringLiteral("updating");
+    }
+    case grid::Buffer::Filter:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString reportDbError(grid::DataGrid& grid, qint32 code, const QString& text, grid::Buffer buffer, qint32 row,
+    const QString& title, const QString& object)
+{
+    const QString message = QStringLiteral("Error while ") + verbOf(grid, buffer, row)
+        + QStringLiteral(" row ") + QString::number(row)
+        + QStringLiteral(".\r\nDatabase error message is:\r\n") + text;
+    if (sql::Transaction* transaction = grid.transObject())
+        transaction->rollback();
+    if (code != 0 && code != 1 && code != 100) {
+        rt::ErrorObject& error = rt::error();
+        error.Number = code;
+        error.Text = message;
+        error.WindowMenu = title;
+        error.Object = object;
+        error.ObjectEvent = QStringLiteral("DBError");
+        error.Line = 0;
+        rt::SignalError();
+    }
+    return message;
+}

@@ -1,0 +1,195 @@
+// The grid ancestors against a database (SQLite, and PostgreSQL while the throwaway cluster runs):
+// a data store's failed save keeps its error, logs it and rolls back the transaction it is bound
+// to; the next save clears the error; the grid control rolls back its own transaction (not sqlca)
+// and shows the retrieve and save status texts.
+#include "ancestor/u_ds.h"
+#include "ancestor/u_dw.h"
+#include "util/globals.h"
+#include "util/tests/UtilTestFixture.h"
+
+#include "platform/core/ErrorObject.h"
+#include "platform/grid/Definition.h"
+#include "platform/window/Frame.h"
+
+#include <QApplication>
+#include <QStatusBar>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+void addDefinitions()
+{
+    if (grid::DefinitionRegistry::find(QStringLiteral("t_ds_stock")))
+        return;
+    grid::DefinitionRegistry::add(grid::Definition::parse(R"json({
+      "name": "t_ds_stock",
+      "table": { "retrieve": "SELECT id, name FROM t_stock ORDER BY id", "update": "t_stock" },
+      "objects": [
+        { "type": "column", "name": "id", "coltype": "number", "key": true, "update": true },
+        { "type": "column", "name": "name", "coltype": "char(20)", "update": true }
+      ] })json"));
+}
+
+class dtb_stock : public u_ds {
+    Q_OBJECT
+};
+
+bool createStock(sql::Transaction& t)
+{
+    return t.execute(
+               QStringLiteral("CREATE TABLE t_stock (id INTEGER PRIMARY KEY, name VARCHAR(20) NOT NULL)"))
+        && t.execute(QStringLiteral("INSERT INTO t_stock VALUES (1, 'Gauze')")) && t.commit();
+}
+
+qint64 countOf(sql::Transaction& t, const QString& where)
+{
+    QVariant n;
+    t.selectInto(QStringLiteral("SELECT count(*) FROM t_stock WHERE ") + where, {}, { &n });
+    return n.toLongLong();
+}
+
+class GridAncestorsDatabase : public UtilTest {
+protected:
+    void SetUp() override
+    {
+        UtilTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        addDefinitions();
+        ASSERT_TRUE(createStock(sqlca)) << sqlca.SQLErrText.toStdString();
+        rt::setSystemErrorHandler([this](const rt::ErrorObject& e) { signalled << e; });
+    }
+    void TearDown() override
+    {
+        rt::setSystemErrorHandler({});
+        UtilTest::TearDown();
+    }
+    QList<rt::ErrorObject> signalled;
+};
+
+} // namespace
+
+TEST_P(GridAncestorsDatabase, StoreKeepsTheFailureLogsItAndRollsBack)
+{
+    dtb_stock store;
+    EXPECT_EQ(store.uf_set_texts(std::nullopt, QStringLiteral("  second  ")), 1);
+    EXPECT_EQ(store.is_title, "");
+    EXPECT_EQ(store.is_second_text, "second");
+    store.uf_set_texts(QStringLiteral(" Stock "), QString());
+    ASSERT_EQ(store.setDataObject(QStringLiteral("t_ds_stock")), 1);
+    store.SetTransObject(&sqlca);
+    ASSERT_EQ(store.Retrieve(), 1);
+
+    // Pending work of the store's transaction goes with the failed save.
+    ASSERT_TRUE(sqlca.execute(QStringLiteral("INSERT INTO t_stock VALUES (5, 'Pending')")));
+    const int row = store.InsertRow(0);
+    store.SetItem(row, u"id", rt::Value::fromLong(2));
+    store.SetItem(row, u"name", rt::Value::null(rt::ValueType::String)); // refused: NOT NULL
+    EXPECT_EQ(store.Update(), -1);
+
+    EXPECT_NE(store.il_db_error_code, 0);
+    EXPECT_FALSE(store.is_db_error_text.isEmpty());
+    EXPECT_TRUE(store.is_db_error_sql.startsWith(QStringLiteral("INSERT INTO t_stock")))
+        << store.is_db_error_sql.toStdString();
+    EXPECT_EQ(countOf(sqlca, QStringLiteral("id = 5")), 0);
+    ASSERT_EQ(signalled.size(), 1);
+    EXPECT_EQ(signalled[0].Number, store.il_db_error_code);
+    EXPECT_EQ(signalled[0].Object, "u_ds");
+    EXPECT_EQ(signalled[0].WindowMenu, "Stock");
+    EXPECT_TRUE(signalled[0].Text.startsWith(
+        QStringLiteral("Error while inserting row 2.\r\nDatabase error message is:\r\n")));
+    const auto logged = rows(QStringLiteral("subsystemparm, componentparm, subcomponentparm, errorcodeparm"));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0][0], "dtb_stock");
+    EXPECT_EQ(logged[0][1], "dberror");
+    EXPECT_EQ(logged[0][2], "<null>");
+    EXPECT_TRUE(logged[0][3].startsWith(QString::number(store.il_db_error_code)
+        + QStringLiteral("; Error while inserting row 2.;Database error message is:;")))
+        << logged[0][3].toStdString();
+
+    // The next save clears the fields as it starts.
+    store.SetItem(row, u"name", rt::Value::fromString(QStringLiteral("Swab")));
+    EXPECT_EQ(store.Update(), 1);
+    ASSERT_TRUE(sqlca.commit());
+    EXPECT_EQ(store.il_db_error_code, 0);
+    EXPECT_EQ(store.is_db_error_text, "");
+    EXPECT_EQ(store.is_db_error_sql, "");
+    EXPECT_EQ(countOf(sqlca, QStringLiteral("id = 2")), 1);
+}
+
+TEST_P(GridAncestorsDatabase, StoreReportsEveryCodeButSignalsOnlyRealErrors)
+{
+    struct Case {
+        qint32 code;
+        bool signal;
+    };
+    const Case cases[] = { { 0, false }, { 1, false }, { 100, false }, { 2291, true }, { 70000, true } };
+    u_ds store;
+    store.setDataObject(QStringLiteral("t_ds_stock"));
+    for (const Case& c : cases) {
+        signalled.clear();
+        EXPECT_EQ(store.dberror(c.code, QStringLiteral("text"), QStringLiteral("UPDATE t_stock"),
+                      grid::Buffer::Delete, 2),
+            1);
+        EXPECT_EQ(store.il_db_error_code, c.code);
+        ASSERT_EQ(signalled.size(), c.signal ? 1 : 0) << c.code;
+        if (c.signal) {
+            EXPECT_EQ(signalled[0].Number, c.code); // whole: 70000 stays 70000
+        }
+    }
+    const auto logged = rows(QStringLiteral("subsystemparm, errorcodeparm"));
+    ASSERT_EQ(logged.size(), 5u);
+    EXPECT_EQ(logged[4][0], "u_ds");
+    EXPECT_EQ(logged[4][1], "70000; Error while deleting row 2.;Database error message is:;text");
+}
+
+// The grid control rolls back the transaction it is bound to, here one apart from sqlca, whose
+// pending work stays; the status line follows the retrieve and the save.
+TEST_P(GridAncestorsDatabase, GridRollsBackItsOwnTransactionAndShowsItsWork)
+{
+    sqltest::TestDatabase second(GetParam());
+    ASSERT_TRUE(second.ok());
+    sql::Transaction other;
+    second.configure(other);
+    ASSERT_TRUE(other.connect());
+    ASSERT_TRUE(createStock(other));
+    rt::Frame frame;
+    g_frame = &frame;
+    QStringList status;
+    QObject::connect(frame.statusBar(), &QStatusBar::messageChanged, [&](const QString& t) { status << t; });
+
+    u_dw grid;
+    grid.uf_set_selection_mode(
+        QStringLiteral("none"), QStringLiteral("Stock"), QString(), QStringLiteral("stock"));
+    grid.setDataObject(QStringLiteral("t_ds_stock"));
+    grid.engine().SetTransObject(&other);
+    ASSERT_EQ(grid.engine().Retrieve(), 1);
+    for (int id : { 7, 8 }) {
+        const int row = grid.engine().InsertRow(0);
+        grid.engine().SetItem(row, u"id", rt::Value::fromLong(id));
+        grid.engine().SetItem(row, u"name", rt::Value::fromString(QStringLiteral("n")));
+    }
+    grid.engine().SetItem(3, u"name", rt::Value::null(rt::ValueType::String)); // the second insert fails
+    grid.refresh();
+    ASSERT_TRUE(sqlca.execute(QStringLiteral("INSERT INTO t_stock VALUES (6, 'Kept')")));
+    EXPECT_EQ(grid.engine().Update(), -1);
+    EXPECT_EQ(countOf(other, QStringLiteral("id = 7")), 0); // the first insert went with the rollback
+    EXPECT_EQ(countOf(sqlca, QStringLiteral("id = 6")), 1);
+    ASSERT_TRUE(sqlca.commit());
+    EXPECT_EQ(countOf(sqlca, QStringLiteral("id = 6")), 1);
+    ASSERT_EQ(signalled.size(), 1);
+    EXPECT_EQ(signalled[0].Object, "u_dw");
+    EXPECT_TRUE(signalled[0].Text.startsWith(QStringLiteral("Error while inserting row 3.")));
+    EXPECT_EQ(grid.GetRow(), 3);
+    // (then the focus coming to the grid shows its column's help)
+    EXPECT_EQ(status.mid(0, 3), (QStringList { "Retrieving stock...", "Ready", "Saving stock..." }));
+    g_frame = nullptr;
+}
+
+UTIL_BACKENDS(GridAncestorsDatabase);
+
+#include "tst_u_ds.moc"

@@ -1,0 +1,298 @@
+// u_dw: set-up, settings, helper objects, the focus, status, trim and item-error events, the
+// database events and the grid control functions. Keys and the quick find are in u_dw_keys.cpp,
+// selection, clicks and header buttons in u_dw_clicks.cpp.
+#include "ancestor/u_dw.h"
+
+#include "ancestor/DbErrorReport.h"
+#include "ancestor/FrameMicrohelp.h"
+#include "ancestor/u_filter.h"
+#include "ancestor/u_sort.h"
+#include "ancestor/u_toggle.h"
+#include "platform/core/TextFunctions.h"
+#include "platform/object/Events.h"
+#include "util/f_get_next_parm.h"
+#include "util/f_get_registry_setting.h"
+
+u_dw::u_dw(QWidget* parent, const QString& name)
+    : GridAncestor(parent, name)
+{
+    engine().setEvents(this);
+}
+
+u_dw::~u_dw()
+{
+    engine().setEvents(nullptr);
+}
+
+// --- settings ----------------------------------------------------------------------------------
+
+qint16 u_dw::uf_set_selection_mode(const rt::Nullable<QString>& mode, const rt::Nullable<QString>& title,
+    const rt::Nullable<QString>& section, const rt::Nullable<QString>& description)
+{
+    const QString first = rt::Lower(rt::Left(rt::Trim(mode.value_or(QString())), 1));
+    ibool_row_select = first == u"s" || first == u"m";
+    ibool_multi_select = first == u"m";
+    is_title = rt::Trim(title.value_or(QString()));
+    is_registry_section = rt::Trim(section.value_or(QString()));
+    is_description = rt::Trim(description.value_or(QString()));
+    return 1;
+}
+
+qint16 u_dw::uf_find_spec(rt::Nullable<bool> quick_find, const rt::Nullable<QString>& find_text)
+{
+    ibool_quick_find = rt::isTrue(quick_find);
+    rt::Nullable<QString> spec = find_text;
+    const QString defaults = f_get_next_parm(spec, QStringLiteral(";")).value_or(QString());
+    QString valueName = rt::Trim(f_get_next_parm(spec, QStringLiteral(";")).value_or(QString()));
+    if (valueName.isEmpty())
+        valueName = QStringLiteral("find");
+    is_find_value_name = valueName;
+
+    QString savedText;
+    qint16 number = 0;
+    f_get_registry_setting(
+        is_registry_section, is_find_value_name, QStringLiteral("string"), savedText, number);
+    rt::Nullable<QString> saved = savedText;
+    const QString savedColumns = rt::Trim(f_get_next_parm(saved, QStringLiteral(";")).value_or(QString()));
+    const QString savedFlag = rt::Trim(f_get_next_parm(saved, QStringLiteral(";")).value_or(QString()));
+
+    // Split at "/" from the left: the first two pieces trimmed, the rest (further "/" included)
+    // as it stands.
+    const QString columns = savedColumns.isEmpty() ? defaults : savedColumns;
+    is_find_column_2.clear();
+    is_find_column_3.clear();
+    const qsizetype slash1 = columns.indexOf(u'/');
+    if (slash1 < 0) {
+        is_find_column_1 = columns;
+    } else {
+        is_find_column_1 = rt::Trim(columns.left(slash1));
+        const qsizetype slash2 = columns.indexOf(u'/', slash1 + 1);
+        if (slash2 < 0) {
+            is_find_column_2 = columns.mid(slash1 + 1);
+        } else {
+            is_find_column_2 = rt::Trim(columns.mid(slash1 + 1, slash2 - slash1 - 1));
+            is_find_column_3 = columns.mid(slash2 + 1);
+        }
+    }
+    if (!savedFlag.isEmpty())
+        ibool_find_auto_open = true;
+    return 1;
+}
+
+// --- helper objects ------------------------------------------------------------------------------
+
+qint16 u_dw::uf_set_filter_helper(rt::Nullable<bool> on)
+{
+    ibool_filter_helper = rt::isTrue(on);
+    if (ibool_filter_helper)
+        iuo_filter = std::make_unique<u_filter>();
+    return 1;
+}
+
+qint16 u_dw::uf_set_sort_helper(rt::Nullable<bool> on, const rt::Nullable<QString>& column)
+{
+    ibool_sort_helper = rt::isTrue(on);
+    is_sort_column = column.value_or(QString());
+    if (ibool_sort_helper) {
+        iuo_sort = std::make_unique<u_sort>();
+        iuo_sort->uf_read_sort(*this);
+    }
+    return 1;
+}
+
+qint16 u_dw::uf_set_toggle_helper(rt::Nullable<bool> on)
+{
+    ibool_toggle_helper = rt::isTrue(on);
+    if (ibool_toggle_helper)
+        iuo_toggle = std::make_unique<u_toggle>();
+    return 1;
+}
+
+void u_dw::uf_destroy_helpers()
+{
+    iuo_sort.reset();
+    iuo_filter.reset();
+    iuo_toggle.reset();
+}
+
+// --- focus, status and trim --------------------------------------------------------------------
+
+void u_dw::itemfocuschanged(qint32, const QString& dwo)
+{
+    const auto empty = [](const QString& t) { return t.isEmpty() || t == u"?" || t == u"!"; };
+    QString text = Describe(dwo + QStringLiteral(".tag"));
+    if (empty(text))
+        text = Describe(dwo + QStringLiteral("_t.text"));
+    if (empty(text))
+        text = dwo;
+    showFrameMicrohelp(text);
+}
+
+void u_dw::losefocus()
+{
+    AcceptText();
+    // A scan goes on in this grid: the focus comes back once the focus change is over.
+    if (scanInProgress())
+        rt::post_event(this, "ue_scan_keep_focus");
+}
+
+qint32 u_dw::retrievestart()
+{
+    showFrameMicrohelp(QStringLiteral("Retrieving ") + is_description + QStringLiteral("..."));
+    return 0;
+}
+
+void u_dw::retrieveend(qint32)
+{
+    showFrameMicrohelp(QStringLiteral("Ready"));
+}
+
+qint32 u_dw::updatestart()
+{
+    showFrameMicrohelp(QStringLiteral("Saving ") + is_description + QStringLiteral("..."));
+    return 0;
+}
+
+void u_dw::updateend(qint32, qint32, qint32)
+{
+    showFrameMicrohelp(QStringLiteral("Ready"));
+}
+
+qint32 u_dw::itemchanged(qint32 row, const QString& dwo, const QString& data)
+{
+    if (!ibool_char_checks || rt::Left(rt::Lower(Describe(dwo + QStringLiteral(".ColType"))), 4) != u"char")
+        return 0;
+    if (ibool_check_required && Describe(dwo + QStringLiteral(".Edit.Required")) != u"yes")
+        return 0;
+    if (data != rt::Trim(data)) {
+        istr_changed_item = { row, dwo };
+        rt::post_event(this, "uf_trim_changed_item");
+    }
+    return 0;
+}
+
+void u_dw::uf_trim_changed_item()
+{
+    if (istr_changed_item.row < 1)
+        return;
+    const str_changed_item item = std::exchange(istr_changed_item, {});
+    if (columnTypeKey(item.column, false) != u"char")
+        return;
+    const std::optional<QString> text = engine().GetItemString(item.row, item.column);
+    if (!text)
+        return;
+    const QString trimmed = rt::Trim(*text);
+    if (trimmed != *text)
+        SetItem(item.row, item.column,
+            trimmed.isEmpty() ? rt::Value::null(rt::ValueType::String) : rt::Value::fromString(trimmed));
+}
+
+// --- refused entries and database errors --------------------------------------------------------
+
+qint32 u_dw::itemerror(qint32 row, const QString& dwo, const QString& data)
+{
+    const QString type = columnTypeKey(dwo, true);
+    if (type == u"char") {
+        if (data.isEmpty())
+            SetItem(row, dwo, rt::Value::null(rt::ValueType::String));
+    } else if (type == u"deci" || type == u"numb") {
+        if (data.isEmpty())
+            SetItem(row, dwo, rt::Value::null(rt::ValueType::Integer));
+    } else if (type == u"date") {
+        SetItem(row, dwo, rt::Value::null(rt::ValueType::Date));
+    } else if (type == u"datetime") {
+        SetItem(row, dwo, rt::Value::null(rt::ValueType::DateTime));
+    }
+    if (!data.isEmpty())
+        ibool_item_error = true;
+    return 3;
+}
+
+qint32 u_dw::dberror(
+    qint32 sqldbcode, const QString& sqlerrtext, const QString&, grid::Buffer buffer, qint32 row)
+{
+    reportDbError(engine(), sqldbcode, sqlerrtext, buffer, row, is_title, QStringLiteral("u_dw"));
+    setFocus();
+    uf_scroll_to_row(row, 0, QString(), false);
+    return 1;
+}
+
+long u_dw::retrieveStart()
+{
+    return retrievestart();
+}
+
+long u_dw::retrieveEnd(long rows)
+{
+    retrieveend(qint32(rows));
+    return 0;
+}
+
+long u_dw::updateStart()
+{
+    return updatestart();
+}
+
+long u_dw::updateEnd(long inserted, long updated, long deleted)
+{
+    updateend(qint32(inserted), qint32(updated), qint32(deleted));
+    return 0;
+}
+
+long u_dw::dbError(long code, const QString& text, const QString& statement, grid::Buffer buffer, int row)
+{
+    // The engine may hand over its transaction's own fields, which the rollback clears: the event
+    // keeps copies.
+    return dberror(qint32(code), QString(text), QString(statement), buffer, row);
+}
+
+// --- grid control functions --------------------------------------------------------------------
+
+int u_dw::SetSort(const QString& sort)
+{
+    return engine().SetSort(sort);
+}
+
+int u_dw::Sort()
+{
+    const int rc = engine().Sort();
+    redrawRows();
+    return rc;
+}
+
+int u_dw::GroupCalc()
+{
+    return engine().GroupCalc();
+}
+
+int u_dw::SelectRow(int row, bool select)
+{
+    const int rc = engine().SelectRow(row, select);
+    redrawRows();
+    return rc;
+}
+
+int u_dw::SetItem(int row, const QString& column, const rt::Value& value)
+{
+    const int rc = engine().SetItem(row, column, value);
+    redrawRows();
+    return rc;
+}
+
+int u_dw::SetItemStatus(int row, const QString& column, grid::Status status)
+{
+    const int number = engine().columnNumber(column);
+    if (number < 1)
+        return -1; // column 0 would be the whole row
+    return engine().SetItemStatus(row, number, grid::Buffer::Primary, status);
+}
+
+// "char", "numb", "deci", "date" (and, when asked, "datetime" for a date-time column): the first
+// letters of the engine's column type, lower-cased.
+QString u_dw::columnTypeKey(const QString& column, bool withDateTime) const
+{
+    const QString type = rt::Lower(Describe(column + QStringLiteral(".coltype")));
+    if (withDateTime && type.startsWith(u"datetime"))
+        return QStringLiteral("datetime");
+    return rt::Left(type, 4);
+}
