@@ -9,3 +9,5 @@ rt::Nullable<bool> g_scanner_switch_2;
 
 rt::Nullable<bool> g_help_enabled;
 QString g_help_file;
+
+rt::Nullable<QString> g_window_title;

@@ -20,3 +20,8 @@ extern rt::Nullable<bool> g_scanner_switch_2;
 // F1 help: off unless TRUE; the help file the window ancestors open.
 extern rt::Nullable<bool> g_help_enabled;
 extern QString g_help_file;
+
+// The title of the window activated last, written by the window ancestors as their windows open
+// and activate (null until one does); scans are delivered to the window registered under it. It
+// keeps the last title also after that window has closed.
+extern rt::Nullable<QString> g_window_title;

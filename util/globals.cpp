@@ -18,6 +18,7 @@ QString g_registry_root;
 qint32 g_application_key = 0;
 qint32 g_user_key = 0;
 rt::Nullable<bool> g_sql_errors_off;
+rt::Nullable<bool> g_change_date_formats;
 
 QString g_ini_file;
 QString g_install_ini_file;

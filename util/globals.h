@@ -31,6 +31,8 @@ extern QString g_registry_root; // the application's registry key below HKEY_LOC
 extern qint32 g_application_key; // key of this application's record; stored when above 0
 extern qint32 g_user_key; // key of the logged-on user; stored when above 0
 extern rt::Nullable<bool> g_sql_errors_off; // TRUE silences the SQL error reporter
+extern rt::Nullable<bool>
+    g_change_date_formats; // TRUE: grids show dates in the workstation's short date format
 
 // Workstation settings and registration
 extern QString g_ini_file; // the application INI file

@@ -1,7 +1,8 @@
 #pragma once
 // The grid control of windows: a Qt table view over a grid engine (owned here) and its Primary
 // buffer, raising the grid's events by name on itself so a window's grid class (a descendant
-// with Q_INVOKABLE events) answers them.
+// with Q_INVOKABLE events) answers them. TypeOf answers DataWindow for it and its descendants,
+// and GetFocus answers the grid while its in-place editor has the focus.
 //
 // Rules kept:
 // - Rows and columns are 1-based; GetRow answers 0 when there is no row. SetRow makes a row
@@ -60,6 +61,7 @@ class RetrieveProgress;
 
 class GridView : public QTableView {
     Q_OBJECT
+    Q_CLASSINFO("rtControlKind", "DataWindow")
 public:
     explicit GridView(QWidget* parent = nullptr);
     ~GridView() override;

@@ -24,8 +24,13 @@ QPoint screenCentredPosition(QSize screen, QSize window)
 
 QPoint frameCentredPosition(const QRect& frame, QSize window, QSize screen)
 {
+    // The whole sum is truncated, not the half alone: a frame at x 101 with a difference of -201
+    // gives 101 - 100.5 = 0.5, so 0 (adding the truncated half -100 would give 1).
+    const auto centre = [](int origin, int frameSize, int windowSize) {
+        return static_cast<int>(origin + (frameSize - windowSize) / 2.0);
+    };
     const QPoint centred(
-        frame.x() + (frame.width() - window.width()) / 2, frame.y() + (frame.height() - window.height()) / 2);
+        centre(frame.x(), frame.width(), window.width()), centre(frame.y(), frame.height(), window.height()));
     const bool offScreen = centred.x() < 0 || centred.y() < 0 || centred.x() + window.width() > screen.width()
         || centred.y() + window.height() > screen.height();
     return offScreen ? screenCentredPosition(screen, window) : centred;

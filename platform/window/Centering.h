@@ -1,7 +1,9 @@
 #pragma once
 // Centring a window on the screen or over the MDI frame, in pixels. Half-differences are
-// truncated toward zero ((800 - 1001) / 2 = -100). Centring over the frame falls back to the
-// screen when any part of the window would leave the screen. Without a screen nothing moves.
+// truncated toward zero ((800 - 1001) / 2 = -100); over the frame the frame's position plus the
+// half is truncated as one sum. Centring over the frame falls back to the screen when any part of
+// the window would leave the screen (ending exactly at its edge does not). Without a screen
+// nothing moves.
 
 #include <QPoint>
 #include <QRect>

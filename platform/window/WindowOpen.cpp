@@ -2,6 +2,8 @@
 
 #include "platform/object/Events.h"
 #include "platform/object/Message.h"
+#include "platform/object/ObjectIdentity.h"
+#include "platform/window/ResponseWindow.h"
 
 #include <QMdiSubWindow>
 
@@ -53,10 +55,56 @@ int WindowOpener::run(Window* window, QWidget* parent, Mode mode)
     if (!window->m_closed) {
         window->m_modal = true;
         window->setWindowModality(Qt::ApplicationModal);
+        // Queued behind everything the open sequence posted, so a script sees the window as the
+        // user would: up, with its after-open work done.
+        QMetaObject::invokeMethod(
+            window, [guard] { ScriptedResponseWindows::windowUp(guard); }, Qt::QueuedConnection);
         window->exec();
     }
     delete guard.data();
     return 1;
+}
+
+namespace {
+ScriptedResponseWindows* g_scripted = nullptr;
+} // namespace
+
+ScriptedResponseWindows::ScriptedResponseWindows(std::initializer_list<Action> actions)
+    : m_actions(actions)
+    , m_previous(g_scripted)
+{
+    g_scripted = this;
+}
+
+ScriptedResponseWindows::~ScriptedResponseWindows()
+{
+    g_scripted = m_previous;
+}
+
+void ScriptedResponseWindows::windowUp(Window* window)
+{
+    ScriptedResponseWindows* script = g_scripted;
+    if (!script || !window || window->isClosed())
+        return;
+    script->m_opened.append(ClassName(window));
+    QPointer<Window> guard(window);
+    if (!script->m_actions.empty()) {
+        Action action = std::move(script->m_actions.front());
+        script->m_actions.pop_front();
+        action(window);
+        processPostedEvents([&guard] { return !guard || guard->isClosed(); });
+    }
+    // A script never leaves the test waiting on a dialog nobody answers: the close box first,
+    // and a dialog that refuses even that is closed without its consent.
+    if (guard && !guard->isClosed()) {
+        guard->QWidget::close();
+        processPostedEvents([&guard] { return !guard || guard->isClosed(); });
+    }
+    if (guard && !guard->isClosed()) {
+        if (auto* response = qobject_cast<ResponseWindow*>(guard.data()))
+            response->setCloseAllowed(true);
+        guard->QWidget::close();
+    }
 }
 
 int WindowOpener::close(Window* window, const QVariant& answer)

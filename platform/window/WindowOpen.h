@@ -20,6 +20,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
 
 namespace rt {
 
@@ -35,6 +38,34 @@ int CloseWithReturn(Window* window, const QString& answer);
 int CloseWithReturn(Window* window, double answer);
 int CloseWithReturn(Window* window, QObject* answer);
 int Close(Window* window);
+
+// Test seam for modal response windows, as ScriptedMessageBoxes is for message boxes. While one
+// is alive, every response window that runs modally is handed to the next action of the script
+// once it is up: its open sequence has run and so has everything that was queued before its modal
+// loop began (the ue_after_open it posted). The action plays the user (sets controls, presses a
+// button, asks the close box). A window still open after its action, or one that finds the script
+// used up, gets a close request from its close box, which a response window answers through its
+// ue_cancel; one that refuses even that is closed regardless, so no test waits on it. The class names of the
+// windows handed over are recorded in order. Installations nest: the newest one answers.
+class ScriptedResponseWindows {
+public:
+    using Action = std::function<void(Window*)>;
+    explicit ScriptedResponseWindows(std::initializer_list<Action> actions = {});
+    ~ScriptedResponseWindows();
+    ScriptedResponseWindows(const ScriptedResponseWindows&) = delete;
+    ScriptedResponseWindows& operator=(const ScriptedResponseWindows&) = delete;
+
+    void add(Action action) { m_actions.push_back(std::move(action)); }
+    const QStringList& opened() const { return m_opened; }
+
+    // The window's modal loop has begun: runs the next action on it (WindowOpener calls this).
+    static void windowUp(Window* window);
+
+private:
+    std::deque<Action> m_actions;
+    QStringList m_opened;
+    ScriptedResponseWindows* m_previous;
+};
 
 class WindowOpener {
 public:

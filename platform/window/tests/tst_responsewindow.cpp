@@ -250,6 +250,35 @@ TEST_F(ResponseWindowTest, NumberAndObjectAnswersLeaveTheTextAlone)
     }
 }
 
+// The seam plays the user once the dialog is up; a dialog left open, or met with the script used
+// up, is asked to close by its close box and answers through ue_cancel.
+TEST_F(ResponseWindowTest, ScriptedUserAnswersTheDialogOnceItIsUp)
+{
+    QStringList seenAtAction;
+    rt::ScriptedResponseWindows script {
+        [&](rt::Window* w) {
+            seenAtAction = g_log;
+            auto* dialog = qobject_cast<wr_sample*>(w);
+            ASSERT_NE(dialog, nullptr);
+            dialog->sle_value->setText("typed");
+            dialog->cb_ok->click();
+        },
+        [](rt::Window*) {}, // looks and leaves it open
+    };
+    EXPECT_EQ(rt::OpenWithParm(new wr_sample, QStringLiteral("first")), 1);
+    EXPECT_EQ(rt::Message().StringParm, "typed");
+    EXPECT_TRUE(seenAtAction.contains("ue_after_open")) << "the action runs after the open work";
+
+    for (const char* what : { "left open", "script used up" }) {
+        SCOPED_TRACE(what);
+        g_log.clear();
+        EXPECT_EQ(rt::OpenWithParm(new wr_sample, QStringLiteral("x")), 1);
+        EXPECT_EQ(rt::Message().StringParm, "0");
+        EXPECT_TRUE(g_log.contains("ue_cancel"));
+    }
+    EXPECT_EQ(script.opened(), QStringList({ "wr_sample", "wr_sample", "wr_sample" }));
+}
+
 TEST_F(ResponseWindowTest, NoWindowIsAnError)
 {
     EXPECT_EQ(rt::OpenWithParm(nullptr, QStringLiteral("x")), -1);

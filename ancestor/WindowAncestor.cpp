@@ -1,0 +1,39 @@
+#include "ancestor/WindowAncestor.h"
+
+#include "ancestor/WindowHelp.h"
+#include "ancestor/globals.h"
+#include "util/f_center_window.h"
+#include "util/f_center_window_to_mdiframe.h"
+
+#include "platform/window/Window.h"
+
+void WindowAncestor::openTitleAndCentre(bool publishTitle)
+{
+    is_title = m_window->Title();
+    if (publishTitle)
+        g_window_title = is_title;
+    if (!rt::isTrue(ibool_center))
+        return;
+    if (rt::isTrue(ibool_center_in_frame))
+        f_center_window_to_mdiframe(m_window);
+    else
+        f_center_window(m_window);
+}
+
+void WindowAncestor::activateTitle(bool publishTitle) const
+{
+    if (g_window_title == is_title)
+        return;
+    if (publishTitle)
+        g_window_title = is_title;
+}
+
+void WindowAncestor::help() const
+{
+    showWindowHelp(il_help_context);
+}
+
+void WindowAncestor::edit(EditAction action) const
+{
+    editFocusedControl(action, m_window);
+}

@@ -1,0 +1,273 @@
+#include "util/windows/wr_error_handler.h"
+
+#include "ancestor/u_dw.h"
+#include "util/f_change_dw_date_formats.h"
+#include "util/f_replace_chars.h"
+#include "util/globals.h"
+
+#include "platform/core/ErrorObject.h"
+#include "platform/core/TextFunctions.h"
+#include "platform/core/Value.h"
+#include "platform/grid/Definition.h"
+#include "platform/object/Events.h"
+#include "platform/object/Factory.h"
+#include "platform/object/Message.h"
+#include "platform/object/Pointer.h"
+#include "platform/window/ButtonControls.h"
+#include "platform/window/TextControls.h"
+#include "platform/window/WindowOpen.h"
+
+#include <functional>
+
+RT_REGISTER_CLASS(wr_error_handler);
+
+const QString wr_error_handler::kTimeZoneNotice = QStringLiteral(
+    "The Date and Time entered is invalid for this Time Zone Region. Please enter a valid date.");
+
+namespace {
+
+const QString kSql = QStringLiteral("sql");
+const QString kSystem = QStringLiteral("system");
+
+// A button whose clicked event is the window's.
+class WindowButton : public rt::CommandButton {
+public:
+    WindowButton(QWidget* window, const QString& name, const QString& text, std::function<void()> onClick)
+        : CommandButton(window, name)
+        , m_onClick(std::move(onClick))
+    {
+        setText(text);
+    }
+    void clicked() override
+    {
+        if (m_onClick)
+            m_onClick();
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+// The two detail grids: one row across, each column under its heading.
+void addDefinitions()
+{
+    if (grid::DefinitionRegistry::find(QStringLiteral("d_error_sql")))
+        return;
+    grid::DefinitionRegistry::add(grid::Definition::parse(R"json({
+      "name": "d_error_sql",
+      "objects": [
+        { "type": "column", "name": "applmessage", "coltype": "char(0)", "properties": { "width": "220", "protect": "1" } },
+        { "type": "column", "name": "sqlerrtext", "coltype": "char(0)", "properties": { "width": "320", "protect": "1" } },
+        { "type": "column", "name": "sqlreturndata", "coltype": "char(0)", "properties": { "width": "120", "protect": "1" } },
+        { "type": "column", "name": "dbms", "coltype": "char(0)", "properties": { "width": "90", "protect": "1" } },
+        { "type": "column", "name": "database", "coltype": "char(0)", "properties": { "width": "120", "protect": "1" } },
+        { "type": "column", "name": "servername", "coltype": "char(0)", "properties": { "width": "120", "protect": "1" } },
+        { "type": "column", "name": "dbparm", "coltype": "char(0)", "properties": { "width": "160", "protect": "1" } },
+        { "type": "column", "name": "sqlcode", "coltype": "number", "properties": { "width": "70", "protect": "1" } },
+        { "type": "column", "name": "sqldbcode", "coltype": "number", "properties": { "width": "80", "protect": "1" } },
+        { "type": "column", "name": "sqlnrows", "coltype": "number", "properties": { "width": "70", "protect": "1" } },
+        { "type": "text", "name": "applmessage_t", "band": "header", "properties": { "text": "Message" } },
+        { "type": "text", "name": "sqlerrtext_t", "band": "header", "properties": { "text": "Database error" } },
+        { "type": "text", "name": "sqlreturndata_t", "band": "header", "properties": { "text": "Returned" } },
+        { "type": "text", "name": "dbms_t", "band": "header", "properties": { "text": "DBMS" } },
+        { "type": "text", "name": "database_t", "band": "header", "properties": { "text": "Database" } },
+        { "type": "text", "name": "servername_t", "band": "header", "properties": { "text": "Server" } },
+        { "type": "text", "name": "dbparm_t", "band": "header", "properties": { "text": "Parameters" } },
+        { "type": "text", "name": "sqlcode_t", "band": "header", "properties": { "text": "Code" } },
+        { "type": "text", "name": "sqldbcode_t", "band": "header", "properties": { "text": "DB code" } },
+        { "type": "text", "name": "sqlnrows_t", "band": "header", "properties": { "text": "Rows" } }
+      ] })json"));
+    grid::DefinitionRegistry::add(grid::Definition::parse(R"json({
+      "name": "d_error_system",
+      "objects": [
+        { "type": "column", "name": "errortext", "coltype": "char(0)", "properties": { "width": "360", "protect": "1" } },
+        { "type": "column", "name": "errornumber", "coltype": "number", "properties": { "width": "70", "protect": "1" } },
+        { "type": "column", "name": "errorwindowmenu", "coltype": "char(0)", "properties": { "width": "130", "protect": "1" } },
+        { "type": "column", "name": "errorobject", "coltype": "char(0)", "properties": { "width": "130", "protect": "1" } },
+        { "type": "column", "name": "errorobjectevent", "coltype": "char(0)", "properties": { "width": "110", "protect": "1" } },
+        { "type": "column", "name": "errorline", "coltype": "number", "properties": { "width": "60", "protect": "1" } },
+        { "type": "text", "name": "errortext_t", "band": "header", "properties": { "text": "Error" } },
+        { "type": "text", "name": "errornumber_t", "band": "header", "properties": { "text": "Number" } },
+        { "type": "text", "name": "errorwindowmenu_t", "band": "header", "properties": { "text": "Window" } },
+        { "type": "text", "name": "errorobject_t", "band": "header", "properties": { "text": "Object" } },
+        { "type": "text", "name": "errorobjectevent_t", "band": "header", "properties": { "text": "Event" } },
+        { "type": "text", "name": "errorline_t", "band": "header", "properties": { "text": "Line" } }
+      ] })json"));
+}
+
+// The error object's and the transaction's texts are never null; an untouched one is empty.
+rt::Value text(const QString& value)
+{
+    return rt::Value::fromString(value);
+}
+
+rt::Value number(std::optional<qint64> value)
+{
+    return value ? rt::Value::fromLongLong(*value) : rt::Value::null(rt::ValueType::LongLong);
+}
+
+} // namespace
+
+wr_error_handler::wr_error_handler(QWidget* parent)
+    : w_resp_anc(parent)
+{
+    addDefinitions();
+    SetTitle(QStringLiteral("Application Error"));
+    rt::Window::Resize(600, 190);
+
+    // Declaration order is the order of the control list.
+    cb_help = new WindowButton(this, QStringLiteral("cb_help"), tr("&Help"), [] {});
+    cb_exit = new WindowButton(this, QStringLiteral("cb_exit"), tr("E&xit"), [this] { answer("shutdown"); });
+    cb_ignore
+        = new WindowButton(this, QStringLiteral("cb_ignore"), tr("&Ignore"), [this] { answer("ignore"); });
+    cb_details
+        = new WindowButton(this, QStringLiteral("cb_details"), tr("&Details"), [this] { showDetails(); });
+    cb_print = new WindowButton(this, QStringLiteral("cb_print"), tr("&Print"), [this] { printDetails(); });
+    dw_sql = new u_dw(this, QStringLiteral("dw_sql"));
+    dw_system = new u_dw(this, QStringLiteral("dw_system"));
+    mle_error_msg = new rt::MultiLineEdit(this, QStringLiteral("mle_error_msg"));
+
+    int y = 12;
+    for (rt::CommandButton* button : { cb_ignore, cb_exit, cb_details, cb_print, cb_help }) {
+        button->setGeometry(494, y, 94, 26);
+        y += 32;
+    }
+    cb_ignore->SetDefault(true);
+    dw_sql->setDataObject(QStringLiteral("d_error_sql"));
+    dw_system->setDataObject(QStringLiteral("d_error_system"));
+    for (u_dw* grid : { dw_sql, dw_system }) {
+        grid->setGeometry(12, 12, 470, kDetailsHeight - 24);
+        grid->hide();
+    }
+    mle_error_msg->setGeometry(12, 12, 470, 166);
+    mle_error_msg->setReadOnly(true);
+    mle_error_msg->SetText(QStringLiteral(
+        "QuorvantaApp application has met a system error it cannot recover from by itself.\n\n"
+        "Select Ignore to go on working, or Exit to close QuorvantaApp. Details shows what went wrong "
+        "and Print prints it for your system administrator."));
+}
+
+void wr_error_handler::open()
+{
+    w_resp_anc::open();
+    const rt::PointerScope busy(rt::Pointer::HourGlass);
+    if (auto* parm = qobject_cast<str_error_handler_parm*>(rt::Message().PowerObjectParm.data()))
+        istr_error = parm->record;
+
+    is_section = is_title;
+    SetTitle(g_app_name);
+
+    const QString custom = rt::Trim(istr_error.display_text);
+    QString message = mle_error_msg->Text();
+    if (istr_error.error_kind == kSql) {
+        message = f_replace_chars(message, kSystem, QStringLiteral("database")).value_or(message);
+        rt::trigger_event(this, "ue_load_sql_error");
+    } else if (istr_error.error_kind == kSystem) {
+        rt::trigger_event(this, "ue_load_system_error");
+    }
+
+    if (!custom.isEmpty()) {
+        mle_error_msg->SetText(custom);
+    } else {
+        const QString placeholder = rt::Pos(rt::Lower(g_app_name), QStringLiteral("application")) > 0
+            ? QStringLiteral("QuorvantaApp application")
+            : QStringLiteral("QuorvantaApp");
+        mle_error_msg->SetText(f_replace_chars(message, placeholder, g_app_name).value_or(message));
+    }
+
+    rt::trigger_event(this, "ue_init");
+    rt::post_event(this, "ue_after_open");
+}
+
+void wr_error_handler::setUpGrid(u_dw* grid, const QString& findColumn, const QString& keyColumn) const
+{
+    grid->uf_set_selection_mode(QStringLiteral("none"), is_title, is_section, QStringLiteral("Error"));
+    grid->uf_find_spec(false, findColumn);
+    grid->uf_set_filter_helper(false);
+    grid->uf_set_sort_helper(false, keyColumn);
+}
+
+void wr_error_handler::ue_load_system_error()
+{
+    const rt::PointerScope busy(rt::Pointer::HourGlass);
+    setUpGrid(dw_system, QStringLiteral("errortext"), QStringLiteral("errornumber"));
+    const int row = dw_system->engine().InsertRow(0);
+    rt::ErrorObject& error = rt::error();
+    if (error.Number == 1878)
+        error.Text = kTimeZoneNotice + QStringLiteral("\r\n") + error.Text;
+    dw_system->SetItem(row, QStringLiteral("errortext"), text(error.Text));
+    dw_system->SetItem(row, QStringLiteral("errornumber"), number(error.Number));
+    dw_system->SetItem(row, QStringLiteral("errorwindowmenu"), text(error.WindowMenu));
+    dw_system->SetItem(row, QStringLiteral("errorobject"), text(error.Object));
+    dw_system->SetItem(row, QStringLiteral("errorobjectevent"), text(error.ObjectEvent));
+    dw_system->SetItem(row, QStringLiteral("errorline"), number(error.Line));
+}
+
+void wr_error_handler::ue_load_sql_error()
+{
+    const rt::PointerScope busy(rt::Pointer::HourGlass);
+    setUpGrid(dw_sql, QStringLiteral("sqlerrtext"), QStringLiteral("sqlcode"));
+    const int row = dw_sql->engine().InsertRow(0);
+    dw_sql->SetItem(row, QStringLiteral("applmessage"), text(istr_error.app_message));
+    const sql::Transaction* trans = istr_error.trans;
+    if (!trans)
+        return; // the router always hands one over for this kind; without it only the message shows
+    dw_sql->SetItem(row, QStringLiteral("sqlerrtext"), text(trans->SQLErrText));
+    dw_sql->SetItem(row, QStringLiteral("sqlreturndata"), text(trans->SQLReturnData));
+    dw_sql->SetItem(row, QStringLiteral("dbms"), text(trans->DBMS));
+    dw_sql->SetItem(row, QStringLiteral("database"), text(trans->Database));
+    dw_sql->SetItem(row, QStringLiteral("servername"), text(trans->ServerName));
+    dw_sql->SetItem(row, QStringLiteral("dbparm"), text(trans->maskedDbParm()));
+    dw_sql->SetItem(row, QStringLiteral("sqlcode"), number(trans->SQLCode));
+    dw_sql->SetItem(row, QStringLiteral("sqldbcode"), number(trans->SQLDBCode));
+    dw_sql->SetItem(row, QStringLiteral("sqlnrows"), number(trans->SQLNRows));
+}
+
+void wr_error_handler::ue_init()
+{
+    w_resp_anc::ue_init();
+    if (!rt::isTrue(g_change_date_formats))
+        return;
+    f_change_dw_date_formats(dw_sql->engine());
+    f_change_dw_date_formats(dw_system->engine());
+}
+
+void wr_error_handler::ue_cancel()
+{
+    w_resp_anc::ue_cancel();
+    rt::trigger_event(cb_ignore, "clicked");
+}
+
+void wr_error_handler::close()
+{
+    w_resp_anc::close();
+    dw_sql->uf_destroy_helpers();
+    dw_system->uf_destroy_helpers();
+}
+
+void wr_error_handler::answer(const QString& answer)
+{
+    setCloseAllowed(true);
+    rt::CloseWithReturn(this, answer);
+}
+
+void wr_error_handler::showDetails()
+{
+    const rt::PointerScope busy(rt::Pointer::HourGlass);
+    SetHeight(kDetailsHeight);
+    mle_error_msg->hide();
+    if (istr_error.error_kind == kSql)
+        dw_sql->show();
+    else if (istr_error.error_kind == kSystem)
+        dw_system->show();
+    cb_details->setEnabled(false);
+}
+
+void wr_error_handler::printDetails()
+{
+    const rt::PointerScope busy(rt::Pointer::HourGlass);
+    if (istr_error.error_kind == kSql)
+        dw_sql->Print();
+    else if (istr_error.error_kind == kSystem)
+        dw_system->Print();
+}

@@ -1,0 +1,67 @@
+#pragma once
+// wr_error_handler: the modal error window of the error router (f_error_handler). Opened with a
+// str_error_handler_parm, it shows a message and closes with "ignore" (go on) or "shutdown" (end
+// the application); every other close request (close box, Escape, a close from elsewhere, the
+// idle time-out of the open response windows) answers "ignore".
+//
+// Open: is_section := the design title, the window's title := g_app_name. The message is
+// mle_error_msg's design text, a template: for kind "sql" every "system" becomes "database"
+// (letter case counts); then "QuorvantaApp application" becomes the application's name when that
+// name holds the word application (any case), else every "QuorvantaApp" does. A display_text
+// that is not blank replaces the message as it stands, trimmed. The grid of the kind ("sql":
+// dw_sql, "system": dw_system; kind compared exactly, another kind fills none) gets its one row,
+// hidden until Details.
+// - dw_system: the run time's error object; error number 1878 first puts the time-zone sentence
+//   and CR LF before the object's own Text, so whoever reads the error object later sees it too.
+// - dw_sql: app_message and the transaction's status and connection. The connection parameters
+//   are shown with their password values masked (the window is for users and is printed).
+//   A record of kind "sql" without a transaction fills app_message and leaves the rest null.
+// Details: the window takes its details height, the message hides, the grid of the kind shows
+// and Details is disabled for good. Print prints the grid of the kind, revealed or not. Help
+// shows nothing. Close: the grids' helper objects are destroyed after the ancestor's close.
+
+#include "ancestor/w_resp_anc.h"
+#include "util/str_error_handler.h"
+
+namespace rt {
+class CommandButton;
+class MultiLineEdit;
+}
+class u_dw;
+
+class wr_error_handler : public w_resp_anc {
+    Q_OBJECT
+public:
+    static constexpr qint32 kDetailsHeight = 330;
+    // The time-zone sentence put before the text of run-time error 1878.
+    static const QString kTimeZoneNotice;
+
+    explicit wr_error_handler(QWidget* parent = nullptr);
+
+    str_error_handler istr_error;
+    QString is_section;
+
+    rt::CommandButton* cb_help;
+    rt::CommandButton* cb_exit;
+    rt::CommandButton* cb_ignore;
+    rt::CommandButton* cb_details;
+    rt::CommandButton* cb_print;
+    u_dw* dw_sql;
+    u_dw* dw_system;
+    rt::MultiLineEdit* mle_error_msg;
+
+    void open() override;
+    void close() override;
+    void ue_init() override;
+    void ue_cancel() override;
+    Q_INVOKABLE virtual void ue_load_system_error();
+    Q_INVOKABLE virtual void ue_load_sql_error();
+
+    // The buttons' clicked events.
+    void answer(const QString& answer);
+    void showDetails();
+    void printDetails();
+
+private:
+    void setUpGrid(u_dw* grid, const QString& findColumn, const QString& keyColumn) const;
+};
