@@ -42,6 +42,11 @@ QString stamp(const QDateTime& at, const rt::Nullable<QString>& dateFormat)
     return rt::String(rt::Value::fromDateTime(at), text(dateFormat) + QStringLiteral(" h:mm AM/PM"));
 }
 
+QDateTime wallClock(QDate date, QTime time)
+{
+    return QDateTime(date, time, QTimeZone::utc());
+}
+
 } // namespace
 
 PasswordPolicy singleFacilityPolicy(const std::optional<FacilityPolicyRow>& row)
@@ -246,8 +251,9 @@ PasswordChangeDecision decidePasswordChange(const PasswordChangeRequest& request
         decision.v8Value = *value;
     } else {
         const QString upper90 = encoder.hash90(upperNew).value_or(QString());
-        const QDateTime cutOff(
-            context.now.date().addDays(-context.policy.minPreviousDays), QTime(0, 0), context.now.timeZone());
+        // Wall clocks are compared (date, then time of day): a stored date-time carries no zone.
+        const QDateTime cutOff
+            = wallClock(context.now.date().addDays(-context.policy.minPreviousDays), QTime(0, 0));
         int count = 0;
         for (const PasswordHistoryRow& row : context.history) {
             const QString stored = text(row.mspwupper);
@@ -268,7 +274,7 @@ PasswordChangeDecision decidePasswordChange(const PasswordChangeRequest& request
             decision.historyLog << QStringLiteral(
                 "Prev UpperPw Check: PreviousPw found; count > max of=%1, checking creation date")
                                        .arg(context.policy.maxPrevious);
-            if (row.creationDate && *row.creationDate > cutOff) {
+            if (row.creationDate && wallClock(row.creationDate->date(), row.creationDate->time()) > cutOff) {
                 decision.historyLog << QStringLiteral("Prev UpperPw Check: new password (created %1) is "
                                                       "within last %2 days of previous passwords - %3")
                                            .arg(stamp(*row.creationDate, context.dateFormat))
