@@ -1,0 +1,113 @@
+// Starting the diagnostic program's password changer, with a shell-script stand-in for it that
+// waits for a "go" file and then appends to the data file in its working folder.
+
+#include "util/tests/UtilTestFixture.h"
+
+#include "util/f_open_tolvex_change_pw.h"
+#include "util/globals.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+
+namespace {
+
+class TolvexChanger : public UtilTest {
+protected:
+    void SetUp() override
+    {
+        UtilTest::SetUp();
+        ASSERT_TRUE(m_tools.isValid());
+        g_app_path = m_install.path();
+    }
+    static void write(const QString& path, const QByteArray& bytes, bool executable = false)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        if (executable)
+            f.setPermissions(f.permissions() | QFile::ExeOwner);
+    }
+    static QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    void stub(const QString& folder, bool executable = true)
+    {
+        write(QDir(folder).filePath("TolvexPW.exe"),
+            "#!/bin/sh\nwhile [ ! -e \"" + m_tools.filePath("go").toUtf8()
+                + "\" ]; do sleep 0.02; done\necho changed >> Halbrin.bin || true\n",
+            executable);
+    }
+    // Lets the stand-in end and waits until the changer's copy back is done.
+    void finish()
+    {
+        QProcess* process = m_owner.findChild<QProcess*>(QString::fromLatin1(kTolvexChangerObject));
+        ASSERT_NE(process, nullptr);
+        QEventLoop loop;
+        bool gone = false;
+        QObject::connect(process, &QObject::destroyed, &loop, [&] {
+            gone = true;
+            loop.quit();
+        });
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit); // a hung stand-in fails, never hangs
+        write(m_tools.filePath("go"), "");
+        loop.exec();
+        ASSERT_TRUE(gone);
+    }
+    QTemporaryDir m_tools;
+    QTemporaryDir m_install;
+    QObject m_owner;
+};
+SQLTEST_BACKENDS(TolvexChanger);
+
+TEST_P(TolvexChanger, DataFileComesBackOnlyAfterTheChangerEnded)
+{
+    stub(m_tools.path());
+    write(m_tools.filePath("Halbrin.bin"), "original\n");
+    ASSERT_EQ(f_open_tolvex_change_pw(m_tools.path(), "comp", "scr", &m_owner), 1);
+    EXPECT_EQ(read(m_install.filePath("Halbrin.bin")), "original\n");
+    EXPECT_EQ(read(m_tools.filePath("Halbrin.bin")), "original\n");
+    finish();
+    EXPECT_EQ(read(m_tools.filePath("Halbrin.bin")), "original\nchanged\n") << "the change was not lost";
+}
+
+TEST_P(TolvexChanger, EmptyFolderStartsFromTheInstallFolderAndCopiesNothing)
+{
+    stub(m_install.path());
+    ASSERT_EQ(f_open_tolvex_change_pw(std::nullopt, "comp", "scr", &m_owner), 1);
+    finish();
+    EXPECT_EQ(read(m_install.filePath("Halbrin.bin")), "changed\n");
+    EXPECT_EQ(read(m_tools.filePath("Halbrin.bin")), "<missing>");
+}
+
+TEST_P(TolvexChanger, FailedFirstCopyIsNeverCopiedBack)
+{
+    stub(m_tools.path());
+    write(m_tools.filePath("Halbrin.bin"), "original\n");
+    ASSERT_TRUE(QDir(m_install.path()).mkdir("Halbrin.bin")); // the copy in cannot replace it
+    ASSERT_EQ(f_open_tolvex_change_pw(m_tools.path(), "comp", "scr", &m_owner), 1);
+    finish();
+    EXPECT_EQ(read(m_tools.filePath("Halbrin.bin")), "original\n");
+}
+
+TEST_P(TolvexChanger, MissingOrUnstartableProgram)
+{
+    write(m_tools.filePath("Halbrin.bin"), "original\n");
+    EXPECT_EQ(f_open_tolvex_change_pw(m_tools.path(), "comp", "scr", &m_owner), -1);
+    EXPECT_EQ(m_boxes.asked().size(), 1);
+    EXPECT_EQ(m_boxes.asked().value(0).text,
+        QStringLiteral("Unable to locate a required file to change the password."));
+    EXPECT_FALSE(g_messagebox_open);
+    EXPECT_EQ(read(m_tools.filePath("Halbrin.bin")), "original\n");
+
+    stub(m_tools.path(), false);
+    EXPECT_EQ(f_open_tolvex_change_pw(m_tools.path(), "comp", "scr", &m_owner), -1);
+    EXPECT_EQ(m_boxes.asked().size(), 1) << "no message box for a failed start";
+}
+
+} // namespace
