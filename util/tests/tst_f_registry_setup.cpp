@@ -1,6 +1,6 @@
 // Whole runs of the registry set-up: the first start after an installation, with a stand-in for the
 // registry import tool (import_tool_stub.cpp) as Carvolt.exe, then the next, ordinary start.
-#include "RegistrySetupFixture.h"
+#include "util/tests/RegistrySetupFixture.h"
 
 #include "util/f_registry_setup.h"
 

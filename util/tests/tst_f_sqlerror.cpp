@@ -1,4 +1,4 @@
-#include "ErrorWindowStandIn.h"
+#include "util/tests/ErrorWindowStandIn.h"
 #include "util/tests/UtilTestFixture.h"
 
 #include "util/f_sqlerror.h"

@@ -3,7 +3,7 @@
 // (f_fix_legacy_user_passwords). The demonstration data needs no repair of the first three; user
 // 1 has no password history.
 
-#include "FailingStatements.h"
+#include "util/tests/FailingStatements.h"
 #include "util/tests/UtilTestFixture.h"
 
 #include "util/f_fix_legacy_applications.h"

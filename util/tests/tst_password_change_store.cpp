@@ -2,7 +2,7 @@
 // unit of work. Demonstration data: user 2 ("10002", "jdoe") has an active and an inactive "9.1"
 // row, user 1 none; facility 1 holds departments 1 and 2, and both users belong to department 1.
 
-#include "FailingStatements.h"
+#include "util/tests/FailingStatements.h"
 #include "util/tests/UtilTestFixture.h"
 
 #include "util/PasswordChangeStore.h"

@@ -1,7 +1,7 @@
 // The pure password helpers: the keypad forms of passwords and PINs, the character rule, the
 // reading of directory answers, and the stored forms by scheme with the site's settings.
 
-#include "TempRegistryTest.h"
+#include "util/tests/TempRegistryTest.h"
 
 #include "util/PasswordForms.h"
 #include "util/PasswordSettings.h"

@@ -3,7 +3,7 @@
 // Demonstration data: facility 1 has no default of its own; user 1 has no history, user 2 an
 // active and an inactive "9.1" row.
 
-#include "FailingStatements.h"
+#include "util/tests/FailingStatements.h"
 #include "util/tests/UtilTestFixture.h"
 
 #include "util/PasswordForms.h"
@@ -23,9 +23,14 @@ protected:
     void SetUp() override
     {
         UtilTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         g_facility_key = 1;
         g_app_version = QStringLiteral("9.1.0");
         g_v8_password_parm = QStringLiteral("STOCK");
+        // Made before a test changes the password settings, which may leave the library unable
+        // to encode anything.
+        m_defaultForm = v91(QStringLiteral("5318"));
     }
     void run(const QString& statement, const QVariantList& inputs = {})
     {
@@ -36,21 +41,25 @@ protected:
     {
         ASSERT_EQ(registry::RegistrySet(g_registry_root + QStringLiteral("\\password"), name, value), 1);
     }
-    QString v91(const QString& text) const { return *PasswordForms().encode(PasswordScheme::V91, text); }
+    QString v91(const QString& text) const
+    {
+        const auto form = PasswordForms().encode(PasswordScheme::V91, text);
+        EXPECT_TRUE(form) << "the library could not encode";
+        return form.value_or(QString());
+    }
     // The user's committed history, newest first: "mspw|version|resetpw|status" (mspw shown as
     // "<v91 default>" when it is the "9.1" form of 5318).
     QStringList history(qint32 user)
     {
         sqlca.rollback(); // only what was committed
         QStringList rows;
-        const QString defaultForm = v91(QStringLiteral("5318"));
         auto c = sqlca.retrieve(
             QStringLiteral("SELECT mspw, mspwupper, dash, version, resetpw, status FROM "
                            "uservalidation WHERE userkey = ? ORDER BY uservalidationkey DESC"),
             { user });
         while (c && c->next()) {
             const QString form = c->value(0).toString();
-            rows << QStringList({ form == defaultForm ? QStringLiteral("<v91 default>") : form,
+            rows << QStringList({ form == m_defaultForm ? QStringLiteral("<v91 default>") : form,
                                     c->isNull(1) ? QStringLiteral("<null>") : c->value(1).toString(),
                                     c->isNull(2) ? QStringLiteral("<null>") : c->value(2).toString(),
                                     c->value(3).toString(), c->value(4).toString(), c->value(5).toString() })
@@ -74,6 +83,8 @@ protected:
             n += line.contains(text);
         return n;
     }
+
+    QString m_defaultForm; // the "9.1" form of 5318
 };
 SQLTEST_BACKENDS(PasswordReset);
 

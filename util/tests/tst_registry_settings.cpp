@@ -1,4 +1,4 @@
-#include "TempRegistryTest.h"
+#include "util/tests/TempRegistryTest.h"
 
 #include "util/f_get_registry_setting.h"
 #include "util/f_set_registry_setting.h"

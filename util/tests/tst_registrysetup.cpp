@@ -1,6 +1,6 @@
 // The phases of the registry set-up, each driven on its own after the phases before it.
-#include "FileSizeLimit.h"
-#include "RegistrySetupFixture.h"
+#include "util/tests/FileSizeLimit.h"
+#include "util/tests/RegistrySetupFixture.h"
 
 #include "util/RegistrySetup.h"
 #include "util/TextFileLines.h"

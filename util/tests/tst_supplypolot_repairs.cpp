@@ -1,7 +1,7 @@
 // The supply position lot repairs. Demonstration data: position 1 (supply 1) has no lot,
 // position 2 (supply 2) has lot 1; both are active in position group 1 of workstation 1.
 
-#include "FailingStatements.h"
+#include "util/tests/FailingStatements.h"
 #include "util/tests/UtilTestFixture.h"
 
 #include "util/f_912_fix_supplypolot.h"

@@ -1,4 +1,4 @@
-#include "FileSizeLimit.h"
+#include "util/tests/FileSizeLimit.h"
 
 #include "util/TextFileLines.h"
 

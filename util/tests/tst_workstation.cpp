@@ -1,6 +1,6 @@
 // Workstation identity, environment, default drive and the application services object. Runs
 // with a GUI application on the offscreen platform, which gives the screen f_environment reads.
-#include "TempRegistryTest.h"
+#include "util/tests/TempRegistryTest.h"
 
 #include "util/f_change_default_drive.h"
 #include "util/f_environment.h"
