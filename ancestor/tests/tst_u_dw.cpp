@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -224,7 +225,8 @@ TEST_F(GridControl, KeyDispatchWithAndWithoutTheScanner)
     grid->SetColumn(QStringLiteral("code")); // protected: typing opens no entry
     grid->is_find_column_1 = QStringLiteral("name");
     for (const Case& c : cases) {
-        SCOPED_TRACE(QTest::toString(c.key));
+        const std::unique_ptr<char[]> keyName(QTest::toString(c.key)); // QTest hands over new[] text
+        SCOPED_TRACE(keyName.get());
         g_scanner_switch_1 = c.switch1;
         g_scanner_switch_2 = c.switch2;
         grid->ibool_quick_find = c.quickFind;

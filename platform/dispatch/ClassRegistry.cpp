@@ -25,10 +25,12 @@ struct Registry {
     QHash<QString, QLibrary*> libraries;
 };
 
+// Never destroyed: the server libraries stay loaded for the life of the process, and objects
+// they made may still be released while the process exits.
 Registry& registry()
 {
-    static Registry r;
-    return r;
+    static Registry* const r = new Registry;
+    return *r;
 }
 
 [[noreturn]] void fail(quint32 code, const QString& text)
