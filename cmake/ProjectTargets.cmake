@@ -1,14 +1,20 @@
 # Helpers that give every library, test, benchmark and fuzz target the same shape.
 #
-#   rt_add_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+#   rt_add_library(name [STATIC] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 #   rt_add_program(name SOURCES ... LIBS ...)
 #   rt_add_test(name SOURCES ... LIBS ... [LABELS ...] [ENV VAR=VALUE ...])
 #   rt_add_benchmark(name SOURCES ... LIBS ...)
 #   rt_add_fuzzer(name SOURCES ... LIBS ...)
 
+# STATIC is for test support code that links GoogleTest: a shared library would carry its own copy of
+# GoogleTest's globals, so environments it registers never run and its flags are freed twice at exit.
 function(rt_add_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
-  add_library(${name} ${A_SOURCES})
+  cmake_parse_arguments(A "STATIC" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  if(A_STATIC)
+    add_library(${name} STATIC ${A_SOURCES})
+  else()
+    add_library(${name} ${A_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
   rt_set_warnings(${name})
