@@ -1,6 +1,7 @@
 #include "ancestor/globals.h"
 
 #include "ancestor/u_scanner.h"
+#include "platform/window/Window.h"
 
 std::unique_ptr<u_scanner> g_scanner_decoder;
 
@@ -11,3 +12,25 @@ rt::Nullable<bool> g_help_enabled;
 QString g_help_file;
 
 rt::Nullable<QString> g_window_title;
+
+rt::Nullable<bool> g_show_startup_window;
+QPointer<rt::Window> g_startup_window;
+QString g_app_title;
+QString g_app_display_name;
+QString g_startup_parameter;
+bool g_fax_enabled = false;
+bool g_reports_enabled = false;
+bool g_impromptu_reports = true;
+bool g_auto_refresh = false;
+bool g_connect_flag = false;
+bool g_startup_flag = false;
+bool g_db_connected = false;
+qint32 g_display_terminal_user = 0;
+qint32 g_login_access_key = 0;
+rt::Nullable<bool> g_login_as_sheet;
+QString g_login_sheet_class;
+QPointer<rt::Window> g_login_sheet;
+QPointer<rt::Window> g_login_dialog;
+rt::Nullable<bool> g_idle_timed_out;
+QString g_after_login_text;
+QString g_user_id;

@@ -6,6 +6,7 @@
 
 #include "platform/core/Nullable.h"
 
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -25,3 +26,30 @@ extern QString g_help_file;
 // and activate (null until one does); scans are delivered to the window registered under it. It
 // keeps the last title also after that window has closed.
 extern rt::Nullable<QString> g_window_title;
+
+// The frame: start-up, login and exit (set by the applications unless marked "written").
+namespace rt {
+class Window;
+}
+extern rt::Nullable<bool> g_show_startup_window; // TRUE: the frame's open shows g_startup_window
+extern QPointer<rt::Window> g_startup_window; // the application's start-up window; the login closes it
+extern QString g_app_title; // first part of the frame's report and message box titles
+extern QString g_app_display_name; // the name in the start-up line
+extern QString g_startup_parameter; // the argument of the start-up routine (the offline log file)
+extern bool g_fax_enabled; // written by the frame's start-up: the four feature switches
+extern bool g_reports_enabled;
+extern bool g_impromptu_reports;
+extern bool g_auto_refresh;
+extern bool g_connect_flag; // written by the frame's connect: FALSE before it connects
+extern bool g_startup_flag; // written by the frame's connect and workstation check: FALSE before they run
+extern bool g_db_connected; // written by the frame's connect: TRUE once connected
+extern qint32 g_display_terminal_user; // the user handed over by the display terminal; 0: none
+extern qint32 g_login_access_key; // the right a handed-over user must hold
+extern rt::Nullable<bool> g_login_as_sheet; // TRUE: the login is a sheet; else a response window
+extern QString g_login_sheet_class; // the login sheet's class; "": w_login
+extern QPointer<rt::Window> g_login_sheet; // written by the frame: the login sheet it opened
+extern QPointer<rt::Window>
+    g_login_dialog; // written by the frame: the login response window while it is open
+extern rt::Nullable<bool> g_idle_timed_out; // TRUE while the application logs out or in again after idling
+extern QString g_after_login_text; // written by the frame after a login: the after-login text hook's answer
+extern QString g_user_id; // not "" while a user is logged in (written by the login windows)

@@ -1,0 +1,115 @@
+#include "ancestor/frame/FrameConnect.h"
+
+#include "ancestor/frame/ConnectionProfile.h"
+#include "ancestor/frame/DefaultDatabaseLogin.h"
+#include "ancestor/globals.h"
+#include "util/f_log.h"
+#include "util/f_sqlerror.h"
+#include "util/globals.h"
+
+#include "platform/core/RuntimeError.h"
+#include "platform/object/Pointer.h"
+#include "platform/profile/Profile.h"
+#include "platform/registry/RegistryFunctions.h"
+
+namespace {
+
+ProfileValues readIni()
+{
+    const auto key = [](const char* name) {
+        return profile::ProfileString(g_ini_file, QStringLiteral("database"), QLatin1String(name), QString())
+            .trimmed();
+    };
+    return { key("dbms"), key("database"), key("servername"), key("dbparm"), key("logid"),
+        key("logpassword") };
+}
+
+ProfileValues readRegistry(const QString& key)
+{
+    ProfileValues values;
+    const auto read
+        = [&key](const char* name, QString& into) { registry::RegistryGet(key, QLatin1String(name), into); };
+    read("dbms", values.dbms);
+    read("database", values.database);
+    read("servername", values.servername);
+    read("dbparm", values.dbparm);
+    read("logid", values.logid);
+    read("logpassword", values.logpassword);
+    return values;
+}
+
+void logStartup(const QString& frameClassName, const QString& message)
+{
+    f_log(QStringLiteral("2"), QStringLiteral("Startup"), frameClassName, QStringLiteral("ue_connect"),
+        QString(), message);
+}
+
+} // namespace
+
+int connectApplicationDatabase(const QString& frameClassName)
+{
+    const rt::PointerScope busy(rt::Pointer::HourGlass);
+    const QString reportName = g_app_title + QStringLiteral(" Frame");
+    const QString key = g_registry_root + QStringLiteral("\\database");
+
+    const ProfileValues ini = readIni();
+    const ProfileValues reg = readRegistry(key);
+    const ConnectionProfile profile
+        = resolveConnectionProfile(ini, reg, readDefaultDatabaseLogin(g_app_type));
+    sqlca.DBMS = profile.dbms;
+    sqlca.Database = profile.database;
+    sqlca.ServerName = profile.serverName;
+    sqlca.DBParm = profile.dbParm;
+    sqlca.LogID = profile.logId;
+    sqlca.LogPass = profile.logPass;
+
+    f_log(QStringLiteral("2"), QString(), QString(), QString(), QString(), QStringLiteral(" "));
+    QString rule;
+    for (int i = 0; i < 51; ++i)
+        rule += QStringLiteral("-=");
+    rule += u'-';
+    f_log(QStringLiteral("2"), QStringLiteral("App startup"), QStringLiteral("App startup"),
+        frameClassName + QStringLiteral(".open (ancestor)"), QString(), rule);
+    logStartup(frameClassName, QStringLiteral("sqlca.dbms: ") + sqlca.DBMS);
+    logStartup(frameClassName, QStringLiteral("sqlca.database: ") + sqlca.Database);
+    logStartup(frameClassName, QStringLiteral("sqlca.servername: ") + sqlca.ServerName);
+    logStartup(frameClassName, QStringLiteral("sqlca.dbparm: ") + sqlca.maskedDbParm());
+    if (profile.defaultLogin && (profile.logId.isEmpty() || profile.logPass.isEmpty()))
+        logStartup(frameClassName,
+            QStringLiteral("No default database login is set up in ") + kDefaultDatabaseLoginKey);
+
+    g_connect_flag = false;
+    g_startup_flag = false;
+    logStartup(frameClassName, QStringLiteral("Connecting to database..."));
+    sqlca.connect();
+
+    int result = 1;
+    QString status;
+    if (sqlca.SQLCode == -1L) {
+        result = -1;
+        status = QStringLiteral("Database connection failed");
+        g_db_connected = false;
+        const QString message = QStringLiteral("Error connecting to the database.");
+        if (g_app_type == 28)
+            f_log(QStringLiteral("system"), reportName, QStringLiteral("SQL Error"), QString(), QString(),
+                message + QStringLiteral(" (") + QString::number(sqlca.SQLDBCode) + QStringLiteral(") ")
+                    + sqlca.SQLErrText.trimmed());
+        else
+            f_sqlerror(sqlca, message, reportName);
+    } else {
+        status = QStringLiteral("Database connection succeeded");
+        g_db_connected = true;
+    }
+    logStartup(frameClassName, status);
+
+    if (result == 1) {
+        for (const RegistryWrite& write : connectionWriteBack(profile, ini, reg)) {
+            try {
+                registry::RegistrySet(key, write.name, write.value);
+            } catch (const rt::RuntimeError&) {
+                // A store that cannot be written keeps its old values; the next start tries again.
+            }
+        }
+    }
+    return result;
+}
