@@ -108,8 +108,11 @@ TestDatabase::TestDatabase(Kind kind)
     m_name = QStringLiteral("%1_t%2").arg(templateName).arg(++counter);
     sql::Transaction admin;
     configureAdmin(admin);
+    // A file copy of the small template is about twice as fast as the default copy through the
+    // write-ahead log, and the throwaway cluster runs without fsync, so its checkpoint costs little.
     m_ok = admin.connect()
-        && admin.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_name, templateName));
+        && admin.execute(
+            QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(m_name, templateName));
     if (!m_ok)
         m_error = admin.SQLErrText;
 }
