@@ -1,7 +1,7 @@
 #pragma once
 // One criteria row of the filter dialog: the parts of one comparison and how it joins the next.
 // The dialog keeps its rows for a grid in that grid's filter helper (u_filter::istr_criteria) and
-// saves them in the registry, the fields separated by ";;" (expression is not saved).
+// saves them in the registry, each field followed by ";;".
 
 #include <QString>
 
@@ -12,5 +12,4 @@ struct str_expression {
     QString value;
     QString right_paren;
     QString and_or;
-    QString expression; // the whole filter, written into the first row by the filter dialog
 };

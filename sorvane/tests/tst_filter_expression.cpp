@@ -20,7 +20,7 @@ namespace {
 str_expression row(const char* l, const char* c, const char* o, const char* v, const char* r, const char* a)
 {
     return { QString::fromUtf8(l), QString::fromUtf8(c), QString::fromUtf8(o), QString::fromUtf8(v),
-        QString::fromUtf8(r), QString::fromUtf8(a), QString() };
+        QString::fromUtf8(r), QString::fromUtf8(a) };
 }
 
 class FilterExpression : public ::testing::Test {
