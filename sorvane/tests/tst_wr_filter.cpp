@@ -17,6 +17,7 @@
 
 #include "platform/core/Value.h"
 #include "platform/object/Events.h"
+#include "platform/object/Factory.h"
 
 #include <gtest/gtest.h>
 
@@ -438,4 +439,22 @@ TEST_F(FilterDialog, DropDownVariantFiltersTheChildList)
     EXPECT_EQ(saved(QStringLiteral("dept_filter")), QStringLiteral(";;department_name;;begins;;p;;;;"));
     ASSERT_EQ(dddw->iuo_filter->istr_criteria.size(), 1u);
     delete dddw;
+}
+
+// The sheet opens the dialogs by class name: each is created by name and, opened so, does its work.
+TEST_F(FilterDialog, OpenedByClassName)
+{
+    for (const char* name : { "wr_filter", "WR_SORT", "wr_filter_dddw" }) {
+        auto* dialog = rt::Factory::createAs<rt::Window>(QString::fromLatin1(name));
+        ASSERT_TRUE(dialog) << name;
+        EXPECT_TRUE(dialog->inherits(name == std::string("WR_SORT") ? "wr_sort" : name)) << name;
+        delete dialog;
+    }
+    save(QStringLiteral(";;name;;=;;saline;;;;"));
+    grid->is_filter_mode = QStringLiteral("presaved");
+    rt::Message().StringParm.clear();
+    rt::OpenWithParm(rt::Factory::createAs<rt::Window>(QStringLiteral("wr_filter")), grid, window);
+    EXPECT_EQ(rt::Message().StringParm, QStringLiteral("1"));
+    EXPECT_EQ(column("name"), (QStringList { "Saline" }));
+    grid->SetRedraw(true);
 }
