@@ -11,3 +11,7 @@ rt::Nullable<bool> g_help_enabled;
 QString g_help_file;
 
 rt::Nullable<QString> g_window_title;
+
+bool g_auto_refresh = false;
+bool g_refresh_busy = false;
+bool g_check_connection_on_open = false;

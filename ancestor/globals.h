@@ -25,3 +25,11 @@ extern QString g_help_file;
 // and activate (null until one does); scans are delivered to the window registered under it. It
 // keeps the last title also after that window has closed.
 extern rt::Nullable<QString> g_window_title;
+
+// Sheets: auto refresh on activation (written by the frame's start-up from the "system" value
+// "refresh"); TRUE while a sheet's refresh runs (set by the sheet before it refreshes and cleared
+// when the refresh returns; no sheet closes meanwhile); TRUE makes every sheet check the database
+// connection as it opens.
+extern bool g_auto_refresh;
+extern bool g_refresh_busy;
+extern bool g_check_connection_on_open;
