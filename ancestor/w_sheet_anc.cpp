@@ -26,6 +26,8 @@
 #include "platform/window/Menu.h"
 #include "platform/window/WindowOpen.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 namespace {
@@ -203,7 +205,9 @@ void w_sheet_anc::closequery()
         ib_modified = false;
         wf_check_modified();
         if (ib_modified && ii_rc == 1) {
-            activateWindow();
+            // The sheet the question is about becomes the active one.
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(placementWidget()); sub && sub->mdiArea())
+                sub->mdiArea()->setActiveSubWindow(sub);
             setFocus();
             const int answer = rt::MessageBox(is_title, QStringLiteral("Do you want to save changes?"),
                 rt::Icon::Question, rt::Buttons::YesNoCancel, 1);

@@ -658,6 +658,29 @@ TEST_P(SheetWindow, F1InTheGridAsksTheSheetForHelpOnce)
     rt::setHelpViewer({});
 }
 
+TEST_P(SheetWindow, PrintingIsOffOnlyForTheSwitchN)
+{
+    w_test_sheet* sheet = openSheet(false);
+    const QString pdf = folder() + QStringLiteral("/sheet.pdf");
+    qputenv("QUORVANTA_PRINT_PDF", QFile::encodeName(pdf));
+    struct Case {
+        const char* printer; // nullptr: no value
+        bool prints;
+    };
+    for (const Case c :
+        { Case { "n", false }, Case { "N", false }, Case { "No", true }, Case { nullptr, true } }) {
+        SCOPED_TRACE(c.printer ? c.printer : "<none>");
+        registry::RegistryDelete(g_registry_root + QStringLiteral("\\system"), QStringLiteral("printer"));
+        if (c.printer)
+            registry::RegistrySet(g_registry_root + QStringLiteral("\\system"), QStringLiteral("printer"),
+                QString::fromLatin1(c.printer));
+        QFile::remove(pdf);
+        sheet->wf_print();
+        EXPECT_EQ(QFile::exists(pdf), c.prints);
+    }
+    qunsetenv("QUORVANTA_PRINT_PDF");
+}
+
 // --- resize engine over real controls --------------------------------------------------------------
 
 TEST_P(SheetWindow, LayeredSheetMovesControlsByTheWholeDifferenceToItsDesignSize)
