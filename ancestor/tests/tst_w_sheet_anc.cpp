@@ -335,6 +335,12 @@ TEST_P(SheetWindow, StateAndToolbarByApplicationType)
         { 19, nullptr, "", rt::WindowState::Maximized, false }, // no value: no toolbar
         { 28, "Y", "", rt::WindowState::Normal, false },
     };
+    QStringList menuSetups;
+    w_sheet_anc::f_setup_sheet_menu()
+        = [&menuSetups](rt::MenuItem*, const QString& section, const QString& cls) {
+              menuSetups << section + u'/' + cls;
+              return 1;
+          };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         g_app_type = c.appType;
@@ -346,6 +352,8 @@ TEST_P(SheetWindow, StateAndToolbarByApplicationType)
         rt::OpenSheet(sheet, &frame);
         if (*c.state)
             sheet->is_window_state = QString::fromLatin1(c.state);
+        sheet->is_section = QStringLiteral("sec");
+        sheet->is_class_name = QStringLiteral("cls");
         rt::trigger_event(sheet, "ue_init");
         EXPECT_EQ(sheet->windowStateProperty(), c.expected);
         EXPECT_EQ(sheet->ToolbarVisible(), c.toolbar);
@@ -357,6 +365,8 @@ TEST_P(SheetWindow, StateAndToolbarByApplicationType)
         registry::RegistryDelete(g_registry_root + QStringLiteral("\\system"), QStringLiteral("menutoolbar"));
         delete sheet->placementWidget();
     }
+    w_sheet_anc::f_setup_sheet_menu() = {};
+    EXPECT_EQ(menuSetups, QStringList(std::size(cases), QStringLiteral("sec/cls")));
 }
 
 TEST_P(SheetWindow, FixedPlaceOfType28ComesBackAfterAMove)
@@ -376,6 +386,13 @@ TEST_P(SheetWindow, FixedPlaceOfType28ComesBackAfterAMove)
     EXPECT_EQ(sheet->Y(), 1);
     EXPECT_EQ(sheet->Width(), sheet->firstSize.width());
     EXPECT_EQ(sheet->Height(), sheet->firstSize.height());
+
+    // A move alone is sent back by the window-properties check.
+    sheet->Move(50, 60);
+    rt::trigger_event(sheet, "ue_check_window_properties");
+    rt::processPostedEvents();
+    EXPECT_EQ(sheet->X(), 1);
+    EXPECT_EQ(sheet->Y(), 1);
 }
 
 // --- auto refresh ----------------------------------------------------------------------------------
