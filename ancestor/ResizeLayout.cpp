@@ -70,6 +70,22 @@ void widenEndButton(QWidget* control, qint32 widthChange)
 
 } // namespace
 
+LayoutControl layoutControlOf(const QWidget* control)
+{
+    return { rt::TypeOf(control), rt::Tag(control),
+        QRect(rt::X(control), rt::Y(control), rt::Width(control), rt::Height(control)) };
+}
+
+void applyLayout(QWidget* control, const LayoutControl& before, const LayoutResult& after, qint32 widthChange)
+{
+    if (after.geometry != before.geometry) {
+        rt::Move(control, after.geometry.x(), after.geometry.y());
+        rt::Resize(control, after.geometry.width(), after.geometry.height());
+    }
+    if (after.widenEndButton)
+        widenEndButton(control, widthChange);
+}
+
 QString layoutTagCode(const std::optional<QString>& tag, TagCodeCase letterCase)
 {
     if (!tag)
@@ -114,15 +130,9 @@ LayoutPass resizeLayoutPass(
     for (QWidget* control : window.Control()) {
         if (control->isHidden() && !fields.resizeHidden) // its own Visible, not the window's
             continue;
-        const LayoutControl before { rt::TypeOf(control), rt::Tag(control),
-            QRect(rt::X(control), rt::Y(control), rt::Width(control), rt::Height(control)) };
-        const LayoutResult after = layoutControl(before, now, change, fields.margins, letterCase);
-        if (after.geometry != before.geometry) {
-            rt::Move(control, after.geometry.x(), after.geometry.y());
-            rt::Resize(control, after.geometry.width(), after.geometry.height());
-        }
-        if (after.widenEndButton)
-            widenEndButton(control, change.width());
+        const LayoutControl before = layoutControlOf(control);
+        applyLayout(
+            control, before, layoutControl(before, now, change, fields.margins, letterCase), change.width());
     }
     fields.previousHeight = now.height();
     fields.previousWidth = now.width();

@@ -29,6 +29,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QWidget>
 #include <optional>
 
 namespace rt {
@@ -71,3 +72,9 @@ enum class LayoutPass { Recorded, Skipped, LaidOut };
 // One resize event; sizeType 1 is the window being minimised.
 LayoutPass resizeLayoutPass(
     rt::Window& window, qint32 sizeType, ResizeLayoutFields fields, TagCodeCase letterCase);
+
+// What a pass reads of a real control, and how it puts a rule's answer back (the sheet's resize
+// engine, ancestor/sheet/SheetResize.h, lays out by the same steps with its own rules).
+LayoutControl layoutControlOf(const QWidget* control);
+void applyLayout(
+    QWidget* control, const LayoutControl& before, const LayoutResult& after, qint32 widthChange);

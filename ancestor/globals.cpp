@@ -34,3 +34,6 @@ QPointer<rt::Window> g_login_dialog;
 rt::Nullable<bool> g_idle_timed_out;
 QString g_after_login_text;
 QString g_user_id;
+
+bool g_refresh_busy = false;
+bool g_check_connection_on_open = false;

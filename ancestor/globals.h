@@ -53,3 +53,9 @@ extern QPointer<rt::Window>
 extern rt::Nullable<bool> g_idle_timed_out; // TRUE while the application logs out or in again after idling
 extern QString g_after_login_text; // written by the frame after a login: the after-login text hook's answer
 extern QString g_user_id; // not "" while a user is logged in (written by the login windows)
+
+// Sheets (g_auto_refresh above switches their refresh on activation): TRUE while a sheet's refresh
+// runs (set by the sheet before it refreshes and cleared when the refresh returns; no sheet closes
+// meanwhile); TRUE makes every sheet check the database connection as it opens.
+extern bool g_refresh_busy;
+extern bool g_check_connection_on_open;

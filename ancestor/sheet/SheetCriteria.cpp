@@ -1,0 +1,31 @@
+#include "ancestor/sheet/SheetCriteria.h"
+
+#include "platform/core/TextFunctions.h"
+#include "platform/core/Value.h"
+#include "platform/grid/ExpressionLiteral.h"
+
+bool isTextKeyType(const QString& columnType)
+{
+    const QString head = rt::Left(rt::Lower(columnType), 4);
+    return head == u"char" || head == u"varc";
+}
+
+QString keyRefindExpression(
+    const QString& keyColumn, const QString& columnType, const QString& text, qint32 number)
+{
+    if (number == 0 && text.isEmpty())
+        return {};
+    const rt::Value value
+        = isTextKeyType(columnType) ? rt::Value::fromString(text) : rt::Value::fromLong(number);
+    return keyColumn + u'=' + grid::literal(value);
+}
+
+QString rowCountTitle(const QString& title, int rows, int filteredRows)
+{
+    QString text = title + QStringLiteral(" - ") + QString::number(rows) + QStringLiteral(" row");
+    if (rows != 1)
+        text += u's';
+    if (filteredRows > 0)
+        text += QStringLiteral(" (filtered)");
+    return text;
+}
