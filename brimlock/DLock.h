@@ -8,7 +8,7 @@
 //   included; the mutex is recursive for the thread that holds it;
 // - a null handle is refused with the messages "Attempt to wait on NULL mutex" and "Attempt to
 //   destroy NULL mutex" (dispatch::Exception).
-// The mutexes are platform/os's NamedMutex (a lock file per name plus an in-process owner record);
+// The mutexes are platform/os's NamedMutex (a shared pthread mutex in a lock file per name);
 // handles to one name within a process share one NamedMutex, so opening a handle is cheap.
 
 #include "platform/os/NamedMutex.h"

@@ -44,8 +44,18 @@ void DQueryIter::Create()
         m_query->Database()->ThrowErrors();
 }
 
-Variant DQueryIter::flagged(const QString& method, std::initializer_list<Arg> args)
+namespace {
+
+// The names of DQueryIter::Call, in its order.
+constexpr QStringView kCallNames[] = { u"IsValid", u"IsBof", u"IsEof", u"IsEmpty", u"Start", u"End", u"Next",
+    u"Previous", u"SetFieldIntValue", u"SetFieldStringValue", u"SetFieldDoubleValue", u"SetFieldFlagValue",
+    u"GetFieldIntValue", u"GetFieldStringValue", u"GetFieldDoubleValue", u"GetFieldFlagValue" };
+
+} // namespace
+
+Variant DQueryIter::flagged(Call method, std::initializer_list<Arg> args)
 {
+    static_assert(std::size(kCallNames) == size_t(Call::Count));
     Create();
     DLock lock(m_mutex);
     qint32 error = 0;
@@ -53,8 +63,8 @@ Variant DQueryIter::flagged(const QString& method, std::initializer_list<Arg> ar
     for (const Arg& a : args)
         all.append(a);
     all.append(ByRef(error));
-    const Variant answer
-        = dispatch::Invoke(m_server, method, all.data(), int(all.size()), dispatch::CallKind::Function);
+    const Variant answer = dispatch::Invoke(m_server, m_bindings[size_t(method)], kCallNames[size_t(method)],
+        all.data(), int(all.size()), dispatch::CallKind::Function);
     if (error != 0 && m_query && m_query->Database())
         m_query->Database()->ThrowErrors();
     return answer;
@@ -62,23 +72,23 @@ Variant DQueryIter::flagged(const QString& method, std::initializer_list<Arg> ar
 
 bool DQueryIter::IsValid()
 {
-    return flagged(QStringLiteral("IsValid"), {}).toInt() != 0;
+    return flagged(Call::IsValid, {}).toInt() != 0;
 }
 
 bool DQueryIter::IsBof()
 {
-    return flagged(QStringLiteral("IsBof"), {}).toInt() != 0;
+    return flagged(Call::IsBof, {}).toInt() != 0;
 }
 
 bool DQueryIter::IsEof()
 {
-    return flagged(QStringLiteral("IsEof"), {}).toInt() != 0;
+    return flagged(Call::IsEof, {}).toInt() != 0;
 }
 
 bool DQueryIter::IsEmpty()
 {
     // The server's answer means "the result holds rows"; an empty result is the answer 0.
-    return flagged(QStringLiteral("IsEmpty"), {}).toInt() == 0;
+    return flagged(Call::IsEmpty, {}).toInt() == 0;
 }
 
 bool DQueryIter::IsConnected()
@@ -90,50 +100,50 @@ bool DQueryIter::IsConnected()
 
 void DQueryIter::Start()
 {
-    flagged(QStringLiteral("Start"), {});
+    flagged(Call::Start, {});
 }
 
 void DQueryIter::End()
 {
-    flagged(QStringLiteral("End"), {});
+    flagged(Call::End, {});
 }
 
 void DQueryIter::Next()
 {
-    flagged(QStringLiteral("Next"), {});
+    flagged(Call::Next, {});
 }
 
 void DQueryIter::Previous()
 {
-    flagged(QStringLiteral("Previous"), {});
+    flagged(Call::Previous, {});
 }
 
-void DQueryIter::setField(const QString& method, const QString& name, const Variant& value, bool isNull)
+void DQueryIter::setField(Call method, const QString& name, const Variant& value, bool isNull)
 {
     flagged(method, { name, value, isNull ? 1 : 0 });
 }
 
 void DQueryIter::SetFieldValue(const QString& name, qint32 value, bool isNull)
 {
-    setField(QStringLiteral("SetFieldIntValue"), name, Variant(value), isNull);
+    setField(Call::SetFieldIntValue, name, Variant(value), isNull);
 }
 
 void DQueryIter::SetFieldValue(const QString& name, const QString& value, bool isNull)
 {
-    setField(QStringLiteral("SetFieldStringValue"), name, Variant::oleStr(value), isNull);
+    setField(Call::SetFieldStringValue, name, Variant::oleStr(value), isNull);
 }
 
 void DQueryIter::SetFieldValue(const QString& name, double value, bool isNull)
 {
-    setField(QStringLiteral("SetFieldDoubleValue"), name, Variant(value), isNull);
+    setField(Call::SetFieldDoubleValue, name, Variant(value), isNull);
 }
 
 void DQueryIter::SetFieldFlagValue(const QString& name, const QString& value, bool isNull)
 {
-    setField(QStringLiteral("SetFieldFlagValue"), name, Variant::oleStr(value), isNull);
+    setField(Call::SetFieldFlagValue, name, Variant::oleStr(value), isNull);
 }
 
-Variant DQueryIter::getField(const QString& method, const QString& name, bool& isNull)
+Variant DQueryIter::getField(Call method, const QString& name, bool& isNull)
 {
     qint32 nullFlag = 1;
     const Variant answer = flagged(method, { name, ByRef(nullFlag) });
@@ -143,22 +153,22 @@ Variant DQueryIter::getField(const QString& method, const QString& name, bool& i
 
 void DQueryIter::GetFieldValue(const QString& name, qint32& value, bool& isNull)
 {
-    value = getField(QStringLiteral("GetFieldIntValue"), name, isNull).toInt();
+    value = getField(Call::GetFieldIntValue, name, isNull).toInt();
 }
 
 void DQueryIter::GetFieldValue(const QString& name, QString& value, bool& isNull)
 {
-    value = getField(QStringLiteral("GetFieldStringValue"), name, isNull).toText();
+    value = getField(Call::GetFieldStringValue, name, isNull).toText();
 }
 
 void DQueryIter::GetFieldValue(const QString& name, double& value, bool& isNull)
 {
-    value = getField(QStringLiteral("GetFieldDoubleValue"), name, isNull).toDouble();
+    value = getField(Call::GetFieldDoubleValue, name, isNull).toDouble();
 }
 
 void DQueryIter::GetFieldFlagValue(const QString& name, QString& value, bool& isNull)
 {
-    value = getField(QStringLiteral("GetFieldFlagValue"), name, isNull).toText();
+    value = getField(Call::GetFieldFlagValue, name, isNull).toText();
 }
 
 void DQueryIter::Register()

@@ -15,6 +15,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <array>
+
 class DQueryIter : public QObject {
     Q_OBJECT
     Q_PROPERTY(DQuery* Query READ Query WRITE SetQuery STORED false)
@@ -50,10 +52,33 @@ public:
     static void Register();
 
 private:
+    // The server methods called with the error flag; each keeps its binding, since a walk over a
+    // result calls a few of them for every row.
+    enum class Call {
+        IsValid,
+        IsBof,
+        IsEof,
+        IsEmpty,
+        Start,
+        End,
+        Next,
+        Previous,
+        SetFieldIntValue,
+        SetFieldStringValue,
+        SetFieldDoubleValue,
+        SetFieldFlagValue,
+        GetFieldIntValue,
+        GetFieldStringValue,
+        GetFieldDoubleValue,
+        GetFieldFlagValue,
+        Count
+    };
     // A call with the error flag last; raises the server's errors when the flag comes back set.
-    dispatch::Variant flagged(const QString& method, std::initializer_list<dispatch::Arg> args);
-    dispatch::Variant getField(const QString& method, const QString& name, bool& isNull);
-    void setField(const QString& method, const QString& name, const dispatch::Variant& value, bool isNull);
+    dispatch::Variant flagged(Call method, std::initializer_list<dispatch::Arg> args);
+    dispatch::Variant getField(Call method, const QString& name, bool& isNull);
+    void setField(Call method, const QString& name, const dispatch::Variant& value, bool isNull);
+
+    std::array<dispatch::Binding, size_t(Call::Count)> m_bindings;
 
     QPointer<DQuery> m_query;
     dispatch::Variant m_server;

@@ -6,9 +6,9 @@
 #include "brimlock/server/ServerExceptions.h"
 
 namespace {
-QString trace(const char* method)
+DTracer::Name trace(const char* method)
 {
-    return QStringLiteral("DApplicationData::") + QLatin1String(method);
+    return { "DApplicationData", method };
 }
 } // namespace
 

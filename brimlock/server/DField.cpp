@@ -10,9 +10,9 @@ using dispatch::VarType;
 
 namespace {
 
-QString trace(const char* method)
+DTracer::Name trace(const char* method)
 {
-    return QStringLiteral("DField::") + QLatin1String(method);
+    return { "DField", method };
 }
 
 template <typename T> int sign(T a, T b)

@@ -9,9 +9,9 @@
 using dispatch::Variant;
 
 namespace {
-QString trace(const char* method)
+DTracer::Name trace(const char* method)
 {
-    return QStringLiteral("DFieldInfo::") + QLatin1String(method);
+    return { "DFieldInfo", method };
 }
 } // namespace
 

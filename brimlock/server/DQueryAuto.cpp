@@ -12,9 +12,9 @@ namespace {
 
 const Variant kNoInt(qint32(0));
 
-QString trace(const char* method)
+DTracer::Name trace(const char* method)
 {
-    return QStringLiteral("DQueryAuto::") + QLatin1String(method);
+    return { "DQueryAuto", method };
 }
 
 } // namespace

@@ -8,9 +8,9 @@ using dbengine::EDatabaseError;
 using dbengine::EDBEngineError;
 
 namespace {
-QString trace(const char* method)
+DTracer::Name trace(const char* method)
 {
-    return QStringLiteral("DQueryIterAuto::") + QLatin1String(method);
+    return { "DQueryIterAuto", method };
 }
 } // namespace
 

@@ -10,9 +10,9 @@
 using dispatch::Variant;
 
 namespace {
-QString trace(const char* method)
+DTracer::Name trace(const char* method)
 {
-    return QStringLiteral("DRecord::") + QLatin1String(method);
+    return { "DRecord", method };
 }
 } // namespace
 

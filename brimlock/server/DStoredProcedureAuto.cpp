@@ -10,9 +10,9 @@ using dispatch::Variant;
 
 namespace {
 
-QString trace(const char* method)
+DTracer::Name trace(const char* method)
 {
-    return QStringLiteral("DStoredProcedureAuto::") + QLatin1String(method);
+    return { "DStoredProcedureAuto", method };
 }
 
 } // namespace

@@ -1,13 +1,7 @@
 #include "brimlock/DLogger.h"
 #include "brimlock/tests/BrimlockTestSupport.h"
 
-#include "platform/os/MachinePaths.h"
 #include "platform/os/NamedMutex.h"
-
-#include <QDir>
-
-#include <fcntl.h>
-#include <sys/file.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,13 +183,9 @@ TEST_F(DLoggerTest, EmissionHoldsTheMachineWideMutex)
     FakeLogServer::setup().onEmit = [&] {
         const pid_t pid = ::fork();
         if (pid == 0) {
-            // A fresh open of the lock file, as another process makes it (the forked copy of this
-            // process's own mutex record would count as the holder).
-            const QByteArray path = QFile::encodeName(
-                QDir(os::LockDirectory())
-                    .filePath(os::LockFileName(QStringLiteral("ClientEmitMutex"), QStringLiteral(".mutex"))));
-            const int fd = ::open(path.constData(), O_RDWR);
-            ::_exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 1 : 0);
+            // Another process: its thread is not the holder, whatever it inherited of this one.
+            os::NamedMutex other(QStringLiteral("ClientEmitMutex"));
+            ::_exit(other.tryLock() ? 1 : 0);
         }
         int status = 0;
         ::waitpid(pid, &status, 0);

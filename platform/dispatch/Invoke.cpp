@@ -2,7 +2,7 @@
 
 #include "platform/dispatch/Exception.h"
 
-#include <array>
+#include <QVarLengthArray>
 
 namespace dispatch {
 
@@ -165,9 +165,10 @@ Variant InvokeMethod(AutoObject& object, const Method& method, const Arg* args, 
     }
     if (count != int(method.params.size()) || count > kMaxArgs)
         refuse(status::kBadParamCount);
-    std::array<ArgSlot, kMaxArgs> converted;
+    // Only the slots the call uses are made: every client call passes through here.
+    QVarLengthArray<ArgSlot, 6> converted(count);
     for (int i = 0; i < count; ++i)
-        convert(args[i], method.params[size_t(i)], converted[size_t(i)]);
+        convert(args[i], method.params[size_t(i)], converted[i]);
 
     // The caller's reference keeps the object alive through the call. The object's module is entered
     // so that what the method writes is named after its own module.
@@ -184,12 +185,34 @@ Variant InvokeMethod(AutoObject& object, const Method& method, const Arg* args, 
     }
 }
 
+const Method* Binding::bind(const AutoObject& object, QStringView name)
+{
+    const MethodTable* table = &object.methodTable();
+    if (table != m_table) {
+        m_method = table->find(name.toString());
+        m_table = table;
+    }
+    return m_method;
+}
+
 Variant Invoke(const Variant& target, const QString& name, const Arg* args, int count, CallKind kind)
 {
     AutoObject* object = target.object();
     if (!object)
         refuse(status::kNoObject);
     const Method* method = object->methodTable().find(name);
+    if (!method)
+        refuse(status::kMemberNotFound);
+    return InvokeMethod(*object, *method, args, count, kind);
+}
+
+Variant Invoke(
+    const Variant& target, Binding& binding, QStringView name, const Arg* args, int count, CallKind kind)
+{
+    AutoObject* object = target.object();
+    if (!object)
+        refuse(status::kNoObject);
+    const Method* method = binding.bind(*object, name);
     if (!method)
         refuse(status::kMemberNotFound);
     return InvokeMethod(*object, *method, args, count, kind);

@@ -88,6 +88,23 @@ inline void callProc(const Variant& object, const QString& name, std::initialize
     Invoke(object, name, args.begin(), int(args.size()), CallKind::Procedure);
 }
 
+// A call site's binding of one method name: the name is looked up on the first call and the method
+// kept, so later calls go by dispatch number as the platform's clients did (bind once, call by number).
+// It binds again when the object is of another class; an unknown name stays refused. A binding
+// belongs to one call site and is not shared between threads without a lock.
+class Binding {
+public:
+    const Method* bind(const AutoObject& object, QStringView name);
+
+private:
+    const MethodTable* m_table = nullptr;
+    const Method* m_method = nullptr;
+};
+
+// Invoke through a binding kept by the caller.
+Variant Invoke(
+    const Variant& object, Binding& binding, QStringView name, const Arg* args, int count, CallKind kind);
+
 // The call by dispatch number, after binding: the rules above from the argument checks on.
 Variant InvokeMethod(AutoObject& object, const Method& method, const Arg* args, int count, CallKind kind);
 

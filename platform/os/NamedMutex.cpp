@@ -6,59 +6,71 @@
 #include <QFile>
 #include <QHash>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 #include <cerrno>
+#include <cstring>
+#include <mutex>
+
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace os {
 
-// One record per name and process, shared by every NamedMutex object of that name in the process, so
-// that two objects of one name in two threads still exclude each other.
-struct NamedMutex::State {
-    std::mutex guard;
-    std::condition_variable released;
-    std::thread::id owner;
-    int depth = 0;
-    int fd = -1;
-
-    ~State()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 namespace {
 
-std::mutex g_tableGuard;
-QHash<QString, std::weak_ptr<NamedMutex::State>>& table()
+constexpr quint32 kMagic = 0x51'4D'54'58; // "QMTX"
+constexpr quint32 kVersion = 1;
+constexpr int kBootIdSize = 40; // the kernel's boot id is 36 characters
+
+// The content of a lock file, mapped shared by every process that opens the name.
+struct Shared {
+    quint32 magic;
+    quint32 layout; // the version and the size: a build with another mutex layout sets the file up afresh
+    char bootId[kBootIdSize];
+    pthread_mutex_t mutex;
+};
+
+constexpr quint32 kLayout = (kVersion << 16) | quint32(sizeof(Shared));
+
+// This boot's id: a mutex set up in an earlier boot may record a holder that no longer exists and
+// that the kernel, having restarted, can no longer declare dead.
+const QByteArray& bootId()
 {
-    static QHash<QString, std::weak_ptr<NamedMutex::State>> t;
-    return t;
+    static const QByteArray id = [] {
+        QFile f(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().left(kBootIdSize) : QByteArray();
+    }();
+    return id;
 }
 
-std::shared_ptr<NamedMutex::State> openState(const QString& name)
+bool isCurrent(const Shared& s)
 {
-    const QString folder = LockDirectory();
-    const QString path = QDir(folder).filePath(LockFileName(name, QStringLiteral(".mutex")));
-    std::lock_guard<std::mutex> lock(g_tableGuard);
-    if (auto existing = table().value(path).lock())
-        return existing;
-    if (!EnsureDirectory(folder))
-        return nullptr;
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0)
-        return nullptr;
-    auto state = std::make_shared<NamedMutex::State>();
-    state->fd = fd;
-    table().insert(path, state);
-    return state;
+    const QByteArray& id = bootId();
+    return s.magic == kMagic && s.layout == kLayout
+        && std::memcmp(s.bootId, id.constData(), size_t(id.size())) == 0
+        && (id.size() == kBootIdSize || s.bootId[id.size()] == '\0');
+}
+
+bool setUp(Shared& s)
+{
+    std::memset(&s, 0, sizeof(s));
+    pthread_mutexattr_t attr;
+    if (::pthread_mutexattr_init(&attr) != 0)
+        return false;
+    const bool ok = ::pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED) == 0
+        && ::pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST) == 0
+        && ::pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE) == 0
+        && ::pthread_mutex_init(&s.mutex, &attr) == 0;
+    ::pthread_mutexattr_destroy(&attr);
+    if (!ok)
+        return false;
+    std::memcpy(s.bootId, bootId().constData(), size_t(bootId().size()));
+    s.layout = kLayout;
+    s.magic = kMagic; // last: a file whose set-up was cut short is set up again
+    return true;
 }
 
 bool flockRetrying(int fd, int op)
@@ -68,6 +80,78 @@ bool flockRetrying(int fd, int op)
             return false;
     }
     return true;
+}
+
+// Maps the lock file, setting the mutex up when the file is new, stale or foreign. Openers exclude
+// each other with a flock for this step only.
+Shared* mapLockFile(int fd)
+{
+    if (!flockRetrying(fd, LOCK_EX))
+        return nullptr;
+    Shared* shared = nullptr;
+    struct stat st { };
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+        && (st.st_size >= off_t(sizeof(Shared)) || ::ftruncate(fd, off_t(sizeof(Shared))) == 0)) {
+        void* p = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (p != MAP_FAILED) {
+            shared = static_cast<Shared*>(p);
+            if (!isCurrent(*shared) && !setUp(*shared)) {
+                ::munmap(p, sizeof(Shared));
+                shared = nullptr;
+            }
+        }
+    }
+    ::flock(fd, LOCK_UN);
+    return shared;
+}
+
+} // namespace
+
+// One record per lock file and process, shared by every NamedMutex object of that name in the process.
+struct NamedMutex::State {
+    Shared* shared = nullptr;
+};
+
+namespace {
+
+std::mutex g_tableGuard;
+// Never shrinks: a mapping must outlive every hold of its mutex (see the header).
+QHash<QString, std::shared_ptr<NamedMutex::State>>& table()
+{
+    static QHash<QString, std::shared_ptr<NamedMutex::State>> t;
+    return t;
+}
+
+std::shared_ptr<NamedMutex::State> openState(const QString& name)
+{
+    const QString folder = LockDirectory();
+    const QString path = QDir(folder).filePath(LockFileName(name, QStringLiteral(".mutex")));
+    std::lock_guard<std::mutex> lock(g_tableGuard);
+    if (auto existing = table().value(path))
+        return existing;
+    if (!EnsureDirectory(folder))
+        return nullptr;
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        return nullptr;
+    Shared* shared = mapLockFile(fd);
+    ::close(fd); // the mapping keeps the file
+    if (!shared)
+        return nullptr;
+    auto state = std::make_shared<NamedMutex::State>();
+    state->shared = shared;
+    table().insert(path, state);
+    return state;
+}
+
+// A holder that died left the mutex to us: the state it guarded is the callers' to judge, as with
+// the original's abandoned mutex, so it is marked consistent and counts as taken.
+bool taken(pthread_mutex_t& mutex, int rc)
+{
+    if (rc == EOWNERDEAD)
+        return ::pthread_mutex_consistent(&mutex) == 0;
+    return rc == 0;
 }
 
 } // namespace
@@ -94,62 +178,24 @@ bool NamedMutex::lock()
 {
     if (!m_state)
         return false;
-    State& s = *m_state;
-    const auto me = std::this_thread::get_id();
-    {
-        std::unique_lock<std::mutex> lock(s.guard);
-        if (s.depth > 0 && s.owner == me) {
-            ++s.depth;
-            return true;
-        }
-        s.released.wait(lock, [&] { return s.depth == 0; });
-        s.owner = me;
-        s.depth = 1;
-    }
-    // Threads of this process now wait on the in-process record; only the owner waits for the file.
-    if (flockRetrying(s.fd, LOCK_EX))
-        return true;
-    std::lock_guard<std::mutex> lock(s.guard);
-    s.depth = 0;
-    s.owner = {};
-    s.released.notify_one();
-    return false;
+    pthread_mutex_t& mutex = m_state->shared->mutex;
+    return taken(mutex, ::pthread_mutex_lock(&mutex));
 }
 
 bool NamedMutex::tryLock()
 {
     if (!m_state)
         return false;
-    State& s = *m_state;
-    const auto me = std::this_thread::get_id();
-    std::lock_guard<std::mutex> lock(s.guard);
-    if (s.depth > 0) {
-        if (s.owner != me)
-            return false;
-        ++s.depth;
-        return true;
-    }
-    if (::flock(s.fd, LOCK_EX | LOCK_NB) != 0)
-        return false;
-    s.owner = me;
-    s.depth = 1;
-    return true;
+    pthread_mutex_t& mutex = m_state->shared->mutex;
+    return taken(mutex, ::pthread_mutex_trylock(&mutex));
 }
 
 bool NamedMutex::unlock()
 {
     if (!m_state)
         return false;
-    State& s = *m_state;
-    std::lock_guard<std::mutex> lock(s.guard);
-    if (s.depth == 0 || s.owner != std::this_thread::get_id())
-        return false;
-    if (--s.depth > 0)
-        return true;
-    ::flock(s.fd, LOCK_UN);
-    s.owner = {};
-    s.released.notify_one();
-    return true;
+    // A robust mutex checks its owner: another thread's unlock answers EPERM.
+    return ::pthread_mutex_unlock(&m_state->shared->mutex) == 0;
 }
 
 } // namespace os

@@ -5,8 +5,14 @@
 // - recursive for the owning thread: the owner may lock again and must unlock as often;
 // - waits are infinite; a mutex whose holder died counts as free (the original's "abandoned" state,
 //   which its callers treat as taken by them);
-// Linux form: an exclusive flock on a lock file per name (the kernel drops it when the holder dies)
-// plus an in-process owner/depth record, because flock alone does not tell threads of one process apart.
+// Linux form: a robust, process-shared, recursive pthread mutex that lives in the name's lock file,
+// mapped shared by every process that opens the name. Taking a free mutex (or re-entering it) is an
+// atomic operation in user space; the kernel is entered only to wait for a holder or to wake a waiter,
+// so the proxies' one lock per call costs no system call. The kernel marks the mutex of a holder that
+// died (thread or process) and the next taker takes it over. The file records the boot it was set up
+// in: one left from an earlier boot, or written by a build with another mutex layout, is set up afresh
+// (under a flock held only while opening). A mapping stays for the life of the process, because a
+// held robust mutex is linked into its thread's robust list.
 
 #include <QString>
 

@@ -12,6 +12,24 @@
 #include "platform/dbengine/tests/EngineTestDatabase.h"
 #include "platform/registry/Registry.h"
 
+// A query, iterator or procedure object as a client holds it: besides the reference it was handed, the
+// client sends Destroy when it lets the object go, since the object keeps its creation reference until
+// then. (Destroy is idempotent, so a test may also send it itself.)
+template <typename T> class ClientHeld : public dispatch::Ref<T> {
+public:
+    explicit ClientHeld(dispatch::Ref<T> ref)
+        : dispatch::Ref<T>(std::move(ref))
+    {
+    }
+    ClientHeld(ClientHeld&&) noexcept = default;
+    ClientHeld& operator=(ClientHeld&&) = delete;
+    ~ClientHeld()
+    {
+        if (*this)
+            (*this)->Destroy();
+    }
+};
+
 class ServerTest : public ::testing::TestWithParam<sqltest::Kind> {
 protected:
     void SetUp() override

@@ -12,18 +12,18 @@ namespace {
 class QueryAutoTest : public ServerTest {
 protected:
     // A query object of `database` on the statement, as CreateQuery hands it out.
-    Ref<DQueryAuto> query(const Ref<DDatabaseAuto>& database, const QString& sql = QString())
+    ClientHeld<DQueryAuto> query(const Ref<DDatabaseAuto>& database, const QString& sql = QString())
     {
         const Variant v = database->CreateQuery(QStringLiteral("ignored"));
-        Ref<DQueryAuto> q(static_cast<DQueryAuto*>(v.object()));
+        ClientHeld<DQueryAuto> q(Ref<DQueryAuto>(static_cast<DQueryAuto*>(v.object())));
         if (!sql.isEmpty())
             q->SetExpression(sql);
         return q;
     }
-    Ref<DQueryIterAuto> iterator(const Ref<DQueryAuto>& q)
+    ClientHeld<DQueryIterAuto> iterator(const Ref<DQueryAuto>& q)
     {
         const Variant v = q->CreateIterator();
-        return Ref<DQueryIterAuto>(static_cast<DQueryIterAuto*>(v.object()));
+        return ClientHeld<DQueryIterAuto>(Ref<DQueryIterAuto>(static_cast<DQueryIterAuto*>(v.object())));
     }
 };
 

@@ -77,10 +77,11 @@ protected:
             dbengine::ProcedureCatalog::remove(QLatin1String(name));
         ServerTest::TearDown();
     }
-    Ref<DStoredProcedureAuto> procedure(const Ref<DDatabaseAuto>& database, const QString& name)
+    ClientHeld<DStoredProcedureAuto> procedure(const Ref<DDatabaseAuto>& database, const QString& name)
     {
         const Variant v = database->CreateProcedure(name, 0);
-        return Ref<DStoredProcedureAuto>(static_cast<DStoredProcedureAuto*>(v.object()));
+        return ClientHeld<DStoredProcedureAuto>(
+            Ref<DStoredProcedureAuto>(static_cast<DStoredProcedureAuto*>(v.object())));
     }
 };
 

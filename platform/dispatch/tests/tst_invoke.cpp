@@ -163,6 +163,43 @@ TEST(Invoke, RefusedCallsDoNotRunTheMethod)
     EXPECT_EQ(counter, 0);
 }
 
+// Another class with a method of a name Probe has, under another dispatch number and signature.
+class Other : public dispatch::AutoObject {
+public:
+    QString Echo(const QString& text, qint32 times) { return text.repeated(times); }
+    QString className() const override { return QStringLiteral("Other"); }
+    const dispatch::MethodTable& methodTable() const override
+    {
+        static const dispatch::MethodTable table { dispatch::method<&Other::Echo>("Echo", 9) };
+        return table;
+    }
+};
+
+TEST(Invoke, ABindingIsKeptPerClassAndRefusalsStay)
+{
+    auto probe = dispatch::makeRef<Probe>();
+    auto other = dispatch::makeRef<Other>();
+    dispatch::Binding echo;
+    const auto callEcho = [&](const Variant& target, std::initializer_list<Arg> args) {
+        return dispatch::Invoke(target, echo, QStringLiteral("echo"), args.begin(), int(args.size()),
+            dispatch::CallKind::Function);
+    };
+    EXPECT_EQ(callEcho(Variant(probe), { QStringLiteral("a") }).toText(), QStringLiteral("a!"));
+    EXPECT_EQ(callEcho(Variant(other), { QStringLiteral("a"), 3 }).toText(), QStringLiteral("aaa"));
+    EXPECT_EQ(callEcho(Variant(probe), { QStringLiteral("b") }).toText(), QStringLiteral("b!"));
+    EXPECT_EQ(refusal([&] { callEcho(Variant(probe), { 1, 2 }); }), status::kBadParamCount);
+    EXPECT_EQ(probe->calls, 2);
+
+    dispatch::Binding missing;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(refusal([&] {
+            dispatch::Invoke(
+                Variant(probe), missing, QStringLiteral("Missing"), nullptr, 0, dispatch::CallKind::Function);
+        }),
+            status::kMemberNotFound);
+    }
+}
+
 TEST(Invoke, ArgumentsAreConvertedToTheDeclaredKinds)
 {
     auto object = dispatch::makeRef<Probe>();

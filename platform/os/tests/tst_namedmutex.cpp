@@ -1,5 +1,8 @@
 #include "platform/os/NamedMutex.h"
 
+#include "platform/os/MachinePaths.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -7,6 +10,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <thread>
 
 #include <fcntl.h>
@@ -36,6 +40,15 @@ bool waitUntil(const std::function<bool()>& condition)
         ::usleep(10000);
     }
     return false;
+}
+
+// Forks a process that runs `body` and ends with its answer.
+pid_t forkRunning(const std::function<int()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    return pid;
 }
 
 TEST_F(NamedMutexTest, ExcludesOtherProcesses)
@@ -112,17 +125,16 @@ TEST_F(NamedMutexTest, ReleasedWhenTheHolderDies)
 {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    const pid_t pid = forkRunning([&] {
         NamedMutex mutex("ClientEmitMutex");
         if (!mutex.lock())
-            ::_exit(2);
+            return 2;
         if (::write(fds[1], "L", 1) != 1)
-            ::_exit(3);
+            return 3;
         for (;;)
             ::pause();
-    }
+    });
+    ASSERT_GE(pid, 0);
     char c = 0;
     ASSERT_EQ(::read(fds[0], &c, 1), 1);
     NamedMutex mutex("ClientEmitMutex");
@@ -133,6 +145,57 @@ TEST_F(NamedMutexTest, ReleasedWhenTheHolderDies)
     EXPECT_TRUE(mutex.unlock());
     ::close(fds[0]);
     ::close(fds[1]);
+}
+
+TEST_F(NamedMutexTest, ReleasedWhenTheHoldingThreadEnds)
+{
+    std::thread holder([] {
+        NamedMutex mutex("ClientDbMutex");
+        mutex.lock();
+        mutex.lock(); // twice: the whole hold goes with the thread
+    });
+    holder.join();
+    NamedMutex mutex("ClientDbMutex");
+    EXPECT_TRUE(mutex.tryLock()); // taken over at once: the thread's end marked it
+    EXPECT_TRUE(mutex.unlock());
+    EXPECT_FALSE(mutex.unlock());
+}
+
+TEST_F(NamedMutexTest, ALockFileFromAnEarlierBootOrLayoutIsTakenOver)
+{
+    // A second process opens the name only once this one holds it (forked first, so it shares no
+    // mapping with this one).
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t pid = forkRunning([&] {
+        char c = 0;
+        if (::read(go[0], &c, 1) != 1)
+            return 2;
+        NamedMutex again("ClientSeqMutex");
+        return again.isValid() && !again.tryLock() ? 0 : 1;
+    });
+    ASSERT_GE(pid, 0);
+
+    // What a machine that restarted, or a build with another layout, leaves: a file of the name whose
+    // content describes no mutex of this boot (all bits set would read as held by a thread long gone).
+    const QString folder = dir.filePath("locks");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile stale(QDir(folder).filePath(os::LockFileName("ClientSeqMutex", ".mutex")));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write(QByteArray(4096, char(0xFF)));
+    stale.close();
+    NamedMutex mutex("ClientSeqMutex");
+    ASSERT_TRUE(mutex.isValid());
+    ASSERT_TRUE(mutex.tryLock());
+
+    // The other process joins the mutex this one set up instead of setting it up again under its holder.
+    ASSERT_EQ(::write(go[1], "L", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(mutex.unlock());
+    ::close(go[0]);
+    ::close(go[1]);
 }
 
 TEST_F(NamedMutexTest, NamesCannotLeaveTheLockFolder)
