@@ -11,3 +11,5 @@ rt::Nullable<bool> g_help_enabled;
 QString g_help_file;
 
 rt::Nullable<QString> g_window_title;
+
+bool g_auto_refresh = false;

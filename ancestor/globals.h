@@ -25,3 +25,7 @@ extern QString g_help_file;
 // and activate (null until one does); scans are delivered to the window registered under it. It
 // keeps the last title also after that window has closed.
 extern rt::Nullable<QString> g_window_title;
+
+// The application's running auto-refresh switch: set by the frame at start-up from the "refresh"
+// setting, and by the system information window when an administrator changes that setting.
+extern bool g_auto_refresh;

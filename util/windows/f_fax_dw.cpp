@@ -21,14 +21,9 @@ const QString kFax = QStringLiteral("fax");
 const QString kCannotFax = QStringLiteral("Cannot fax the report. ");
 const QString kNoRecipients = QStringLiteral("Fax recipients must be defined via Fax Setup.");
 
-QString setting(const QString& name, qint16* number = nullptr)
+QString setting(const QString& name)
 {
-    QString text;
-    qint16 n = 0;
-    f_get_registry_setting(kFax, name, QString(), text, n);
-    if (number)
-        *number = n;
-    return text;
+    return registrySettingText(kFax, name);
 }
 
 // The schedule's date and time as the fax manager takes them, both empty unless both are valid.
@@ -96,8 +91,9 @@ qint16 f_fax_dw(u_dw* grid, bool force, bool report, const QString& title)
     if (!isFax)
         return 0;
 
+    QString countText;
     qint16 count = 0;
-    setting(QStringLiteral("recipients"), &count);
+    f_get_registry_setting(kFax, QStringLiteral("recipients"), QString(), countText, count);
     if (count < 1) {
         if (report)
             rt::MessageBox(title, kCannotFax + kNoRecipients);
