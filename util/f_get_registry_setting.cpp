@@ -44,3 +44,11 @@ qint16 f_get_registry_setting(const rt::Nullable<QString>& section, const rt::Nu
         valueNumber = wholeNumber16(valueText);
     return result;
 }
+
+QString registrySettingText(const QString& section, const QString& name)
+{
+    QString text;
+    qint16 number = 0;
+    f_get_registry_setting(section, name, QString(), text, number);
+    return text;
+}

@@ -15,3 +15,7 @@
 
 qint16 f_get_registry_setting(const rt::Nullable<QString>& section, const rt::Nullable<QString>& name,
     const rt::Nullable<QString>& type, QString& valueText, qint16& valueNumber);
+
+// The text of one setting as f_get_registry_setting reads it ("" when missing), for callers that
+// use neither the status nor the number.
+QString registrySettingText(const QString& section, const QString& name);

@@ -297,6 +297,21 @@ int GridPrinter::printTo(const GridView& view, const QString& printer)
     return run(view, printer);
 }
 
+int GridPrinter::printToFile(const GridView& view, const QString& pdfPath, QString& error)
+{
+    GridPrinter job(view);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath);
+    printer.setDocName(job.m_document);
+    printer.setPageLayout(job.m_layout);
+    job.setPageLayout(printer.pageLayout());
+    const int rc = job.printOn(printer, QApplication::activeWindow(), error);
+    if (rc < 1)
+        QFile::remove(pdfPath);
+    return rc;
+}
+
 int GridPrinter::run(const GridView& view, const QString& requestedPrinter)
 {
     GridPrinter job(view);

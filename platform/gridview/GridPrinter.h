@@ -80,6 +80,10 @@ public:
     static int print(const GridView& view);
     static int printTo(const GridView& view, const QString& printer);
     static int printSetup(QWidget* parent = nullptr);
+    // The pages as a PDF file at `pdfPath` with the session's page layout, for a device that takes
+    // files (the fax printer): 1 written, 0 cancelled, -1 failed (`error` says why). It shows no
+    // message box of its own; a cancelled or failed file is removed.
+    static int printToFile(const GridView& view, const QString& pdfPath, QString& error);
     // The page layout used for the session's jobs and previews.
     static QPageLayout sessionPageLayout();
     // The printer PrintSetup chose, empty when none.

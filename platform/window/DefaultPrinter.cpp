@@ -9,8 +9,25 @@ QString printerDeviceText(const QString& name, const QString& driver, const QStr
     return name + u',' + driver + u',' + port;
 }
 
+namespace {
+
+std::function<std::optional<QString>()>& deviceSource()
+{
+    static std::function<std::optional<QString>()> source;
+    return source;
+}
+
+} // namespace
+
+void setDefaultPrinterDeviceSource(std::function<std::optional<QString>()> source)
+{
+    deviceSource() = std::move(source);
+}
+
 std::optional<QString> DefaultPrinterDevice()
 {
+    if (deviceSource())
+        return deviceSource()();
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
     if (printer.isNull() || printer.printerName().isEmpty())
         return std::nullopt;

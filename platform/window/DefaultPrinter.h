@@ -6,6 +6,7 @@
 // location as the print system reports them (either may be empty: "name,,").
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace rt {
@@ -16,5 +17,9 @@ QString printerDeviceText(const QString& name, const QString& driver, const QStr
 
 // The default printer's device text, or nothing when no default printer is defined.
 std::optional<QString> DefaultPrinterDevice();
+
+// Test seam: while set, DefaultPrinterDevice answers this (a test's workstation has no printers).
+// An empty function restores the print system's answer.
+void setDefaultPrinterDeviceSource(std::function<std::optional<QString>()> source);
 
 } // namespace rt

@@ -53,3 +53,121 @@ QWidget* systemErrorDetails()
 
 RT_GALLERY_WINDOW("wr_error_handler_sql", sqlError);
 RT_GALLERY_WINDOW("wr_error_handler_system_details", systemErrorDetails);
+
+// The information, print and fax windows.
+#include "util/ResourceFigures.h"
+#include "util/windows/wp_about.h"
+#include "util/windows/wp_getfreeresources.h"
+#include "util/windows/wp_getfreeresourcesgraph.h"
+#include "util/windows/wp_progress.h"
+#include "util/windows/wp_whats_new.h"
+#include "util/windows/wr_fax_setup.h"
+#include "util/windows/wr_print.h"
+#include "util/windows/wr_recipients.h"
+#include "util/windows/wr_settoolbars.h"
+
+#include "ancestor/u_dw.h"
+#include "platform/core/Value.h"
+#include "platform/window/Frame.h"
+
+namespace {
+
+// Figures of a typical workstation, the same on every run.
+void sampleFigures()
+{
+    g_app_name = QStringLiteral("Ravelbay");
+    setResourceFiguresSource([] {
+        return ResourceFigures { 16'777'216'000, 6'291'456'000, 62, true, 512'110'190'592, 187'904'819'200 };
+    });
+}
+
+QWidget* about()
+{
+    sampleFigures();
+    g_registry_root = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Kestrom\\Quorvanta\\Ravelbay\\8.5");
+    return new wp_about;
+}
+
+QWidget* systemInformation()
+{
+    sampleFigures();
+    rt::Message().StringParm = QStringLiteral("ADMINISTRATE");
+    return new wp_getfreeresources;
+}
+
+QWidget* resourcesGraph()
+{
+    sampleFigures();
+    return new wp_getfreeresourcesgraph;
+}
+
+QWidget* whatsNew()
+{
+    g_app_name = QStringLiteral("Ravelbay");
+    return new wp_whats_new;
+}
+
+QWidget* progress()
+{
+    rt::Message().StringParm = QStringLiteral("Printing dispense history");
+    auto* window = new wp_progress;
+    window->cancel_allowed = true;
+    // Runs once the gallery has opened it.
+    QMetaObject::invokeMethod(
+        window, [window] { window->wf_update_progress(0.62, QStringLiteral("Page 31 of 50")); },
+        Qt::QueuedConnection);
+    return window;
+}
+
+QWidget* toolbars()
+{
+    static rt::Frame* frame = new rt::Frame;
+    rt::Message().PowerObjectParm = frame;
+    return new wr_settoolbars;
+}
+
+QWidget* printRange()
+{
+    return new wr_print;
+}
+
+QWidget* faxSetup()
+{
+    return new wr_fax_setup;
+}
+
+QWidget* recipients()
+{
+    auto* window = new wr_recipients;
+    const QList<QStringList> rows = {
+        { "Pat Lane", "555-0100", "Riverside Clinic", "Orders" },
+        { "Dive Rova", "1-617-555-0142", "ACME Medical Supply", "Monthly report" },
+        { "Rure Omba", "617-555-0177", "North Ward Pharmacy", "Controlled substances" },
+    };
+    // The rows arrive once the gallery has opened it (its open loads the workstation's list).
+    QMetaObject::invokeMethod(
+        window,
+        [window, rows] {
+            for (const QStringList& row : rows) {
+                const int r = window->dw_1->engine().InsertRow(0);
+                int c = 1;
+                for (const QString& value : row)
+                    window->dw_1->SetItem(
+                        r, window->dw_1->engine().columnName(c++), rt::Value::fromString(value));
+            }
+        },
+        Qt::QueuedConnection);
+    return window;
+}
+
+} // namespace
+
+RT_GALLERY_WINDOW("wp_about", about);
+RT_GALLERY_WINDOW("wp_getfreeresources", systemInformation);
+RT_GALLERY_WINDOW("wp_getfreeresourcesgraph", resourcesGraph);
+RT_GALLERY_WINDOW("wp_progress", progress);
+RT_GALLERY_WINDOW("wp_whats_new", whatsNew);
+RT_GALLERY_WINDOW("wr_fax_setup", faxSetup);
+RT_GALLERY_WINDOW("wr_print", printRange);
+RT_GALLERY_WINDOW("wr_recipients", recipients);
+RT_GALLERY_WINDOW("wr_settoolbars", toolbars);

@@ -4,6 +4,7 @@
 #include "util/f_change_dw_date_formats.h"
 #include "util/f_replace_chars.h"
 #include "util/globals.h"
+#include "util/windows/ScriptedControls.h"
 
 #include "platform/core/ErrorObject.h"
 #include "platform/core/TextFunctions.h"
@@ -17,8 +18,6 @@
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
 
-#include <functional>
-
 RT_REGISTER_CLASS(wr_error_handler);
 
 const QString wr_error_handler::kTimeZoneNotice = QStringLiteral(
@@ -29,24 +28,7 @@ namespace {
 const QString kSql = QStringLiteral("sql");
 const QString kSystem = QStringLiteral("system");
 
-// A button whose clicked event is the window's.
-class WindowButton : public rt::CommandButton {
-public:
-    WindowButton(QWidget* window, const QString& name, const QString& text, std::function<void()> onClick)
-        : CommandButton(window, name)
-        , m_onClick(std::move(onClick))
-    {
-        setText(text);
-    }
-    void clicked() override
-    {
-        if (m_onClick)
-            m_onClick();
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
+using WindowButton = ClickedControl<rt::CommandButton>;
 
 // The two detail grids: one row across, each column under its heading.
 void addDefinitions()
