@@ -4,6 +4,7 @@
 #include "util/f_change_dw_date_formats.h"
 #include "util/f_replace_chars.h"
 #include "util/globals.h"
+#include "util/windows/WindowControls.h"
 
 #include "platform/core/ErrorObject.h"
 #include "platform/core/TextFunctions.h"
@@ -28,25 +29,6 @@ namespace {
 
 const QString kSql = QStringLiteral("sql");
 const QString kSystem = QStringLiteral("system");
-
-// A button whose clicked event is the window's.
-class WindowButton : public rt::CommandButton {
-public:
-    WindowButton(QWidget* window, const QString& name, const QString& text, std::function<void()> onClick)
-        : CommandButton(window, name)
-        , m_onClick(std::move(onClick))
-    {
-        setText(text);
-    }
-    void clicked() override
-    {
-        if (m_onClick)
-            m_onClick();
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
 
 // The two detail grids: one row across, each column under its heading.
 void addDefinitions()
