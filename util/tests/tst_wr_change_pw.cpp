@@ -4,6 +4,7 @@
 // password is known.
 
 #include "util/tests/FailingStatements.h"
+#include "util/tests/KnownPassword.h"
 #include "util/tests/UtilTestFixture.h"
 
 #include "util/ChangePasswordParm.h"
@@ -35,25 +36,10 @@ protected:
     void SetUp() override
     {
         UtilTest::SetUp();
-        g_facility_key = 1;
-        g_app_version = QStringLiteral("9.1.0");
-        g_user_key = 0;
+        usePasswordTestGlobals();
     }
-    // Gives user 1 an active "9.1" row holding kKnown; answers its stored form.
-    QString knownPassword()
-    {
-        const PasswordForms forms;
-        const QString salt = forms.library().USCryptSalt(QStringLiteral("32"));
-        const QString stored = *forms.encode(PasswordScheme::V91, kKnown, salt);
-        EXPECT_TRUE(sqlca.execute(
-            QStringLiteral("INSERT INTO uservalidation (uservalidationkey, userkey, mspw, "
-                           "dash, mspwupper, creationdate, version, resetpw, status) "
-                           "VALUES (900, 1, ?, ?, NULL, '2025-01-01 00:00:00', '9.1', 'Y', 'A')"),
-            { stored, salt }))
-            << sqlca.SQLErrText.toStdString();
-        EXPECT_TRUE(sqlca.commit());
-        return stored;
-    }
+    // Gives user 1 an active reset row holding kKnown; answers its stored form.
+    static QString knownPassword() { return giveKnownPassword(1, kKnown, QStringLiteral("Y")); }
     // Opens the window with `parm`; `user` plays the user once it is up. Answers the window's answer.
     QString show(const QString& parm, const std::function<void(wr_change_pw&)>& user)
     {

@@ -1,10 +1,12 @@
 // util's windows in the gallery: the error window with a database error as the router shows it
 // first, and a run-time error after Details; the password-change window as a login opens it and
-// in its TOLVEX mode, over a demonstration database of its own.
+// in its TOLVEX mode, over a demonstration database of its own; the two login windows.
 #include "util/ChangePasswordParm.h"
 #include "util/globals.h"
+#include "util/windows/w_login.h"
 #include "util/windows/wr_change_pw.h"
 #include "util/windows/wr_error_handler.h"
+#include "util/windows/wr_login.h"
 
 #include "platform/sql/Schema.h"
 
@@ -87,5 +89,13 @@ RT_GALLERY_WINDOW("wr_change_pw_login", [] {
 });
 RT_GALLERY_WINDOW("wr_change_pw_tolvex",
     [] { return changePassword(QStringLiteral("0,Qzt<,Qzt<,Qzt<,Qzt<TOLVEX Password")); });
+RT_GALLERY_WINDOW("w_login", [] {
+    rt::Message().StringParm = QStringLiteral("login");
+    return new w_login;
+});
+RT_GALLERY_WINDOW("wr_login", [] {
+    rt::Message().StringParm = QStringLiteral("login");
+    return new wr_login;
+});
 RT_GALLERY_WINDOW("wr_error_handler_sql", sqlError);
 RT_GALLERY_WINDOW("wr_error_handler_system_details", systemErrorDetails);
