@@ -26,14 +26,12 @@ bool g_connect_flag = false;
 bool g_startup_flag = false;
 bool g_db_connected = false;
 qint32 g_display_terminal_user = 0;
-qint32 g_login_access_key = 0;
 rt::Nullable<bool> g_login_as_sheet;
 QString g_login_sheet_class;
 QPointer<rt::Window> g_login_sheet;
 QPointer<rt::Window> g_login_dialog;
 rt::Nullable<bool> g_idle_timed_out;
 QString g_after_login_text;
-QString g_user_id;
 
 bool g_refresh_busy = false;
 bool g_check_connection_on_open = false;

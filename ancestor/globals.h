@@ -5,6 +5,7 @@
 // The frame window the microhelp goes to is util's g_frame (util/globals.h).
 
 #include "platform/core/Nullable.h"
+#include "util/globals.h" // g_login_access_key and g_user_id, shared with the login windows
 
 #include <QPointer>
 #include <QString>
@@ -44,7 +45,6 @@ extern bool g_connect_flag; // written by the frame's connect: FALSE before it c
 extern bool g_startup_flag; // written by the frame's connect and workstation check: FALSE before they run
 extern bool g_db_connected; // written by the frame's connect: TRUE once connected
 extern qint32 g_display_terminal_user; // the user handed over by the display terminal; 0: none
-extern qint32 g_login_access_key; // the right a handed-over user must hold
 extern rt::Nullable<bool> g_login_as_sheet; // TRUE: the login is a sheet; else a response window
 extern QString g_login_sheet_class; // the login sheet's class; "": w_login
 extern QPointer<rt::Window> g_login_sheet; // written by the frame: the login sheet it opened
@@ -52,7 +52,6 @@ extern QPointer<rt::Window>
     g_login_dialog; // written by the frame: the login response window while it is open
 extern rt::Nullable<bool> g_idle_timed_out; // TRUE while the application logs out or in again after idling
 extern QString g_after_login_text; // written by the frame after a login: the after-login text hook's answer
-extern QString g_user_id; // not "" while a user is logged in (written by the login windows)
 
 // Sheets (g_auto_refresh above switches their refresh on activation): TRUE while a sheet's refresh
 // runs (set by the sheet before it refreshes and cleared when the refresh returns; no sheet closes

@@ -56,3 +56,5 @@ rt::Nullable<QString> g_user_middle_name;
 rt::Nullable<QString> g_user_last_name;
 rt::Nullable<qint32> g_facility_key;
 QString g_v8_password_parm;
+qint32 g_login_access_key = 0;
+QString g_user_id;

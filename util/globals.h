@@ -82,3 +82,8 @@ extern rt::Nullable<QString> g_user_last_name;
 extern rt::Nullable<qint32> g_facility_key; // the current facility; its password defaults count when above 0
 // The text handed as the first input of the version-8 password hand-over procedure.
 extern QString g_v8_password_parm;
+// The login windows: the right a user needs to log in through the login window in its "login" mode
+// (0: none; set by the application), and the login text of the logged-on user ("" while nobody is
+// logged in; written by the login windows).
+extern qint32 g_login_access_key;
+extern QString g_user_id;

@@ -1,6 +1,7 @@
 // The password-change rules without the database: the policy, the strength check and the
 // decision on one OK click, over a transparent stand-in for the password library.
 
+#include "util/ChangePasswordParm.h"
 #include "util/PasswordChangeRules.h"
 
 #include <QTimeZone>
@@ -333,6 +334,43 @@ TEST_F(PasswordChangeRules, CutOffLogNamesTheDates)
         QStringLiteral(
             "Prev UpperPw Check: new password (created 2026-03-27 3:05 PM) is within last 3 days of "
             "previous passwords - 2026-03-26 12:00 AM"));
+}
+
+TEST(ChangePasswordParm, FieldsAndModes)
+{
+    using M = PasswordChangeMode;
+    struct Case {
+        const char* parm;
+        qint32 key;
+        const char* stored;
+        const char* card;
+        const char* title;
+        M mode;
+    };
+    const Case cases[] = {
+        { "  7,Qzt<st,Qzt<typed,Qzt< 10002 ", 7, "st", "10002", "", M::User },
+        { "x7,Qzt<st", 0, "st", "", "", M::User }, // a key that is no number stays 0
+        { "", 0, "", "", "", M::User },
+        { "1,Qzt<,Qzt<,Qzt<,Qzt<tolvexPW setup", 1, "", "", "tolvexPW setup", M::Tolvex },
+        { "1,Qzt<,Qzt<,Qzt<,Qzt<TOLVE", 1, "", "", "TOLVE", M::User },
+        { "1,Qzt<,Qzt<,Qzt<,Qzt<Multi-Facility Setup", 1, "", "", "Multi-Facility Setup", M::MultiFacility },
+        { "1,Qzt<,Qzt<,Qzt<,Qzt<Multi-facility Setup", 1, "", "", "Multi-facility Setup", M::User },
+        { "1,Qzt<,Qzt<,Qzt<,Qzt<Title,Qzt<TOLVEX", 1, "", "", "Title", M::User }, // after field 5: ignored
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parm);
+        const ChangePasswordParm p = ChangePasswordParm::parse(QString::fromUtf8(c.parm));
+        EXPECT_EQ(p.userKey, c.key);
+        EXPECT_EQ(p.storedPassword, QString::fromUtf8(c.stored));
+        EXPECT_EQ(p.cardId, QString::fromUtf8(c.card));
+        EXPECT_EQ(p.title, QString::fromUtf8(c.title));
+        EXPECT_EQ(p.mode, c.mode);
+    }
+    // A login text holding the separator cannot reach field 5; the typed password never travels.
+    const ChangePasswordParm login = ChangePasswordParm::parse(
+        ChangePasswordParm::forLogin(5, QStringLiteral("form"), QStringLiteral("a,Qzt<TOLVEX")));
+    EXPECT_EQ(std::tuple(login.userKey, login.storedPassword, login.typedPassword, login.cardId, login.mode),
+        std::tuple(5, QStringLiteral("form"), QString(), QStringLiteral("aTOLVEX"), M::User));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Starting the diagnostic program's password changer, with a shell-script stand-in for it that
-// waits for a "go" file and then appends to the data file in its working folder.
+// waits for a "go" file and then appends to the data file in its working folder. The install
+// folder is the fixture's folder, where the text log of the entries is written.
 
 #include "util/tests/UtilTestFixture.h"
 
@@ -12,6 +13,11 @@
 #include <QProcess>
 #include <QTimer>
 
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 class TolvexChanger : public UtilTest {
@@ -20,7 +26,7 @@ protected:
     {
         UtilTest::SetUp();
         ASSERT_TRUE(m_tools.isValid());
-        g_app_path = m_install.path();
+        m_install.setPath(folder());
     }
     static void write(const QString& path, const QByteArray& bytes, bool executable = false)
     {
@@ -43,6 +49,15 @@ protected:
                 + "\" ]; do sleep 0.02; done\necho changed >> Halbrin.bin || true\n",
             executable);
     }
+    // The messages of the call's entries in the text log, each with its fields.
+    QStringList entries() const
+    {
+        QStringList found;
+        for (const QString& line : textLogLines())
+            if (line.contains(QStringLiteral(" -2-   Change Tolvex Password - ")))
+                found << line.section(QStringLiteral("Change Tolvex Password - "), 1).trimmed();
+        return found;
+    }
     // Lets the stand-in end and waits until the changer's copy back is done.
     void finish()
     {
@@ -60,7 +75,7 @@ protected:
         ASSERT_TRUE(gone);
     }
     QTemporaryDir m_tools;
-    QTemporaryDir m_install;
+    QDir m_install;
     QObject m_owner;
 };
 SQLTEST_BACKENDS(TolvexChanger);
@@ -72,6 +87,7 @@ TEST_P(TolvexChanger, DataFileComesBackOnlyAfterTheChangerEnded)
     ASSERT_EQ(f_open_tolvex_change_pw(m_tools.path(), "comp", "scr", &m_owner), 1);
     EXPECT_EQ(read(m_install.filePath("Halbrin.bin")), "original\n");
     EXPECT_EQ(read(m_tools.filePath("Halbrin.bin")), "original\n");
+    EXPECT_EQ(entries(), QStringList({ "Opening tolvex password change file...  > comp - scr    >" }));
     finish();
     EXPECT_EQ(read(m_tools.filePath("Halbrin.bin")), "original\nchanged\n") << "the change was not lost";
 }
@@ -104,10 +120,16 @@ TEST_P(TolvexChanger, MissingOrUnstartableProgram)
         QStringLiteral("Unable to locate a required file to change the password."));
     EXPECT_FALSE(g_messagebox_open);
     EXPECT_EQ(read(m_tools.filePath("Halbrin.bin")), "original\n");
+    EXPECT_EQ(entries(),
+        QStringList({ "Unable to locate file to change the tolvex password.  > comp - scr    >",
+            "Error occurred running the tolvex password change file  > comp - scr    >" }));
 
     stub(m_tools.path(), false);
     EXPECT_EQ(f_open_tolvex_change_pw(m_tools.path(), "comp", "scr", &m_owner), -1);
     EXPECT_EQ(m_boxes.asked().size(), 1) << "no message box for a failed start";
+    EXPECT_EQ(entries().mid(2),
+        QStringList({ "Opening tolvex password change file...  > comp - scr    >",
+            "Error occurred running the tolvex password change file  > comp - scr    >" }));
 }
 
 } // namespace

@@ -1,7 +1,16 @@
 // util's windows in the gallery: the error window with a database error as the router shows it
-// first, and a run-time error after Details.
+// first, and a run-time error after Details; the password-change window as a login opens it and
+// in its TOLVEX mode, over a demonstration database of its own; the two login windows.
+#include "util/ChangePasswordParm.h"
 #include "util/globals.h"
+#include "util/windows/w_login.h"
+#include "util/windows/wr_change_pw.h"
 #include "util/windows/wr_error_handler.h"
+#include "util/windows/wr_login.h"
+
+#include "platform/sql/Schema.h"
+
+#include <QTemporaryDir>
 
 #include "platform/window/ButtonControls.h"
 
@@ -49,8 +58,45 @@ QWidget* systemErrorDetails()
     return window;
 }
 
+// sqlca on a new SQLite file with the demonstration data, and the install folder beside it for
+// the text log, made once for the gallery's run.
+void demoDatabase()
+{
+    static QTemporaryDir folder;
+    if (sqlca.isConnected())
+        return;
+    g_app_path = folder.path();
+    g_log_file = QStringLiteral("gallery.log");
+    g_facility_key = 1;
+    g_app_version = QStringLiteral("9.1.0");
+    sqlca.DBMS = QStringLiteral("SQLite");
+    sqlca.Database = folder.filePath(QStringLiteral("demo.db"));
+    if (sqlca.connect())
+        sql::Schema::install(sqlca, true) && sqlca.commit();
+}
+
+wr_change_pw* changePassword(const QString& parm)
+{
+    demoDatabase();
+    rt::Message().StringParm = parm;
+    return new wr_change_pw;
+}
+
 } // namespace
 
+RT_GALLERY_WINDOW("wr_change_pw_login", [] {
+    return changePassword(ChangePasswordParm::forLogin(2, QStringLiteral("stored"), QStringLiteral("10002")));
+});
+RT_GALLERY_WINDOW("wr_change_pw_tolvex",
+    [] { return changePassword(QStringLiteral("0,Qzt<,Qzt<,Qzt<,Qzt<TOLVEX Password")); });
+RT_GALLERY_WINDOW("w_login", [] {
+    rt::Message().StringParm = QStringLiteral("login");
+    return new w_login;
+});
+RT_GALLERY_WINDOW("wr_login", [] {
+    rt::Message().StringParm = QStringLiteral("login");
+    return new wr_login;
+});
 RT_GALLERY_WINDOW("wr_error_handler_sql", sqlError);
 RT_GALLERY_WINDOW("wr_error_handler_system_details", systemErrorDetails);
 

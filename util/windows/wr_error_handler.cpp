@@ -4,7 +4,7 @@
 #include "util/f_change_dw_date_formats.h"
 #include "util/f_replace_chars.h"
 #include "util/globals.h"
-#include "util/windows/ScriptedControls.h"
+#include "util/windows/WindowControls.h"
 
 #include "platform/core/ErrorObject.h"
 #include "platform/core/TextFunctions.h"
@@ -27,8 +27,6 @@ namespace {
 
 const QString kSql = QStringLiteral("sql");
 const QString kSystem = QStringLiteral("system");
-
-using WindowButton = ClickedControl<rt::CommandButton>;
 
 // The two detail grids: one row across, each column under its heading.
 void addDefinitions()
