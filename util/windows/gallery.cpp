@@ -10,6 +10,7 @@
 
 #include "platform/sql/Schema.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include "platform/window/ButtonControls.h"
@@ -73,6 +74,8 @@ void demoDatabase()
     sqlca.Database = folder.filePath(QStringLiteral("demo.db"));
     if (sqlca.connect())
         sql::Schema::install(sqlca, true) && sqlca.commit();
+    // sqlca is a global: left connected, it would close after the SQL driver's own globals are gone.
+    qAddPostRoutine([] { sqlca.disconnect(); });
 }
 
 wr_change_pw* changePassword(const QString& parm)

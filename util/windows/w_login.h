@@ -4,8 +4,8 @@
 // When a user has logged in, the sheet closes and calls ue_after_login on the frame in g_frame.
 // Cancel closes the sheet and asks the frame to close, which ends the application through the
 // frame's guarded exit, as a cancelled login response window does. A refused login leaves it open.
-// It stands on the child window ancestor until the sheet ancestor takes it over; nothing here
-// depends on which of the two it is.
+// It stands on the child window ancestor, not the sheet ancestor: a login has no grid to
+// refresh, no criteria and no placement to keep.
 
 #include "ancestor/w_child_anc.h"
 #include "util/windows/LoginPanel.h"
