@@ -26,42 +26,22 @@ const QString kFax = QStringLiteral("fax");
 const QString kColumns[] = { QStringLiteral("name"), QStringLiteral("phone"), QStringLiteral("company"),
     QStringLiteral("subject") };
 
-void addDefinition()
-{
-    if (grid::DefinitionRegistry::find(QStringLiteral("d_fax_recipients")))
-        return;
-    grid::DefinitionRegistry::add(grid::Definition::parse(R"json({
-      "name": "d_fax_recipients",
-      "objects": [
-        { "type": "column", "name": "name", "coltype": "char(60)", "properties": { "width": "150" } },
-        { "type": "column", "name": "phone", "coltype": "char(20)", "properties": { "width": "110" } },
-        { "type": "column", "name": "company", "coltype": "char(60)", "properties": { "width": "140" } },
-        { "type": "column", "name": "subject", "coltype": "char(80)", "properties": { "width": "160" } },
-        { "type": "column", "name": "recipient_ini_number", "coltype": "long", "properties": { "width": "0", "visible": "0" } },
-        { "type": "text", "name": "name_t", "band": "header", "properties": { "text": "Name" } },
-        { "type": "text", "name": "phone_t", "band": "header", "properties": { "text": "Fax number" } },
-        { "type": "text", "name": "company_t", "band": "header", "properties": { "text": "Company" } },
-        { "type": "text", "name": "subject_t", "band": "header", "properties": { "text": "Subject" } }
-      ] })json"));
-}
-
 } // namespace
 
 wr_recipients::wr_recipients(QWidget* parent)
     : w_resp_anc(parent)
 {
-    addDefinition();
     SetTitle(tr("Fax Recipients"));
     rt::Window::Resize(720, 330);
-    using Button = ClickedControl<rt::CommandButton>;
     dw_1 = new u_dw(this, QStringLiteral("dw_1"));
+    using Button = ClickedControl<rt::CommandButton>;
     cb_add = new Button(this, QStringLiteral("cb_add"), tr("&Add"), [this] { add_clicked(); });
     cb_delete = new Button(this, QStringLiteral("cb_delete"), tr("&Delete"), [this] { delete_clicked(); });
     cb_ok = new Button(this, QStringLiteral("cb_ok"), tr("OK"), [this] { ok_clicked(); });
     cb_cancel = new Button(this, QStringLiteral("cb_cancel"), tr("Cancel"), [this] { cancel_clicked(); });
     cb_insert = new Button(this, QStringLiteral("cb_insert"), tr("&Insert"), [this] { insert_clicked(); });
 
-    dw_1->setDataObject(QStringLiteral("d_fax_recipients"));
+    dw_1->setDataObject(QStringLiteral("dtb_fax_recipients"));
     dw_1->setGeometry(12, 12, 596, 306);
     int y = 12;
     for (rt::CommandButton* button : { cb_ok, cb_cancel, cb_add, cb_insert, cb_delete }) {
