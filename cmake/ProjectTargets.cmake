@@ -51,6 +51,9 @@ function(rt_add_test name)
     # Each test program gets its own folder of machine-wide lock files, so single-instance
     # locks and named mutexes never meet another program's (or a running application's).
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RT_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1;QUORVANTA_LOCK_DIR=${CMAKE_BINARY_DIR}/test-locks/${name};${A_ENV}")
+  if(name IN_LIST RT_LONG_TESTS)
+    set_tests_properties(${name} PROPERTIES COST 1000)
+  endif()
 endfunction()
 
 function(rt_add_benchmark name)
