@@ -65,3 +65,58 @@ QWidget* sortDialog()
 
 RT_GALLERY_WINDOW("wr_filter", filterDialog);
 RT_GALLERY_WINDOW("wr_sort", sortDialog);
+
+// The Smart Find dialog over a supplies grid searching its name/NDC pair with a text typed, and
+// the zoom dialog over a grid previewed at 75% with rulers.
+#include "sorvane/wr_find.h"
+#include "sorvane/wr_printzoom.h"
+
+namespace {
+
+u_dw* findGallerySupplies()
+{
+    static rt::Window* caller = nullptr;
+    if (!caller) {
+        grid::DefinitionRegistry::add(grid::Definition::parse(R"json({
+          "name": "d_gallery_find_supplies",
+          "objects": [
+            { "type": "column", "name": "code", "coltype": "char(10)", "properties": { "tag": "Code" } },
+            { "type": "column", "name": "name", "coltype": "char(40)", "properties": { "tag": "Supply" } },
+            { "type": "column", "name": "ndc", "coltype": "char(14)", "properties": { "tag": "NDC" } },
+            { "type": "column", "name": "lot", "coltype": "char(10)", "properties": { "tag": "Lot" } }
+          ],
+          "rows": [ ["G-100", "Gauze pad 4x4", "0002-1401", "B7"], ["S-210", "Saline 0.9%", "0409-4888", "A1"] ]
+          })json"));
+        caller = new rt::Window;
+    }
+    auto* grid = new u_dw(caller, QStringLiteral("dw_supplies"));
+    grid->setDataObject(QStringLiteral("d_gallery_find_supplies"));
+    grid->uf_set_selection_mode(QStringLiteral("s"), QStringLiteral("Supplies"), QStringLiteral("Supplies"),
+        QStringLiteral("supply items"));
+    rt::Message().PowerObjectParm = grid;
+    return grid;
+}
+
+QWidget* findDialog()
+{
+    u_dw* grid = findGallerySupplies();
+    grid->is_find_column_list = QStringLiteral("name/ndc");
+    grid->is_find_column_1 = QStringLiteral("name");
+    grid->is_find_column_2 = QStringLiteral("ndc");
+    grid->is_quick_find_text = QStringLiteral("sal");
+    grid->ibool_find_auto_open = true;
+    return new wr_find;
+}
+
+QWidget* printZoomDialog()
+{
+    u_dw* grid = findGallerySupplies();
+    grid->Modify(QStringLiteral(
+        "DataWindow.Print.Preview=yes DataWindow.Print.Preview.Rulers=yes DataWindow.Print.Preview.Zoom=75"));
+    return new wr_printzoom;
+}
+
+} // namespace
+
+RT_GALLERY_WINDOW("wr_find", findDialog);
+RT_GALLERY_WINDOW("wr_printzoom", printZoomDialog);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 
 namespace rt {
@@ -205,7 +206,7 @@ DropDownListBox::DropDownListBox(QWidget* parent, const QString& name)
     : QComboBox(parent)
 {
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0)
+        if (index >= 0 && !m_scripted)
             deliver_event(this, "selectionchanged", static_cast<qint32>(index + 1));
     });
     attachControl(this, name);
@@ -214,12 +215,14 @@ void DropDownListBox::selectionchanged(qint32) { }
 
 qint32 DropDownListBox::AddItem(const QString& label)
 {
+    const QScopedValueRollback scripted(m_scripted, true);
     addItem(label);
     return static_cast<qint32>(count());
 }
 
 qint32 DropDownListBox::SelectItem(const QString& label, qint32 after)
 {
+    const QScopedValueRollback scripted(m_scripted, true);
     for (int i = std::max(0, after); i < count(); ++i) {
         if (itemText(i) == label) {
             setCurrentIndex(i);

@@ -4,7 +4,9 @@
 // getfocus, losefocus and ue_key (before the control handles the key) by name.
 // Positions in texts are 1-based as in the original: SelectText(start, length) selects
 // `length` characters from `start`; SelectItem(label, after) finds the first item whose text
-// is exactly `label` below item `after` (0: from the top) and selects it. The edit mask shows
+// is exactly `label` below item `after` (0: from the top) and selects it. A list box raises
+// selectionchanged(index) when the user picks another item; a script's AddItem or SelectItem
+// raises none. The edit mask shows
 // and answers its text exactly as typed (a masked line edit, not a date editor).
 // Text changes: every change of an edit's text (typed or set) POSTS ue_change(0) to the edit,
 // so the event runs after the handler that changed the text has returned; the argument is
@@ -115,6 +117,9 @@ public:
     Q_INVOKABLE virtual void getfocus();
     Q_INVOKABLE virtual void losefocus();
     Q_INVOKABLE virtual void ue_key(qint32 key, quint32 keyflags);
+
+private:
+    bool m_scripted = false; // AddItem or SelectItem is changing the selection
 };
 
 } // namespace rt

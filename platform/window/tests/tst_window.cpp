@@ -39,6 +39,14 @@ public:
     void clicked() override { ++clicks; }
 };
 
+class ddlb_probe : public rt::DropDownListBox {
+    Q_OBJECT
+public:
+    using DropDownListBox::DropDownListBox;
+    QList<qint32> changes;
+    void selectionchanged(qint32 index) override { changes << index; }
+};
+
 class u_cb_failing : public rt::CommandButton {
     Q_OBJECT
 public:
@@ -199,7 +207,7 @@ TEST(Window, ClickAndSelectionEventsArriveByName)
     rt::trigger_event(cb, "clicked"); // a script pressing the button
     EXPECT_EQ(cb->clicks, 2);
 
-    auto* ddlb = new rt::DropDownListBox(&window, "ddlb_1");
+    auto* ddlb = new ddlb_probe(&window, "ddlb_1");
     EXPECT_EQ(ddlb->AddItem("Alpha"), 1);
     ddlb->AddItem("Beta");
     ddlb->AddItem("Alpha");
@@ -207,6 +215,11 @@ TEST(Window, ClickAndSelectionEventsArriveByName)
     EXPECT_EQ(ddlb->SelectItem("Alpha", 1), 3);
     EXPECT_EQ(ddlb->SelectItem("alpha", 0), 0);
     EXPECT_EQ(ddlb->Text(), "Alpha");
+    // Only the user's pick raises selectionchanged, never the script's AddItem or SelectItem.
+    EXPECT_TRUE(ddlb->changes.isEmpty());
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(ddlb, &up);
+    EXPECT_EQ(ddlb->changes, QList<qint32> { 2 });
 
     auto* sle = new rt::SingleLineEdit(&window, "sle_1");
     sle->setText("abcdef");
