@@ -1,10 +1,14 @@
 #include "sorvane/wr_date_range.h"
 
+#include "sorvane/TabOrder.h"
+
 #include "ancestor/u_cb.h"
 #include "util/windows/ScriptedControls.h"
 
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"
+#include "platform/window/ButtonControls.h"
+#include "platform/window/TextControls.h"
 
 RT_REGISTER_CLASS(wr_date_range);
 
@@ -29,6 +33,7 @@ wr_date_range::wr_date_range(QWidget* parent)
     cb_defaults->setGeometry(230, 84, 90, 26);
     cb_help->setGeometry(230, 116, 90, 26);
     cb_ok->SetDefault(true);
+    setDialogTabOrder({ em_begin, em_end, cbx_display, cb_ok, cb_cancel, cb_defaults, cb_help });
 }
 
 void wr_date_range::ue_cancel()

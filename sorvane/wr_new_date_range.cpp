@@ -1,11 +1,14 @@
 #include "sorvane/wr_new_date_range.h"
 
+#include "sorvane/TabOrder.h"
+
 #include "ancestor/u_cb.h"
 #include "util/windows/ScriptedControls.h"
 
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"
 #include "platform/window/ButtonControls.h"
+#include "platform/window/TextControls.h"
 
 RT_REGISTER_CLASS(wr_new_date_range);
 
@@ -56,6 +59,7 @@ wr_new_date_range::wr_new_date_range(QWidget* parent)
     olecb_defaults->setGeometry(230, 84, 90, 26);
     olecb_help->setGeometry(230, 116, 90, 26);
     olecb_ok->setDefault(true);
+    setDialogTabOrder({ em_begin, em_end, cbx_display, olecb_ok, olecb_cancel, olecb_defaults, olecb_help });
 }
 
 void wr_new_date_range::ue_init()

@@ -2,6 +2,8 @@
 
 #include "sorvane/ReportCriteria.h"
 
+#include "sorvane/TabOrder.h"
+
 #include "ancestor/u_cb.h"
 #include "ancestor/u_rb.h"
 #include "ancestor/u_sle.h"
@@ -104,6 +106,7 @@ wr_rptcrit::wr_rptcrit(QWidget* parent)
     cb_cancel->setGeometry(352, 46, 94, 26);
     cb_help->setGeometry(352, 86, 94, 26);
     cb_ok->SetDefault(true);
+    setDialogTabOrder({ rb_facility, rb_local, sle_days, sle_hours, cb_ok, cb_cancel, cb_help });
 }
 
 void wr_rptcrit::open()
