@@ -120,3 +120,38 @@ QWidget* printZoomDialog()
 
 RT_GALLERY_WINDOW("wr_find", findDialog);
 RT_GALLERY_WINDOW("wr_printzoom", printZoomDialog);
+
+// The date-range dialogs over a waste report's range with the display option, and the
+// report-criteria dialog over the demonstration database's facility (7 days) with local days
+// and hours.
+#include "sorvane/wr_date_range.h"
+#include "sorvane/wr_new_date_range.h"
+#include "sorvane/wr_rptcrit.h"
+
+#include "util/globals.h"
+#include "util/windows/GalleryDatabase.h"
+
+namespace {
+
+template <class Dialog> QWidget* dateRangeDialog()
+{
+    if (!g_date_format)
+        g_date_format = QStringLiteral("mm/dd/yyyy");
+    rt::Message().StringParm = QStringLiteral("Waste,03/01/2024,03/11/2024,Y");
+    return new Dialog;
+}
+
+QWidget* reportCriteriaDialog()
+{
+    if (!g_date_format)
+        g_date_format = QStringLiteral("mm/dd/yyyy");
+    galleryDemoDatabase();
+    rt::Message().StringParm = QStringLiteral("Dispensing;2;6;L");
+    return new wr_rptcrit;
+}
+
+} // namespace
+
+RT_GALLERY_WINDOW("wr_date_range", dateRangeDialog<wr_date_range>);
+RT_GALLERY_WINDOW("wr_new_date_range", dateRangeDialog<wr_new_date_range>);
+RT_GALLERY_WINDOW("wr_rptcrit", reportCriteriaDialog);

@@ -74,6 +74,8 @@ ScriptedMessageBoxes::~ScriptedMessageBoxes()
 int ScriptedMessageBoxes::respond(const MessageBoxRequest& request)
 {
     m_asked.append(request);
+    if (m_whileUp)
+        m_whileUp(request);
     if (m_answers.empty())
         return clampButton(request.defaultButton, request.buttons);
     const int answer = m_answers.front();

@@ -40,6 +40,9 @@ public:
     ScriptedMessageBoxes& operator=(const ScriptedMessageBoxes&) = delete;
 
     void answer(int button) { m_answers.push_back(button); }
+    // Runs as each box comes up, before it is answered: what the caller's state is while a box
+    // is on the screen.
+    void whileUp(std::function<void(const MessageBoxRequest&)> probe) { m_whileUp = std::move(probe); }
     const QList<MessageBoxRequest>& asked() const { return m_asked; }
 
     int respond(const MessageBoxRequest& request);
@@ -47,6 +50,7 @@ public:
 private:
     std::deque<int> m_answers;
     QList<MessageBoxRequest> m_asked;
+    std::function<void(const MessageBoxRequest&)> m_whileUp;
     ScriptedMessageBoxes* m_previous;
 };
 

@@ -3,6 +3,7 @@
 // in its TOLVEX mode, over a demonstration database of its own; the two login windows.
 #include "util/ChangePasswordParm.h"
 #include "util/globals.h"
+#include "util/windows/GalleryDatabase.h"
 #include "util/windows/w_login.h"
 #include "util/windows/wr_change_pw.h"
 #include "util/windows/wr_error_handler.h"
@@ -19,6 +20,23 @@
 #include "platform/object/Events.h"
 #include "platform/object/Message.h"
 #include "platform/window/GalleryRegistry.h"
+
+void galleryDemoDatabase()
+{
+    static QTemporaryDir folder;
+    if (sqlca.isConnected())
+        return;
+    g_app_path = folder.path();
+    g_log_file = QStringLiteral("gallery.log");
+    g_facility_key = 1;
+    g_app_version = QStringLiteral("9.1.0");
+    sqlca.DBMS = QStringLiteral("SQLite");
+    sqlca.Database = folder.filePath(QStringLiteral("demo.db"));
+    if (sqlca.connect())
+        sql::Schema::install(sqlca, true) && sqlca.commit();
+    // sqlca is a global: left connected, it would close after the SQL driver's own globals are gone.
+    qAddPostRoutine([] { sqlca.disconnect(); });
+}
 
 namespace {
 
@@ -59,28 +77,9 @@ QWidget* systemErrorDetails()
     return window;
 }
 
-// sqlca on a new SQLite file with the demonstration data, and the install folder beside it for
-// the text log, made once for the gallery's run.
-void demoDatabase()
-{
-    static QTemporaryDir folder;
-    if (sqlca.isConnected())
-        return;
-    g_app_path = folder.path();
-    g_log_file = QStringLiteral("gallery.log");
-    g_facility_key = 1;
-    g_app_version = QStringLiteral("9.1.0");
-    sqlca.DBMS = QStringLiteral("SQLite");
-    sqlca.Database = folder.filePath(QStringLiteral("demo.db"));
-    if (sqlca.connect())
-        sql::Schema::install(sqlca, true) && sqlca.commit();
-    // sqlca is a global: left connected, it would close after the SQL driver's own globals are gone.
-    qAddPostRoutine([] { sqlca.disconnect(); });
-}
-
 wr_change_pw* changePassword(const QString& parm)
 {
-    demoDatabase();
+    galleryDemoDatabase();
     rt::Message().StringParm = parm;
     return new wr_change_pw;
 }

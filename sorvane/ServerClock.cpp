@@ -1,0 +1,26 @@
+#include "sorvane/ServerClock.h"
+
+#include "util/f_getsystemdate.h"
+
+#include "platform/core/DateFunctions.h"
+
+namespace {
+
+std::function<QDateTime()>& replacement()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+} // namespace
+
+QDateTime serverWallClock()
+{
+    const QDateTime now = replacement() ? replacement()() : f_getsystemdate();
+    return rt::DateTime(now.date(), now.time());
+}
+
+void setServerClockForTesting(std::function<QDateTime()> clock)
+{
+    replacement() = std::move(clock);
+}

@@ -1,0 +1,3 @@
+#include "sorvane/globals.h"
+
+rt::Nullable<QDate> g_default_begin_date;
