@@ -17,7 +17,7 @@ bool sameAsWritten(const OfflineLogRecord& a, const OfflineLogRecord& b)
         && text(a.systemparm) == text(b.systemparm) && text(a.subsystemparm) == text(b.subsystemparm)
         && text(a.componentparm) == text(b.componentparm)
         && text(a.subcomponentparm) == text(b.subcomponentparm)
-        && text(a.errorcodeparm) == text(b.errorcodeparm);
+        && text(a.errorcodeparm) == text(b.errorcodeparm) && a.errorLogKey == b.errorLogKey;
 }
 
 void checkRoundTrip(const OfflineLogRecord& record)

@@ -68,6 +68,8 @@ constexpr KeyLine<QString> kTextKeys[] = {
     { "errorcodeparm", 1u << 8, &OfflineLogRecord::errorcodeparm },
 };
 constexpr unsigned kAllKeys = (1u << 9) - 1;
+// Optional, so it has no bit among the keys a whole record needs: older writers do not write it.
+constexpr KeyLine<qint32> kRowKey { "errorlogkey", 0, &OfflineLogRecord::errorLogKey };
 
 } // namespace
 
@@ -76,6 +78,10 @@ QString OfflineLogFile::format(const OfflineLogRecord& r)
     const QString crlf = QStringLiteral("\r\n");
     QString text;
     text += QStringLiteral("[errorlog]") + crlf;
+    // Right after the section line: a record cut short before the key is damaged, never a
+    // whole record that lost its key.
+    if (r.errorLogKey)
+        text += QStringLiteral("errorlogkey=") + number(r.errorLogKey) + crlf;
     text += QStringLiteral("errorkey=") + number(r.errorKey) + crlf;
     text += QStringLiteral("dtkey=") + number(r.dtKey) + crlf;
     text += QStringLiteral("errordate=") + r.errorDate.value_or(QString()) + crlf;
@@ -196,6 +202,10 @@ OfflineLogParser::LineResult OfflineLogParser::feedLine(QStringView raw)
         key = line.toLower();
     }
 
+    if (key == QLatin1String(kRowKey.name)) {
+        m_pending.*kRowKey.field = toLong(value);
+        return LineResult::Nothing;
+    }
     for (const auto& f : kNumberKeys) {
         if (key == QLatin1String(f.name)) {
             m_pending.*f.field = toLong(value);

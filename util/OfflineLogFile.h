@@ -8,7 +8,10 @@
 //   systemparm= / subsystemparm= / componentparm= / subcomponentparm= / errorcodeparm=
 //
 // keys in lower case, no blank around "=", a null value written as nothing. The file is
-// written and read as UTF-8.
+// written and read as UTF-8. A record of an entry whose row key was taken carries that key on
+// one more line, "errorlogkey=", right after "[errorlog]": the replay passes over an entry
+// whose row is in the table already (its COMMIT went through but the answer was lost).
+// Readers ignore keys they do not know, so files with and without the line read alike.
 //
 // The reader keeps the old reader's rules: lines and values are trimmed, a line splits
 // at its first "=", section names and keys are read without regard to case, unknown keys
@@ -37,6 +40,7 @@ struct OfflineLogRecord {
     std::optional<QString> componentparm;
     std::optional<QString> subcomponentparm;
     std::optional<QString> errorcodeparm;
+    std::optional<qint32> errorLogKey = std::nullopt; // the key f_log took for the row; null in older files
 };
 
 // What one file holds.
@@ -54,7 +58,7 @@ public:
     // Largest file the replay takes on in one run.
     static constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
 
-    // The ten lines of one record, each ended by CR LF.
+    // The lines of one record (ten, eleven with the row key), each ended by CR LF.
     static QString format(const OfflineLogRecord& record);
 
     // Appends records to the file at path, under the lock beside the file

@@ -12,7 +12,11 @@
 #include "platform/core/TextFunctions.h"
 #include "platform/os/Directory.h"
 
+#include <atomic>
+
 namespace {
+
+std::atomic<void (*)()> g_commitHook { nullptr };
 
 // g_log_busy is TRUE from the key read to the end of one entry, and FALSE again however
 // the entry ends (a run-time error included), so later entries still reach the table.
@@ -34,12 +38,18 @@ void writeOffline(const dtb_errorlog& row, const LogStamp& stamp)
         return;
     const OfflineLogRecord record { row.errorkey, row.dtkey, row.userkey,
         stamp.dateText.value_or(QString()) + u' ' + stamp.timeText, row.systemparm, row.subsystemparm,
-        row.componentparm, row.subcomponentparm, row.errorcodeparm };
+        row.componentparm, row.subcomponentparm, row.errorcodeparm,
+        row.errorlogkey > 0 ? std::optional<qint32>(row.errorlogkey) : std::nullopt };
     OfflineLogFile::append(
         os::JoinPath(g_offline_log_folder, *g_offline_log_file), OfflineLogFile::format(record));
 }
 
 } // namespace
+
+void SetLogCommitHookForTesting(void (*hook)())
+{
+    g_commitHook = hook;
+}
 
 void f_log(const rt::Nullable<QString>& level, const rt::Nullable<QString>& category,
     const rt::Nullable<QString>& component, const rt::Nullable<QString>& script,
@@ -75,6 +85,8 @@ void f_log(const rt::Nullable<QString>& level, const rt::Nullable<QString>& cate
         status = row.save(sqlca);
     if (entry.level.commit && status == 1) {
         sqlca.commit();
+        if (auto hook = g_commitHook.load())
+            hook();
         if (sqlca.SQLCode == -1L)
             status = -1;
     }

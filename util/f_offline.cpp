@@ -26,6 +26,7 @@
 #include <QUuid>
 
 #include <atomic>
+#include <cstdlib>
 
 namespace {
 
@@ -118,10 +119,10 @@ int countRows(const QString& statement, qint32 key, const QString& message, int&
     return count.isNull() ? 0 : count.toInt();
 }
 
-// A record turned into its error-log row, or dropped: false with status still 1 when its
-// application or user no longer exists, false with status -1 when a lookup failed.
-bool toRow(const OfflineLogRecord& r, dtb_errorlog& row, int& status)
+// A record turned into its error-log row (all but the key).
+dtb_errorlog toRow(const OfflineLogRecord& r)
 {
+    dtb_errorlog row;
     row.errorkey = r.errorKey && *r.errorKey >= 1 ? r.errorKey : std::nullopt;
     row.dtkey = r.dtKey && *r.dtKey >= 1 ? r.dtKey : std::nullopt;
     row.userkey = r.userKey && *r.userKey >= 1 ? r.userKey : std::nullopt;
@@ -131,6 +132,13 @@ bool toRow(const OfflineLogRecord& r, dtb_errorlog& row, int& status)
     row.componentparm = r.componentparm;
     row.subcomponentparm = r.subcomponentparm;
     row.errorcodeparm = r.errorcodeparm;
+    return row;
+}
+
+// False with status still 1 when the row's application or user no longer exists (the record is
+// dropped), false with status -1 when a lookup failed.
+bool referencesExist(const dtb_errorlog& row, int& status)
+{
     bool skip = false;
     if (row.dtkey)
         skip = countRows(QStringLiteral("SELECT count(*) FROM application WHERE applicationkey = ?"),
@@ -142,6 +150,44 @@ bool toRow(const OfflineLogRecord& r, dtb_errorlog& row, int& status)
                 < 1
             || skip;
     return status == 1 && !skip;
+}
+
+// True when the table holds the record's row already: f_log's COMMIT went through, but its answer
+// was lost, so the entry went to the offline file as well. The row must sit under the key the
+// entry took and carry the entry's values: an SQLite key that a rolled-back entry gave back may
+// have gone to a later entry. Texts are compared as the file carries them (trimmed, blank as null),
+// the dates to the second either way (the column keeps whole seconds, rounded). A failed lookup
+// sets status -1.
+bool alreadyStored(const std::optional<qint32>& key, const dtb_errorlog& row, int& status)
+{
+    if (!key || *key < 1)
+        return false;
+    QVariant errorKey = 0, dtKey = 0, userKey = 0, date = QDateTime();
+    QVariant texts[5] = { QString(), QString(), QString(), QString(), QString() };
+    sqlca.selectInto(QStringLiteral("SELECT errorkey, dtkey, userkey, errordate, systemparm, subsystemparm, "
+                                    "componentparm, subcomponentparm, errorcodeparm "
+                                    "FROM errorlog WHERE errorlogkey = ?"),
+        { *key },
+        { &errorKey, &dtKey, &userKey, &date, &texts[0], &texts[1], &texts[2], &texts[3], &texts[4] });
+    const long code = sqlca.SQLCode.value_or(0);
+    f_sqlerror(sqlca, QStringLiteral("Error selecting from ErrorLog table."), QStringLiteral("offline"));
+    if (code == -1L) {
+        status = -1;
+        return false;
+    }
+    if (code == 100L)
+        return false;
+    const auto sameKey = [](const QVariant& v, const rt::Nullable<qint32>& k) {
+        return v.isNull() ? !k : k && v.toInt() == *k;
+    };
+    const auto sameText = [](const QVariant& v, const rt::Nullable<QString>& t) {
+        return rt::Trim(v.toString()) == rt::Trim(t.value_or(QString()));
+    };
+    return sameKey(errorKey, row.errorkey) && sameKey(dtKey, row.dtkey) && sameKey(userKey, row.userkey)
+        && !date.isNull() && std::abs(date.toDateTime().secsTo(row.errordate)) <= 1
+        && sameText(texts[0], row.systemparm) && sameText(texts[1], row.subsystemparm)
+        && sameText(texts[2], row.componentparm) && sameText(texts[3], row.subcomponentparm)
+        && sameText(texts[4], row.errorcodeparm);
 }
 
 void logLine(const QString& text)
@@ -215,14 +261,15 @@ int replaySetAside(const QString& aside, const QString& path, bool setAsideNow, 
     qint32 storedHere = 0;
     QString progressError;
     for (size_t i = first; i < content.records.size() && status == 1; ++i) {
-        dtb_errorlog row;
+        const OfflineLogRecord& record = content.records[i];
+        dtb_errorlog row = toRow(record);
+        if (alreadyStored(record.errorLogKey, row, status) || status != 1 || !referencesExist(row, status))
+            continue;
         row.errorlogkey = f_getnextkey(QStringLiteral("ErrLog"));
         if (row.errorlogkey < 1) {
             status = -1;
             break;
         }
-        if (!toRow(content.records[i], row, status))
-            continue;
         status = row.save(sqlca);
         if (status != 1)
             break;

@@ -5,7 +5,9 @@
 // install folder), -1 when the run failed, otherwise the number of rows stored.
 //
 // Each record gets a fresh key from nextErrLogkey; a record whose application or user no
-// longer exists is dropped. All rows of one file are one transaction of sqlca, committed at
+// longer exists is dropped, and so is one whose row is in the table already (its record names
+// the key f_log took, and the row under that key holds the record's values: f_log's COMMIT
+// went through, its answer was lost). All rows of one file are one transaction of sqlca, committed at
 // the end, or rolled back when a key, a save or a lookup fails; the file then stays. The
 // file's lock is held for the whole run (f_log waits for it a short while, then gives its
 // record up); the busy pointer shows while it runs.

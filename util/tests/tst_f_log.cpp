@@ -151,6 +151,7 @@ TEST_P(FLog, EachTableFailureWritesOneOfflineRecord)
         std::function<void()> mendIt;
         int textLines; // the entry (two lines: its message holds CR LF) and any SQL error reported
         const char* userKey;
+        bool keyTaken; // the record names the row key
     } cases[] = {
         { "key",
             [&] {
@@ -164,10 +165,10 @@ TEST_P(FLog, EachTableFailureWritesOneOfflineRecord)
                        : QStringLiteral("INSERT INTO seq_keys (name, value) VALUES ('nexterrlogkey', 5000)"));
                 sqlca.commit();
             },
-            3, "" },
-        { "save", [] { g_user_key = 999; }, [] { g_user_key = 0; }, 2, "999" },
+            3, "", false },
+        { "save", [] { g_user_key = 999; }, [] { g_user_key = 0; }, 2, "999", true },
         { "commit", [] { sqlca.execute(QStringLiteral("INSERT INTO t_deferred (userkey) VALUES (999)")); },
-            [] { sqlca.rollback(); }, 2, "" },
+            [] { sqlca.rollback(); }, 2, "", true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,8 +180,9 @@ TEST_P(FLog, EachTableFailureWritesOneOfflineRecord)
         c.mendIt();
         EXPECT_EQ(withoutConnectionCheck(textLogLines()).size(), c.textLines)
             << textLogLines().join(u'\n').toStdString();
-        const QRegularExpression record(
-            QStringLiteral("^\\[errorlog\\]\r\nerrorkey=100\r\ndtkey=\r\nerrordate=") + kStamp
+        const QRegularExpression record(QStringLiteral("^\\[errorlog\\]\r\n")
+            + (c.keyTaken ? QStringLiteral("errorlogkey=\\d+\r\n") : QString())
+            + QStringLiteral("errorkey=100\r\ndtkey=\r\nerrordate=") + kStamp
             + QStringLiteral("\r\nuserkey=%1\r\nsystemparm=Cat\r\nsubsystemparm=comp\r\ncomponentparm=scr\r\n"
                              "subcomponentparm=\r\nerrorcodeparm=m1;m2\r\n$")
                   .arg(QString::fromLatin1(c.userKey)));

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <csignal>
 #include <cstdio>
@@ -46,6 +47,61 @@ TEST_P(Reliability, EntriesWhileTheDatabaseIsGoneAreReplayedExactlyOnce)
     EXPECT_FALSE(QFile::exists(offlinePath()));
     EXPECT_EQ(f_offline(QStringLiteral("offline.log")), 0);
     EXPECT_EQ(count(), kEntries);
+}
+
+namespace {
+
+// The COMMIT went through, but its answer never came: the connection is gone, as when the
+// server or the network fails right after the commit.
+void loseTheAnswer()
+{
+    sqlca.disconnect();
+    sqlca.SQLCode = -1;
+    sqlca.SQLErrText = QStringLiteral("server closed the connection unexpectedly");
+}
+
+} // namespace
+
+// An entry stored although f_log saw its COMMIT fail is in the offline file too; the replay passes
+// over it, but still stores a record whose key went to another entry meanwhile, and a record of an
+// older file without the key.
+TEST_P(Reliability, AnEntryWhoseCommitAnswerWasLostIsReplayedOnlyIfMissing)
+{
+    SetLogCommitHookForTesting(&loseTheAnswer);
+    f_log(QStringLiteral("1"), QStringLiteral("Load"), QStringLiteral("test"), QString(), QString(),
+        QStringLiteral("  committed, answer lost "));
+    SetLogCommitHookForTesting(nullptr);
+    restoreDatabase();
+    ASSERT_EQ(count(), 1);
+    const QString lost = offlineText();
+    ASSERT_EQ(lost.count(QStringLiteral("[errorlog]\r\n")), 1);
+    QVariant key;
+    ASSERT_TRUE(sqlca.selectInto(QStringLiteral("SELECT errorlogkey FROM errorlog"), {}, { &key }));
+    ASSERT_TRUE(lost.contains(QStringLiteral("\r\nerrorlogkey=%1\r\n").arg(key.toInt())));
+
+    // The same key with another message: the key an SQLite entry gave back, taken by a later one.
+    QString reused = lost;
+    reused.replace(QStringLiteral("answer lost"), QStringLiteral("rolled back"));
+    // An older writer's record: no key line.
+    QString older = lost;
+    older.remove(QRegularExpression(QStringLiteral("errorlogkey=\\d+\r\n")));
+    const struct {
+        const char* what;
+        QString file;
+        int stored;
+    } cases[] = {
+        { "the row is in", lost, 0 },
+        { "the key holds another entry", reused, 1 },
+        { "a record without its key", older, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long before = count();
+        writeOffline(c.file);
+        EXPECT_EQ(f_offline(QStringLiteral("offline.log")), c.stored);
+        EXPECT_EQ(count(), before + c.stored);
+        EXPECT_FALSE(QFile::exists(offlinePath()));
+    }
 }
 
 namespace {
