@@ -2,78 +2,22 @@
 // window reads, the log lines, and the index following every change of a cache.
 #include "ancestor/scanner/SupplyKeyResolver.h"
 #include "ancestor/scanner/tests/RecordingScanLog.h"
-#include "platform/grid/DataGrid.h"
+#include "ancestor/scanner/tests/ScannerCacheFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
 
-const char* kBarcodes = R"json({
-  "name": "t_barcodes",
-  "objects": [
-    { "type": "column", "name": "barcodekey", "coltype": "number", "key": true },
-    { "type": "column", "name": "barcode", "coltype": "char(100)" },
-    { "type": "column", "name": "barcodetype", "coltype": "number" },
-    { "type": "column", "name": "tablekey", "coltype": "number" },
-    { "type": "column", "name": "ravelbay_supplykey", "coltype": "number" }
-  ],
-  "rows": [
-    [1, "B5", 1, 5, 50],
-    [2, "B5", 1, 99, 990],
-    [3, "BNULL", 1, null, null],
-    [4, "", 1, 8, null],
-    [5, "O'B", 1, 6, null],
-    [6, "B9", 1, 9, 0],
-    [7, "B4", 1, 4, null]
-  ]
-})json";
-
-const char* kNdcs = R"json({
-  "name": "t_ndcs",
-  "objects": [
-    { "type": "column", "name": "ndckey", "coltype": "number", "key": true },
-    { "type": "column", "name": "supplykey", "coltype": "number" },
-    { "type": "column", "name": "nationaldrugcode", "coltype": "char(20)" },
-    { "type": "column", "name": "ravelbay_supplykey", "coltype": "number" }
-  ],
-  "rows": [
-    [10, 7, "N7", 70],
-    [11, 5, "N5", null],
-    [12, 9, "N9", 90],
-    [13, 3, "O'N", 30],
-    [14, 4, "", 40]
-  ]
-})json";
-
-const char* kLots = R"json({
-  "name": "t_lots",
-  "objects": [
-    { "type": "column", "name": "lotkey", "coltype": "number", "key": true },
-    { "type": "column", "name": "supplykey", "coltype": "number" },
-    { "type": "column", "name": "lotnumber", "coltype": "char(40)" },
-    { "type": "column", "name": "expirationdate", "coltype": "date" },
-    { "type": "column", "name": "nationaldrugcode", "coltype": "char(20)" }
-  ],
-  "rows": [
-    [100, 5, "L1", "2027-02-28", "N5"],
-    [101, 7, "L1", "2027-02-28", "N7"],
-    [102, 7, "L7", null, "N7"],
-    [103, 7, "O'L", null, "N7"],
-    [104, 5, "", null, "N5"]
-  ]
-})json";
-
-std::unique_ptr<grid::DataGrid> cache(const char* json)
-{
-    auto g = std::make_unique<grid::DataGrid>();
-    QString error;
-    auto def = grid::Definition::parse(QByteArray(json), &error);
-    EXPECT_TRUE(def) << error.toStdString();
-    g->setDefinition(def);
-    return g;
-}
+// barcode, tablekey, ravelbay_supplykey
+const char* kBarcodes = R"json(
+    ["B5", 5, 50], ["B5", 99, 990], ["BNULL", null, null], ["", 8, null], ["O'B", 6, null], ["B9", 9, 0],
+    ["B4", 4, null])json";
+// ndckey, supplykey, nationaldrugcode, ravelbay_supplykey
+const char* kNdcs = R"json(
+    [10, 7, "N7", 70], [11, 5, "N5", null], [12, 9, "N9", 90], [13, 3, "O'N", 30], [14, 4, "", 40])json";
+// lotkey, supplykey, lotnumber
+const char* kLots = R"json(
+    [100, 5, "L1"], [101, 7, "L1"], [102, 7, "L7"], [103, 7, "O'L"], [104, 5, ""])json";
 
 std::string n(const rt::Nullable<std::int32_t>& v)
 {
@@ -89,13 +33,6 @@ std::string keys(const SupplyKeys& k)
 
 class Resolution : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(resolver.setBarcodeCache(barcodes.get()));
-        ASSERT_TRUE(resolver.setNdcCache(ndcs.get()));
-        ASSERT_TRUE(resolver.setLotCache(lots.get()));
-    }
-
     std::string resolve(const char* barcode, const char* ndc, const char* lot, int appType = 21)
     {
         log.lines.clear();
@@ -103,10 +40,11 @@ protected:
             QString::fromUtf8(barcode), QString::fromUtf8(ndc), QString::fromUtf8(lot), appType, &log));
     }
 
-    std::unique_ptr<grid::DataGrid> barcodes = cache(kBarcodes);
-    std::unique_ptr<grid::DataGrid> ndcs = cache(kNdcs);
-    std::unique_ptr<grid::DataGrid> lots = cache(kLots);
-    SupplyKeyResolver resolver;
+    ScannerCacheFixture caches { kBarcodes, kNdcs, kLots };
+    grid::DataGrid* barcodes = &caches.barcodes;
+    grid::DataGrid* ndcs = &caches.ndcs;
+    grid::DataGrid* lots = &caches.lots;
+    SupplyKeyResolver& resolver = caches.resolver;
     RecordingScanLog log;
 };
 
@@ -230,10 +168,10 @@ TEST_F(Resolution, IndexFollowsEveryChangeOfTheCache)
 TEST_F(Resolution, StoreKeepsOneChangeObserver)
 {
     SupplyKeyResolver second;
-    EXPECT_FALSE(second.setBarcodeCache(barcodes.get())) << "the store already tells the first resolver";
+    EXPECT_FALSE(second.setBarcodeCache(barcodes)) << "the store already tells the first resolver";
     ASSERT_TRUE(resolver.setBarcodeCache(nullptr));
     EXPECT_EQ(barcodes->changeObserver(), nullptr);
-    EXPECT_TRUE(second.setBarcodeCache(barcodes.get()));
+    EXPECT_TRUE(second.setBarcodeCache(barcodes));
     EXPECT_EQ(keys(second.resolve(u"B5", u"", u"", 21, nullptr)), "5 0/0 0/0 0");
 }
 
