@@ -14,7 +14,7 @@
 //   window's NDC, lot and expiry stay empty (the resolution then searches only barcodes).
 // - GS1-128: the data (from character 4) must begin with "01" and hold 16 characters or more.
 //   Element strings follow one another; an element whose first two digits name a predefined
-//   length (00 SSCC, 01/02 GTIN, 11-17 dates, 20, 31-36 measures, 41 ...) takes that many
+//   length (00 SSCC, 01-04, 11-19 dates, 20, 31-36 measures, 41) takes that many
 //   characters, identifier included; any other element, 10 (lot) among them, runs to the next
 //   group separator (character 29) or the end. Group separators between elements are skipped,
 //   one or two characters left at the end are ignored, and a later 01, 10 or 17 replaces an

@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::int64_t kNull = std::numeric_limits<std::int64_t>::min();
 constexpr std::size_t kMinSlots = 16;
+constexpr std::uint64_t kTagMask = 0xffffffff00000000ull;
 
 std::uint64_t mix(std::uint64_t h)
 {
@@ -100,7 +101,6 @@ void CacheIndex::rebuild()
     m_numbers.clear();
     m_values.clear();
     m_slots.clear();
-    m_slotHash.clear();
     if (!m_store)
         return;
     const int rows = m_store->RowCount();
@@ -116,7 +116,6 @@ void CacheIndex::rebuild()
     while (slotCount < std::size_t(rows) * 2)
         slotCount *= 2;
     m_slots.assign(slotCount, 0);
-    m_slotHash.assign(slotCount, 0);
     const std::size_t mask = slotCount - 1;
     m_textStart.reserve(std::size_t(rows) + 1);
     m_numbers.reserve(std::size_t(rows));
@@ -138,12 +137,12 @@ void CacheIndex::rebuild()
         const auto* chars = reinterpret_cast<const char16_t*>(text->utf16());
         const std::size_t length = std::size_t(text->size());
         const std::uint64_t h = hashText(chars, length, number);
-        const auto tag = std::uint32_t(h >> 32);
+        const std::uint64_t tag = h & kTagMask;
         std::size_t slot = h & mask;
         bool duplicate = false;
         for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
-            const std::uint32_t e = m_slots[slot] - 1;
-            if (m_slotHash[slot] == tag && m_textStart[e + 1] - m_textStart[e] == length
+            const auto e = std::uint32_t(m_slots[slot]) - 1;
+            if ((m_slots[slot] & kTagMask) == tag && m_textStart[e + 1] - m_textStart[e] == length
                 && std::equal(chars, chars + length, m_chars.begin() + m_textStart[e])
                 && m_numbers[e] == number) {
                 duplicate = true; // the first row of equal keys wins
@@ -158,8 +157,7 @@ void CacheIndex::rebuild()
         m_numbers.push_back(number);
         for (const int column : valueColumns)
             m_values.push_back(column == 0 ? kNull : toKey(m_store->GetItemNumber(row, column)));
-        m_slots[slot] = entry + 1;
-        m_slotHash[slot] = tag;
+        m_slots[slot] = tag | (entry + 1);
     }
 }
 
@@ -170,11 +168,11 @@ int CacheIndex::lookup(QStringView text, bool withNumber, std::int64_t number) c
     const auto* chars = reinterpret_cast<const char16_t*>(text.utf16());
     const std::size_t length = std::size_t(text.size());
     const std::uint64_t h = hashText(chars, length, withNumber ? number : 0);
-    const auto tag = std::uint32_t(h >> 32);
+    const std::uint64_t tag = h & kTagMask;
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t slot = h & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
-        const std::uint32_t e = m_slots[slot] - 1;
-        if (m_slotHash[slot] == tag && m_textStart[e + 1] - m_textStart[e] == length
+        const auto e = std::uint32_t(m_slots[slot]) - 1;
+        if ((m_slots[slot] & kTagMask) == tag && m_textStart[e + 1] - m_textStart[e] == length
             && std::equal(chars, chars + length, m_chars.begin() + m_textStart[e])
             && (!withNumber || m_numbers[e] == number))
             return int(e);

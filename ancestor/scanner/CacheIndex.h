@@ -83,7 +83,7 @@ private:
     std::vector<std::uint32_t> m_textStart;
     std::vector<std::int64_t> m_numbers;
     std::vector<std::int64_t> m_values;
-    // Open addressing, a power of two in size: entry + 1, 0 = empty.
-    std::vector<std::uint32_t> m_slots;
-    std::vector<std::uint32_t> m_slotHash; // the hash's upper bits, to skip most text compares
+    // Open addressing, a power of two in size: the hash's upper 32 bits (to skip most text
+    // compares) above entry + 1; 0 = empty. One array, so a probe touches one cache line.
+    std::vector<std::uint64_t> m_slots;
 };
