@@ -28,8 +28,7 @@ INSERT INTO node (nodekey, nodename, departmentkey, ipaddress) VALUES
 
 INSERT INTO application (applicationkey, nodekey, apptypekey, applicationname, versionnumber) VALUES
   (1, 1, 10, 'DEMO-WS1Station', '8.4.0'),
-  (2, 1, 22, 'DEMO-WS1VQ Conso', '8.4.0'),
-  (3, 1, 19, 'DEMO-WS1Ravelbay', '8.4.0');
+  (2, 1, 22, 'DEMO-WS1VQ Conso', '8.4.0');
 
 INSERT INTO productcfg (productcfgkey, apptypekey, defaultcfgvalue, productcfgdescription) VALUES
   (2, 22, 'Y', 'Show queue on start'),
@@ -40,41 +39,22 @@ INSERT INTO appcfg (applicationkey, productcfgkey, cfgvalue) VALUES (2, 2, 'Y');
 
 INSERT INTO users (userkey, usercardnumber, username, userfirstname, userlastname, userstatus, userpin) VALUES
   (1, 'SERVICE', 'service', 'Service', 'Account', 'A', 305419896),
-  (2, '10002', 'jdoe', 'Jane', 'Doe', 'A', 4023233417),
-  (20, '10020', 'pharmacist', 'Pat', 'Lane', 'A', NULL),
-  (21, '10021', 'nurse', 'Rure', 'Omba', 'A', NULL);
+  (2, '10002', 'jdoe', 'Jane', 'Doe', 'A', 4023233417);
 
 INSERT INTO useraccess (userkey, accesskey, customerdefinedclasskey) VALUES
-  (1, 16, NULL), (1, 30, NULL), (2, 30, NULL), (2, 53, 1), (20, 30, NULL), (21, 30, NULL);
+  (1, 16, NULL), (1, 30, NULL), (2, 30, NULL), (2, 53, 1);
 
 INSERT INTO userdept (userkey, departmentkey, expirationdate) VALUES
   (1, 1, NULL),
-  (2, 1, '2099-12-31 23:59:00'),
-  (20, 1, NULL),
-  (21, 1, NULL);
+  (2, 1, '2099-12-31 23:59:00');
 
 INSERT INTO uservalidation (userkey, mspw, dash, mspwupper, creationdate, version, resetpw, status) VALUES
   (2, 'demo-old-hash', 'c2FsdDE=', 'demo-old-hash-upper', '2025-01-02 08:00:00.125', '9.1', 'N', 'I'),
   (2, 'demo-hash', 'c2FsdDI=', 'demo-hash-upper', '2025-06-30 17:45:10.500', '9.1', 'N', 'A');
 
--- The example application's users, with passwords in the stored form like any other (under the
--- default password settings): pharmacist "Shelf-2026"; nurse "Change-4me", a reset password that
--- must be changed at the first login.
-INSERT INTO uservalidation (userkey, mspw, dash, creationdate, version, resetpw, status) VALUES
-  (20, '-u2FnACqvhT1zdFz5Ub_CybPvuZX6sGLYM5JePi4pjY', 'r3u-QHW4tGf7cpjRZa9C2iNjeEe3_5Cq', '2026-01-05 08:00:00',
-   '9.1', 'N', 'A'),
-  (21, '8njL_9Q8NU_76FMiGTiIDD4mjQRMRZajhkWXMIty6cE', 'T9n5n02f4x5x0QMLpOLJGYoqwSELgE8P', '2026-01-05 08:00:00',
-   '9.1', 'Y', 'A');
-
 INSERT INTO supply (supplykey, supplydescription, supplysize, deaschedule, customerdefinedclasskey) VALUES
   (1, 'Acetaminophen 500 mg tablet', '1', NULL, NULL),
-  (2, 'Morphine 2 mg/mL injection', '1.5', 2, 2),
-  (3, 'Amoxicillin 250 mg capsule', '1', NULL, NULL),
-  (4, 'Heparin 5000 units/mL injection', '1', NULL, 2),
-  (5, 'Insulin regular 100 units/mL vial', '10', NULL, 2),
-  (6, 'Ondansetron 4 mg tablet', '1', NULL, NULL),
-  (7, 'Oxycodone 5 mg tablet', '1', 2, NULL),
-  (8, 'Sodium chloride 0.9% 10 mL flush', '10', NULL, NULL);
+  (2, 'Morphine 2 mg/mL injection', '1.5', 2, 2);
 
 INSERT INTO barcode (barcodekey, barcode, barcodetype, tablekey, registereddate) VALUES
   (1, '0300450449108', 1, 1, '2025-03-01 09:00:00'),
@@ -85,12 +65,7 @@ INSERT INTO supplyndc (ndckey, supplykey, nationaldrugcode, createddate) VALUES
   (2, 2, '0409189001', '2025-03-02 10:30:00');
 
 INSERT INTO supplylot (lotkey, supplykey, lotnumber, expirationdate, nationaldrugcode, createddate) VALUES
-  (1, 2, '2403A', '2027-03-31', '0409189001', '2025-03-02 10:30:00'),
-  (2, 4, 'H5521', '2027-01-31', NULL, '2025-04-01 08:00:00'),
-  (3, 5, 'IR778', '2026-11-30', NULL, '2025-04-01 08:00:00'),
-  (4, 7, 'OX1207', '2028-06-30', NULL, '2025-04-02 09:15:00'),
-  (5, 8, 'SF0913', '2026-09-30', NULL, '2025-04-02 09:15:00'),
-  (6, 2, '2511C', '2028-01-31', '0409189001', '2025-11-20 14:00:00');
+  (1, 2, '2403A', '2027-03-31', '0409189001', '2025-03-02 10:30:00');
 
 INSERT INTO posgrp (positiongroupkey, dtkey) VALUES (1, 1);
 

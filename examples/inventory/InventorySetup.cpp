@@ -1,5 +1,7 @@
 #include "examples/inventory/InventorySetup.h"
 
+#include "examples/inventory/InventoryData.h"
+
 #include "ancestor/globals.h"
 #include "util/f_get_app_version.h"
 #include "util/globals.h"
@@ -73,5 +75,5 @@ bool prepareInventory(const QString& folder, const InventoryDatabase& database, 
         error = QStringLiteral("cannot write %1").arg(g_ini_file);
         return false;
     }
-    return true;
+    return addInventoryData(database, error);
 }

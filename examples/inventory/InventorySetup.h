@@ -6,7 +6,8 @@
 // start-up reads all of it as it reads any installation's.
 //
 // The database: an SQLite file in the folder (made from the schema and the demonstration data on
-// first use), or a PostgreSQL database whose profile the caller gives.
+// first use), or a PostgreSQL database whose profile the caller gives; the example's own data is
+// added to it once (InventoryData.h).
 
 #include <QString>
 
@@ -19,5 +20,6 @@ struct InventoryDatabase {
 // The demonstration data's workstation, which holds the application's record.
 inline const QString kInventoryNode = QStringLiteral("DEMO-WS1");
 
-// false when the folder, the registry store or the INI file could not be written (error says why).
+// false when the folder, the registry store or the INI file could not be written, or the database
+// could not be reached (error says why).
 bool prepareInventory(const QString& folder, const InventoryDatabase& database, QString& error);

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <memory>
@@ -26,10 +27,13 @@ int main(int argc, char** argv)
             "sort and print, on the embedded SQLite database with the demonstration data.\n"
             "Demonstration users: pharmacist (password Shelf-2026) and nurse (Change-4me, to be\n"
             "changed at the first login)."));
+    const QString defaultFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/quorvanta/inventory");
     const QCommandLineOption folder(QStringLiteral("folder"),
         QStringLiteral("The installation folder: registry store, INI file, logs and the SQLite database\n"
-                       "(default: inventory-run in the current folder)."),
-        QStringLiteral("dir"), QStringLiteral("inventory-run"));
+                       "(default: %1).")
+            .arg(defaultFolder),
+        QStringLiteral("dir"), defaultFolder);
     const QCommandLineOption flow(QStringLiteral("flow"),
         QStringLiteral(
             "Run the whole flow offscreen, one line per step; the status is 1 when a step fails."));

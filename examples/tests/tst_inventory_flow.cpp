@@ -116,6 +116,14 @@ TEST_P(InventoryFlowTest, EveryStepPassesThroughTheRealWindows)
             << entry;
 }
 
+TEST_P(InventoryFlowTest, ThePharmacistLogsStraightIn)
+{
+    m_settings.userId = QStringLiteral("pharmacist");
+    m_settings.password = QStringLiteral("Shelf-2026");
+    ASSERT_TRUE(runFlow()) << m_lines.join(u'\n').toStdString();
+    EXPECT_EQ(m_lines.at(1), QStringLiteral("login: pharmacist logged in"));
+}
+
 TEST_P(InventoryFlowTest, AnOfflineEntryIsReplayedAtTheStart)
 {
     QFile offline(QDir(g_offline_log_folder).filePath(g_offline_log_file.value_or(QString())));
