@@ -10,6 +10,8 @@
 // name a fixed path. --baud 0 answers at once instead of keeping the line's timing.
 #include "tools/cabsim/SimBus.h"
 
+#include "platform/os/ProgramOptions.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -55,19 +57,42 @@ bool parsePct(const char* text, int& out, int max = 100)
     return true;
 }
 
-int usage()
-{
-    std::fprintf(stderr,
-        "usage: cabsim [--nodes HEX,...] [--count N] [--link PATH] [--baud B] [--silent HEX]\n"
-        "              [--drop PCT] [--corrupt PCT] [--slow PCT] [--slow-ms MS] [--negative PCT] [--seed "
-        "N]\n");
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
+    os::ProgramOptions options(QStringLiteral("cabsim"), QStringLiteral("[options]"),
+        QStringLiteral(
+            "A simulated cabinet bus on a pseudo-terminal. Prints the terminal's path on its first\n"
+            "line (\"cabsim: /dev/pts/N\"), then serves the bus protocol until it is stopped."));
+    const QCommandLineOption nodesOption(
+        QStringLiteral("nodes"), QStringLiteral("Node addresses (hex)."), QStringLiteral("HEX,..."));
+    const QCommandLineOption countOption(QStringLiteral("count"),
+        QStringLiteral("Add N nodes of the kinds the built-in test scripts know."), QStringLiteral("N"));
+    const QCommandLineOption linkOption(QStringLiteral("link"),
+        QStringLiteral("Make PATH a symbolic link to the terminal."), QStringLiteral("PATH"));
+    const QCommandLineOption baudOption(QStringLiteral("baud"),
+        QStringLiteral("Keep the line's timing at this rate; 0 answers at once."), QStringLiteral("B"));
+    const QCommandLineOption silentOption(QStringLiteral("silent"),
+        QStringLiteral("A node that never answers (may be repeated)."), QStringLiteral("HEX"));
+    const QCommandLineOption dropOption(
+        QStringLiteral("drop"), QStringLiteral("Share of answers dropped."), QStringLiteral("PCT"));
+    const QCommandLineOption corruptOption(
+        QStringLiteral("corrupt"), QStringLiteral("Share of answers corrupted."), QStringLiteral("PCT"));
+    const QCommandLineOption slowOption(
+        QStringLiteral("slow"), QStringLiteral("Share of answers delayed."), QStringLiteral("PCT"));
+    const QCommandLineOption slowMsOption(
+        QStringLiteral("slow-ms"), QStringLiteral("The delay of a delayed answer."), QStringLiteral("MS"));
+    const QCommandLineOption negativeOption(
+        QStringLiteral("negative"), QStringLiteral("Share of negative answers."), QStringLiteral("PCT"));
+    const QCommandLineOption seedOption(
+        QStringLiteral("seed"), QStringLiteral("Seed of the fault choices."), QStringLiteral("N"));
+    for (const QCommandLineOption* o : { &nodesOption, &countOption, &linkOption, &baudOption, &silentOption,
+             &dropOption, &corruptOption, &slowOption, &slowMsOption, &negativeOption, &seedOption })
+        options.addOption(*o);
+    if (const int status = options.parse(argc, argv); status >= 0)
+        return status;
+
     std::vector<std::uint32_t> addresses;
     std::vector<std::uint32_t> silent;
     cabsim::Faults faults;
@@ -75,69 +100,46 @@ int main(int argc, char** argv)
     int count = 0;
     unsigned seed = 1;
     std::string link;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* val = i + 1 < argc ? argv[i + 1] : nullptr;
-        auto need = [&]() {
-            if (!val)
-                std::exit(usage());
-            ++i;
-            return val;
-        };
-        if (arg == "--nodes") {
-            std::string list = need();
-            std::size_t pos = 0;
-            while (pos <= list.size()) {
-                const std::size_t comma = list.find(',', pos);
-                const std::string item
-                    = list.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
-                std::uint32_t a;
-                if (!item.empty()) {
-                    if (!parseHex(item.c_str(), a))
-                        return usage();
-                    addresses.push_back(a);
-                }
-                if (comma == std::string::npos)
-                    break;
-                pos = comma + 1;
-            }
-        } else if (arg == "--count") {
-            if (!parsePct(need(), count, 1000))
-                return usage();
-        } else if (arg == "--link") {
-            link = need();
-        } else if (arg == "--baud") {
-            if (!parsePct(need(), baud, 1000000))
-                return usage();
-        } else if (arg == "--silent") {
+    auto bad = [&](const QCommandLineOption& o) {
+        return options.refuse(QStringLiteral("Bad value for --%1.").arg(o.names().constFirst()));
+    };
+    auto number = [&](const QCommandLineOption& o, int& out, int max) {
+        return !options.isSet(o) || parsePct(qPrintable(options.value(o)), out, max);
+    };
+    if (options.isSet(nodesOption)) {
+        for (const QString& item : options.value(nodesOption).split(u',', Qt::SkipEmptyParts)) {
             std::uint32_t a;
-            if (!parseHex(need(), a))
-                return usage();
-            silent.push_back(a);
-        } else if (arg == "--drop") {
-            if (!parsePct(need(), faults.dropPct))
-                return usage();
-        } else if (arg == "--corrupt") {
-            if (!parsePct(need(), faults.corruptPct))
-                return usage();
-        } else if (arg == "--slow") {
-            if (!parsePct(need(), faults.slowPct))
-                return usage();
-        } else if (arg == "--slow-ms") {
-            if (!parsePct(need(), faults.slowMs, 60000))
-                return usage();
-        } else if (arg == "--negative") {
-            if (!parsePct(need(), faults.negativePct))
-                return usage();
-        } else if (arg == "--seed") {
-            int s = 0;
-            if (!parsePct(need(), s, 1 << 30))
-                return usage();
-            seed = unsigned(s);
-        } else {
-            return usage();
+            if (!parseHex(qPrintable(item), a))
+                return bad(nodesOption);
+            addresses.push_back(a);
         }
     }
+    if (!number(countOption, count, 1000))
+        return bad(countOption);
+    if (options.isSet(linkOption))
+        link = options.value(linkOption).toStdString();
+    if (!number(baudOption, baud, 1000000))
+        return bad(baudOption);
+    for (const QString& text : options.values(silentOption)) {
+        std::uint32_t a;
+        if (!parseHex(qPrintable(text), a))
+            return bad(silentOption);
+        silent.push_back(a);
+    }
+    if (!number(dropOption, faults.dropPct, 100))
+        return bad(dropOption);
+    if (!number(corruptOption, faults.corruptPct, 100))
+        return bad(corruptOption);
+    if (!number(slowOption, faults.slowPct, 100))
+        return bad(slowOption);
+    if (!number(slowMsOption, faults.slowMs, 60000))
+        return bad(slowMsOption);
+    if (!number(negativeOption, faults.negativePct, 100))
+        return bad(negativeOption);
+    int s = int(seed);
+    if (!number(seedOption, s, 1 << 30))
+        return bad(seedOption);
+    seed = unsigned(s);
     // The kinds the built-in test scripts cover, spread over the address space.
     static const std::uint32_t kinds[] = { 0x16, 0x17, 0x18, 0x19, 0x3a, 0x2a, 0x1a };
     for (int i = 0; i < count; ++i)

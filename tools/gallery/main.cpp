@@ -6,6 +6,7 @@
 #include "platform/object/Events.h"
 #include "platform/object/InputBox.h"
 #include "platform/object/MessageBox.h"
+#include "platform/os/ProgramOptions.h"
 #include "platform/window/GalleryRegistry.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowOpen.h"
@@ -46,14 +47,15 @@ QString fileNameFor(const QString& name)
 
 int main(int argc, char** argv)
 {
+    os::ProgramOptions options(QStringLiteral("gallery"), QStringLiteral("[options] <outdir>"),
+        QStringLiteral("Opens every registered window offscreen and writes one PNG per window to <outdir>."));
+    options.setArgumentCount(1, 1);
+    if (const int status = options.parse(argc, argv); status >= 0)
+        return status;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: gallery <outdir>\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QDir out(options.arguments().constFirst());
     if (!QDir().mkpath(out.absolutePath())) {
         std::fprintf(stderr, "gallery: cannot create %s\n", qPrintable(out.absolutePath()));
         return 1;

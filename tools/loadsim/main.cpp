@@ -7,9 +7,9 @@
 #include "tools/loadsim/PhaseResult.h"
 #include "tools/loadsim/Workstation.h"
 
+#include "platform/os/ProgramOptions.h"
 #include "platform/sql/Schema.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -253,16 +253,17 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("loadsim"));
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Many workstations on one shared PostgreSQL server. Each workstation is a process that logs in\n"
-        "(registration, log entries with keys from the sequence), then in rounds retrieves the item grid,\n"
-        "changes a few of its own rows and saves them, and logs an entry and an audit trail. Afterwards\n"
-        "every logged entry and every acknowledged change must be in the database exactly once.\n\n"
-        "The server comes from the file named by RT_PG_ENV or from RT_PG_HOST, RT_PG_PORT, RT_PG_USER,\n"
-        "RT_PG_PASSWORD; scripts/pg-cluster.sh run loadsim ... starts a throwaway one. Each run works in\n"
-        "a database of its own, dropped at the end."));
-    parser.addHelpOption();
+    os::ProgramOptions parser(QStringLiteral("loadsim"), QStringLiteral("[options]"),
+        QStringLiteral(
+            "Many workstations on one shared PostgreSQL server. Each workstation is a process that logs in\n"
+            "(registration, log entries with keys from the sequence), then in rounds retrieves the item "
+            "grid,\n"
+            "changes a few of its own rows and saves them, and logs an entry and an audit trail. Afterwards\n"
+            "every logged entry and every acknowledged change must be in the database exactly once.\n\n"
+            "The server comes from the file named by RT_PG_ENV or from RT_PG_HOST, RT_PG_PORT, RT_PG_USER,\n"
+            "RT_PG_PASSWORD; scripts/pg-cluster.sh run loadsim ... starts a throwaway one. Each run works "
+            "in\n"
+            "a database of its own, dropped at the end."));
     const QCommandLineOption workstations(QStringLiteral("workstations"),
         QStringLiteral(
             "Phases, as workstation counts separated by commas (default 1,10,50). The ratio column "
@@ -282,8 +283,10 @@ int main(int argc, char** argv)
     QCommandLineOption workstationRun(QStringLiteral("workstation-run"),
         QStringLiteral("One workstation (started by loadsim itself)."), QStringLiteral("plan"));
     workstationRun.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({ workstations, seconds, rows, changes, restart, workstationRun });
-    parser.process(app);
+    for (const QCommandLineOption& o : { workstations, seconds, rows, changes, restart, workstationRun })
+        parser.addOption(o);
+    if (const int status = parser.parse(app.arguments()); status >= 0)
+        return status;
 
     if (parser.isSet(workstationRun)) {
         const QStringList f = parser.value(workstationRun).split(u',');

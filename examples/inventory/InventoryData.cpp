@@ -1,0 +1,41 @@
+#include "examples/inventory/InventoryData.h"
+
+#include "platform/sql/Transaction.h"
+
+#include <QFile>
+
+bool addInventoryData(const InventoryDatabase& database, QString& error)
+{
+    sql::Transaction t;
+    t.DBMS = database.dbms;
+    t.Database = database.database;
+    t.ServerName = database.servername;
+    t.DBParm = database.dbparm;
+    t.LogID = database.logid;
+    t.LogPass = database.logpassword;
+    t.AutoCommit = false;
+    if (!t.connect()) {
+        error = t.SQLErrText;
+        return false;
+    }
+    QVariant present;
+    if (!t.selectInto(
+            QStringLiteral("SELECT count(*) FROM application WHERE applicationkey = 3"), {}, { &present })) {
+        error = t.SQLErrText;
+        return false;
+    }
+    if (present.toInt() == 0) {
+        QFile script(QStringLiteral(":/examples/inventory/inventory_data.sql"));
+        if (!script.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("the example's data is missing from the program");
+            return false;
+        }
+        if (!t.runScript(QString::fromUtf8(script.readAll())) || !t.commit()) {
+            error = t.SQLErrText;
+            t.rollback();
+            return false;
+        }
+    }
+    t.disconnect();
+    return true;
+}

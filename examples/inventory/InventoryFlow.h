@@ -1,0 +1,61 @@
+#pragma once
+// The inventory application's whole flow run offscreen, as a user would go through it: start,
+// login, the supplies retrieved, a filter and a sort chosen in their dialogs (and saved), the grid
+// printed to a PDF file and the log-out. Dialogs and message boxes are played through the
+// window layer's scripting seams, so the real windows run and nobody needs to be at the keyboard.
+// One line per step goes to the sink ("<step>: <what happened>"); the flow stops at the first
+// step that fails and says why ("<step>: FAILED <reason>").
+//
+// The run needs prepareInventory (InventorySetup.h) first and an application object.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class w_inventory_frame;
+
+struct InventoryFlowSettings {
+    QString userId = QStringLiteral("nurse");
+    QString password = QStringLiteral("Change-4me");
+    QString newPassword = QStringLiteral("Lots4me"); // when the password must be changed
+    QString pdfPath; // where the print goes
+};
+
+class InventoryFlow {
+public:
+    using Sink = std::function<void(const QString& line)>;
+
+    InventoryFlow(InventoryFlowSettings settings, Sink sink);
+    ~InventoryFlow();
+
+    // Runs every step in order; true when all of them passed.
+    bool run();
+
+    // What the steps saw, for the checks of a test.
+    struct Figures {
+        int offlineReplayed = -1;
+        int retrieved = -1;
+        int filtered = -1;
+        QString firstLotAfterSort;
+        int pages = -1;
+    };
+    const Figures& figures() const { return m_figures; }
+
+private:
+    bool start(QString& line);
+    bool login(QString& line);
+    bool retrieve(QString& line);
+    bool filter(QString& line);
+    bool sort(QString& line);
+    bool print(QString& line);
+    bool logOut(QString& line);
+
+    InventoryFlowSettings m_settings;
+    Sink m_sink;
+    std::unique_ptr<w_inventory_frame> m_frame;
+    Figures m_figures;
+};
+
+// The number of pages of a PDF file (its page objects), -1 when it cannot be read.
+int pdfPageCount(const QString& path);

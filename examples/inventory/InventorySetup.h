@@ -1,0 +1,25 @@
+#pragma once
+// What an installation of the inventory application (application type 19) holds before its first
+// start, made in one folder: the registry store (QUORVANTA_REGISTRY) with the install folder, the
+// application INI file with the database profile and the workstation's node name, and the
+// application's globals (name, type, version, registry root, log and offline files). The frame's
+// start-up reads all of it as it reads any installation's.
+//
+// The database: an SQLite file in the folder (made from the schema and the demonstration data on
+// first use), or a PostgreSQL database whose profile the caller gives; the example's own data is
+// added to it once (InventoryData.h).
+
+#include <QString>
+
+struct InventoryDatabase {
+    QString dbms, database, servername, dbparm, logid, logpassword;
+
+    static InventoryDatabase sqliteIn(const QString& folder);
+};
+
+// The demonstration data's workstation, which holds the application's record.
+inline const QString kInventoryNode = QStringLiteral("DEMO-WS1");
+
+// false when the folder, the registry store or the INI file could not be written, or the database
+// could not be reached (error says why).
+bool prepareInventory(const QString& folder, const InventoryDatabase& database, QString& error);

@@ -1,0 +1,92 @@
+#include "examples/inventory/m_inventory.h"
+
+#include "examples/inventory/w_inventory_frame.h"
+#include "examples/inventory/w_supplies.h"
+
+#include "util/globals.h"
+
+#include "platform/object/Factory.h"
+#include "platform/object/Message.h"
+#include "platform/window/WindowOpen.h"
+
+RT_REGISTER_CLASS(m_inventory);
+
+namespace {
+
+w_inventory_frame* frame()
+{
+    return qobject_cast<w_inventory_frame*>(g_frame.data());
+}
+
+// Runs `step` on the supplies sheet when one is open.
+std::function<void()> onSheet(std::function<void(w_supplies*)> step)
+{
+    return [step = std::move(step)] {
+        if (w_inventory_frame* f = frame(); f && f->supplies())
+            step(f->supplies());
+    };
+}
+
+// Opens an information window by its class name, with its parameter.
+std::function<void()> openWindow(const QString& className, const QString& parm = {})
+{
+    return [className, parm] {
+        if (auto* window = rt::Factory::createAs<rt::Window>(className))
+            rt::OpenWithParm(window, parm, frame());
+    };
+}
+
+} // namespace
+
+InventoryMenuItem::InventoryMenuItem(
+    rt::MenuItem* parent, const QString& name, const QString& text, std::function<void()> action)
+    : rt::MenuItem(parent, name, text)
+    , m_action(std::move(action))
+{
+    SetMicroHelp(QString(text).remove(u'&').remove(QStringLiteral("...")));
+}
+
+void InventoryMenuItem::clicked()
+{
+    rt::MenuItem::clicked();
+    if (m_action)
+        m_action();
+}
+
+m_inventory::m_inventory(QObject* parent)
+    : m_frame_anc(parent)
+    , m_print(new InventoryMenuItem(m_file, QStringLiteral("m_print"), QStringLiteral("&Print"),
+          onSheet([](w_supplies* sheet) { sheet->wf_print(); })))
+    , m_logout_exit(
+          new InventoryMenuItem(m_file, QStringLiteral("m_logout_exit"), QStringLiteral("Log &Out and Exit"),
+              [] {
+                  if (w_inventory_frame* f = frame())
+                      f->ue_attempt_to_exit();
+              }))
+    , m_filter(new InventoryMenuItem(
+          m_data, QStringLiteral("m_filter"), QStringLiteral("&Filter..."), onSheet([](w_supplies* sheet) {
+              if (sheet->wf_open_filter_dialog() == 1)
+                  sheet->wf_show_row_count();
+          })))
+    , m_sort(new InventoryMenuItem(m_data, QStringLiteral("m_sort"), QStringLiteral("&Sort..."),
+          onSheet([](w_supplies* sheet) { sheet->wf_open_sort_dialog(); })))
+    , m_refresh(new InventoryMenuItem(m_data, QStringLiteral("m_refresh"), QStringLiteral("&Refresh"),
+          onSheet([](w_supplies* sheet) { sheet->ue_refresh(); })))
+    , m_about(new InventoryMenuItem(m_help, QStringLiteral("m_about"), QStringLiteral("&About..."),
+          openWindow(QStringLiteral("wp_about"))))
+    , m_system_information(new InventoryMenuItem(m_help, QStringLiteral("m_system_information"),
+          QStringLiteral("&System Information..."), openWindow(QStringLiteral("wp_getfreeresources"))))
+    , m_whats_new(new InventoryMenuItem(m_help, QStringLiteral("m_whats_new"),
+          QStringLiteral("&What's New..."), openWindow(QStringLiteral("wp_whats_new"))))
+{
+    m_data->SetVisible(true);
+    m_file->SetEnabled(true); // Log Out and Exit is there before a login too
+    m_print->SetEnabled(false);
+    m_help->SetEnabled(true);
+}
+
+void m_inventory::mf_set_logged_in(bool on)
+{
+    m_print->SetEnabled(on);
+    m_data->SetEnabled(on);
+}

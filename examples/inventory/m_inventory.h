@@ -1,0 +1,39 @@
+#pragma once
+// m_inventory: the inventory application's frame menu. It shows what the application offers on
+// the menu ancestor's items and wires each choice to the framework: File (Print, Log Out and
+// Exit), Data (Filter, Sort, Refresh of the supplies sheet) and Help (About, System Information,
+// What's New). The items are enabled while a user is logged in (mf_set_logged_in).
+
+#include "ancestor/m_frame_anc.h"
+
+#include <functional>
+
+class m_inventory : public m_frame_anc {
+    Q_OBJECT
+public:
+    explicit m_inventory(QObject* parent = nullptr);
+
+    void mf_set_logged_in(bool on);
+
+    rt::MenuItem* m_print;
+    rt::MenuItem* m_logout_exit;
+    rt::MenuItem* m_filter;
+    rt::MenuItem* m_sort;
+    // The find dialog's item belongs here, after Sort, once the dialog is part of the build.
+    rt::MenuItem* m_refresh;
+    rt::MenuItem* m_about;
+    rt::MenuItem* m_system_information;
+    rt::MenuItem* m_whats_new;
+};
+
+// A menu item that runs one action when chosen.
+class InventoryMenuItem : public rt::MenuItem {
+    Q_OBJECT
+public:
+    InventoryMenuItem(
+        rt::MenuItem* parent, const QString& name, const QString& text, std::function<void()> action);
+    void clicked() override;
+
+private:
+    std::function<void()> m_action;
+};

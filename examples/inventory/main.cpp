@@ -1,0 +1,87 @@
+// inventory: the example application of the framework (application type 19). On a desktop it
+// starts the frame, whose start-up connects to the database and asks for the login. With --flow
+// it runs the whole flow offscreen and prints one line per step (InventoryFlow.h).
+#include "examples/inventory/InventoryFlow.h"
+#include "examples/inventory/InventorySetup.h"
+#include "examples/inventory/PostgresScratchDatabase.h"
+#include "examples/inventory/w_inventory_frame.h"
+
+#include "util/globals.h"
+
+#include "platform/object/Events.h"
+#include "platform/os/ProgramOptions.h"
+#include "platform/window/WindowOpen.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    os::ProgramOptions options(QStringLiteral("inventory"), QStringLiteral("[options]"),
+        QStringLiteral(
+            "The inventory example: a frame, the login and a sheet of supplies and lots with filter,\n"
+            "sort and print, on the embedded SQLite database with the demonstration data.\n"
+            "Demonstration users: pharmacist (password Shelf-2026) and nurse (Change-4me, to be\n"
+            "changed at the first login)."));
+    const QString defaultFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/quorvanta/inventory");
+    const QCommandLineOption folder(QStringLiteral("folder"),
+        QStringLiteral("The installation folder: registry store, INI file, logs and the SQLite database\n"
+                       "(default: %1).")
+            .arg(defaultFolder),
+        QStringLiteral("dir"), defaultFolder);
+    const QCommandLineOption flow(QStringLiteral("flow"),
+        QStringLiteral(
+            "Run the whole flow offscreen, one line per step; the status is 1 when a step fails."));
+    const QCommandLineOption postgres(QStringLiteral("postgres"),
+        QStringLiteral(
+            "Use a database of its own on the throwaway PostgreSQL cluster (RT_PG_ENV or RT_PG_*),\n"
+            "dropped at the end, in place of the SQLite file."));
+    for (const QCommandLineOption& o : { folder, flow, postgres })
+        options.addOption(o);
+    if (const int status = options.parse(argc, argv); status >= 0)
+        return status;
+
+    if (options.isSet(flow) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString dir = QDir(options.value(folder)).absolutePath();
+    PostgresScratchDatabase scratch;
+    InventoryDatabase database = InventoryDatabase::sqliteIn(dir);
+    QString error;
+    if (options.isSet(postgres)) {
+        if (!scratch.create(error)) {
+            std::fprintf(stderr, "inventory: %s\n", qPrintable(error));
+            return 1;
+        }
+        database = scratch.profile();
+    }
+    if (!prepareInventory(dir, database, error)) {
+        std::fprintf(stderr, "inventory: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    if (options.isSet(flow)) {
+        InventoryFlowSettings settings;
+        settings.pdfPath = QDir(dir).filePath(QStringLiteral("supplies.pdf"));
+        InventoryFlow run(settings, [](const QString& line) {
+            std::printf("%s\n", qPrintable(line));
+            std::fflush(stdout);
+        });
+        const bool ok = run.run();
+        sqlca.disconnect();
+        return ok ? 0 : 1;
+    }
+
+    auto* frame = new w_inventory_frame;
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    rt::Open(frame);
+    const int status = app.exec();
+    // The transaction is a global: disconnected here, before the SQL driver's own globals go.
+    sqlca.disconnect();
+    return status;
+}

@@ -1,0 +1,41 @@
+#include "examples/inventory/w_inventory_frame.h"
+
+#include "examples/inventory/m_inventory.h"
+#include "examples/inventory/w_supplies.h"
+
+#include "platform/window/Frame.h"
+#include "platform/window/WindowOpen.h"
+
+w_inventory_frame::w_inventory_frame(QWidget* parent)
+    : w_frame_anc(parent, QStringLiteral("m_inventory"))
+{
+    resize(900, 600);
+}
+
+void w_inventory_frame::ue_after_login()
+{
+    w_frame_anc::ue_after_login();
+    if (ii_status != 1 || m_supplies)
+        return;
+    if (auto* menu = qobject_cast<m_inventory*>(MenuID()))
+        menu->mf_set_logged_in(true);
+    m_supplies = new w_supplies;
+    rt::OpenSheet(m_supplies, this, rt::ArrangeOpen::Layered);
+}
+
+void w_inventory_frame::ue_before_log_out()
+{
+    w_frame_anc::ue_before_log_out();
+    // A sheet with unsaved changes asks first; Cancel there keeps the user logged in.
+    if (m_supplies && rt::Close(m_supplies) != 1) {
+        ii_status = 0;
+        return;
+    }
+    if (auto* menu = qobject_cast<m_inventory*>(MenuID()))
+        menu->mf_set_logged_in(false);
+}
+
+w_supplies* w_inventory_frame::supplies() const
+{
+    return m_supplies;
+}
