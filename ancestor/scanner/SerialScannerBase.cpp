@@ -84,6 +84,39 @@ QString SerialScannerBase::drainPort()
     return data;
 }
 
+void SerialScannerBase::receiveBarcodes(const std::function<void(const QString&)>& handle)
+{
+    if (skipConditionHolds())
+        ibool_skip_scan = true;
+    const ScanLineBuffer::Result read = is_receive_buffer.feed(drainPort());
+    if (read.dropped > 0)
+        f_log(QStringLiteral("1"), is_log_category, QStringLiteral("ole_port"),
+            QStringLiteral("incomingdata"), QString(),
+            QStringLiteral("Scanner data without an end dropped: ") + QString::number(read.dropped)
+                + QStringLiteral(" characters"));
+    for (qsizetype i = 0; i < read.barcodes.size(); ++i) {
+        // A later barcode of the same read is dropped too while a condition holds.
+        if (i > 0 && skipConditionHolds())
+            ibool_skip_scan = true;
+        handle(read.barcodes.at(i));
+    }
+}
+
+void SerialScannerBase::handleCompletedBarcode(const QString& barcode)
+{
+    is_barcode = barcode;
+    if (!ibool_skip_scan) {
+        ue_parse_barcode();
+        noteComScannerUsed();
+        is_scanner_type = QStringLiteral("com");
+        ue_barcode_scanned();
+    } else {
+        ibool_skip_scan = false;
+    }
+    is_last_barcode = is_barcode;
+    is_barcode.clear();
+}
+
 bool SerialScannerBase::skipConditionHolds() const
 {
     return ibool_ignore_scans || ibool_configuring || g_scanner_hold.value_or(false);

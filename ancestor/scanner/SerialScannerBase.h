@@ -25,6 +25,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class SerialScannerBase : public QObject {
     Q_OBJECT
 public:
@@ -54,6 +56,8 @@ public:
     QString className() const;
 
     Q_INVOKABLE virtual void incomingdata() = 0;
+    Q_INVOKABLE virtual qint32 ue_parse_barcode() = 0;
+    Q_INVOKABLE virtual void ue_barcode_scanned() = 0;
 
 protected:
     void log(const QString& level, const QString& script, const QString& message) const;
@@ -65,6 +69,12 @@ protected:
     void applyStoredSettings(const ScanPortSettings& settings);
     // The waiting bytes as text, STX dropped.
     QString drainPort();
+    // The reception: the skip flag raised, the waiting bytes framed, an overflow logged, and each
+    // completed barcode handed to `handle` in order.
+    void receiveBarcodes(const std::function<void(const QString&)>& handle);
+    // One completed barcode: parsed and raised unless skipped (which clears the skip flag), the
+    // first handled one noted in the registry, then kept in is_last_barcode.
+    void handleCompletedBarcode(const QString& barcode);
     // Whether a skip condition holds now (the line-terminated scanner adds its context).
     virtual bool skipConditionHolds() const;
     // The two registry notes, upper-cased.

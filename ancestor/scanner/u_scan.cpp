@@ -203,19 +203,7 @@ qint32 u_scan::ue_port_setup()
 
 void u_scan::incomingdata()
 {
-    if (skipConditionHolds())
-        ibool_skip_scan = true;
-    const ScanLineBuffer::Result read = is_receive_buffer.feed(drainPort());
-    if (read.dropped > 0)
-        f_log(QStringLiteral("1"), is_log_category, QStringLiteral("ole_port"),
-            QStringLiteral("incomingdata"), QString(),
-            QStringLiteral("Scanner data without an end dropped: ") + QString::number(read.dropped)
-                + QStringLiteral(" characters"));
-    for (qsizetype i = 0; i < read.barcodes.size(); ++i) {
-        if (i > 0 && skipConditionHolds())
-            ibool_skip_scan = true;
-        handleBarcode(read.barcodes.at(i));
-    }
+    receiveBarcodes([this](const QString& barcode) { handleBarcode(barcode); });
 }
 
 void u_scan::handleBarcode(const QString& barcode)
@@ -224,18 +212,8 @@ void u_scan::handleBarcode(const QString& barcode)
         f_log(QStringLiteral("2"), is_log_category, QStringLiteral("ole_port"),
             QStringLiteral("incomingdata"), QString(), message);
     };
-    is_barcode = barcode;
-    receptionLog(QStringLiteral("Scanned barcode = ") + is_barcode);
-    if (!ibool_skip_scan) {
-        ue_parse_barcode();
-        noteComScannerUsed();
-        is_scanner_type = QStringLiteral("com");
-        ue_barcode_scanned();
-    } else {
-        ibool_skip_scan = false;
-    }
-    is_last_barcode = is_barcode;
-    is_barcode.clear();
+    receptionLog(QStringLiteral("Scanned barcode = ") + barcode);
+    handleCompletedBarcode(barcode);
     receptionLog(QStringLiteral("Script finished."));
 }
 

@@ -67,8 +67,8 @@ public:
     Q_INVOKABLE virtual qint32 ue_init();
     Q_INVOKABLE virtual qint32 ue_configure();
     Q_INVOKABLE virtual qint32 ue_close();
-    Q_INVOKABLE virtual void ue_barcode_scanned();
-    Q_INVOKABLE virtual qint32 ue_parse_barcode();
+    void ue_barcode_scanned() override;
+    qint32 ue_parse_barcode() override;
     Q_INVOKABLE virtual qint32 ue_port_setup();
     Q_INVOKABLE virtual void ue_inform_window();
     qint32 wf_register_window_for_scanning(
