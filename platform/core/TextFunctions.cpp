@@ -2,7 +2,7 @@
 
 namespace rt {
 
-QString Trim(QStringView s)
+QStringView TrimmedView(QStringView s)
 {
     qsizetype b = 0;
     qsizetype e = s.size();
@@ -10,7 +10,12 @@ QString Trim(QStringView s)
         ++b;
     while (e > b && s[e - 1] == u' ')
         --e;
-    return s.sliced(b, e - b).toString();
+    return s.sliced(b, e - b);
+}
+
+QString Trim(QStringView s)
+{
+    return TrimmedView(s).toString();
 }
 
 QString Upper(QStringView s)

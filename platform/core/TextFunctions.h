@@ -17,6 +17,8 @@
 namespace rt {
 
 QString Trim(QStringView s);
+// Trim without a copy: the part of s that Trim keeps.
+QStringView TrimmedView(QStringView s);
 QString Upper(QStringView s);
 QString Lower(QStringView s);
 qsizetype Len(QStringView s);
