@@ -203,12 +203,17 @@ void u_scanner::reset()
 
 void u_scanner::uf_parse_barcode()
 {
-    if (!is_barcode.startsWith(u']'))
-        return;
-    const QString identifier = is_barcode.left(3);
-    const QString fourth = is_barcode.mid(3, 1);
-    is_barcode = is_barcode.mid(3);
-    if (identifier.toUpper() == u"]C0" && fourth == u"3"
-        && (is_barcode.size() == 16 || is_barcode.size() == 18))
-        is_barcode = is_barcode.mid(1, 10);
+    is_barcode = uf_cut_identifier(is_barcode);
+}
+
+QString u_scanner::uf_cut_identifier(const QString& barcode)
+{
+    if (!barcode.startsWith(u']'))
+        return barcode;
+    const QString identifier = barcode.left(3);
+    const QString fourth = barcode.mid(3, 1);
+    const QString rest = barcode.mid(3);
+    if (identifier.toUpper() == u"]C0" && fourth == u"3" && (rest.size() == 16 || rest.size() == 18))
+        return rest.mid(1, 10);
+    return rest;
 }

@@ -79,6 +79,8 @@ public:
     bool b_suffix3_found = false;
 
     void uf_parse_barcode();
+    // The cut uf_parse_barcode makes, for any scanned text (the serial scanners' base parse too).
+    static QString uf_cut_identifier(const QString& barcode);
     static QString uf_key_text(qint32 key, quint32 keyflags);
     // 1 when the key was taken into a scan, 0 otherwise.
     qint16 uf_process_key(qint32 key, quint32 keyflags);

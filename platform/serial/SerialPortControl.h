@@ -11,6 +11,8 @@
 // rt::RuntimeError of class Serial, as the control's errors did in the caller.
 // The port number maps to a device through PortMapping.h. Defaults: 9600 baud, 8 data bits,
 // no parity, 1 stop bit, no XON/XOFF.
+// The members the scanner objects call are virtual so that a test can stand a scripted control
+// in for a port (results, refusals and received bytes of its choosing).
 
 #include <QObject>
 #include <QSerialPort>
@@ -39,13 +41,13 @@ public:
     ~SerialPortControl() override;
 
     qint16 portNumber() const { return m_portNumber; }
-    void setPortNumber(qint16 port);
+    virtual void setPortNumber(qint16 port);
     qint32 baudRate() const { return m_baudRate; }
-    void setBaudRate(qint32 baud);
+    virtual void setBaudRate(qint32 baud);
     qint16 dataBits() const { return m_dataBits; }
-    void setDataBits(qint16 bits);
+    virtual void setDataBits(qint16 bits);
     qint16 stopBits() const { return m_stopBits; }
-    void setStopBits(qint16 bits);
+    virtual void setStopBits(qint16 bits);
     QSerialPort::Parity parity() const { return m_parity; }
     void setParity(QSerialPort::Parity parity);
     QString parityText() const; // "None", "Even", "Odd", "Space", "Mark"
@@ -53,14 +55,14 @@ public:
     void setXonXoff(bool on);
     QString xonXoffText() const { return m_xonXoff ? QStringLiteral("1") : QStringLiteral("0"); }
 
-    bool isOpen() const;
+    virtual bool isOpen() const;
     QString devicePath() const; // the device of the port number
 
-    Q_INVOKABLE int open();
-    Q_INVOKABLE int close();
-    Q_INVOKABLE int configure();
-    Q_INVOKABLE int spaceusedinrxbuffer();
-    Q_INVOKABLE int readbyte();
+    Q_INVOKABLE virtual int open();
+    Q_INVOKABLE virtual int close();
+    Q_INVOKABLE virtual int configure();
+    Q_INVOKABLE virtual int spaceusedinrxbuffer();
+    Q_INVOKABLE virtual int readbyte();
 
 signals:
     void incomingdata();

@@ -1,0 +1,122 @@
+#pragma once
+// w_scanner_interface: the hidden sheet that owns the workstation's serial barcode scanner for as
+// long as the application runs. It places one scanner object, uo_scan, whose start-up, shut-down,
+// parse and supply-key resolution it replaces, holds the NDC and lot caches and the results of the
+// last scan for the receiving windows, and delivers each scan from its timer.
+//
+// Rules kept:
+// - Open: the sheet ancestor's open, then the title becomes the registry section (and the log
+//   category of every line of the window and its scanner), the window stays minimized whatever
+//   the application type, ue_init runs and ue_after_open is posted.
+// - ue_init: the ancestor's (the window is minimized), idt_last_refresh := null, the scanner's log
+//   category, uo_scan.ue_configure, uo_scan.ue_init. It may run again at any time; an open port
+//   stays open and existing caches stay.
+// - uo_scan.ue_init: the port steps of u_scan; the caches are created and loaded where missing
+//   when the port opened or the INI switch [system] scannersimulate is "y" (lower-cased,
+//   trimmed), which also stamps idt_last_refresh with the server time. Barcodes: "dtb_barcodes",
+//   or "dtb_barcodes_ravelbay" for application type 19; NDCs "dtb_ndcs"; lots "dtb_lots". A cache's
+//   data object takes g_cache_retrieve_arg where it declares a retrieval argument (the barcodes of
+//   type 19 and the NDCs); ours declare none, so start-up and refresh read the same rows.
+// - Each scan ends by arming the window's timer (0.25 s); a later scan re-arms it, so one delivery
+//   follows with the latest results. The timer delivers (uo_scan.ue_inform_window) only while a
+//   scan is pending: another tick delivers nothing twice.
+// - ue_close: "close scanner"; with the port never opened nothing more. Otherwise the 1-second
+//   timer replaces a pending delivery, the first close attempt runs (port closed, the three
+//   caches released), and the timer's tick makes the second attempt and closes the window.
+// - ue_refresh_barcode_data(barcodes, ndcs, lots, skip check): unless the check is skipped or the
+//   caches were never loaded, an hour of the day or a new date since idt_last_refresh reloads all
+//   three and moves the time on; otherwise the newest BARCODE registration, SUPPLYNDC creation and
+//   SUPPLYLOT creation and update times later than idt_last_refresh flag their cache (the time
+//   stays). Flagged caches that exist are reloaded; the reasons and counts are logged.
+// - wf_update_cache("A..." for add, keys and values): adds a row to each existing cache whose key
+//   is above 0 and not cached yet; cached rows are never changed; nothing reaches the database.
+// - Closing the window directly closes no port and releases nothing of its own accord; the
+//   destroyed scanner object releases the device.
+// Single GUI thread.
+
+#include "ancestor/scanner/SupplyKeyResolver.h"
+#include "ancestor/scanner/u_scan.h"
+#include "ancestor/w_sheet_anc.h"
+#include "platform/core/Nullable.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <functional>
+#include <memory>
+
+class w_scanner_interface;
+
+// The scanner object of the scanner window.
+class ScannerWindowScan : public u_scan {
+    Q_OBJECT
+public:
+    ScannerWindowScan(w_scanner_interface* window, serial::SerialPortControl* port);
+
+    qint32 ue_init() override;
+    qint32 ue_close() override;
+    qint32 ue_parse_barcode() override;
+    void ue_barcode_scanned() override;
+
+private:
+    // Creates and loads a cache that does not exist yet; logs "<what> retrieved = n".
+    void loadCache(
+        std::unique_ptr<u_ds>& cache, const QString& dataObject, bool withArgument, const QString& what);
+
+    w_scanner_interface* m_window;
+};
+
+class w_scanner_interface : public w_sheet_anc {
+    Q_OBJECT
+public:
+    static constexpr double kDeliverySeconds = 0.25;
+    static constexpr double kCloseSeconds = 1.0;
+
+    // `port`: the serial-port control of uo_scan (taken over); none creates the real one.
+    explicit w_scanner_interface(QWidget* parent = nullptr, serial::SerialPortControl* port = nullptr);
+    ~w_scanner_interface() override;
+
+    // The caches come before the resolver, whose indexes must let go of them first.
+    std::unique_ptr<u_ds> ids_ndcs;
+    std::unique_ptr<u_ds> ids_lots;
+    ScannerWindowScan* uo_scan;
+    qint16 ii_close_attempt = 0; // 1: first attempt made, 2: second attempt made
+    QString is_scanned_barcode;
+    QString is_ndc;
+    QString is_lot_number;
+    rt::Nullable<QDate> id_expiration_date;
+    rt::Nullable<qint32> il_lotkey = 0;
+    rt::Nullable<qint32> il_ndckey = 0;
+    rt::Nullable<qint32> il_ndc_supplykey = 0;
+    qint32 il_ravelbay_supplykey = 0;
+    rt::Nullable<qint32> il_lot_supplykey = 0;
+    rt::Nullable<QDateTime> idt_last_refresh;
+    bool ib_scan_pending = false; // a resolved scan waits for the timer
+
+    // The server's date and time (f_getsystemdate); tests put a clock of their own here.
+    std::function<QDateTime()> m_serverTime;
+
+    void open() override;
+    void ue_init() override;
+    void timer() override;
+    Q_INVOKABLE virtual void ue_close();
+    Q_INVOKABLE virtual void ue_refresh_barcode_data(
+        bool ab_barcodes, bool ab_ndcs, bool ab_lots, bool ab_skip_check);
+    qint16 wf_update_cache(const rt::Nullable<QString>& as_action, const rt::Nullable<qint32>& al_barcodekey,
+        const rt::Nullable<QString>& as_barcode, const rt::Nullable<qint16>& ai_barcodetype,
+        const rt::Nullable<qint32>& al_supplykey, const rt::Nullable<qint32>& al_ndckey,
+        const rt::Nullable<QString>& as_nationaldrugcode, const rt::Nullable<qint32>& al_lotkey,
+        const rt::Nullable<QString>& as_lotnumber, const rt::Nullable<QDate>& ad_expirationdate);
+
+    // The caches as the resolution searches them; called whenever one is created or released.
+    void wf_attach_caches();
+    SupplyKeyResolver& resolver() { return m_resolver; }
+    // The retrieval of a cache: g_cache_retrieve_arg where the data object declares an argument
+    // and `withArgument` is set, else no argument. Answers the retrieve's result.
+    static qint32 wf_retrieve_cache(u_ds& cache, bool withArgument);
+    // The log line of the window's own scripts (category: the registry section).
+    void wf_log(const QString& script, const QString& message) const;
+
+private:
+    SupplyKeyResolver m_resolver;
+};
