@@ -6,6 +6,7 @@
 #include "ancestor/u_cb.h"
 #include "ancestor/u_cbox.h"
 #include "sorvane/wr_filter.h"
+#include "sorvane/wr_find.h"
 #include "sorvane/wr_sort.h"
 #include "util/globals.h"
 #include "util/windows/LoginPanel.h"
@@ -19,8 +20,10 @@
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QRegularExpression>
 
 namespace {
@@ -43,6 +46,18 @@ void enterCriteria(grid::DataGrid& g, const std::vector<std::vector<std::pair<co
         const int r = g.InsertRow(0);
         for (const auto& [field, text] : fields)
             g.SetItem(r, QString::fromLatin1(field), rt::Value::fromString(text));
+    }
+}
+
+// Types a text into a control key by key, as the keyboard would.
+void typeKeys(QWidget* control, const QString& text)
+{
+    for (const QChar c : text) {
+        const int key = c.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(control, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(control, &release);
     }
 }
 
@@ -72,15 +87,15 @@ InventoryFlow::~InventoryFlow()
 bool InventoryFlow::run()
 {
     using Step = bool (InventoryFlow::*)(QString&);
-    // The steps in the order a user goes through them. The find step (the sheet's find dialog,
-    // wf_open_find_dialog) belongs after sort, the scan step (the scanner window fed by a simulated
-    // serial scanner) after find; both join once their windows are part of the build.
+    // The steps in the order a user goes through them. The scan step (the scanner window fed by a
+    // simulated serial scanner) belongs after find once that window is part of the build.
     const std::pair<const char*, Step> steps[] = {
         { "start", &InventoryFlow::start },
         { "login", &InventoryFlow::login },
         { "retrieve", &InventoryFlow::retrieve },
         { "filter", &InventoryFlow::filter },
         { "sort", &InventoryFlow::sort },
+        { "find", &InventoryFlow::find },
         { "print", &InventoryFlow::print },
         { "log-out", &InventoryFlow::logOut },
     };
@@ -213,6 +228,33 @@ bool InventoryFlow::sort(QString& line)
                .arg(m_figures.firstLotAfterSort,
                    g.GetItemDate(1, u"expirationdate").value_or(QDate()).toString(Qt::ISODate));
     return !m_figures.firstLotAfterSort.isEmpty();
+}
+
+bool InventoryFlow::find(QString& line)
+{
+    w_supplies* sheet = m_frame->supplies();
+    const QString typed = QStringLiteral("ox");
+    rt::ScriptedMessageBoxes boxes { 1 }; // Yes: keep the search field for the window
+    rt::ScriptedResponseWindows script { [&typed](rt::Window* w) {
+        auto* d = qobject_cast<wr_find*>(w);
+        if (!d)
+            return;
+        d->ddlb_col->setCurrentIndex(d->ddlb_col->findText(QStringLiteral("Lot")));
+        rt::processPostedEvents();
+        typeKeys(d->sle_find, typed);
+        d->cbx_saved->SetChecked(true);
+        rt::trigger_event(d->cb_close, "clicked");
+    } };
+    sheet->wf_open_find_dialog();
+    const grid::DataGrid& g = sheet->dw_anc->engine();
+    const int row = sheet->dw_anc->GetRow();
+    m_figures.foundLot = g.GetItemString(row, u"lotnumber").value_or(QString());
+    line = QStringLiteral("lot \"%1\" -> row %2 of %3, lot %4 (%5)")
+               .arg(typed)
+               .arg(row)
+               .arg(g.RowCount())
+               .arg(m_figures.foundLot, g.GetItemString(row, u"supplydescription").value_or(QString()));
+    return m_figures.foundLot.startsWith(typed, Qt::CaseInsensitive);
 }
 
 bool InventoryFlow::print(QString& line)

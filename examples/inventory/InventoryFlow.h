@@ -1,6 +1,7 @@
 #pragma once
 // The inventory application's whole flow run offscreen, as a user would go through it: start,
-// login, the supplies retrieved, a filter and a sort chosen in their dialogs (and saved), the grid
+// login, the supplies retrieved, a filter and a sort chosen in their dialogs (and saved), a lot
+// found through the find dialog, the grid
 // printed to a PDF file and the log-out. Dialogs and message boxes are played through the
 // window layer's scripting seams, so the real windows run and nobody needs to be at the keyboard.
 // One line per step goes to the sink ("<step>: <what happened>"); the flow stops at the first
@@ -38,6 +39,7 @@ public:
         int retrieved = -1;
         int filtered = -1;
         QString firstLotAfterSort;
+        QString foundLot;
         int pages = -1;
     };
     const Figures& figures() const { return m_figures; }
@@ -48,6 +50,7 @@ private:
     bool retrieve(QString& line);
     bool filter(QString& line);
     bool sort(QString& line);
+    bool find(QString& line);
     bool print(QString& line);
     bool logOut(QString& line);
 

@@ -70,6 +70,8 @@ m_inventory::m_inventory(QObject* parent)
           })))
     , m_sort(new InventoryMenuItem(m_data, QStringLiteral("m_sort"), QStringLiteral("&Sort..."),
           onSheet([](w_supplies* sheet) { sheet->wf_open_sort_dialog(); })))
+    , m_find(new InventoryMenuItem(m_data, QStringLiteral("m_find"), QStringLiteral("F&ind..."),
+          onSheet([](w_supplies* sheet) { sheet->wf_open_find_dialog(); })))
     , m_refresh(new InventoryMenuItem(m_data, QStringLiteral("m_refresh"), QStringLiteral("&Refresh"),
           onSheet([](w_supplies* sheet) { sheet->ue_refresh(); })))
     , m_about(new InventoryMenuItem(m_help, QStringLiteral("m_about"), QStringLiteral("&About..."),

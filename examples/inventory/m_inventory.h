@@ -19,7 +19,7 @@ public:
     rt::MenuItem* m_logout_exit;
     rt::MenuItem* m_filter;
     rt::MenuItem* m_sort;
-    // The find dialog's item belongs here, after Sort, once the dialog is part of the build.
+    rt::MenuItem* m_find;
     rt::MenuItem* m_refresh;
     rt::MenuItem* m_about;
     rt::MenuItem* m_system_information;

@@ -57,6 +57,7 @@ void w_supplies::open()
         QStringLiteral("s"), QStringLiteral("Supplies"), is_section, QStringLiteral("supplies and lots"));
     dw_anc->uf_set_filter_helper(true);
     dw_anc->uf_set_sort_helper(true, QStringLiteral("supplykey"));
+    dw_anc->uf_find_spec(true, QStringLiteral("supplydescription;find"));
     dw_anc->is_filter_mode = QStringLiteral("normal");
     dw_anc->is_sort_mode = QStringLiteral("normal");
     dw_anc->engine().SetTransObject(&sqlca);

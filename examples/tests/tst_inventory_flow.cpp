@@ -87,18 +87,21 @@ protected:
 TEST_P(InventoryFlowTest, EveryStepPassesThroughTheRealWindows)
 {
     ASSERT_TRUE(runFlow()) << m_lines.join(u'\n').toStdString();
-    EXPECT_EQ(steps(), QStringList({ "start", "login", "retrieve", "filter", "sort", "print", "log-out" }));
+    EXPECT_EQ(
+        steps(), QStringList({ "start", "login", "retrieve", "filter", "sort", "find", "print", "log-out" }));
     EXPECT_EQ(m_lines.at(1), QStringLiteral("login: nurse logged in after changing the password"));
     // Eight supplies; the morphine has two lots, so nine rows, three of them schedule 2.
     EXPECT_EQ(m_figures.retrieved, 9);
     EXPECT_EQ(m_figures.filtered, 3);
     EXPECT_EQ(m_figures.firstLotAfterSort, QStringLiteral("2403A"));
+    EXPECT_EQ(m_figures.foundLot, QStringLiteral("OX1207"));
     EXPECT_EQ(m_figures.pages, 1);
     EXPECT_EQ(pdfPageCount(m_settings.pdfPath), 1);
 
     // The criteria were saved for the window, so its next opening replays them without a dialog.
     EXPECT_EQ(saved("filter"), QStringLiteral(";;deaschedule;;=;;2;;;;"));
     EXPECT_EQ(saved("sort"), QStringLiteral("expirationdate;;a"));
+    EXPECT_TRUE(saved("find").startsWith(QStringLiteral("lotnumber"))) << saved("find").toStdString();
 
     // The new password is stored and the old one no longer lets the nurse in.
     ASSERT_TRUE(sqlca.isConnected());
