@@ -3,11 +3,15 @@
 #include "examples/inventory/w_inventory_frame.h"
 #include "examples/inventory/w_supplies.h"
 
+#include "ancestor/scanner/BarcodeParse.h"
+#include "ancestor/scanner/scanner_globals.h"
+#include "ancestor/scanner/w_scanner_interface.h"
 #include "ancestor/u_cb.h"
 #include "ancestor/u_cbox.h"
 #include "sorvane/wr_filter.h"
 #include "sorvane/wr_find.h"
 #include "sorvane/wr_sort.h"
+#include "util/f_set_registry_setting.h"
 #include "util/globals.h"
 #include "util/windows/LoginPanel.h"
 #include "util/windows/wr_change_pw.h"
@@ -16,15 +20,24 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/object/Events.h"
 #include "platform/object/MessageBox.h"
+#include "platform/registry/Registry.h"
+#include "platform/serial/PortMapping.h"
 #include "platform/window/ButtonControls.h"
+#include "platform/window/Frame.h"
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +74,72 @@ void typeKeys(QWidget* control, const QString& text)
     }
 }
 
+// Waits in the event loop until `done` answers true, checked whenever `wake` fires, or until the
+// limit passes. Answers `done()`.
+template <typename Sender, typename Signal>
+bool waitFor(Sender* sender, Signal wake, const std::function<bool()>& done, int limitMs = 10000)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(sender, wake, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    limit.start(limitMs);
+    loop.exec();
+    return done();
+}
+
+// The flow's receiver of scans, registered with the scanner window as a response window would
+// register itself: it is handed each scan by the window's timer.
+class ScanReceiver : public QObject {
+    Q_OBJECT
+public:
+    int scans = 0;
+    Q_INVOKABLE void ue_barcode_scanned()
+    {
+        ++scans;
+        emit scanned();
+    }
+signals:
+    void scanned();
+};
+
+// The master side of a pseudo-terminal: the flow plays the scanner on it, and the scanner window
+// opens its other side as its serial port.
+class ScannerLine {
+public:
+    ScannerLine()
+        : m_fd(::posix_openpt(O_RDWR | O_NOCTTY))
+    {
+        if (m_fd >= 0 && (::grantpt(m_fd) != 0 || ::unlockpt(m_fd) != 0)) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~ScannerLine()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ScannerLine(const ScannerLine&) = delete;
+    ScannerLine& operator=(const ScannerLine&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    QString devicePath() const { return QString::fromLocal8Bit(::ptsname(m_fd)); }
+    bool write(const QByteArray& bytes) const
+    {
+        return ::write(m_fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    }
+
+private:
+    int m_fd;
+};
+
 } // namespace
 
 int pdfPageCount(const QString& path)
@@ -87,8 +166,7 @@ InventoryFlow::~InventoryFlow()
 bool InventoryFlow::run()
 {
     using Step = bool (InventoryFlow::*)(QString&);
-    // The steps in the order a user goes through them. The scan step (the scanner window fed by a
-    // simulated serial scanner) belongs after find once that window is part of the build.
+    // The steps in the order a user goes through them.
     const std::pair<const char*, Step> steps[] = {
         { "start", &InventoryFlow::start },
         { "login", &InventoryFlow::login },
@@ -96,6 +174,7 @@ bool InventoryFlow::run()
         { "filter", &InventoryFlow::filter },
         { "sort", &InventoryFlow::sort },
         { "find", &InventoryFlow::find },
+        { "scan", &InventoryFlow::scan },
         { "print", &InventoryFlow::print },
         { "log-out", &InventoryFlow::logOut },
     };
@@ -257,6 +336,68 @@ bool InventoryFlow::find(QString& line)
     return m_figures.foundLot.startsWith(typed, Qt::CaseInsensitive);
 }
 
+bool InventoryFlow::scan(QString& line)
+{
+    // The workstation's scanner hangs on COM7, which the port mapping sends to the pseudo-terminal.
+    ScannerLine scanner;
+    if (!scanner.isOpen()) {
+        line = QStringLiteral("no pseudo-terminal for the scanner");
+        return false;
+    }
+    registry::Registry::Machine().writeString(
+        serial::kSerialPortsKey, QStringLiteral("COM7"), scanner.devicePath());
+    f_set_registry_setting(QStringLiteral("system"), QStringLiteral("scannerport"), QStringLiteral("string"),
+        QStringLiteral("7;9600;8;1;;"), 0);
+
+    rt::ScriptedMessageBoxes boxes;
+    auto* window = new w_scanner_interface;
+    g_scanner_window = window;
+    rt::OpenSheet(window, m_frame.get(), rt::ArrangeOpen::Layered);
+    rt::processPostedEvents();
+    // Closed directly rather than through its two-step shut-down (a second on the timer): the
+    // destroyed window's scanner object releases the port.
+    const auto closeWindow = [window] {
+        rt::Close(window);
+        g_scanner_window.clear();
+    };
+    if (window->uo_scan->il_open_result <= 0) {
+        line = QStringLiteral("the scanner window could not open COM7 (%1)").arg(scanner.devicePath());
+        for (const rt::MessageBoxRequest& box : boxes.asked())
+            line += QStringLiteral("; ") + box.text;
+        closeWindow();
+        return false;
+    }
+    ScanReceiver receiver;
+    window->uo_scan->wf_register_window_for_scanning(
+        &receiver, QStringLiteral("Inventory Flow"), QStringLiteral("SOLERECEIVER;response"));
+
+    // GS1-128: GTIN of NDC 0409189001, lot 2511C (variable length, ended by a group separator),
+    // expiry 2028-01-31, framed as the scanner sends it.
+    const QString data
+        = QStringLiteral("0100304091890015102511C") + kGroupSeparator + QStringLiteral("17280131");
+    const QByteArray bytes = "\x02]C1" + data.toLatin1() + "\r\n";
+    if (!scanner.write(bytes)
+        || !waitFor(&receiver, &ScanReceiver::scanned, [&] { return receiver.scans > 0; })) {
+        line = QStringLiteral("the scan was not delivered");
+        closeWindow();
+        return false;
+    }
+    m_figures.scannedSupply = window->il_ravelbay_supplykey;
+    m_figures.scannedLot = window->il_lotkey.value_or(0);
+    const QString shown = QString(data).replace(kGroupSeparator, QStringLiteral("<GS>"));
+    line = QStringLiteral("]C1%1 resolved to supply %2, lot %3 (%4)")
+               .arg(shown)
+               .arg(m_figures.scannedSupply)
+               .arg(m_figures.scannedLot)
+               .arg(window->is_lot_number);
+    closeWindow();
+    if (m_figures.scannedSupply <= 0 || m_figures.scannedLot <= 0) {
+        line = QStringLiteral("]C1%1 resolved to no supply or lot").arg(shown);
+        return false;
+    }
+    return true;
+}
+
 bool InventoryFlow::print(QString& line)
 {
     QFile::remove(m_settings.pdfPath);
@@ -289,3 +430,5 @@ bool InventoryFlow::logOut(QString& line)
     line = QStringLiteral("%1 logged out, the application closed").arg(user);
     return true;
 }
+
+#include "InventoryFlow.moc"

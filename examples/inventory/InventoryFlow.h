@@ -1,7 +1,8 @@
 #pragma once
 // The inventory application's whole flow run offscreen, as a user would go through it: start,
 // login, the supplies retrieved, a filter and a sort chosen in their dialogs (and saved), a lot
-// found through the find dialog, the grid
+// found through the find dialog, a GS1-128 scan read from a serial scanner (played on a
+// pseudo-terminal) and resolved by the scanner window, the grid
 // printed to a PDF file and the log-out. Dialogs and message boxes are played through the
 // window layer's scripting seams, so the real windows run and nobody needs to be at the keyboard.
 // One line per step goes to the sink ("<step>: <what happened>"); the flow stops at the first
@@ -40,6 +41,8 @@ public:
         int filtered = -1;
         QString firstLotAfterSort;
         QString foundLot;
+        int scannedSupply = -1; // the supply and lot keys the scan resolved to
+        int scannedLot = -1;
         int pages = -1;
     };
     const Figures& figures() const { return m_figures; }
@@ -51,6 +54,7 @@ private:
     bool filter(QString& line);
     bool sort(QString& line);
     bool find(QString& line);
+    bool scan(QString& line);
     bool print(QString& line);
     bool logOut(QString& line);
 

@@ -87,14 +87,17 @@ protected:
 TEST_P(InventoryFlowTest, EveryStepPassesThroughTheRealWindows)
 {
     ASSERT_TRUE(runFlow()) << m_lines.join(u'\n').toStdString();
-    EXPECT_EQ(
-        steps(), QStringList({ "start", "login", "retrieve", "filter", "sort", "find", "print", "log-out" }));
+    EXPECT_EQ(steps(),
+        QStringList({ "start", "login", "retrieve", "filter", "sort", "find", "scan", "print", "log-out" }));
     EXPECT_EQ(m_lines.at(1), QStringLiteral("login: nurse logged in after changing the password"));
     // Eight supplies; the morphine has two lots, so nine rows, three of them schedule 2.
     EXPECT_EQ(m_figures.retrieved, 9);
     EXPECT_EQ(m_figures.filtered, 3);
     EXPECT_EQ(m_figures.firstLotAfterSort, QStringLiteral("2403A"));
     EXPECT_EQ(m_figures.foundLot, QStringLiteral("OX1207"));
+    // The scan's NDC belongs to supply 2, whose lot 2511C is lot 6.
+    EXPECT_EQ(m_figures.scannedSupply, 2);
+    EXPECT_EQ(m_figures.scannedLot, 6);
     EXPECT_EQ(m_figures.pages, 1);
     EXPECT_EQ(pdfPageCount(m_settings.pdfPath), 1);
 
