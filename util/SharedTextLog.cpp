@@ -79,6 +79,10 @@ bool takeLock(const QByteArray& lockName)
 qint64 SharedTextLog::write(const QString& appPath, const QString& logFile, std::optional<int> generations,
     const std::optional<QString>& line)
 {
+    // No log file named: there is no text log, so there is nothing to open and nothing to lock (a lock
+    // taken anyway would land as ".lock" in whatever folder the program was started from).
+    if (logFile.trimmed().isEmpty())
+        return -1;
     const QString log = TextLogRotation::logPath(appPath, logFile);
     const QByteArray logName = QFile::encodeName(log);
     const std::lock_guard<std::mutex> guard(g_guard);

@@ -67,6 +67,18 @@ TEST(SharedTextLog, MissingLogMeasuresMinusOneAndNullLineWritesNothing)
     EXPECT_EQ(SharedTextLog::write(dir.path(), QStringLiteral("x.log"), 3, QStringLiteral("b")), 3);
 }
 
+TEST(SharedTextLog, WithoutALogFileNameNothingIsWrittenOrLocked)
+{
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    for (const QString& folder : { QString(), dir.path() })
+        EXPECT_EQ(SharedTextLog::write(folder, QString(), 3, QStringLiteral("a line")), -1);
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    ASSERT_TRUE(QDir::setCurrent(before));
+}
+
 // One of the writer processes of the next test; skipped when run on its own.
 TEST(SharedTextLog, WriterProcess)
 {
