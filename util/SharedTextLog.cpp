@@ -52,6 +52,31 @@ std::mutex g_guard; // the held files are one per process, whichever thread logs
 HeldFile g_lock;
 HeldFile g_log;
 
+// The names of the log and its lock file for the folder and file name of the last line, so a line
+// does not build and encode them again.
+struct Names {
+    QString appPath;
+    QString logFile;
+    QString log;
+    QByteArray logName;
+    QByteArray lockName;
+    bool known = false;
+};
+Names g_names;
+
+const Names& namesFor(const QString& appPath, const QString& logFile)
+{
+    if (!g_names.known || g_names.appPath != appPath || g_names.logFile != logFile) {
+        g_names.appPath = appPath;
+        g_names.logFile = logFile;
+        g_names.log = TextLogRotation::logPath(appPath, logFile);
+        g_names.logName = QFile::encodeName(g_names.log);
+        g_names.lockName = QFile::encodeName(LockedFileOpen::lockPath(g_names.log));
+        g_names.known = true;
+    }
+    return g_names;
+}
+
 // Takes the lock beside the log, opening (or, when its name leads elsewhere now, reopening) the
 // lock file. False when it cannot be opened or stays locked by another program.
 bool takeLock(const QByteArray& lockName)
@@ -61,8 +86,10 @@ bool takeLock(const QByteArray& lockName)
             if (!g_lock.open(lockName))
                 return false;
         }
-        const bool locked = LockedFileOpen::retry([] { return ::flock(g_lock.fd, LOCK_EX | LOCK_NB) == 0; },
-            [&] { return ::access(lockName.constData(), F_OK) == 0; });
+        // Mostly the lock is free: take it without setting up the wait.
+        const bool locked = ::flock(g_lock.fd, LOCK_EX | LOCK_NB) == 0
+            || LockedFileOpen::retry([] { return ::flock(g_lock.fd, LOCK_EX | LOCK_NB) == 0; },
+                [&] { return ::access(lockName.constData(), F_OK) == 0; });
         if (!locked)
             return false;
         // A lock on a file that no longer bears the name guards nothing: others lock the new one.
@@ -83,12 +110,12 @@ qint64 SharedTextLog::write(const QString& appPath, const QString& logFile, std:
     // taken anyway would land as ".lock" in whatever folder the program was started from).
     if (logFile.trimmed().isEmpty())
         return -1;
-    const QString log = TextLogRotation::logPath(appPath, logFile);
-    const QByteArray logName = QFile::encodeName(log);
     const std::lock_guard<std::mutex> guard(g_guard);
-    if (!takeLock(QFile::encodeName(LockedFileOpen::lockPath(log)))) {
+    const Names& names = namesFor(appPath, logFile);
+    const QByteArray& logName = names.logName;
+    if (!takeLock(names.lockName)) {
         g_lock.close();
-        return os::FileLength(log); // held by another program for too long: the line is lost
+        return os::FileLength(names.log); // held by another program for too long: the line is lost
     }
     struct stat st { };
     const bool exists = ::stat(logName.constData(), &st) == 0 && S_ISREG(st.st_mode);

@@ -11,8 +11,34 @@ QString ValueText::dateTime(const QDateTime& value)
     const QTime t = value.time();
     if (!d.isValid() || !t.isValid())
         return QString();
-    return d.toString(QStringLiteral("yyyy-MM-dd"))
-        + t.toString(t.msec() ? QStringLiteral(" HH:mm:ss.zzz") : QStringLiteral(" HH:mm:ss"));
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return d.toString(QStringLiteral("yyyy-MM-dd"))
+            + t.toString(t.msec() ? QStringLiteral(" HH:mm:ss.zzz") : QStringLiteral(" HH:mm:ss"));
+    // Every date-time bound to a statement passes here: the digits are set directly rather than
+    // through a format pattern, which costs many times more.
+    char text[23];
+    auto put = [&text](int at, int number, int digits) {
+        for (int i = digits - 1; i >= 0; --i, number /= 10)
+            text[at + i] = char('0' + number % 10);
+    };
+    put(0, year, 4);
+    text[4] = '-';
+    put(5, month, 2);
+    text[7] = '-';
+    put(8, day, 2);
+    text[10] = ' ';
+    put(11, t.hour(), 2);
+    text[13] = ':';
+    put(14, t.minute(), 2);
+    text[16] = ':';
+    put(17, t.second(), 2);
+    if (!t.msec())
+        return QString::fromLatin1(text, 19);
+    text[19] = '.';
+    put(20, t.msec(), 3);
+    return QString::fromLatin1(text, 23);
 }
 
 QDate ValueText::parseDate(QStringView text)

@@ -6,6 +6,7 @@
 #include "util/globals.h"
 
 #include "platform/core/DateFunctions.h"
+#include "testsupport/ScopedTimeZone.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -209,6 +210,22 @@ TEST_P(FLog, OfflineFileNeedsANameAndAFolder)
         withoutConnectionCheck(textLogLines()).size(), 6); // each entry and the SQL error of its key read
     EXPECT_FALSE(QFile::exists(offlinePath()));
     EXPECT_FALSE(QFile::exists(QStringLiteral("offline.log"))); // not beside the program either
+}
+
+// On the embedded database the workstation's clock is read in the zone that holds at the time: a
+// zone set between two readings shows in the second one at once, within the same second too.
+TEST_P(FLog, SystemDateFollowsAZoneChangeAtOnce)
+{
+    if (sqlca.isPostgres())
+        GTEST_SKIP() << "the server's clock";
+    auto wallClock = [](const char* zone) {
+        const testsupport::ScopedTimeZone scoped(zone);
+        const QDateTime now = f_getsystemdate();
+        return QDateTime(now.date(), now.time(), Qt::UTC);
+    };
+    const QDateTime utc = wallClock("UTC");
+    const QDateTime tokyo = wallClock("Asia/Tokyo"); // nine hours ahead, no daylight saving
+    EXPECT_LE(qAbs(utc.secsTo(tokyo) - 9 * 3600), 2);
 }
 
 // The server's date, or the workstation's when there is no server.
