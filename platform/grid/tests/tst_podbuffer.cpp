@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -93,6 +94,27 @@ TEST(PodBufferTest, BoxedInMappingMovesWithoutTouchingItsNeighbour)
     EXPECT_EQ(firstWrong(b), b.size());
     EXPECT_EQ(static_cast<unsigned char*>(neighbour)[0], 0x5A);
     munmap(neighbour, page);
+}
+
+// A standard container on the same memory (the grid's row lists) gives back the whole mapping
+// it was given, though it names the block by the size it asked for.
+TEST(PodBufferTest, ContainerGivesBackItsWholeMapping)
+{
+    unsigned char* lastPage = nullptr;
+    {
+        std::vector<std::uint32_t, grid::PodAllocator<std::uint32_t>> rows;
+        for (std::uint32_t i = 0; i < 300000; ++i) // 1.2 MB: a 2 MiB mapping
+            rows.push_back(i * 3);
+        auto copy = rows;
+        copy.shrink_to_fit();
+        ASSERT_EQ(copy.size(), rows.size());
+        EXPECT_EQ(copy[299999], 299999u * 3);
+        lastPage = reinterpret_cast<unsigned char*>(copy.data()) + (std::size_t(2) << 20) - 4096;
+        unsigned char resident = 0;
+        ASSERT_EQ(mincore(lastPage, 4096, &resident), 0) << "the end of the mapping is mapped while in use";
+    }
+    unsigned char resident = 0;
+    EXPECT_EQ(mincore(lastPage, 4096, &resident), -1) << "the end of the mapping was left behind";
 }
 #endif
 
