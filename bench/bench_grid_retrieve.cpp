@@ -5,7 +5,9 @@
 // character of text) and against their UTF-8 bytes.
 // BM_RetrieveGridVsRaw runs one raw pass and one grid pass in every iteration, so that both see
 // the same machine load, and reports the ratio of their summed times (ratio_to_raw_loop), wall
-// and CPU (cpu_ratio_to_raw_loop).
+// and CPU (cpu_ratio_to_raw_loop). grid_sys_ms and grid_faults (minor page faults) per retrieve
+// show what new memory costs the grid: a first retrieval into a new grid fills memory the
+// process has not touched yet, and on a virtual machine each small-page fault costs microseconds.
 // Run from the release build: build/<dir>/bench/bench_grid_retrieve.
 #include "bench/sqlite_fixture.h"
 #include "platform/grid/DataGrid.h"
@@ -19,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <ctime>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -69,6 +72,18 @@ double cpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
+// Kernel CPU seconds and minor page faults of this thread so far.
+struct KernelShare {
+    double sys = 0;
+    double faults = 0;
+};
+KernelShare kernelShare()
+{
+    rusage u {};
+    getrusage(RUSAGE_THREAD, &u);
+    return { double(u.ru_stime.tv_sec) + double(u.ru_stime.tv_usec) / 1e6, double(u.ru_minflt) };
+}
+
 std::shared_ptr<const grid::Definition> benchDefinition()
 {
     static auto def = [] {
@@ -103,7 +118,7 @@ void BM_RetrieveGridVsRaw(benchmark::State& state)
     g->setDataObject(QStringLiteral("bench_retrieve"));
     g->SetTransObject(&t);
     g->Retrieve();
-    double rawSeconds = 0, gridSeconds = 0, rawCpu = 0, gridCpu = 0;
+    double rawSeconds = 0, gridSeconds = 0, rawCpu = 0, gridCpu = 0, gridSys = 0, gridFaults = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         double cpu0 = cpuSeconds();
@@ -116,11 +131,15 @@ void BM_RetrieveGridVsRaw(benchmark::State& state)
             g->setDataObject(QStringLiteral("bench_retrieve"));
             g->SetTransObject(&t);
         }
+        const KernelShare k0 = kernelShare();
         cpu0 = cpuSeconds();
         clock.restart();
         const long n = g->Retrieve();
         const qint64 grid = clock.nsecsElapsed();
         gridCpu += cpuSeconds() - cpu0;
+        const KernelShare k1 = kernelShare();
+        gridSys += k1.sys - k0.sys;
+        gridFaults += k1.faults - k0.faults;
         if (n != kRows)
             state.SkipWithError("retrieve failed");
         rawSeconds += double(raw) / 1e9;
@@ -131,6 +150,8 @@ void BM_RetrieveGridVsRaw(benchmark::State& state)
     state.counters["grid_ms"] = gridSeconds * 1e3 / double(state.iterations());
     state.counters["raw_cpu_ms"] = rawCpu * 1e3 / double(state.iterations());
     state.counters["grid_cpu_ms"] = gridCpu * 1e3 / double(state.iterations());
+    state.counters["grid_sys_ms"] = gridSys * 1e3 / double(state.iterations());
+    state.counters["grid_faults"] = gridFaults / double(state.iterations());
     state.counters["ratio_to_raw_loop"] = gridSeconds / rawSeconds;
     state.counters["cpu_ratio_to_raw_loop"] = gridCpu / rawCpu;
     sqlite3_finalize(st);

@@ -361,7 +361,7 @@ std::size_t DataGrid::storageBytes() const
 {
     std::size_t n = m_rowMeta.capacity() + m_itemFlags.capacity() * sizeof(std::uint64_t);
     for (const auto& b : m_buffers)
-        n += b.capacity() * sizeof(std::uint32_t);
+        n += b.capacity() ? pod::blockBytes(b.capacity() * sizeof(std::uint32_t)) : 0;
     for (const ColumnStore& c : m_columns)
         n += c.bytes();
     for (const ColumnStore& c : m_originals)
@@ -902,7 +902,7 @@ int DataGrid::Filter()
         filtered = {};
         return 1;
     }
-    std::vector<std::uint32_t> keep, out;
+    RowList keep, out;
     keep.reserve(primary.size() + filtered.size());
     for (const auto* buf : { &primary, &filtered })
         for (std::uint32_t r : *buf) {

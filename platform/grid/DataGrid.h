@@ -260,6 +260,8 @@ public:
 
 private:
     friend class RowLoader;
+    // Storage rows in display order; a million rows' list lives in large pages like the columns.
+    using RowList = std::vector<std::uint32_t, PodAllocator<std::uint32_t>>;
     struct SortTerm {
         int column; // 0-based column, or columnCount() + compute index
         bool ascending;
@@ -295,9 +297,8 @@ private:
     // The three steps of Sort (DataGridSort.cpp): the keys of the sort terms, the Primary rows
     // in their new order, and that order put in place.
     bool buildSortKeys(std::vector<SortKey>& keys) const;
-    static std::vector<std::uint32_t> orderRows(
-        const std::vector<std::uint32_t>& rows, const std::vector<SortKey>& keys);
-    void moveRows(std::vector<std::uint32_t> order);
+    static RowList orderRows(const RowList& rows, const std::vector<SortKey>& keys);
+    void moveRows(RowList order);
     // A true/false expression for Filter and Find; nullptr when it does not compile or is no condition.
     std::unique_ptr<Expression> compileCondition(const QString& text) const;
     void compileComputes();
@@ -309,7 +310,7 @@ private:
     std::vector<ColumnStore> m_columns;
     std::vector<std::unique_ptr<Expression>> m_computes;
     std::vector<QString> m_computeTexts;
-    std::vector<std::uint32_t> m_buffers[3];
+    RowList m_buffers[3];
     PodBuffer<std::uint8_t> m_rowMeta; // bits 0-1 status, bit 2 selected
     std::vector<std::uint64_t> m_itemFlags;
     std::size_t m_flagWords = 1;

@@ -188,8 +188,7 @@ bool DataGrid::buildSortKeys(std::vector<SortKey>& keys) const
     return true;
 }
 
-std::vector<std::uint32_t> DataGrid::orderRows(
-    const std::vector<std::uint32_t>& rows, const std::vector<SortKey>& keys)
+DataGrid::RowList DataGrid::orderRows(const RowList& rows, const std::vector<SortKey>& keys)
 {
     // A 128-bit prefix per row orders most pairs by the first key alone: a null flag, then for
     // texts the first seven characters (in code-point order), for whole numbers, stored decimals
@@ -239,13 +238,13 @@ std::vector<std::uint32_t> DataGrid::orderRows(
         }
         return x.pos < y.pos;
     });
-    std::vector<std::uint32_t> order(rows.size());
+    RowList order(rows.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
         order[i] = entries[i].row;
     return order;
 }
 
-void DataGrid::moveRows(std::vector<std::uint32_t> order)
+void DataGrid::moveRows(RowList order)
 {
     m_buffers[0] = std::move(order);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A growable array of plain values (no constructors, no destructors) for the grid's column
-// stores. Large arrays live in their own memory mapping, which grows by remapping its pages
-// instead of copying them and asks for large pages: a column of a million rows that grows by
-// doubling neither copies its values again nor takes a page fault for every 4 KiB it fills.
+// stores. Large arrays live in their own memory mapping, aligned to and sized in large pages,
+// which grows by remapping its pages instead of copying them: a column of a million rows that
+// grows by doubling neither copies its values again nor takes a page fault for every 4 KiB it
+// fills (new memory is what makes a first retrieval slower than a refresh).
 // Values added by resize are left unwritten for the caller to fill. Growth that fails throws
 // std::bad_alloc like any failed allocation.
 
@@ -18,7 +19,24 @@ namespace pod {
 // first min(old, new) bytes; sets *bytes to the usable size. Throws std::bad_alloc.
 void* resize(void* block, std::size_t oldBytes, std::size_t* bytes);
 void release(void* block, std::size_t bytes);
+// The usable size resize gives a new block of `bytes` (what release must be told of it).
+std::size_t blockBytes(std::size_t bytes);
 } // namespace pod
+
+// The same memory for standard containers (the grid's row lists): large ones get mappings of
+// their own with large pages.
+template <typename T> struct PodAllocator {
+    using value_type = T;
+    PodAllocator() = default;
+    template <typename U> PodAllocator(const PodAllocator<U>&) noexcept { }
+    T* allocate(std::size_t n)
+    {
+        std::size_t bytes = n * sizeof(T);
+        return static_cast<T*>(pod::resize(nullptr, 0, &bytes));
+    }
+    void deallocate(T* p, std::size_t n) { pod::release(p, pod::blockBytes(n * sizeof(T))); }
+    template <typename U> bool operator==(const PodAllocator<U>&) const noexcept { return true; }
+};
 
 template <typename T> class PodBuffer {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);

@@ -1,17 +1,23 @@
 // The column stores' array: values survive every way a buffer changes its memory (heap growth,
-// the move to a mapping of its own, remapping, the way back to the heap), copies and moves.
+// the move to a mapping of its own, remapping in place or to a new place, the way back to the
+// heap), copies and moves.
 #include "platform/grid/PodBuffer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <utility>
+#include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 using grid::PodBuffer;
 
 namespace {
 
-// More than the size from which a block gets a mapping of its own (1 MiB of int64 values).
+// Well past the size from which a block gets a mapping of its own (64 KiB).
 constexpr std::size_t kMapped = 300000;
 
 void fill(PodBuffer<std::int64_t>& b, std::size_t from, std::size_t to)
@@ -42,7 +48,8 @@ TEST(PodBufferTest, ValuesSurviveEveryResize)
         { "heap to a mapping", kMapped, 0, false },
         { "remap while growing", 4 * kMapped, 0, false },
         { "shrink within the mapping", 0, 2 * kMapped, true },
-        { "mapping back to the heap", 0, 5000, true },
+        { "shrink just under the mapping size", 0, 6000, true },
+        { "mapping back to the heap", 0, 1000, true },
         { "heap to a mapping again", 3 * kMapped, 0, false },
     };
     PodBuffer<std::int64_t> b;
@@ -64,6 +71,52 @@ TEST(PodBufferTest, ValuesSurviveEveryResize)
     EXPECT_EQ(b.capacity(), 0u);
     EXPECT_EQ(b.data(), nullptr);
 }
+
+#ifdef __linux__
+// A mapping that cannot grow where it is (another mapping right after it) moves to a new place:
+// the values come along and the neighbour is left as it was.
+TEST(PodBufferTest, BoxedInMappingMovesWithoutTouchingItsNeighbour)
+{
+    PodBuffer<std::int64_t> b;
+    fill(b, 0, kMapped);
+    std::int64_t* end = b.data() + b.capacity();
+    const std::size_t page = 4096;
+    void* neighbour
+        = mmap(end, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    ASSERT_EQ(neighbour, static_cast<void*>(end)) << "the addresses after the block are taken already";
+    static_cast<unsigned char*>(neighbour)[0] = 0x5A;
+    const std::int64_t* before = b.data();
+
+    fill(b, kMapped, 4 * kMapped); // crosses the old end: cannot stay in place
+    EXPECT_NE(b.data(), before);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.data()) % (std::uintptr_t(2) << 20), 0u)
+        << "a moved mapping starts on a large-page boundary";
+    EXPECT_EQ(firstWrong(b), b.size());
+    EXPECT_EQ(static_cast<unsigned char*>(neighbour)[0], 0x5A);
+    munmap(neighbour, page);
+}
+
+// A standard container on the same memory (the grid's row lists) gives back the whole mapping
+// it was given, though it names the block by the size it asked for.
+TEST(PodBufferTest, ContainerGivesBackItsWholeMapping)
+{
+    unsigned char* lastPage = nullptr;
+    {
+        std::vector<std::uint32_t, grid::PodAllocator<std::uint32_t>> rows;
+        for (std::uint32_t i = 0; i < 300000; ++i) // 1.2 MB: a 2 MiB mapping
+            rows.push_back(i * 3);
+        auto copy = rows;
+        copy.shrink_to_fit();
+        ASSERT_EQ(copy.size(), rows.size());
+        EXPECT_EQ(copy[299999], 299999u * 3);
+        lastPage = reinterpret_cast<unsigned char*>(copy.data()) + (std::size_t(2) << 20) - 4096;
+        unsigned char resident = 0;
+        ASSERT_EQ(mincore(lastPage, 4096, &resident), 0) << "the end of the mapping is mapped while in use";
+    }
+    unsigned char resident = 0;
+    EXPECT_EQ(mincore(lastPage, 4096, &resident), -1) << "the end of the mapping was left behind";
+}
+#endif
 
 TEST(PodBufferTest, CopiesAndMovesOwnTheirValues)
 {
