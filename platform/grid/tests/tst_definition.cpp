@@ -44,7 +44,7 @@ TEST(DefinitionTest, BuiltInDefinitionsHoldWhatTheirCallersRead)
             QStringLiteral("nodename\tdepartmentkey\tdepartment_name\tnodekey\tapplicationkey\tapplication_"
                            "version_number"),
             0 },
-        { "dtb_criteria_sort", "datawindow.objects", QStringLiteral("column\torder"), 0 },
+        { "dtb_criteria_sort", "datawindow.objects", QStringLiteral("column_t\torder_t\tcolumn\torder"), 0 },
         { "dtb_error_sql", "sqlcode.coltype dbms.coltype", QStringLiteral("number\nchar(0)"), 0 },
         { "dtb_swsaction", "actiondate.coltype appversion.coltype", QStringLiteral("datetime\nchar(40)"), 0 },
         { "dtb_lots", "lotnumber.coltype expirationdate.coltype", QStringLiteral("char(40)\ndate"), 0 },
