@@ -24,14 +24,17 @@ int LockedFileOpen::open(const QString& path, os::FileMode mode, int retryForMs)
 bool LockedFileOpen::retry(
     const std::function<bool()>& attempt, const std::function<bool()>& stillWorthWaiting, int retryForMs)
 {
+    // Mostly the first attempt succeeds: the clock is read only once there is something to wait for.
+    if (attempt())
+        return true;
     const qint64 until = os::MonotonicMilliseconds() + retryForMs;
     unsigned pauseUs = 50;
     for (;;) {
-        if (attempt())
-            return true;
         if (!stillWorthWaiting() || os::MonotonicMilliseconds() >= until)
             return false;
         QThread::usleep(pauseUs);
         pauseUs = qMin(pauseUs * 2, 2000u);
+        if (attempt())
+            return true;
     }
 }

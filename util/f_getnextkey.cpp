@@ -15,9 +15,7 @@ qint32 readKey(const rt::Nullable<QString>& sequence, const QString& script)
     auto step = [&](const char* message) {
         if (sqlca.SQLCode == -1L)
             status = -1;
-        // f_sqlerror passes over a step that went well: no message text is built for it.
-        if (!sqlca.SQLCode || *sqlca.SQLCode < 0)
-            f_sqlerror(sqlca, QString::fromLatin1(message), script);
+        f_sqlerror(sqlca, QString::fromLatin1(message), script);
     };
 
     sql::DynamicCursor cursor(sqlca);
