@@ -3,7 +3,8 @@
 // that all see the same machine load:
 //   raw single-row mode (PQsetSingleRowMode): time to its first 100 rows and to its last row;
 //   raw whole result (PQexec, then every row);
-//   raw server-side cursor (DECLARE, then FETCH in the blocks the layer asks for);
+//   raw server-side cursor (DECLARE, then FETCH in the blocks the layer asks for, each sent
+//   before the block before it is read);
 //   the grid, told of every 100 rows (a watcher): time to the first 100 rows in the grid and to
 //   the end of the retrieval.
 // Every pass touches every value. Counters give milliseconds per pass, wall and the client's CPU
@@ -16,6 +17,7 @@
 //   bash scripts/pg-cluster.sh run build/release/bench/bench_grid_retrieve_pg
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/RetrieveObserver.h"
+#include "platform/sql/PostgresBackend.h"
 #include "platform/sql/Transaction.h"
 
 #include <QCoreApplication>
@@ -195,7 +197,7 @@ Pass rawCursor(PGconn* conn)
     exec(conn, "BEGIN");
     exec(conn, (QByteArray("DECLARE raw_c NO SCROLL CURSOR FOR ") + kFetch).constData());
     qint64 rows = 0, sum = 0;
-    int block = 100;
+    int block = sql::PostgresBackend::kFirstBlock;
     auto send = [&] {
         const QByteArray text = "FETCH FORWARD " + QByteArray::number(block) + " FROM raw_c";
         PQsendQuery(conn, text.constData());
@@ -207,7 +209,7 @@ Pass rawCursor(PGconn* conn)
             PQclear(extra);
         const int n = PQntuples(r);
         const bool last = n < block;
-        block = std::min(block * 10, 20000);
+        block = std::min(block * 10, sql::PostgresBackend::kLargestBlock);
         if (!last)
             send();
         for (int i = 0; i < n; ++i) {

@@ -196,7 +196,7 @@ private:
     PostgresBackend* m_backend; // null once the connection closed
     QByteArray m_name;
     std::deque<PGresult*> m_blocks;
-    int m_asked = 0; // rows the fetch on its way asked for
+    std::deque<int> m_asked; // rows each fetch on its way asked for (0: all), oldest first
     int m_nextBlock = PostgresBackend::kFirstBlock;
     bool m_open = true; // the cursor exists on the server
     bool m_done = false; // no block is left to ask for
@@ -276,10 +276,8 @@ bool PostgresBackend::open(const ConnectSettings& settings, DbStatus& status)
 
 void PostgresBackend::close()
 {
-    if (m_conn && !m_lost && m_inFlight) {
-        while (PGresult* r = PQgetResult(m_conn))
-            PQclear(r);
-    }
+    if (m_conn && !m_lost)
+        collectAll();
     m_inFlight = nullptr;
     // Streams still read go on with the blocks they hold, then report the lost connection.
     for (PgStream* s : std::exchange(m_streams, {})) {
@@ -517,8 +515,10 @@ bool PostgresBackend::runScript(const QString& script, DbStatus& status)
     return simple(utf8.constData(), status);
 }
 
-// The streams. Only one query is on its way on the connection at a time: the FETCH sent ahead
-// for one stream (m_inFlight) is collected before anything else is sent.
+// The streams. Fetches go through the connection's pipeline, for one stream at a time
+// (m_inFlight): each runs inside a savepoint of its own and ends with a sync point, so a failed
+// fetch is undone alone. Every fetch on its way is collected before anything else is sent, and
+// the pipeline is left then, so other statements run as usual.
 
 std::unique_ptr<RowCursor> PostgresBackend::stream(
     const Dialect::Rendered& st, const QVariantList& values, DbStatus& status)
@@ -562,47 +562,96 @@ std::unique_ptr<RowCursor> PostgresBackend::stream(
         return nullptr; // the cursor's destructor ends what is left
     }
     cursor->showFirst();
-    if (!cursor->m_done)
-        sendFetch(*cursor, cursor->m_nextBlock);
+    sendFetchesAhead(*cursor);
     return cursor;
 }
 
 void PostgresBackend::sendFetch(PgStream& stream, int rows)
 {
-    const QByteArray count = rows > 0 ? QByteArray::number(rows) : QByteArrayLiteral("ALL");
-    const QByteArray text = "SAVEPOINT rt_fetch; FETCH FORWARD " + count + " FROM " + stream.m_name
-        + "; RELEASE SAVEPOINT rt_fetch";
-    stream.m_asked = rows;
+    const QByteArray fetch = "FETCH FORWARD "
+        + (rows > 0 ? QByteArray::number(rows) : QByteArrayLiteral("ALL")) + " FROM " + stream.m_name;
+    if (PQpipelineStatus(m_conn) == PQ_PIPELINE_OFF)
+        PQenterPipelineMode(m_conn);
+    // A send refused here (a lost connection) shows when the answer is collected.
+    for (const char* text : { "SAVEPOINT rt_fetch", fetch.constData(), "RELEASE SAVEPOINT rt_fetch" })
+        PQsendQueryParams(m_conn, text, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQpipelineSync(m_conn);
+    stream.m_asked.push_back(rows);
     if (rows > 0)
         stream.m_nextBlock = std::min(rows * 10, kLargestBlock);
     m_inFlight = &stream;
-    if (!PQsendQuery(m_conn, text.constData())) {
-        // Nothing is on its way: collect() finds no result and reports the connection's state.
-    }
 }
 
-// Takes the answer to the FETCH sent for `stream`. A failed fetch is undone alone (the
-// transaction goes on) and closes the cursor; the failure waits in m_failure until the rows
-// before it have been read.
-bool PostgresBackend::collect(PgStream& stream)
+void PostgresBackend::sendFetchesAhead(PgStream& stream)
 {
-    m_inFlight = nullptr;
-    PGresult* rows = nullptr;
-    DbStatus status;
+    while (!stream.m_done && stream.m_asked.size() < std::size_t(kFetchesAhead))
+        sendFetch(stream, stream.m_nextBlock);
+}
+
+// Reads the answer to the oldest fetch on its way for `stream`: its rows, or false and why not.
+bool PostgresBackend::takeFetch(PgStream& stream, PGresult*& rows, int& asked, DbStatus& status)
+{
+    rows = nullptr;
+    asked = stream.m_asked.empty() ? 0 : stream.m_asked.front();
     bool bad = false;
-    while (PGresult* r = PQgetResult(m_conn)) {
-        if (!rows && PQresultStatus(r) == PGRES_TUPLES_OK) {
-            rows = r;
-            continue;
+    if (!stream.m_asked.empty()) {
+        stream.m_asked.pop_front();
+        // Each of the three statements' answers ends with an empty one; the sync point comes last.
+        for (int ended = 0;;) {
+            PGresult* r = PQgetResult(m_conn);
+            if (!r) {
+                if (PQstatus(m_conn) == CONNECTION_BAD || ++ended > 3)
+                    break;
+                continue;
+            }
+            const ExecStatusType answer = PQresultStatus(r);
+            if (answer == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            if (answer == PGRES_TUPLES_OK && !rows && !bad) {
+                rows = r;
+                continue;
+            }
+            // Statements skipped after a failure (PGRES_PIPELINE_ABORTED) say nothing more.
+            if (!bad && answer != PGRES_PIPELINE_ABORTED)
+                bad = failed(r, QStringLiteral("FETCH"), Dialect::Kind::Plain, status);
+            PQclear(r);
         }
-        if (!bad)
-            bad = failed(r, QStringLiteral("FETCH"), Dialect::Kind::Plain, status);
-        PQclear(r);
     }
     if (!rows && !bad)
         bad = failed(nullptr, QStringLiteral("FETCH"), Dialect::Kind::Plain, status);
     if (bad) {
         PQclear(rows);
+        rows = nullptr;
+    }
+    return !bad;
+}
+
+// Takes the answer to the oldest fetch sent for `stream`. A failed fetch is undone alone (the
+// transaction goes on) and closes the cursor; the failure waits in m_failure until the rows
+// before it have been read.
+bool PostgresBackend::collect(PgStream& stream)
+{
+    PGresult* rows = nullptr;
+    int asked = 0;
+    DbStatus status;
+    const bool ok = takeFetch(stream, rows, asked, status);
+    // The fetches sent after a failed one ran in the failed transaction: their answers are read
+    // and dropped.
+    while (!ok && !m_lost && !stream.m_asked.empty()) {
+        PGresult* dropped = nullptr;
+        DbStatus ignored;
+        takeFetch(stream, dropped, asked, ignored);
+        PQclear(dropped);
+    }
+    if (stream.m_asked.empty() || m_lost) {
+        stream.m_asked.clear();
+        m_inFlight = nullptr;
+        if (!m_lost)
+            PQexitPipelineMode(m_conn);
+    }
+    if (!ok) {
         if (!m_lost) {
             DbStatus ignored;
             simple("ROLLBACK TO SAVEPOINT rt_fetch; RELEASE SAVEPOINT rt_fetch", ignored);
@@ -610,13 +659,20 @@ bool PostgresBackend::collect(PgStream& stream)
         }
         stream.m_open = false;
         stream.m_done = true;
-        stream.m_failure = status;
+        if (stream.m_failure.ok())
+            stream.m_failure = status;
         return false;
     }
-    if (stream.m_asked <= 0 || PQntuples(rows) < stream.m_asked)
+    if (asked <= 0 || PQntuples(rows) < asked)
         stream.m_done = true;
     stream.m_blocks.push_back(rows);
     return true;
+}
+
+void PostgresBackend::collectAll()
+{
+    while (m_inFlight)
+        collect(*m_inFlight);
 }
 
 bool PostgresBackend::fetchMore(PgStream& stream, DbStatus& status)
@@ -632,9 +688,7 @@ bool PostgresBackend::fetchMore(PgStream& stream, DbStatus& status)
         status = stream.m_failure;
         return false;
     }
-    // Ask for the next block at once: the server reads it while this one is taken in.
-    if (!stream.m_done)
-        sendFetch(stream, stream.m_nextBlock);
+    sendFetchesAhead(stream);
     return true;
 }
 
@@ -661,8 +715,7 @@ void PostgresBackend::closeCursor(PgStream& stream)
 
 bool PostgresBackend::settle(bool draining, DbStatus& status)
 {
-    if (m_inFlight)
-        collect(*m_inFlight);
+    collectAll();
     if (draining) {
         for (PgStream* s : m_streams)
             drain(*s);
@@ -684,8 +737,7 @@ bool PostgresBackend::beforeStatement(DbStatus& status)
 
 void PostgresBackend::endStream(PgStream& stream)
 {
-    if (m_inFlight == &stream)
-        collect(stream);
+    collectAll();
     closeCursor(stream);
     std::erase(m_streams, &stream);
     if (m_streams.empty() && m_streamTransaction && !m_lost) {

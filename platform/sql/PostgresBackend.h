@@ -15,12 +15,14 @@
 //   quote the row's values (see errorText in the source).
 // - A streamed query (stream()) runs through a server-side cursor declared inside the transaction
 //   (one of its own when AutoCommit is on, ended when the last such cursor goes) and is read in
-//   blocks that grow from a small first one; the next block is asked for as soon as one arrives,
-//   so the server works while the rows are taken in. Before any other statement the block on its
-//   way is collected, so statements run between blocks. COMMIT and ROLLBACK end the cursors: the
-//   rows left are read first (so a retrieval goes on as if nothing happened), as they are before
-//   a statement outside the cursors' own transaction. A fetch that fails is undone alone like any
-//   failed statement and closes its cursor; a cursor given up part-way is closed.
+//   blocks that grow from a small first one. Two fetches are kept on their way in the
+//   connection's pipeline, so the server works on the next block while one is received and the
+//   rows of another are taken in. Blocks stay small enough that the client library's memory for
+//   one is reused rather than given back and faulted in again. Before any other statement the
+//   blocks on their way are collected, so statements run between blocks. COMMIT and ROLLBACK end the cursors:
+//   the rows left are read first (so a retrieval goes on as if nothing happened), as they are before a
+//   statement outside the cursors' own transaction. A fetch that fails is undone alone like any failed
+//   statement and closes its cursor; a cursor given up part-way is closed.
 // - A lost server is reported once as 3113; later calls get 3114 (not connected).
 // - SQLSTATEs map to the Oracle numbers the system tests through a fixed table; any other
 //   SQLSTATE is reported as its five characters packed six bits each (always >= 262144, so it
@@ -64,7 +66,9 @@ public:
 
     // Rows asked for by the first fetch of a streamed query, and the most asked for by any later one.
     static constexpr int kFirstBlock = 100;
-    static constexpr int kLargestBlock = 20000;
+    static constexpr int kLargestBlock = 2000;
+    // Fetches kept on their way for a stream while it is read.
+    static constexpr int kFetchesAhead = 2;
 
 private:
     friend class PgStream;
@@ -75,7 +79,10 @@ private:
     // Statement work runs after this; `draining` ends every stream's cursor first (COMMIT, ROLLBACK).
     bool settle(bool draining, DbStatus& status);
     void sendFetch(PgStream& stream, int rows);
+    void sendFetchesAhead(PgStream& stream);
+    bool takeFetch(PgStream& stream, pg_result*& rows, int& asked, DbStatus& status);
     bool collect(PgStream& stream);
+    void collectAll();
     bool fetchMore(PgStream& stream, DbStatus& status);
     void drain(PgStream& stream);
     void closeCursor(PgStream& stream);
@@ -97,7 +104,7 @@ private:
     bool m_lost = false;
     QByteArray m_zone;
     std::vector<PgStream*> m_streams;
-    PgStream* m_inFlight = nullptr; // the stream whose FETCH has been sent and not yet collected
+    PgStream* m_inFlight = nullptr; // the stream whose fetches have been sent and not all collected
     bool m_streamTransaction = false; // a transaction of the streams' own (AutoCommit on)
     quint64 m_cursorCounter = 0;
 };

@@ -581,6 +581,24 @@ TEST_P(GridDatabaseTest, LongRetrieveOnTheServerKeepsTransactionRules)
     EXPECT_EQ(g.getItem(1200, 1).intValue(), 1200);
     EXPECT_EQ(countOf(t, kOpenCursors), 0);
 
+    // Another long retrieval on the same transaction between two steps: each reads all its rows.
+    DataGrid second;
+    ASSERT_EQ(second.setDataObject(QStringLiteral("t_probe")), 1);
+    second.SetTransObject(&t);
+    StepWatcher secondWatcher(&second);
+    second.setRetrieveObserver(&secondWatcher);
+    second.setRetrieveStep(100, 0);
+    long secondRows = 0;
+    watcher.calls.clear();
+    watcher.onStep = [&](int step) {
+        if (step == 1)
+            secondRows = second.Retrieve(kAllRows);
+    };
+    EXPECT_EQ(g.Retrieve(kAllRows), 1200);
+    EXPECT_EQ(secondRows, 1200);
+    EXPECT_EQ(ids(second), ids(g));
+    EXPECT_EQ(countOf(t, kOpenCursors), 0);
+
     // A fetch that fails in the second block.
     addDefinition(R"json({
       "name": "t_probe_fails_late",
@@ -629,6 +647,26 @@ TEST_P(GridDatabaseTest, LongRetrieveOnTheServerKeepsTransactionRules)
     EXPECT_EQ(g.Retrieve(kAllRows), 1200);
     EXPECT_EQ(countOf(other, waiting), 0);
     EXPECT_EQ(countOf(t, kOpenCursors), 0);
+
+    // The server ends the session between two steps, with more rows to come than the fetches on
+    // their way hold: the retrieval fails as a lost connection rather than waiting for answers
+    // that cannot come, and the connection check's repair (disconnect, connect) works.
+    ASSERT_NO_FATAL_FAILURE(addProbeRows(t, 1201, 8000));
+    const QByteArray terminate = "SELECT CASE WHEN pg_terminate_backend("
+        + QByteArray::number(countOf(t, "SELECT pg_backend_pid()")) + ", 60000) THEN 1 ELSE 0 END";
+    watcher.onStep = [&](int step) {
+        if (step == 1) {
+            EXPECT_EQ(countOf(other, terminate.constData()), 1);
+        }
+    };
+    watcher.calls.clear();
+    events.errors.clear();
+    EXPECT_EQ(g.Retrieve(kAllRows), -1);
+    ASSERT_EQ(events.errors.size(), 1u);
+    EXPECT_EQ(events.errors[0].code, 3113);
+    t.disconnect();
+    ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
+    EXPECT_EQ(countOf(t, "SELECT COUNT(*) FROM probe"), 8000);
 }
 
 // Date-times are wall clocks on both backends: one in the hour that daylight saving skips or
