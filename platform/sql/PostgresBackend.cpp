@@ -589,10 +589,9 @@ void PostgresBackend::sendFetchesAhead(PgStream& stream)
 }
 
 // Reads the answer to the oldest fetch on its way for `stream`: its rows, or false and why not.
-bool PostgresBackend::takeFetch(PgStream& stream, PGresult*& rows, int& asked, DbStatus& status)
+bool PostgresBackend::takeFetch(PgStream& stream, PGresult*& rows, DbStatus& status)
 {
     rows = nullptr;
-    asked = stream.m_asked.empty() ? 0 : stream.m_asked.front();
     bool bad = false;
     if (!stream.m_asked.empty()) {
         stream.m_asked.pop_front();
@@ -633,16 +632,16 @@ bool PostgresBackend::takeFetch(PgStream& stream, PGresult*& rows, int& asked, D
 // before it have been read.
 bool PostgresBackend::collect(PgStream& stream)
 {
+    const int asked = stream.m_asked.empty() ? 0 : stream.m_asked.front();
     PGresult* rows = nullptr;
-    int asked = 0;
     DbStatus status;
-    const bool ok = takeFetch(stream, rows, asked, status);
+    const bool ok = takeFetch(stream, rows, status);
     // The fetches sent after a failed one ran in the failed transaction: their answers are read
     // and dropped.
     while (!ok && !m_lost && !stream.m_asked.empty()) {
         PGresult* dropped = nullptr;
         DbStatus ignored;
-        takeFetch(stream, dropped, asked, ignored);
+        takeFetch(stream, dropped, ignored);
         PQclear(dropped);
     }
     if (stream.m_asked.empty() || m_lost) {

@@ -19,10 +19,11 @@
 //   connection's pipeline, so the server works on the next block while one is received and the
 //   rows of another are taken in. Blocks stay small enough that the client library's memory for
 //   one is reused rather than given back and faulted in again. Before any other statement the
-//   blocks on their way are collected, so statements run between blocks. COMMIT and ROLLBACK end the cursors:
-//   the rows left are read first (so a retrieval goes on as if nothing happened), as they are before a
-//   statement outside the cursors' own transaction. A fetch that fails is undone alone like any failed
-//   statement and closes its cursor; a cursor given up part-way is closed.
+//   blocks on their way are collected, so statements run between blocks. COMMIT and ROLLBACK end
+//   the cursors: the rows left are read first (so a retrieval goes on as if nothing happened), as
+//   they are before a statement outside the cursors' own transaction. A fetch that fails is
+//   undone alone like any failed statement and closes its cursor; a cursor given up part-way is
+//   closed.
 // - A lost server is reported once as 3113; later calls get 3114 (not connected).
 // - SQLSTATEs map to the Oracle numbers the system tests through a fixed table; any other
 //   SQLSTATE is reported as its five characters packed six bits each (always >= 262144, so it
@@ -80,7 +81,7 @@ private:
     bool settle(bool draining, DbStatus& status);
     void sendFetch(PgStream& stream, int rows);
     void sendFetchesAhead(PgStream& stream);
-    bool takeFetch(PgStream& stream, pg_result*& rows, int& asked, DbStatus& status);
+    bool takeFetch(PgStream& stream, pg_result*& rows, DbStatus& status);
     bool collect(PgStream& stream);
     void collectAll();
     bool fetchMore(PgStream& stream, DbStatus& status);
