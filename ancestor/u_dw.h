@@ -16,7 +16,9 @@
 //   starts on a protected column or in another control never puts an old item back.
 // - Keys the decoder does not take: F1 fires ue_help_key; Enter fires ue_enter_key when
 //   ibool_enter_event is TRUE (never the quick find); any other key goes to the quick find when
-//   ibool_quick_find is TRUE, after which the grid takes the focus.
+//   ibool_quick_find is TRUE, after which the grid takes the focus. Keys the current cell takes
+//   (its entry is open, or it is editable, so a character opens one) are typed into the cell
+//   and never reach the quick find: the type-ahead searches only from cells that edit nothing.
 // - A null switch counts as off. A missing decoder while both switches are on skips the decoder
 //   step (logged once at level "1").
 //

@@ -377,6 +377,67 @@ TEST_F(GridControl, AnEntryTheCodeTypedIsDroppedNotStoredLater)
     EXPECT_EQ(grid->engine().GetItemStatus(4, 0), grid::Status::NotModified);
 }
 
+// --- typing into cells -----------------------------------------------------------------------------
+
+TEST_F(GridControl, AnOpenEntryTakesEveryKeyAndTheTypeAheadOnlyUneditedCells)
+{
+    grid->uf_find_spec(true, QStringLiteral("name")); // type-ahead on the column being typed into
+    QStringList before;
+    for (int r = 1; r <= grid->engine().RowCount(); ++r)
+        before << text(r, "name");
+    // Row 3 ("Smart"), column "name": text and keys to whatever holds the focus, as typed.
+    struct Step {
+        const char* text; // typed a character at a time, or nullptr for the key
+        Qt::Key key = Qt::Key_unknown;
+        Qt::KeyboardModifiers modifiers = {};
+    };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = {}) { return Step { nullptr, k, m }; };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        const char* stored;
+    };
+    const Case cases[] = {
+        { "letters", { { "Test" } }, "Test" },
+        { "backspace corrects", { { "Hepx" }, key(Qt::Key_Backspace), { "ar" } }, "Hepar" },
+        { "shift+home selects", { { "ab" }, key(Qt::Key_Home, Qt::ShiftModifier), { "Z" } }, "Z" },
+        { "ctrl+a selects", { { "ab" }, key(Qt::Key_A, Qt::ControlModifier), { "Y" } }, "Y" },
+        { "arrows inside the text", { { "ac" }, key(Qt::Key_Left), { "b" } }, "abc" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SetRow(3);
+        grid->SetColumn(QStringLiteral("name"));
+        grid->setFocus();
+        for (const Step& step : c.steps) {
+            if (!step.text)
+                QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+            for (const char* t = step.text; t && *t; ++t)
+                QTest::keyClick(QApplication::focusWidget(), *t);
+        }
+        ASSERT_NE(grid->currentEditor(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), grid->currentEditor()); // still open
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents(); // the editor commits on Return once the key is handled
+        EXPECT_EQ(text(3, "name"), QString::fromLatin1(c.stored));
+        EXPECT_EQ(grid->GetRow(), 3);
+        before[2] = text(3, "name");
+        for (int r = 1; r <= grid->engine().RowCount(); ++r)
+            EXPECT_EQ(text(r, "name"), before[r - 1]) << "row " << r;
+    }
+    // Escape in an open entry drops that entry alone: the value stays, the window stays open.
+    keys(grid, { Qt::Key_Q, Qt::Key_Escape });
+    EXPECT_EQ(text(3, "name"), "abc");
+    EXPECT_TRUE(grid->currentEditor() == nullptr || grid->currentEditor()->isHidden());
+    EXPECT_EQ(grid->engine().ModifiedCount(), 1);
+    EXPECT_TRUE(window->isVisible());
+    // Where typing edits nothing (a protected column), letters still find rows.
+    grid->SetColumn(QStringLiteral("code"));
+    keys(grid, { Qt::Key_D });
+    EXPECT_EQ(grid->GetRow(), 5);
+    EXPECT_EQ(grid->is_quick_find_text, "d");
+}
+
 // --- quick find and scrolling --------------------------------------------------------------------
 
 TEST_F(GridControl, TypedQuickFindNarrowsFromTheTop)

@@ -487,6 +487,15 @@ int GridView::acceptEdit(int row, int section, const QString& text)
     return m_grid.SetItem(row, column, *value) == 1 ? 1 : -1;
 }
 
+bool GridView::cellTakesKeys() const
+{
+    if (entryOpen())
+        return true;
+    const QModelIndex current = currentIndex();
+    return current.isValid() && editTriggers().testFlag(AnyKeyPressed)
+        && m_model->flags(current).testFlag(Qt::ItemIsEditable);
+}
+
 bool GridView::leavesEntryFor(const QModelIndex& target)
 {
     // A handler of the pipeline moving the current cell does not apply the entry again.

@@ -111,6 +111,9 @@ public:
 
     // The open in-place editor, nullptr when none.
     QWidget* currentEditor() const { return m_editor; }
+    // Typed keys belong to the current cell: its editor is open, or the cell is editable, so
+    // a typed character opens its editor.
+    bool cellTakesKeys() const;
     // The edit pipeline, also run when the in-place editor commits.
     int acceptEdit(int row, int section, const QString& text);
 
