@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 
 inline void PrintTo(const QString& text, std::ostream* os)
 {
@@ -507,6 +508,31 @@ TEST_P(SheetWindow, CloseQueryOutcomes)
             delete guard->placementWidget();
         }
     }
+}
+
+TEST_P(SheetWindow, EscapeClosesNoSheetAndAClosedSheetLeavesNoEmptyFrame)
+{
+    w_test_sheet* sheet = openSheet(false);
+    QPointer<QWidget> sub = sheet->placementWidget();
+    sheet->dw_anc->setFocus();
+    sheet->dw_anc->SetRow(2);
+    sheet->dw_anc->SetColumn(QStringLiteral("dept"));
+    // Escape in an entry drops the entry; Escape again reaches the sheet, which stays.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    rt::processPostedEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(sheet->isClosed());
+    EXPECT_EQ(sheet->dw_anc->engine().GetItemString(2, u"dept"), QStringLiteral("A"));
+    EXPECT_EQ(frame.sheets(), QList<rt::Window*> { sheet });
+    // A sheet that closes by its own route takes its frame along, as a close through it does.
+    sheet->reject();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sub.isNull());
+    EXPECT_TRUE(frame.clientArea()->subWindowList().isEmpty());
+    rt::processPostedEvents();
+    EXPECT_EQ(frame.closedSheets, 1);
 }
 
 TEST_P(SheetWindow, SaveReportsTheFirstEmptyRequiredColumnByItsLabel)
