@@ -632,6 +632,31 @@ TEST_F(GridControl, RefusedEntriesAreQuietAndEmptyOnesNull)
     EXPECT_TRUE(boxes.asked().isEmpty());
     EXPECT_TRUE(grid->ibool_item_error);
     EXPECT_EQ(grid->engine().GetItemNumber(2, u"count"), 98);
+    // Typed and left with Tab: still no box, and once the focus has moved on, the status line
+    // names what was refused and why.
+    const struct {
+        const char* column;
+        const char* typed;
+        const char* said;
+    } typed[] = {
+        { "count", "7x", R"(count: "7x" is not a number; the entry was not taken.)" },
+        { "due", "soon", R"(due: "soon" is not a date; the entry was not taken and the cell is empty.)" },
+    };
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.column);
+        grid->SetRow(4);
+        grid->SetColumn(QString::fromLatin1(t.column));
+        grid->setFocus();
+        for (const char* c = t.typed; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_NE(grid->GetColumnName(), QString::fromLatin1(t.column)); // the focus moved on
+        ASSERT_FALSE(microhelp.isEmpty());
+        EXPECT_EQ(microhelp.last(), QString::fromUtf8(t.said));
+    }
+    EXPECT_EQ(grid->engine().GetItemNumber(4, u"count"), 96);
+    EXPECT_TRUE(boxes.asked().isEmpty());
 }
 
 // --- selection and clicks ------------------------------------------------------------------------
