@@ -535,6 +535,24 @@ TEST_P(SheetWindow, EscapeClosesNoSheetAndAClosedSheetLeavesNoEmptyFrame)
     EXPECT_EQ(frame.closedSheets, 1);
 }
 
+TEST_P(SheetWindow, ARefreshKeepsTheCurrentRowHighlighted)
+{
+    w_test_sheet* sheet = openSheet(false);
+    u_dw& grid = *sheet->dw_anc;
+    grid.SetRow(4);
+    grid.SetColumn(QStringLiteral("dept"));
+    ASSERT_EQ(grid.engine().Retrieve(), 5);
+    EXPECT_EQ(grid.GetRow(), 4);
+    EXPECT_EQ(grid.GetColumnName(), QStringLiteral("dept"));
+    EXPECT_EQ(grid.engine().GetSelectedRow(0), 4);
+    EXPECT_EQ(grid.engine().GetSelectedRow(4), 0);
+    // Fewer rows than the current row's number: the last row is current.
+    ASSERT_TRUE(sqlca.execute(QStringLiteral("DELETE FROM t_sheet_users WHERE userkey > 2")));
+    ASSERT_EQ(grid.engine().Retrieve(), 2);
+    EXPECT_EQ(grid.GetRow(), 2);
+    EXPECT_EQ(grid.engine().GetSelectedRow(0), 2);
+}
+
 TEST_P(SheetWindow, SaveReportsTheFirstEmptyRequiredColumnByItsLabel)
 {
     w_test_sheet* sheet = openSheet(false);
