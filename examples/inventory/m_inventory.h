@@ -1,7 +1,7 @@
 #pragma once
 // m_inventory: the inventory application's frame menu. It shows what the application offers on
-// the menu ancestor's items and wires each choice to the framework: File (Print, Log Out and
-// Exit), Data (Filter, Sort, Refresh of the supplies sheet) and Help (About, System Information,
+// the menu ancestor's items and wires each choice to the framework: File (Save, Print, Log Out
+// and Exit), Data (Filter, Sort, Refresh of the supplies sheet) and Help (About, System Information,
 // What's New). The items are enabled while a user is logged in (mf_set_logged_in).
 
 #include "ancestor/m_frame_anc.h"
@@ -15,6 +15,7 @@ public:
 
     void mf_set_logged_in(bool on);
 
+    rt::MenuItem* m_save;
     rt::MenuItem* m_print;
     rt::MenuItem* m_logout_exit;
     rt::MenuItem* m_filter;

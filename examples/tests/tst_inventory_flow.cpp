@@ -1,20 +1,36 @@
 // The inventory example end to end, offscreen, on SQLite and on PostgreSQL (while the test
 // cluster runs): an installation prepared as the program prepares it, then the whole flow through
-// the real windows, and what it leaves in the database, the registry store and the files.
+// the real windows, and what it leaves in the database, the registry store and the files; and a
+// nurse's session at the supplies sheet played with real clicks, keys and menu choices.
 #include "examples/inventory/InventoryFlow.h"
 #include "examples/inventory/InventorySetup.h"
+#include "examples/inventory/m_inventory.h"
+#include "examples/inventory/w_inventory_frame.h"
+#include "examples/inventory/w_supplies.h"
 
 #include "util/LoginCheck.h"
 #include "util/f_get_registry_setting.h"
 #include "util/globals.h"
 
+#include "platform/gridview/GridModel.h"
 #include "platform/object/Events.h"
+#include "platform/object/MessageBox.h"
 #include "platform/sql/tests/SqlTestDatabase.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+
+// Texts as texts in the failure messages.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -88,13 +104,15 @@ TEST_P(InventoryFlowTest, EveryStepPassesThroughTheRealWindows)
 {
     ASSERT_TRUE(runFlow()) << m_lines.join(u'\n').toStdString();
     EXPECT_EQ(steps(),
-        QStringList({ "start", "login", "retrieve", "filter", "sort", "find", "scan", "print", "log-out" }));
+        QStringList(
+            { "start", "login", "retrieve", "filter", "sort", "find", "edit", "scan", "print", "log-out" }));
     EXPECT_EQ(m_lines.at(1), QStringLiteral("login: nurse logged in after changing the password"));
     // Eight supplies; the morphine has two lots, so nine rows, three of them schedule 2.
     EXPECT_EQ(m_figures.retrieved, 9);
     EXPECT_EQ(m_figures.filtered, 3);
     EXPECT_EQ(m_figures.firstLotAfterSort, QStringLiteral("2403A"));
     EXPECT_EQ(m_figures.foundLot, QStringLiteral("OX1207"));
+    EXPECT_EQ(m_figures.savedDescription, QStringLiteral("Oxycodone HCl 5 mg tablet")); // the found supply
     // The scan's NDC belongs to supply 2, whose lot 2511C is lot 6.
     EXPECT_EQ(m_figures.scannedSupply, 2);
     EXPECT_EQ(m_figures.scannedLot, 6);
@@ -155,6 +173,169 @@ TEST_P(InventoryFlowTest, AFailedStepStopsTheFlowAndSaysWhy)
     EXPECT_TRUE(m_lines.at(1).contains(QStringLiteral("Incorrect username and password.")))
         << m_lines.at(1).toStdString();
     EXPECT_FALSE(QFile::exists(m_settings.pdfPath));
+}
+
+// The user at the supplies sheet: clicks at a cell's rectangle, keys to the widget that has the
+// focus (an entry a key opened takes the keys after it), menu choices through the menu bar.
+class SheetUser {
+public:
+    explicit SheetUser(w_inventory_frame* frame)
+        : m_frame(frame)
+        , m_grid(frame->supplies()->dw_anc)
+    {
+    }
+    u_dw& grid() const { return *m_grid; }
+    m_inventory& menu() const { return *qobject_cast<m_inventory*>(m_frame->MenuID()); }
+    int rowOf(qint64 supply) const
+    {
+        for (int r = 1; r <= m_grid->engine().RowCount(); ++r)
+            if (m_grid->engine().getItem(r, u"supplykey").intValue() == supply)
+                return r;
+        return 0;
+    }
+    void click(qint64 supply, const char* column) const
+    {
+        const int section = m_grid->gridModel()->sectionOf(QString::fromLatin1(column));
+        const QPoint at(
+            m_grid->columnViewportPosition(section) + 5, m_grid->rowViewportPosition(rowOf(supply) - 1) + 5);
+        QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+    void type(const char* text) const
+    {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+    }
+    void key(Qt::Key k) const
+    {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QApplication::processEvents(); // Return applies an entry once the key is handled
+    }
+    // Opens the item's menu in the menu bar and clicks the item.
+    void choose(rt::MenuItem* item) const
+    {
+        auto* top = qobject_cast<rt::MenuItem*>(item->parent());
+        QMenuBar* bar = m_frame->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+        QMenu* popup = top->subMenu();
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+        rt::processPostedEvents();
+        QApplication::processEvents();
+        // The frame is active again once the menu has gone (a desktop's window manager does that;
+        // the offscreen platform does not).
+        if (m_frame->isVisible()) {
+            m_frame->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+        }
+    }
+
+private:
+    w_inventory_frame* m_frame;
+    u_dw* m_grid;
+};
+
+TEST_P(InventoryFlowTest, ANurseTypesCorrectsCancelsSavesAndLogsOut)
+{
+    InventoryFlow flow(m_settings, [this](const QString& line) { m_lines << line; });
+    ASSERT_TRUE(flow.runThrough(QStringLiteral("retrieve"))) << m_lines.join(u'\n').toStdString();
+    w_inventory_frame* frame = flow.frame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    const SheetUser nurse(frame);
+    // A box nobody expects is answered with its default button (and shows up below) rather than
+    // leaving the test waiting for a user.
+    rt::ScriptedMessageBoxes unexpected;
+    const auto stored = [this](const char* column, int supply) {
+        QVariant v;
+        sqlca.selectInto(
+            QStringLiteral("SELECT %1 FROM supply WHERE supplykey = :key").arg(QLatin1String(column)),
+            { supply }, { &v });
+        return v.isNull() ? QStringLiteral("<null>") : v.toString();
+    };
+
+    // A description typed over, a slip corrected with BackSpace.
+    nurse.click(3, "supplydescription");
+    nurse.type("Amoxil 250 mh");
+    nurse.key(Qt::Key_Backspace);
+    nurse.type("g");
+    nurse.key(Qt::Key_Return);
+    // Another edit given up with Escape; Escape once more reaches the sheet, which stays.
+    nurse.click(5, "supplysize");
+    nurse.type("99");
+    nurse.key(Qt::Key_Escape);
+    nurse.key(Qt::Key_Escape);
+    EXPECT_TRUE(unexpected.asked().isEmpty());
+    ASSERT_TRUE(frame->supplies());
+    ASSERT_FALSE(frame->supplies()->isClosed());
+    // A letter in a number cell is refused, and the status line says so.
+    nurse.click(6, "deaschedule");
+    nurse.type("x");
+    nurse.key(Qt::Key_Tab);
+    EXPECT_EQ(
+        frame->microHelp(), QStringLiteral(R"(Schedule: "x" is not a number; the entry was not taken.)"));
+    EXPECT_EQ(nurse.grid().engine().GetItemString(nurse.rowOf(3), u"supplydescription"),
+        QStringLiteral("Amoxil 250 mg"));
+    EXPECT_EQ(nurse.grid().engine().ModifiedCount(), 1);
+
+    // File > Save stores it; the sheet shows what was stored.
+    {
+        rt::ScriptedMessageBoxes boxes;
+        nurse.choose(nurse.menu().m_save);
+        EXPECT_TRUE(boxes.asked().isEmpty());
+    }
+    EXPECT_EQ(stored("supplydescription", 3), QStringLiteral("Amoxil 250 mg"));
+    EXPECT_EQ(stored("supplysize", 5), QStringLiteral("10"));
+    EXPECT_EQ(stored("deaschedule", 6), QStringLiteral("<null>"));
+    EXPECT_EQ(nurse.grid().engine().ModifiedCount(), 0);
+
+    // A save the database refuses says so and keeps the change: another workstation removed the
+    // supply meanwhile.
+    nurse.click(6, "supplydescription");
+    nurse.type("Zofran 4 mg");
+    nurse.key(Qt::Key_Return);
+    ASSERT_TRUE(sqlca.execute(QStringLiteral("DELETE FROM supply WHERE supplykey = 6")));
+    ASSERT_TRUE(sqlca.commit());
+    {
+        rt::ScriptedMessageBoxes boxes;
+        nurse.choose(nurse.menu().m_save);
+        ASSERT_EQ(boxes.asked().size(), 1);
+        EXPECT_TRUE(boxes.asked()[0].text.startsWith(QStringLiteral("Your changes were not saved.")))
+            << boxes.asked()[0].text.toStdString();
+        EXPECT_TRUE(boxes.asked()[0].text.contains(QStringLiteral("Row changed")));
+    }
+    EXPECT_EQ(nurse.grid().engine().ModifiedCount(), 1);
+
+    // One more change; Log Out and Exit asks to save: the refused row stays refused, so the
+    // sheet stays and so does the user. The Data > Refresh drops it (No), then the last change is
+    // saved with Yes at the log-out.
+    {
+        rt::ScriptedMessageBoxes boxes { 1, 1 };
+        nurse.choose(nurse.menu().m_logout_exit);
+        ASSERT_GE(boxes.asked().size(), 1);
+        EXPECT_EQ(boxes.asked()[0].text, QStringLiteral("Do you want to save changes?"));
+    }
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(g_user_id.isEmpty());
+    {
+        rt::ScriptedMessageBoxes boxes { 2 };
+        nurse.choose(nurse.menu().m_refresh);
+        EXPECT_EQ(nurse.grid().engine().RowCount(), 8); // supply 6 is gone
+    }
+    nurse.click(8, "supplysize");
+    nurse.type("12");
+    nurse.key(Qt::Key_Return);
+    {
+        rt::ScriptedMessageBoxes boxes { 1 };
+        nurse.choose(nurse.menu().m_logout_exit);
+        ASSERT_EQ(boxes.asked().size(), 1);
+        EXPECT_EQ(boxes.asked()[0].text, QStringLiteral("Do you want to save changes?"));
+    }
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(stored("supplysize", 8), QStringLiteral("12"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM errorlog WHERE dtkey = 3 AND userkey = 21 AND "
+                                   "errorcodeparm = 'Logged out of Ravelbay.'")),
+        1);
 }
 
 SQLTEST_BACKENDS(InventoryFlowTest);
