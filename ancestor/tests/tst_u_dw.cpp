@@ -425,9 +425,20 @@ TEST_F(GridControl, AnOpenEntryTakesEveryKeyAndTheTypeAheadOnlyUneditedCells)
         for (int r = 1; r <= grid->engine().RowCount(); ++r)
             EXPECT_EQ(text(r, "name"), before[r - 1]) << "row " << r;
     }
-    // Escape in an open entry drops that entry alone: the value stays, the window stays open.
+    // After an entry refused for its type and a click outside the grid, Escape in the next entry
+    // drops that entry alone: the value stays, the window stays open.
+    auto* outside = new u_sle(window, QStringLiteral("sle_outside"));
+    outside->setGeometry(0, 310, 200, 24);
+    outside->show();
+    grid->SetColumn(QStringLiteral("count"));
+    keys(grid, { Qt::Key_X });
+    QTest::mouseClick(outside, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), outside);
+    const QRect cell = grid->visualRect(grid->gridModel()->index(2, grid->gridModel()->sectionOf(u"name")));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(grid->GetColumnName(), QStringLiteral("name"));
     keys(grid, { Qt::Key_Q, Qt::Key_Escape });
-    EXPECT_EQ(text(3, "name"), "abc");
+    EXPECT_EQ(text(3, "name"), QStringLiteral("abc"));
     EXPECT_TRUE(grid->currentEditor() == nullptr || grid->currentEditor()->isHidden());
     EXPECT_EQ(grid->engine().ModifiedCount(), 1);
     EXPECT_TRUE(window->isVisible());
