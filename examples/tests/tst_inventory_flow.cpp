@@ -16,6 +16,7 @@
 #include "platform/object/Events.h"
 #include "platform/object/MessageBox.h"
 #include "platform/sql/tests/SqlTestDatabase.h"
+#include "platform/window/WindowOpen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -325,6 +326,12 @@ TEST_P(InventoryFlowTest, ANurseTypesCorrectsCancelsSavesAndLogsOut)
     nurse.click(8, "supplysize");
     nurse.type("12");
     nurse.key(Qt::Key_Return);
+    // Coming back from another window refreshes the sheet, and the change stays.
+    {
+        rt::ScriptedResponseWindows closeIt;
+        nurse.choose(nurse.menu().m_find);
+    }
+    EXPECT_EQ(nurse.grid().engine().GetItemString(nurse.rowOf(8), u"supplysize"), QStringLiteral("12"));
     {
         rt::ScriptedMessageBoxes boxes { 1 };
         nurse.choose(nurse.menu().m_logout_exit);
