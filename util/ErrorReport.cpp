@@ -36,8 +36,6 @@ std::vector<ErrorReport::Line> ErrorReport::lines(
             if (!status->sqlreturndata.isEmpty())
                 out.push_back({ QStringLiteral("Returned"), status->sqlreturndata });
         }
-        if (!record.connection_lost.isEmpty())
-            out.push_back({ QStringLiteral("Connection"), record.connection_lost });
         if (const sql::Transaction* trans = record.trans) {
             out.push_back({ QStringLiteral("DBMS"), trans->DBMS });
             out.push_back({ QStringLiteral("Database"), trans->Database });
@@ -54,6 +52,8 @@ std::vector<ErrorReport::Line> ErrorReport::lines(
     } else {
         out.push_back({ QStringLiteral("Kind"), record.error_kind.value_or(QStringLiteral("(none)")) });
     }
+    if (!record.connection_lost.isEmpty())
+        out.push_back({ QStringLiteral("Connection"), record.connection_lost });
     if (!record.display_text.trimmed().isEmpty())
         out.push_back({ QStringLiteral("Advice"), record.display_text.trimmed() });
     return out;

@@ -4,9 +4,10 @@
 // standard error. It opens with a heading (the application and the date and time of the error in
 // the workstation's date format), then one labelled line per detail:
 //  - "sql": the message and script of the report, the database's own error text and code, the
-//    statement's SQL code and rows, why a lost connection could not be re-established (when it
-//    was lost), the DBMS, database, server and connection parameters (password values masked);
+//    statement's SQL code and rows, the DBMS, database, server and connection parameters (password
+//    values masked);
 //  - "system": the run time's error object (text, number, window, object, event, line);
+//  - why a lost connection could not be re-established, when it was lost;
 //  - the advice text of the record, when there is one.
 // Nothing is cut: a value of several lines keeps them all.
 
