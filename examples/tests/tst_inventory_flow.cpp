@@ -3,17 +3,23 @@
 // the real windows, and what it leaves in the database, the registry store and the files.
 #include "examples/inventory/InventoryFlow.h"
 #include "examples/inventory/InventorySetup.h"
+#include "examples/inventory/w_supplies.h"
 
 #include "util/LoginCheck.h"
 #include "util/f_get_registry_setting.h"
 #include "util/globals.h"
+#include "util/windows/wr_error_handler.h"
 
 #include "platform/object/Events.h"
 #include "platform/profile/Profile.h"
 #include "platform/sql/tests/SqlTestDatabase.h"
+#include "platform/window/ButtonControls.h"
+#include "platform/window/TextControls.h"
+#include "platform/window/WindowOpen.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -190,6 +196,40 @@ TEST_P(InventoryFlowTest, ADatabaseThatRefusesWritingFailsTheStepAndSaysWhy)
         "Ravelbay will close now: the login could not be completed because of a database error.")))
         << login.toStdString();
     EXPECT_TRUE(said.contains(refusal)) << said.toStdString();
+}
+
+// The database file deleted while the supplies are shown: the next retrieve (Refresh) says so in
+// the error window, naming the file, rather than showing the rows of a file nobody will open
+// again; the window's Details say why the connection could not be re-established.
+TEST_P(InventoryFlowTest, ARefreshAfterTheDatabaseFileWasDeletedSaysSo)
+{
+    if (GetParam() != sqltest::Kind::Sqlite)
+        GTEST_SKIP() << "a server database has no file to delete";
+    m_db->configure(sqlca);
+    ASSERT_TRUE(sqlca.connect()) << sqlca.SQLErrText.toStdString();
+    QPointer<w_supplies> sheet(new w_supplies);
+    rt::Open(sheet);
+    ASSERT_EQ(sheet->retrieved(), 9);
+    ASSERT_TRUE(QFile::remove(sqlca.Database));
+
+    QString shown, report;
+    rt::ScriptedResponseWindows script { [&](rt::Window* w) {
+        auto* window = qobject_cast<wr_error_handler*>(w);
+        ASSERT_NE(window, nullptr);
+        rt::trigger_event(window->cb_details, "clicked");
+        shown = window->dw_system->engine().GetItemString(1, u"errortext").value_or(QString());
+        report = window->mle_report->Text();
+        rt::trigger_event(window->cb_ignore, "clicked");
+    } };
+    sheet->ue_refresh();
+
+    EXPECT_EQ(script.opened(), QStringList({ "wr_error_handler" }));
+    EXPECT_TRUE(shown.contains(QStringLiteral("The database file %1 was deleted").arg(sqlca.Database)))
+        << shown.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Connection: Database connection lost (12541 - ")))
+        << report.toStdString();
+    EXPECT_FALSE(QFile::exists(sqlca.Database));
+    rt::Close(sheet);
 }
 
 SQLTEST_BACKENDS(InventoryFlowTest);
