@@ -86,7 +86,12 @@ wr_change_pw* changePassword(const QString& parm)
 
 } // namespace
 
+// A login opens it for a reset password: the demonstration user's active password is made one.
 RT_GALLERY_WINDOW("wr_change_pw_login", [] {
+    galleryDemoDatabase();
+    sqlca.execute(
+        QStringLiteral("UPDATE uservalidation SET resetpw = 'Y' WHERE userkey = 2 AND status = 'A'"));
+    sqlca.commit();
     return changePassword(ChangePasswordParm::forLogin(2, QStringLiteral("stored"), QStringLiteral("10002")));
 });
 RT_GALLERY_WINDOW("wr_change_pw_tolvex",
