@@ -184,9 +184,19 @@ QWidget* printRange()
     return new wr_print;
 }
 
+// A workstation that has its fax driver and three recipients; shown in the fields once the
+// gallery has opened it (its open reads the workstation's settings).
 QWidget* faxSetup()
 {
-    return new wr_fax_setup;
+    auto* window = new wr_fax_setup;
+    QMetaObject::invokeMethod(
+        window,
+        [window] {
+            window->sle_fax->setText(QStringLiteral("Office Fax,faxdrv,FAX1:"));
+            window->sle_recipients->setText(QStringLiteral("3"));
+        },
+        Qt::QueuedConnection);
+    return window;
 }
 
 QWidget* recipients()
