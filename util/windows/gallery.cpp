@@ -112,7 +112,12 @@ wr_change_pw* changePassword(const QString& parm)
 
 } // namespace
 
+// A login opens it for a reset password: the demonstration user's active password is made one.
 RT_GALLERY_WINDOW("wr_change_pw_login", [] {
+    galleryDemoDatabase();
+    sqlca.execute(
+        QStringLiteral("UPDATE uservalidation SET resetpw = 'Y' WHERE userkey = 2 AND status = 'A'"));
+    sqlca.commit();
     return changePassword(ChangePasswordParm::forLogin(2, QStringLiteral("stored"), QStringLiteral("10002")));
 });
 RT_GALLERY_WINDOW("wr_change_pw_tolvex",
@@ -206,9 +211,19 @@ QWidget* printRange()
     return new wr_print;
 }
 
+// A workstation that has its fax driver and three recipients; shown in the fields once the
+// gallery has opened it (its open reads the workstation's settings).
 QWidget* faxSetup()
 {
-    return new wr_fax_setup;
+    auto* window = new wr_fax_setup;
+    QMetaObject::invokeMethod(
+        window,
+        [window] {
+            window->sle_fax->setText(QStringLiteral("Office Fax,faxdrv,FAX1:"));
+            window->sle_recipients->setText(QStringLiteral("3"));
+        },
+        Qt::QueuedConnection);
+    return window;
 }
 
 QWidget* recipients()
