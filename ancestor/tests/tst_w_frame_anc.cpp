@@ -698,7 +698,8 @@ TEST_P(FrameTest, AType19HandOverMustLogOutFirstButAFrameWithoutASessionAlwaysCl
     EXPECT_EQ(boxes.asked().at(0).title, frame->windowTitle());
     EXPECT_FALSE(g_messagebox_open);
 
-    // A start that failed never logged anybody in: the frame closes, also with a refusing hook.
+    // A start that failed never logged anybody in: the frame closes, also with a refusing hook,
+    // and says why before it does.
     iniDatabase({ "nodriver", "", "", "", "", "" });
     g_display_terminal_user = 2;
     sqlca.disconnect();
@@ -708,7 +709,11 @@ TEST_P(FrameTest, AType19HandOverMustLogOutFirstButAFrameWithoutASessionAlwaysCl
     rt::processPostedEvents();
     EXPECT_FALSE(m_frame->sessionStarted());
     EXPECT_FALSE(m_frame->isVisible());
-    EXPECT_EQ(boxes.asked().size(), 1);
+    ASSERT_EQ(boxes.asked().size(), 2);
+    EXPECT_TRUE(boxes.asked().at(1).text.contains(
+        QStringLiteral("will close now: the start-up could not be completed because of a database error.\n\n"
+                       "Error connecting to the database. (12541) Database interface \"nodriver\"")))
+        << boxes.asked().at(1).text.toStdString();
 }
 
 TEST_P(FrameTest, LogOutLinesOnlyWhenSomebodyWasLoggedIn)

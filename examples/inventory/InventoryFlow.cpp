@@ -12,6 +12,7 @@
 #include "sorvane/wr_filter.h"
 #include "sorvane/wr_find.h"
 #include "sorvane/wr_sort.h"
+#include "util/RoutedErrors.h"
 #include "util/f_set_registry_setting.h"
 #include "util/globals.h"
 #include "util/windows/LoginPanel.h"
@@ -199,11 +200,19 @@ bool InventoryFlow::runThrough(const QString& last)
         { "log-out", &InventoryFlow::logOut },
     };
     // A window the steps do not expect (an error window, say) is closed through its close box
-    // rather than waiting for a user who is not there; the step then fails on what it finds.
+    // rather than waiting for a user who is not there. A step in which a database error was
+    // reported fails on it, whatever else it saw: the router has written the error in full to
+    // standard error.
     rt::ScriptedResponseWindows unexpected;
     for (const auto& [name, step] : steps) {
+        const int reportsBefore = RoutedErrors::count();
         QString line;
-        const bool ok = (this->*step)(line);
+        bool ok = (this->*step)(line);
+        if (RoutedErrors::count() > reportsBefore) {
+            ok = false;
+            line = QStringLiteral("a database error was reported: %1 (%2)")
+                       .arg(RoutedErrors::last().value_or(RoutedErrors::Report {}).summary, line);
+        }
         m_sink(QStringLiteral("%1: %2%3")
                    .arg(QLatin1String(name), ok ? QString() : QStringLiteral("FAILED "), line));
         if (!ok)

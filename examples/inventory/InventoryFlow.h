@@ -6,7 +6,8 @@
 // the scanner window, the grid printed to a PDF file and the log-out. Dialogs and message boxes are played
 // through the window layer's scripting seams, so the real windows run and nobody needs to be at the keyboard.
 // One line per step goes to the sink ("<step>: <what happened>"); the flow stops at the first
-// step that fails and says why ("<step>: FAILED <reason>").
+// step that fails and says why ("<step>: FAILED <reason>"). A step in which a database error was
+// reported fails on it; the error itself is on standard error.
 //
 // The run needs prepareInventory (InventorySetup.h) first and an application object.
 

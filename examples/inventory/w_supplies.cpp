@@ -1,8 +1,9 @@
 #include "examples/inventory/w_supplies.h"
 
+#include "ancestor/FrameMicrohelp.h"
+#include "util/f_sqlerror.h"
 #include "util/globals.h"
 
-#include "platform/core/ErrorObject.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/Definition.h"
 #include "platform/object/Factory.h"
@@ -100,22 +101,20 @@ qint32 w_supplies::ue_save()
     grid::DataGrid& g = dw_anc->engine();
     if (g.ModifiedCount() == 0 && g.DeletedCount() == 0)
         return ii_rc;
-    // The grid reports a statement that fails through the error object (and rolls back); the
-    // statuses stay until the commit went through, so nothing is lost when it does not.
-    rt::error() = rt::ErrorObject();
-    QString why;
-    if (g.Update(false) != 1)
-        why = rt::error().ObjectEvent == u"DBError" ? rt::error().Text
-                                                    : QStringLiteral("The database did not take them.");
-    else if (!sqlca.commit())
-        why = sqlca.SQLErrText;
-    if (why.isEmpty()) {
-        g.resetUpdate();
-        return ii_rc = 1;
+    // A statement that fails is reported by the grid (the error window, with the database's own
+    // text) and rolled back; a commit that fails is reported here. The statuses stay until the
+    // commit went through, so the changes stay on the screen to be saved again.
+    if (g.Update(false) == 1) {
+        if (sqlca.commit()) {
+            g.resetUpdate();
+            return ii_rc = 1;
+        }
+        f_sqlerror(
+            sqlca, QStringLiteral("COMMIT Error after Updating Supply table."), QStringLiteral("ue_save"));
+        sqlca.rollback();
     }
-    sqlca.rollback();
-    rt::MessageBox(
-        is_title, QStringLiteral("Your changes were not saved.\r\n\r\n") + why, rt::Icon::StopSign);
+    showFrameMicrohelp(
+        QStringLiteral("Your changes were not saved; they are still shown and can be saved again."));
     return ii_rc = 0;
 }
 

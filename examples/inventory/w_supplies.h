@@ -7,7 +7,8 @@
 //
 // A user changes a supply's description, size and schedule in the grid (the key and the lot's
 // fields are shown only). Saving writes them to the supply table and commits; a save that
-// cannot store says why and keeps the changes. The refresh on coming back to the sheet never
+// cannot store reports the database's error (the error window), says on the status line that the
+// changes were not saved, and keeps them. The refresh on coming back to the sheet never
 // reads over unsaved changes; the menu's Refresh asks to save them first.
 
 #include "ancestor/w_sheet_anc.h"

@@ -11,11 +11,15 @@
 #include "util/LoginCheck.h"
 #include "util/f_get_registry_setting.h"
 #include "util/globals.h"
+#include "util/windows/wr_error_handler.h"
 
 #include "platform/gridview/GridModel.h"
 #include "platform/object/Events.h"
 #include "platform/object/MessageBox.h"
+#include "platform/profile/Profile.h"
 #include "platform/sql/tests/SqlTestDatabase.h"
+#include "platform/window/ButtonControls.h"
+#include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
 
 #include <QApplication>
@@ -23,9 +27,14 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 // Texts as texts in the failure messages.
 void PrintTo(const QString& text, std::ostream* out)
@@ -291,30 +300,40 @@ TEST_P(InventoryFlowTest, ANurseTypesCorrectsCancelsSavesAndLogsOut)
     EXPECT_EQ(nurse.grid().engine().ModifiedCount(), 0);
 
     // A save the database refuses says so and keeps the change: another workstation removed the
-    // supply meanwhile.
+    // supply meanwhile. The error window shows the database's reason; the user goes on (Ignore).
     nurse.click(6, "supplydescription");
     nurse.type("Zofran 4 mg");
     nurse.key(Qt::Key_Return);
     ASSERT_TRUE(sqlca.execute(QStringLiteral("DELETE FROM supply WHERE supplykey = 6")));
     ASSERT_TRUE(sqlca.commit());
+    QStringList errors;
+    const auto ignore = [&errors](rt::Window* w) {
+        auto* window = qobject_cast<wr_error_handler*>(w);
+        ASSERT_NE(window, nullptr);
+        errors << window->dw_system->engine().GetItemString(1, u"errortext").value_or(QString());
+        rt::trigger_event(window->cb_ignore, "clicked");
+    };
     {
-        rt::ScriptedMessageBoxes boxes;
+        rt::ScriptedResponseWindows script { ignore };
         nurse.choose(nurse.menu().m_save);
-        ASSERT_EQ(boxes.asked().size(), 1);
-        EXPECT_TRUE(boxes.asked()[0].text.startsWith(QStringLiteral("Your changes were not saved.")))
-            << boxes.asked()[0].text.toStdString();
-        EXPECT_TRUE(boxes.asked()[0].text.contains(QStringLiteral("Row changed")));
     }
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("Row changed between retrieve and update")))
+        << errors[0].toStdString();
+    EXPECT_EQ(frame->microHelp(),
+        QStringLiteral("Your changes were not saved; they are still shown and can be saved again."));
     EXPECT_EQ(nurse.grid().engine().ModifiedCount(), 1);
+    EXPECT_TRUE(unexpected.asked().isEmpty());
 
-    // One more change; Log Out and Exit asks to save: the refused row stays refused, so the
-    // sheet stays and so does the user. The Data > Refresh drops it (No), then the last change is
-    // saved with Yes at the log-out.
+    // Log Out and Exit asks to save; Yes meets the same refusal, so the sheet stays open and the
+    // user stays logged in. Data > Refresh then drops the change (No) and reads the supplies anew.
     {
-        rt::ScriptedMessageBoxes boxes { 1, 1 };
+        rt::ScriptedMessageBoxes boxes { 1 };
+        rt::ScriptedResponseWindows script { ignore };
         nurse.choose(nurse.menu().m_logout_exit);
-        ASSERT_GE(boxes.asked().size(), 1);
+        ASSERT_EQ(boxes.asked().size(), 1);
         EXPECT_EQ(boxes.asked()[0].text, QStringLiteral("Do you want to save changes?"));
+        EXPECT_EQ(script.opened(), QStringList { QStringLiteral("wr_error_handler") });
     }
     EXPECT_TRUE(frame->isVisible());
     EXPECT_FALSE(g_user_id.isEmpty());
@@ -345,6 +364,164 @@ TEST_P(InventoryFlowTest, ANurseTypesCorrectsCancelsSavesAndLogsOut)
         1);
 }
 
+// A database that refuses writing: the login step fails on the database error it met, with the
+// database's own text, the user was told that the application closes and why, and the error is
+// on standard error in full.
+TEST_P(InventoryFlowTest, ADatabaseThatRefusesWritingFailsTheStepAndSaysWhy)
+{
+    sql::Transaction t;
+    m_db->configure(t);
+    const bool sqlite = GetParam() == sqltest::Kind::Sqlite;
+    ASSERT_EQ(profile::SetProfileString(g_ini_file, QStringLiteral("database"), QStringLiteral("dbparm"),
+                  sqlite ? QStringLiteral("QSQLITE_OPEN_READONLY")
+                         : t.DBParm + QStringLiteral(";options='-c default_transaction_read_only=on'")),
+        1);
+    const QString refusal = sqlite ? QStringLiteral("attempt to write a readonly database")
+                                   : QStringLiteral("read-only transaction");
+    m_settings.userId = QStringLiteral("pharmacist");
+    m_settings.password = QStringLiteral("Shelf-2026");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(runFlow());
+    const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(steps(), QStringList({ "start", "login FAILED" }));
+    const QString login = m_lines.value(1);
+    EXPECT_TRUE(login.startsWith(QStringLiteral("login: FAILED a database error was reported: ")))
+        << login.toStdString();
+    EXPECT_TRUE(login.contains(refusal)) << login.toStdString();
+    EXPECT_TRUE(login.contains(QStringLiteral(
+        "Ravelbay will close now: the login could not be completed because of a database error.")))
+        << login.toStdString();
+    EXPECT_TRUE(said.contains(refusal)) << said.toStdString();
+}
+
+// The database file deleted while the supplies are shown: the next retrieve (Refresh) says so in
+// the error window, naming the file, rather than showing the rows of a file nobody will open
+// again; the window's Details say why the connection could not be re-established.
+TEST_P(InventoryFlowTest, ARefreshAfterTheDatabaseFileWasDeletedSaysSo)
+{
+    if (GetParam() != sqltest::Kind::Sqlite)
+        GTEST_SKIP() << "a server database has no file to delete";
+    m_db->configure(sqlca);
+    ASSERT_TRUE(sqlca.connect()) << sqlca.SQLErrText.toStdString();
+    QPointer<w_supplies> sheet(new w_supplies);
+    rt::Open(sheet);
+    ASSERT_EQ(sheet->retrieved(), 9);
+    ASSERT_TRUE(QFile::remove(sqlca.Database));
+
+    QString shown, report;
+    rt::ScriptedResponseWindows script { [&](rt::Window* w) {
+        auto* window = qobject_cast<wr_error_handler*>(w);
+        ASSERT_NE(window, nullptr);
+        rt::trigger_event(window->cb_details, "clicked");
+        shown = window->dw_system->engine().GetItemString(1, u"errortext").value_or(QString());
+        report = window->mle_report->Text();
+        rt::trigger_event(window->cb_ignore, "clicked");
+    } };
+    sheet->ue_refresh();
+
+    EXPECT_EQ(script.opened(), QStringList({ "wr_error_handler" }));
+    EXPECT_TRUE(shown.contains(QStringLiteral("The database file %1 was deleted").arg(sqlca.Database)))
+        << shown.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Connection: Database connection lost (12541 - ")))
+        << report.toStdString();
+    EXPECT_FALSE(QFile::exists(sqlca.Database));
+    rt::Close(sheet);
+}
+
 SQLTEST_BACKENDS(InventoryFlowTest);
+
+#ifdef INVENTORY_PATH
+// The program itself, run as it is run without a display, on a database file nobody may write
+// (the database of an installation prepared as the program prepares it, then made read-only; a
+// test that runs as root runs the program as "nobody", since root writes any file). A database
+// error ends the run with the error in full on standard error and a failing status: in the flow,
+// and in a start-up with nobody to answer the error window (an entry of an earlier run waits to
+// be replayed into the error log), which would otherwise wait for ever.
+class InventoryProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() == 0 && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            GTEST_SKIP() << "runs as root without setpriv: cannot run the program as a user the file refuses";
+        ASSERT_TRUE(m_dir.isValid());
+        QString error;
+        ASSERT_TRUE(prepareInventory(m_dir.path(), InventoryDatabase::sqliteIn(m_dir.path()), error))
+            << error.toStdString();
+        qunsetenv("QUORVANTA_REGISTRY");
+    }
+
+    struct Outcome {
+        int status = -1; // -1: did not end by itself
+        QString out, err;
+    };
+
+    // Makes the database read-only and runs the program on the installation.
+    Outcome run(const QStringList& arguments)
+    {
+        const QString db = m_dir.filePath(QStringLiteral("inventory.db"));
+        for (const char* side : { "-wal", "-shm" })
+            QFile::remove(db + QLatin1String(side));
+        QStringList command { QStringLiteral(INVENTORY_PATH) };
+        if (::geteuid() == 0) {
+            const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+            QProcess::execute(
+                QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("nobody"), m_dir.path() });
+            QFile::setPermissions(m_dir.path(),
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                    | QFileDevice::ReadOther | QFileDevice::ExeOther);
+            command = QStringList { setpriv, QStringLiteral("--reuid=nobody"),
+                QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups") }
+                + command;
+        }
+        EXPECT_TRUE(QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), m_dir.path());
+        process.setProcessEnvironment(env);
+        process.start(command.takeFirst(),
+            command + arguments + QStringList { QStringLiteral("--folder"), m_dir.path() });
+        Outcome r;
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+        } else if (process.exitStatus() == QProcess::NormalExit) {
+            r.status = process.exitCode();
+        }
+        r.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        r.err = QString::fromLocal8Bit(process.readAllStandardError());
+        return r;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(InventoryProgram, ADatabaseErrorEndsAnUnattendedRunWithTheErrorAndAFailingStatus)
+{
+    const QString refusal = QStringLiteral("attempt to write a readonly database");
+    {
+        SCOPED_TRACE("the flow");
+        const Outcome r = run({ QStringLiteral("--flow") });
+        EXPECT_EQ(r.status, 1) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("login: FAILED a database error was reported: ")))
+            << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Database error: ") + refusal)) << r.err.toStdString();
+    }
+    {
+        SCOPED_TRACE("the start-up of the program, nobody at the screen");
+        QFile offline(m_dir.filePath(QStringLiteral("offline.log")));
+        ASSERT_TRUE(offline.open(QIODevice::WriteOnly));
+        offline.write("[errorlog]\r\nerrorkey=1\r\ndtkey=3\r\nerrordate=2026-01-05 07:59:00\r\nuserkey=\r\n"
+                      "systemparm=Startup\r\nsubsystemparm=w_inventory_frame\r\ncomponentparm=ue_connect\r\n"
+                      "subcomponentparm=\r\nerrorcodeparm=written while the database was away\r\n");
+        offline.close();
+        const Outcome r = run({});
+        EXPECT_EQ(r.status, 1) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Database error: ") + refusal)) << r.err.toStdString();
+    }
+}
+#endif
 
 } // namespace

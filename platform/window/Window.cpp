@@ -5,6 +5,8 @@
 #include "platform/object/KeyCodes.h"
 #include "platform/object/KeyState.h"
 #include "platform/object/Message.h"
+#include "platform/object/ObjectIdentity.h"
+#include "platform/object/Unattended.h"
 #include "platform/object/Yield.h"
 #include "platform/window/ControlSupport.h"
 #include "platform/window/Frame.h"
@@ -267,6 +269,12 @@ void Window::accept()
 void Window::reject()
 {
     QWidget::close();
+}
+
+void Window::answerForNobody()
+{
+    tellStandardError(QStringLiteral("window \"%1\" (%2) closed unanswered: nobody can answer here")
+                          .arg(windowTitle(), ClassName(this)));
 }
 
 bool Window::event(QEvent* event)

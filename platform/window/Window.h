@@ -112,6 +112,10 @@ public:
     void accept() override;
     void reject() override;
 
+    // A modal window opened where nobody can answer it (WindowOpen.h): says so on standard
+    // error. A window that has a fitting answer for that case gives it here.
+    virtual void answerForNobody();
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

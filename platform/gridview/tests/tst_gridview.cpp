@@ -2,6 +2,7 @@
 // the in-place edit pipeline's result codes, and clicks with the row and object under the pointer.
 #include "platform/gridview/GridModel.h"
 #include "platform/gridview/GridView.h"
+#include "platform/object/Unattended.h"
 
 #include "platform/grid/Definition.h"
 #include "platform/object/MessageBox.h"
@@ -643,6 +644,7 @@ protected:
 
 private:
     QPointer<QWidget> m_covered;
+    const rt::TestPlaysUser m_playing; // the boxes wait for this user, offscreen too
 };
 
 // A window with the grid and a field beside it, so the focus can leave the grid within the window.
