@@ -73,6 +73,7 @@ TTolvexDlg::TTolvexDlg(QWidget* parent, const QString& program)
     loginButton = button(this, "&Login", dlu(this, 92, 108, 68, 24));
     loginButton->setDefault(true);
     exitButton = button(this, "&Exit", dlu(this, 185, 108, 68, 24));
+    exitButton->setAutoDefault(false); // focused, it still leaves Enter to the next step
     connect(findButton, &QPushButton::clicked, this, &TTolvexDlg::CmFindNodes);
     connect(runButton, &QPushButton::clicked, this, &TTolvexDlg::CmRunScript);
     connect(manualButton, &QPushButton::clicked, this, &TTolvexDlg::CmManualSend);
@@ -130,8 +131,15 @@ void TTolvexDlg::CmLogin()
     marker.Remove();
     if (loggedIn) {
         comportButton->setEnabled(true);
+        NextStep(comportButton);
         loginButton->setEnabled(false);
     }
+}
+
+void TTolvexDlg::NextStep(QPushButton* step)
+{
+    step->setDefault(true);
+    step->setFocus();
 }
 
 unsigned char TTolvexDlg::CheckComPort(int port)
@@ -149,6 +157,7 @@ void TTolvexDlg::SetPortButtons(bool valid)
     findButton->setEnabled(valid);
     runButton->setEnabled(valid);
     manualButton->setEnabled(valid);
+    NextStep(valid ? findButton : comportButton);
 }
 
 void TTolvexDlg::CmComPort()

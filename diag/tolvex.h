@@ -4,7 +4,9 @@
 //
 // States: logged out (Login, Exit) -> logged in, no valid port (Com Port Options, Exit) -> logged in
 // with a valid port (Com Port Options, Find Nodes, Run Script, Manually Send Data, Exit). A port test
-// that fails returns to the second state; Login stays disabled once it succeeded.
+// that fails returns to the second state; Login stays disabled once it succeeded. The default button
+// (Enter) is the next step of that walk: Login, then Com Port Options, then Find Nodes; Exit never is,
+// so an Enter too many never ends the program.
 //
 // Login (made safe): the marker "p.bin" in the current directory counts only when the password program
 // "tolvexpw.exe" (beside the program, else on PATH) was started, has ended, and the marker was made
@@ -70,6 +72,8 @@ signals:
 
 private:
     void SetPortButtons(bool valid);
+    // The default button, with the focus.
+    void NextStep(QPushButton* step);
 };
 
 class TTolvexFrame : public QWidget {

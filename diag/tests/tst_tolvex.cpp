@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -345,6 +346,53 @@ TEST_F(TolvexTest, PortTestsDriveTheButtonsAndFindNodes)
     });
     d.CmFindNodes();
     EXPECT_TRUE(chosen.isEmpty());
+}
+
+// The technician logs in with the mouse and goes on with Enter: each Enter takes the next step (Com
+// Port Options, then Find Nodes) and none of them ends the program, as Exit would.
+TEST_F(TolvexTest, EnterTakesTheNextStepAndNeverExits)
+{
+    CabsimProcess sim;
+    ASSERT_TRUE(sim.Start({ "--nodes", "16000101", "--baud", "0" }));
+    TestPorts::Install({ { 1, sim.path } });
+    passwordProgram("#!/bin/sh\necho ok > p.bin\n");
+    TTolvexFrame frame(new TTolvexDlg(nullptr, program));
+    TTolvexDlg& d = *frame.Client();
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    auto enter = [&frame] {
+        frame.activateWindow(); // back from the last dialog, as the window manager does
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Return);
+    };
+
+    QTest::mouseClick(d.loginButton, Qt::LeftButton);
+    ASSERT_EQ(state(d), kLoggedIn);
+    bool portDialog = false;
+    hooks.onNextModalOf<tolvexComPort>([&](tolvexComPort* dlg) {
+        portDialog = true;
+        QTest::keyClick(dlg, Qt::Key_Return); // OK on Com 1
+    });
+    enter();
+    EXPECT_TRUE(portDialog);
+    ASSERT_EQ(state(d), kPortValid);
+    EXPECT_TRUE(frame.isVisible());
+
+    bool search = false;
+    hooks.onNextModalOf<tolvexFindDlg>([&](tolvexFindDlg* find) {
+        search = true;
+        whenReady(
+            find, [find] { return !find->Working() && find->rangeCtrl->text() == "Done."; },
+            [find] { find->abortButton->click(); });
+    });
+    enter();
+    EXPECT_TRUE(search);
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_FALSE(d.exitButton->isDefault());
+    EXPECT_FALSE(d.exitButton->autoDefault());
 }
 
 TEST(TolvexComPort, ShowsTheCurrentPortAndWritesOnlyOnOk)
