@@ -8,6 +8,10 @@
 // (Enter) is the next step of that walk: Login, then Com Port Options, then Find Nodes; Exit never is,
 // so an Enter too many never ends the program.
 //
+// A script run closes itself at its end; its result (what passed, what failed, how it ended) comes up
+// over this dialog until the technician closes it. After a node search, the nodes it found are told
+// with the result of the test run of the chosen one.
+//
 // Login (made safe): the marker "p.bin" in the current directory counts only when the password program
 // "tolvexpw.exe" (beside the program, else on PATH) was started, has ended, and the marker was made
 // while it ran (LoginMarker); the marker is deleted once read. A marker planted before the start,
@@ -23,6 +27,7 @@
 
 class QLabel;
 class QPushButton;
+class tolvexScriptRunDlg;
 
 class TTolvexDlg : public QDialog {
     Q_OBJECT
@@ -53,6 +58,7 @@ public:
     QLabel* versionText;
     int comPort = 1;
     unsigned char IscomPortValid = 0;
+    QString lastSearch; // the nodes the last node search found, for the result of its test run
     QString iniFileName;
     QString programPath;
 
@@ -72,6 +78,9 @@ signals:
 
 private:
     void SetPortButtons(bool valid);
+    // The result of a run that has ended, if a line of it ran.
+    void ShowRunResult(
+        const tolvexScriptRunDlg& runner, const QString& name, const QString& more = QString());
     // The default button, with the focus.
     void NextStep(QPushButton* step);
 };
