@@ -40,6 +40,12 @@
 #include <list>
 #include <memory>
 
+// Readable failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace {
 
 void writeFile(const QString& path, const QByteArray& text, bool executable = false)
@@ -332,7 +338,11 @@ TEST_F(TolvexTest, PortTestsDriveTheButtonsAndFindNodes)
                     runnerTitle = runner->nameCtrl->text();
                     runnerInput = runner->inputCtrl->text();
                     runnerReady = runner->parser && runner->parser->IsReady() && !runner->ended;
-                    runner->HandleAbortButton();
+                    // Aborted in the pause of three seconds after its first lines, once they are done.
+                    whenReady(
+                        runner,
+                        [runner] { return runner->state == 1 && runner->parser->CommandsOnTheBus() == 0; },
+                        [runner] { runner->HandleAbortButton(); });
                 });
                 find->nodesBox->setCurrentRow(1);
                 find->runButton->click();
@@ -343,6 +353,11 @@ TEST_F(TolvexTest, PortTestsDriveTheButtonsAndFindNodes)
     EXPECT_EQ(runnerTitle, "Found Address Test");
     EXPECT_EQ(runnerInput, "Input File: built-in test of node 2a000606");
     EXPECT_TRUE(runnerReady); // the runner reached the simulated cabinet, not a port of this machine
+    // The test run's result, with what the search found, stays over the main window.
+    ASSERT_EQ(boxes.asked().size(), 3);
+    EXPECT_EQ(boxes.asked()[2].text,
+        "Found Address Test of node 2a000606: aborted.\n\nCommands carried out: 1. Failed: 0.\n\n"
+        "Nodes found by the search: 16000101 2a000606.");
 
     // Closing the search without a choice opens no test run.
     chosen.clear();
