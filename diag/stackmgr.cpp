@@ -108,39 +108,45 @@ void tolvexConnectionManager::NewAddressFound(std::uint32_t address)
     OpenConnection(address);
 }
 
-// A failed open shows no box (the layer is built without notification); the owner hears of it.
-void tolvexConnectionManager::ConnectionOpened(std::uint32_t address)
+// The ends of the layer's own requests. A failed open shows no box (the layer is built without
+// notification); the owner hears of it. A close counts whether or not the node answered it, and a
+// request for the state a connection is already in puts nothing on the line: neither tells of the node.
+void tolvexConnectionManager::Ended(std::uint32_t address, CommandOutcome::Result result, bool fromNode)
 {
-    noteAnswer(address, true);
-    if (auto o = lines.Take(nullptr, address, CommandOutcome::Result::Passed, {}))
-        lines.Tell(*o);
-}
-
-void tolvexConnectionManager::ConnectionAlreadyOpen(std::uint32_t address)
-{
-    ConnectionClosed(address); // nothing went on the line
-}
-
-void tolvexConnectionManager::ConnectionOpenFailed(std::uint32_t address)
-{
-    noteAnswer(address, false);
-    if (auto o = lines.Take(nullptr, address, CommandOutcome::Result::NoAnswer,
-            "within " + seconds(KivManager::kConnectTimeoutMs))) {
-        EmitToStatusLog("error", o->Describe().toStdString());
+    if (fromNode)
+        noteAnswer(address, result == CommandOutcome::Result::Passed);
+    const std::string reason
+        = result == CommandOutcome::Result::Passed ? "" : "within " + seconds(KivManager::kConnectTimeoutMs);
+    if (auto o = lines.Take(nullptr, address, result, reason)) {
+        if (o->failed())
+            EmitToStatusLog("error", o->Describe().toStdString());
         lines.Tell(*o);
     }
 }
 
+void tolvexConnectionManager::ConnectionOpened(std::uint32_t address)
+{
+    Ended(address, CommandOutcome::Result::Passed, true);
+}
+
+void tolvexConnectionManager::ConnectionAlreadyOpen(std::uint32_t address)
+{
+    Ended(address, CommandOutcome::Result::Passed, false);
+}
+
+void tolvexConnectionManager::ConnectionOpenFailed(std::uint32_t address)
+{
+    Ended(address, CommandOutcome::Result::NoAnswer, true);
+}
+
 void tolvexConnectionManager::ConnectionClosed(std::uint32_t address)
 {
-    // A close counts whether or not the node answered it: it tells nothing of the node.
-    if (auto o = lines.Take(nullptr, address, CommandOutcome::Result::Passed, {}))
-        lines.Tell(*o);
+    Ended(address, CommandOutcome::Result::Passed, false);
 }
 
 void tolvexConnectionManager::ConnectionAlreadyClosed(std::uint32_t address)
 {
-    ConnectionClosed(address);
+    Ended(address, CommandOutcome::Result::Passed, false);
 }
 
 tolvexInventoryManager::tolvexInventoryManager(

@@ -80,6 +80,10 @@ public:
     bool notify;
     QWidget* parentWindow;
     SentLines lines;
+
+private:
+    // fromNode: the node's answer, or its silence, decided the end.
+    void Ended(std::uint32_t address, CommandOutcome::Result result, bool fromNode);
 };
 
 class tolvexInventoryManager : public kivwin::KivInventoryManagerApp {
