@@ -6,8 +6,10 @@
 
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/Definition.h"
+#include "platform/object/Events.h"
 #include "platform/object/Factory.h"
 #include "platform/object/MessageBox.h"
+#include "platform/window/ControlSupport.h"
 
 namespace {
 
@@ -38,6 +40,10 @@ const char* const kDefinition = R"json({
     { "type": "text", "name": "expirationdate_t", "band": "header", "properties": { "text": "Expires" } }
   ] })json";
 
+// The area the sheet is drawn for; its grid fills it but for a margin of 8.
+constexpr qint32 kDesignWidth = 720;
+constexpr qint32 kDesignHeight = 400;
+
 } // namespace
 
 RT_REGISTER_CLASS(w_supplies);
@@ -48,15 +54,20 @@ w_supplies::w_supplies(QWidget* parent)
     if (!grid::DefinitionRegistry::find(QStringLiteral("d_supply_lots")))
         grid::DefinitionRegistry::add(grid::Definition::parse(kDefinition));
     SetTitle(QStringLiteral("Supplies and lots"));
-    rt::Window::Resize(720, 400);
+    rt::Window::Resize(kDesignWidth, kDesignHeight);
     dw_anc->setDataObject(QStringLiteral("d_supply_lots"));
-    dw_anc->setGeometry(8, 8, 704, 384);
+    dw_anc->setGeometry(8, 8, kDesignWidth - 16, kDesignHeight - 16);
+    rt::SetTag(dw_anc, QStringLiteral("dw_anc")); // the main grid: it follows the sheet's size
 }
 
 void w_supplies::open()
 {
     w_sheet_anc::open();
     is_section = QStringLiteral("w_supplies");
+    il_design_width = kDesignWidth;
+    il_design_height = kDesignHeight;
+    rt::trigger_event(this, "ue_init"); // the window state by application type: maximized here
+    rt::post_event(this, "ue_after_open");
     dw_anc->uf_set_selection_mode(
         QStringLiteral("s"), QStringLiteral("Supplies"), is_section, QStringLiteral("supplies and lots"));
     dw_anc->uf_set_filter_helper(true);

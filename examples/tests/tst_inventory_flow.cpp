@@ -19,12 +19,14 @@
 #include "platform/profile/Profile.h"
 #include "platform/sql/tests/SqlTestDatabase.h"
 #include "platform/window/ButtonControls.h"
+#include "platform/window/Frame.h"
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -156,6 +158,31 @@ TEST_P(InventoryFlowTest, ThePharmacistLogsStraightIn)
     m_settings.password = QStringLiteral("Shelf-2026");
     ASSERT_TRUE(runFlow()) << m_lines.join(u'\n').toStdString();
     EXPECT_EQ(m_lines.at(1), QStringLiteral("login: pharmacist logged in"));
+}
+
+// The supplies sheet as the frame opens it after a login: maximized, its grid filling it but for
+// its margin of 8, and so again after every resize of the frame.
+TEST_P(InventoryFlowTest, TheSuppliesGridFillsItsSheetAsTheFrameIsResized)
+{
+    m_db->configure(sqlca);
+    ASSERT_TRUE(sqlca.connect()) << sqlca.SQLErrText.toStdString();
+    w_inventory_frame frame;
+    frame.show();
+    auto* sheet = new w_supplies;
+    ASSERT_EQ(rt::OpenSheet(sheet, &frame, rt::ArrangeOpen::Layered), 1);
+    rt::processPostedEvents();
+    ASSERT_EQ(sheet->retrieved(), 9);
+    const auto fills = [&] {
+        return sheet->windowStateProperty() == rt::WindowState::Maximized
+            && sheet->placementWidget()->geometry() == frame.clientArea()->viewport()->rect()
+            && sheet->dw_anc->geometry() == QRect(8, 8, sheet->width() - 16, sheet->height() - 16);
+    };
+    for (const QSize size : { QSize(900, 600), QSize(1280, 900), QSize(640, 420) }) {
+        SCOPED_TRACE(testing::Message() << "frame " << size.width() << " x " << size.height());
+        frame.resize(size);
+        EXPECT_TRUE(QTest::qWaitFor(fills)) << sheet->dw_anc->width() << " x " << sheet->dw_anc->height()
+                                            << " in " << sheet->width() << " x " << sheet->height();
+    }
 }
 
 TEST_P(InventoryFlowTest, AnOfflineEntryIsReplayedAtTheStart)

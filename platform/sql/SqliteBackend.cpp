@@ -232,6 +232,13 @@ public:
     }
     bool isNull(int column) const override { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
     qint64 toInt64(int column) const override { return sqlite3_column_int64(m_statement, column); }
+    bool toWhole(int column, qint64& out) const override
+    {
+        if (sqlite3_column_type(m_statement, column) != SQLITE_INTEGER)
+            return false;
+        out = sqlite3_column_int64(m_statement, column);
+        return true;
+    }
     double toDouble(int column) const override { return sqlite3_column_double(m_statement, column); }
     std::string_view utf8(int column) const override
     {
