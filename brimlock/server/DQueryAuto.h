@@ -99,8 +99,8 @@ public:
     virtual void HandleEngineError(const dbengine::EDBEngineError& error);
     virtual void HandleDatabaseError(const dbengine::EDatabaseError& error);
     DDatabaseAuto* GetDatabase() const;
-    dbengine::Query* GetQuery() const { return query.get(); }
-    DLogger* GetLogger() { return &logger; }
+    dbengine::Query* GetQuery() const { return m_query.get(); }
+    DLogger* GetLogger() { return &m_logger; }
     void RemoveIterator(DQueryIterAuto* iterator);
     QString GetFieldValueText(int index) const;
 
@@ -122,10 +122,10 @@ private:
     qint32 setParameter(
         const QString& name, const dispatch::Variant& value, dbengine::FieldType type, qint32 paramType);
 
-    std::unique_ptr<QList<DQueryIterAuto*>> iterators;
-    dispatch::WeakRef<DDatabaseAuto> database;
-    std::unique_ptr<dbengine::Query> query;
-    QString expression;
-    DLogger logger;
+    std::unique_ptr<QList<DQueryIterAuto*>> m_iterators;
+    dispatch::WeakRef<DDatabaseAuto> m_database;
+    std::unique_ptr<dbengine::Query> m_query;
+    QString m_expression;
+    DLogger m_logger;
     bool m_destroyed = false;
 };

@@ -81,9 +81,9 @@ private:
     // The query's method with the same arguments, or `otherwise` when the query is gone.
     template <typename R, typename F> R forward(R otherwise, F&& call);
 
-    dispatch::WeakRef<DQueryAuto> query;
-    qint32 valid = 0;
-    quint8 position = 0;
-    DLogger logger;
+    dispatch::WeakRef<DQueryAuto> m_query;
+    qint32 m_valid = 0;
+    quint8 m_position = 0;
+    DLogger m_logger;
     bool m_destroyed = false;
 };

@@ -66,8 +66,8 @@ public:
     void Assign(DRecord* other);
     void SetRowSet(DRowSet* rowSet);
     DRowSet* GetRowSet() const;
-    int FieldListCount() const { return int(fields.size()); }
-    static int GetInstanceCount() { return liveCount.load(); }
+    int FieldListCount() const { return int(m_fields.size()); }
+    static int GetInstanceCount() { return m_liveCount.load(); }
 
     QString className() const override { return QStringLiteral("DRecord"); }
     const dispatch::MethodTable& methodTable() const override;
@@ -75,12 +75,12 @@ public:
 private:
     template <typename F> void setFieldValue(qint32 index, qint32 isNull, F&& assign);
 
-    QString name;
-    QList<DField*> fields;
-    std::shared_ptr<DLogger> logger;
-    dispatch::WeakRef<DRowSet> rowSet;
-    qint32 updateCount = 0;
-    static inline std::atomic<int> liveCount { 0 };
+    QString m_name;
+    QList<DField*> m_fields;
+    std::shared_ptr<DLogger> m_logger;
+    dispatch::WeakRef<DRowSet> m_rowSet;
+    qint32 m_updateCount = 0;
+    static inline std::atomic<int> m_liveCount { 0 };
 };
 
 class DKey {

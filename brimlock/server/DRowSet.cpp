@@ -29,13 +29,13 @@ std::shared_ptr<DLogger> rowSetLogger(DLogger* parent)
 } // namespace
 
 DRowSet::DRowSet()
-    : logger(rowSetLogger(nullptr))
+    : m_logger(rowSetLogger(nullptr))
 {
 }
 
 DRowSet::DRowSet(DLogger* parentLogger, DDatabaseAuto* owner)
-    : database(owner)
-    , logger(rowSetLogger(parentLogger))
+    : m_database(owner)
+    , m_logger(rowSetLogger(parentLogger))
 {
 }
 
@@ -48,7 +48,7 @@ DRowSet::DRowSet(const QString& sql, const QString& countSql, DLogger* parentLog
 
 DRowSet::~DRowSet()
 {
-    logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("DRowSet dtor"));
+    m_logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("DRowSet dtor"));
     DestroyRows();
     DestroyFieldInfo();
 }
@@ -83,19 +83,19 @@ template <typename F> auto DRowSet::traced(const QString& failureLabel, F&& body
     try {
         return body();
     } catch (...) {
-        logger->EmitToDebugLog(QStringLiteral("trace"), failureLabel);
+        m_logger->EmitToDebugLog(QStringLiteral("trace"), failureLabel);
         throw;
     }
 }
 
 void DRowSet::SetDatabase(DDatabaseAuto* owner)
 {
-    database = owner;
+    m_database = owner;
 }
 
 DDatabaseAuto* DRowSet::GetDatabase() const
 {
-    return database.get();
+    return m_database.get();
 }
 
 // ---- loading
@@ -103,7 +103,7 @@ DDatabaseAuto* DRowSet::GetDatabase() const
 std::unique_ptr<dbengine::Query> DRowSet::makeQuery(const QString& sql)
 {
     auto query = std::make_unique<dbengine::Query>();
-    DDatabaseAuto* owner = database.get();
+    DDatabaseAuto* owner = m_database.get();
     query->SetDatabaseName(owner && owner->GetDatabase() ? owner->GetDatabase()->DatabaseName() : QString());
     query->Close();
     query->ClearSQL();
@@ -115,19 +115,19 @@ void DRowSet::LoadFromQuery(const QString& sql, const QString& countSql)
 {
     traced(label("LoadFromQuery()"), [&] {
         auto query = makeQuery(sql);
-        logger->EmitToStatusLog(
+        m_logger->EmitToStatusLog(
             QStringLiteral("message"), QStringLiteral("LoadRowsFromQuery() query execute started"));
         query->Open();
-        logger->EmitToStatusLog(
+        m_logger->EmitToStatusLog(
             QStringLiteral("message"), QStringLiteral("LoadRowsFromQuery() query execute finished"));
         const qint32 count = GetRecordCountFromQuery(countSql);
-        logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Count=%1").arg(count));
+        m_logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Count=%1").arg(count));
         DestroyRows();
         // The count only reserves room: the rows delivered decide the length.
-        rows.reserve(qMax(0, count));
+        m_rows.reserve(qMax(0, count));
         // Every load forgets the key choice and the index lists; the caller chooses and builds again.
-        keyFieldInfo = nullptr;
-        for (DFieldInfo* d : std::as_const(fieldInfo))
+        m_keyFieldInfo = nullptr;
+        for (DFieldInfo* d : std::as_const(m_fieldInfo))
             d->DestroyIndex();
         LoadFieldInfoFromQuery(*query);
         LoadRowsFromQuery(*query);
@@ -138,18 +138,18 @@ qint32 DRowSet::GetRecordCountFromQuery(const QString& countSql)
 {
     DTracer tracer(label("GetRecordCountFromQuery"), QString());
     return traced(label("GetRecordCountFromQuery()"), [&] {
-        logger->EmitToStatusLog(
+        m_logger->EmitToStatusLog(
             QStringLiteral("message"), QStringLiteral("GetRecordCountFromQuery() started"));
-        logger->EmitToStatusLog(QStringLiteral("originalSql"), DDatabaseAuto::LoggedStatement(countSql));
+        m_logger->EmitToStatusLog(QStringLiteral("originalSql"), DDatabaseAuto::LoggedStatement(countSql));
         const QString text = QStringLiteral("select count(*) as COUNTER from (") + countSql
             + QStringLiteral(") dummyCounterTable");
-        logger->EmitToStatusLog(QStringLiteral("sql"), DDatabaseAuto::LoggedStatement(text));
+        m_logger->EmitToStatusLog(QStringLiteral("sql"), DDatabaseAuto::LoggedStatement(text));
         auto query = makeQuery(text);
         query->Open();
         query->First();
         const qint32 count = query->Fields(0)->AsInteger();
         query.reset();
-        logger->EmitToStatusLog(
+        m_logger->EmitToStatusLog(
             QStringLiteral("message"), QStringLiteral("GetRecordCountFromQuery() finished"));
         return count;
     });
@@ -163,18 +163,18 @@ void DRowSet::LoadFieldInfoFromQuery(dbengine::Query& query)
             return; // no row: the descriptors stay as they were
         DestroyFieldInfo();
         for (int i = 0; i < query.FieldCount(); ++i)
-            AddFieldInfo(new DFieldInfo(logger, query.Fields(i), i));
+            AddFieldInfo(new DFieldInfo(m_logger, query.Fields(i), i));
     });
 }
 
 void DRowSet::LoadRowsFromQuery(dbengine::Query& query)
 {
     traced(label("LoadRowsFromQuery()"), [&] {
-        logger->EmitToStatusLog(
+        m_logger->EmitToStatusLog(
             QStringLiteral("message"), QStringLiteral("LoadRowsFromQuery() field info loaded"));
         query.First();
         for (qint32 p = 0; !query.Eof(); ++p) {
-            auto* record = new DRecord(logger, query);
+            auto* record = new DRecord(m_logger, query);
             record->SetRowSet(this);
             AddRow(p, record);
             query.Next();
@@ -186,8 +186,8 @@ void DRowSet::AddFieldInfo(DFieldInfo* descriptor)
 {
     traced(label("AddFieldInfo()"), [&] {
         if (!descriptor)
-            Raise<DEAddNullFieldAttempt>(*logger, QStringLiteral("DRowSet::AddFieldInfo()"));
-        fieldInfo.append(descriptor);
+            Raise<DEAddNullFieldAttempt>(*m_logger, QStringLiteral("DRowSet::AddFieldInfo()"));
+        m_fieldInfo.append(descriptor);
     });
 }
 
@@ -195,39 +195,39 @@ void DRowSet::AddRow(qint32 position, DRecord* record)
 {
     traced(label("AddRow()"), [&] {
         if (!record)
-            Raise<DEAddNullRecord>(*logger, QStringLiteral("DRowSet::AddRow() : "));
+            Raise<DEAddNullRecord>(*m_logger, QStringLiteral("DRowSet::AddRow() : "));
         ReplaceRecord(position);
-        rows[position] = record;
+        m_rows[position] = record;
     });
 }
 
 void DRowSet::ReplaceRecord(qint32 position)
 {
     traced(label("ReplaceRecord()"), [&] {
-        if (rows.size() < position + 1)
-            rows.resize(position + 1, nullptr);
-        if (DRecord* old = std::exchange(rows[position], nullptr))
+        if (m_rows.size() < position + 1)
+            m_rows.resize(position + 1, nullptr);
+        if (DRecord* old = std::exchange(m_rows[position], nullptr))
             old->release();
     });
 }
 
 void DRowSet::DestroyRows()
 {
-    for (DRecord* r : std::as_const(rows)) {
+    for (DRecord* r : std::as_const(m_rows)) {
         if (r)
             r->release();
     }
-    rows.clear();
-    for (DFieldInfo* d : std::as_const(fieldInfo))
+    m_rows.clear();
+    for (DFieldInfo* d : std::as_const(m_fieldInfo))
         d->DestroyIndex(); // their entries are gone
 }
 
 void DRowSet::DestroyFieldInfo()
 {
-    keyFieldInfo = nullptr;
-    for (DFieldInfo* d : std::as_const(fieldInfo))
+    m_keyFieldInfo = nullptr;
+    for (DFieldInfo* d : std::as_const(m_fieldInfo))
         d->release();
-    fieldInfo.clear();
+    m_fieldInfo.clear();
 }
 
 void DRowSet::InsertRowsFromQuery(const QString& sql, const QString& countSql)
@@ -235,17 +235,17 @@ void DRowSet::InsertRowsFromQuery(const QString& sql, const QString& countSql)
     DTracer tracer(label("InsertRowsFromQuery"), QString());
     traced(label("InsertRowsFromQuery()"), [&] {
         auto query = makeQuery(sql);
-        logger->EmitToStatusLog(
+        m_logger->EmitToStatusLog(
             QStringLiteral("message"), QStringLiteral("InsertRowsFromQuery() query execute started"));
         query->Open();
-        logger->EmitToStatusLog(
+        m_logger->EmitToStatusLog(
             QStringLiteral("message"), QStringLiteral("InsertRowsFromQuery() query execute finished"));
         const qint32 count = GetRecordCountFromQuery(countSql);
-        logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Count=%1").arg(count));
-        rows.reserve(rows.size() + qMax(0, count));
+        m_logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Count=%1").arg(count));
+        m_rows.reserve(m_rows.size() + qMax(0, count));
         query->First();
         while (!query->Eof()) {
-            auto* record = new DRecord(logger, *query);
+            auto* record = new DRecord(m_logger, *query);
             record->SetRowSet(this);
             try {
                 InsertRecord(record);
@@ -264,7 +264,7 @@ DFieldInfo* DRowSet::GetFieldInfo(const QString& name)
 {
     return traced(QStringLiteral("DRowSet::GetFieldInfo(name)"), [&]() -> DFieldInfo* {
         const QString wanted = dbengine::UpperCase(name);
-        for (DFieldInfo* d : std::as_const(fieldInfo)) {
+        for (DFieldInfo* d : std::as_const(m_fieldInfo)) {
             if (dbengine::UpperCase(d->Name()) == wanted)
                 return d;
         }
@@ -274,17 +274,17 @@ DFieldInfo* DRowSet::GetFieldInfo(const QString& name)
 
 DFieldInfo* DRowSet::GetFieldInfo(qint32 index)
 {
-    return index >= 0 && index < fieldInfo.size() ? fieldInfo[index] : nullptr;
+    return index >= 0 && index < m_fieldInfo.size() ? m_fieldInfo[index] : nullptr;
 }
 
 DFieldInfo* DRowSet::SetKeyFieldInfo(const QString& name)
 {
     return traced(label("SetKeyFieldInfo()"), [&] {
-        keyFieldInfo = GetFieldInfo(name);
-        if (!keyFieldInfo)
+        m_keyFieldInfo = GetFieldInfo(name);
+        if (!m_keyFieldInfo)
             Raise<DEFieldNotFound>(
-                *logger, QStringLiteral("DRowSet::SetKeyFieldInfo(") + name + QStringLiteral(") : "));
-        return keyFieldInfo;
+                *m_logger, QStringLiteral("DRowSet::SetKeyFieldInfo(") + name + QStringLiteral(") : "));
+        return m_keyFieldInfo;
     });
 }
 
@@ -292,9 +292,9 @@ qint32 DRowSet::GetKeyField()
 {
     DTracer tracer(label("GetKeyField"), QString());
     return traced(label("GetKeyField()"), [&] {
-        if (!keyFieldInfo)
-            Raise<DEFieldNotFound>(*logger, QStringLiteral("DRowSet::SetKeyFieldInfo() : "));
-        return keyFieldInfo->Index();
+        if (!m_keyFieldInfo)
+            Raise<DEFieldNotFound>(*m_logger, QStringLiteral("DRowSet::SetKeyFieldInfo() : "));
+        return m_keyFieldInfo->Index();
     });
 }
 
@@ -312,22 +312,22 @@ qint32 DRowSet::SetKeyField(const QString& name)
 qint32 DRowSet::RowCount()
 {
     DTracer tracer(label("RowCount"), QString());
-    return qint32(rows.size());
+    return qint32(m_rows.size());
 }
 
 qint32 DRowSet::FieldCount()
 {
     DTracer tracer(label("FieldCount"), QString());
-    return qint32(fieldInfo.size());
+    return qint32(m_fieldInfo.size());
 }
 
 DRecord* DRowSet::GetRow(qint32 position)
 {
     return traced(label("GetRow()"), [&] {
-        if (position < 0 || position >= rows.size() || !rows[position])
+        if (position < 0 || position >= m_rows.size() || !m_rows[position])
             Raise<DEBadRowIndex>(
-                *logger, QStringLiteral("DRowSet::GetRow(%1/%2) : ").arg(position).arg(rows.size()));
-        return rows[position];
+                *m_logger, QStringLiteral("DRowSet::GetRow(%1/%2) : ").arg(position).arg(m_rows.size()));
+        return m_rows[position];
     });
 }
 
@@ -335,12 +335,12 @@ DRecord* DRowSet::GetRowByKey(qint32 key)
 {
     return traced(label("GetRowByKey()"), [&] {
         const qint32 k = GetKeyField();
-        for (qint32 p = 0; p < rows.size(); ++p) {
+        for (qint32 p = 0; p < m_rows.size(); ++p) {
             DRecord* r = GetRow(p);
             if (r->GetField(k)->Value().toInt() == key)
                 return r;
         }
-        Raise<DERowNotFound>(*logger, QStringLiteral("DRowSet::GetRowByKey(%1) : ").arg(key));
+        Raise<DERowNotFound>(*m_logger, QStringLiteral("DRowSet::GetRowByKey(%1) : ").arg(key));
     });
 }
 
@@ -351,7 +351,7 @@ qint32 DRowSet::GetIndexByKey(qint32 key)
 
 qint32 DRowSet::GetIndex(DRecord* record) const
 {
-    return qint32(rows.indexOf(record));
+    return qint32(m_rows.indexOf(record));
 }
 
 // ---- searching
@@ -360,14 +360,14 @@ qint32 DRowSet::bisect(
     qint32 fieldIndex, const Variant& target, const QString& where, const QList<DRecord*>*& list)
 {
     DFieldInfo* d = GetFieldInfo(fieldIndex);
-    list = &rows;
+    list = &m_rows;
     if (GetKeyField() != fieldIndex) {
         if (!d || !d->GetIndexList())
             return -1; // no order to bisect: the caller scans
         list = d->GetIndexList();
     }
     qint32 lo = 0;
-    qint32 hi = qint32(rows.size()) - 1;
+    qint32 hi = qint32(m_rows.size()) - 1;
     qint32 mid = 0;
     bool found = false;
     while (lo <= hi) {
@@ -383,10 +383,10 @@ qint32 DRowSet::bisect(
             hi = mid - 1;
     }
     if (!found) {
-        logger->EmitToStatusLog(QStringLiteral("RowSearch"),
+        m_logger->EmitToStatusLog(QStringLiteral("RowSearch"),
             QStringLiteral("DRowSet::SearchForIndex() : max < min,  SEARCH FAILED"));
         Raise<DERowNotFound>(
-            *logger, where + QStringLiteral("(%1, %2) : ").arg(fieldIndex).arg(target.toText()));
+            *m_logger, where + QStringLiteral("(%1, %2) : ").arg(fieldIndex).arg(target.toText()));
     }
     while (mid > 0 && d->Compare((*list)[mid - 1]->GetField(fieldIndex), target) == 0)
         --mid;
@@ -417,19 +417,19 @@ DRecord* DRowSet::Search(const QString& fieldName, const Variant& target)
         DFieldInfo* d = GetFieldInfo(fieldName);
         if (!d)
             Raise<DEFieldNotFound>(
-                *logger, QStringLiteral("DRowSet::Search(") + fieldName + QStringLiteral(") : "));
+                *m_logger, QStringLiteral("DRowSet::Search(") + fieldName + QStringLiteral(") : "));
         return Search(d->GetIndex(), target);
     });
 }
 
 qint32 DRowSet::linearIndex(qint32 fieldIndex, const Variant& target)
 {
-    for (qint32 p = 0; p < rows.size(); ++p) {
+    for (qint32 p = 0; p < m_rows.size(); ++p) {
         DField* f = GetRow(p)->GetField(fieldIndex);
         if (GetFieldInfo(fieldIndex)->Compare(f, target) == 0)
             return p;
     }
-    Raise<DERowNotFound>(*logger,
+    Raise<DERowNotFound>(*m_logger,
         QStringLiteral("DRowSet::LinearSearchForIndex(%1, %2) : ").arg(fieldIndex).arg(target.toText()));
 }
 
@@ -449,7 +449,7 @@ qint32 DRowSet::LinearSearchForIndex(qint32 fieldIndex, const Variant& target)
 
 DRecord* DRowSet::AddRecord()
 {
-    return traced(label("AddRecord()"), [&] { return new DRecord(logger, this); });
+    return traced(label("AddRecord()"), [&] { return new DRecord(m_logger, this); });
 }
 
 qint32 DRowSet::GetInsertionPoint(qint32 keyIndex, DRecord* record)
@@ -457,7 +457,7 @@ qint32 DRowSet::GetInsertionPoint(qint32 keyIndex, DRecord* record)
     return traced(label("GetInsertionPoint()"), [&] {
         const qint32 v = record->GetField(keyIndex)->Value().toInt();
         qint32 lo = 0;
-        qint32 hi = qint32(rows.size()) - 1;
+        qint32 hi = qint32(m_rows.size()) - 1;
         while (lo <= hi) {
             const qint32 mid = lo + (hi - lo) / 2;
             if (GetRow(mid)->GetField(keyIndex)->Value().toInt() > v)
@@ -476,7 +476,7 @@ qint32 DRowSet::GetIndexInsertionPoint(qint32 fieldIndex, DRecord* record)
         const QList<DRecord*>& list = *d->GetIndexList();
         const Variant value = record->GetField(fieldIndex)->Value();
         qint32 lo = 0;
-        qint32 hi = qint32(rows.size()) - 1;
+        qint32 hi = qint32(m_rows.size()) - 1;
         while (lo <= hi) {
             const qint32 mid = lo + (hi - lo) / 2;
             if (mid >= list.size())
@@ -495,12 +495,12 @@ void DRowSet::InsertRecord(DRecord* record)
     traced(label("InsertRecord()"), [&] {
         const qint32 k = GetKeyField();
         const qint32 p = GetInsertionPoint(k, record);
-        if (p < rows.size())
-            rows.insert(p, record);
+        if (p < m_rows.size())
+            m_rows.insert(p, record);
         else
-            rows.append(record);
-        for (qint32 i = 0; i < fieldInfo.size(); ++i) {
-            QList<DRecord*>* list = fieldInfo[i]->GetIndexList();
+            m_rows.append(record);
+        for (qint32 i = 0; i < m_fieldInfo.size(); ++i) {
+            QList<DRecord*>* list = m_fieldInfo[i]->GetIndexList();
             if (!list)
                 continue;
             const qint32 q = GetIndexInsertionPoint(i, record);
@@ -516,11 +516,11 @@ DRecord* DRowSet::RemoveRecord(qint32 position)
 {
     return traced(label("DeleteRecord()"), [&] {
         DRecord* r = GetRow(position);
-        for (DFieldInfo* d : std::as_const(fieldInfo)) {
+        for (DFieldInfo* d : std::as_const(m_fieldInfo)) {
             if (QList<DRecord*>* list = d->GetIndexList())
                 list->removeAll(r);
         }
-        rows.removeAt(position);
+        m_rows.removeAt(position);
         return r;
     });
 }
@@ -581,7 +581,8 @@ Variant DRowSet::GetFieldInfoByIndex(qint32 index)
     return traced(label("GetFieldInfoByIndex()"), [&] {
         DFieldInfo* d = GetFieldInfo(index);
         if (!d)
-            Raise<DEFieldNotFound>(*logger, QStringLiteral("DRowSet::GetFieldInfoByIndex(%1) : ").arg(index));
+            Raise<DEFieldNotFound>(
+                *m_logger, QStringLiteral("DRowSet::GetFieldInfoByIndex(%1) : ").arg(index));
         return Variant(dispatch::Ref<DFieldInfo>(d));
     });
 }
@@ -593,7 +594,7 @@ Variant DRowSet::GetFieldInfoByName(const QString& name)
         DFieldInfo* d = GetFieldInfo(name);
         if (!d)
             Raise<DEFieldNotFound>(
-                *logger, QStringLiteral("DRowSet::GetFieldInfoByName(") + name + QStringLiteral(") : "));
+                *m_logger, QStringLiteral("DRowSet::GetFieldInfoByName(") + name + QStringLiteral(") : "));
         return Variant(dispatch::Ref<DFieldInfo>(d));
     });
 }
@@ -613,18 +614,19 @@ void DRowSet::Log()
 {
     DTracer tracer(label("Log"), QString());
     traced(label("Log()"), [&] {
-        logger->EmitToStatusLog(QStringLiteral("debug"), QStringLiteral("***** START OF ROWSET DUMP *****"));
-        for (qint32 i = 0; i < rows.size(); ++i) {
-            logger->EmitToStatusLog(QStringLiteral("debug"), QStringLiteral("Record # %1").arg(i));
+        m_logger->EmitToStatusLog(
+            QStringLiteral("debug"), QStringLiteral("***** START OF ROWSET DUMP *****"));
+        for (qint32 i = 0; i < m_rows.size(); ++i) {
+            m_logger->EmitToStatusLog(QStringLiteral("debug"), QStringLiteral("Record # %1").arg(i));
             GetRow(i)->Log();
         }
-        logger->EmitToStatusLog(QStringLiteral("debug"), QStringLiteral("***** END OF ROWSET DUMP *****"));
+        m_logger->EmitToStatusLog(QStringLiteral("debug"), QStringLiteral("***** END OF ROWSET DUMP *****"));
     });
 }
 
 void DRowSet::LogSearch(qint32 index, qint32 target, qint32 test)
 {
-    logger->EmitToStatusLog(QStringLiteral("RowSearch"),
+    m_logger->EmitToStatusLog(QStringLiteral("RowSearch"),
         QStringLiteral("index=%1,   target=%2,   test=%3").arg(index).arg(target).arg(test)
             + (target == test ? QStringLiteral(",    PASS") : QStringLiteral(",    FAIL")));
 }

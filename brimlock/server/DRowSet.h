@@ -74,7 +74,7 @@ public:
     DFieldInfo* GetFieldInfo(const QString& name);
     DFieldInfo* GetFieldInfo(qint32 index);
     DFieldInfo* SetKeyFieldInfo(const QString& name);
-    DFieldInfo* GetKeyFieldInfo() const { return keyFieldInfo; }
+    DFieldInfo* GetKeyFieldInfo() const { return m_keyFieldInfo; }
     DRecord* Search(qint32 fieldIndex, const dispatch::Variant& target);
     DRecord* Search(const QString& fieldName, const dispatch::Variant& target);
     qint32 SearchForIndex(qint32 fieldIndex, const dispatch::Variant& target);
@@ -89,8 +89,8 @@ public:
     void SetDatabase(DDatabaseAuto* database);
     DDatabaseAuto* GetDatabase() const;
     void LogSearch(qint32 index, qint32 target, qint32 test);
-    const std::shared_ptr<DLogger>& GetLogger() const { return logger; }
-    const QList<DRecord*>& Rows() const { return rows; }
+    const std::shared_ptr<DLogger>& GetLogger() const { return m_logger; }
+    const QList<DRecord*>& Rows() const { return m_rows; }
 
     QString className() const override { return QStringLiteral("DRowSet"); }
     const dispatch::MethodTable& methodTable() const override;
@@ -104,9 +104,9 @@ private:
         const QList<DRecord*>*& list);
     qint32 linearIndex(qint32 fieldIndex, const dispatch::Variant& target);
 
-    dispatch::WeakRef<DDatabaseAuto> database;
-    QList<DRecord*> rows;
-    QList<DFieldInfo*> fieldInfo;
-    std::shared_ptr<DLogger> logger;
-    DFieldInfo* keyFieldInfo = nullptr;
+    dispatch::WeakRef<DDatabaseAuto> m_database;
+    QList<DRecord*> m_rows;
+    QList<DFieldInfo*> m_fieldInfo;
+    std::shared_ptr<DLogger> m_logger;
+    DFieldInfo* m_keyFieldInfo = nullptr;
 };

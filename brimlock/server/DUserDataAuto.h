@@ -70,8 +70,8 @@ public:
     static quint32 GenerateRandomNumber(quint32 value);
     void LoadUsers();
     void LoadRights();
-    DRowSet* GetUserRowSet() const { return users; }
-    DRowSet* GetAccessRightRowSet() const { return rights; }
+    DRowSet* GetUserRowSet() const { return m_users; }
+    DRowSet* GetAccessRightRowSet() const { return m_rights; }
     void LogUserIndex();
 
     // The local time the expiry is measured against; tests fix it.
@@ -85,12 +85,12 @@ private:
     qint32 validate(DRecord* user, const QString& pin, qint32 checkPin);
     void counts();
 
-    std::unique_ptr<DLogger> logger;
-    dispatch::WeakRef<DDatabaseAuto> database;
-    DRowSet* users = nullptr;
-    DRowSet* rights = nullptr;
-    DFieldInfo* userIdField = nullptr;
-    DFieldInfo* accessKeyField = nullptr;
-    qint32 departmentKey = 0;
-    bool created = false;
+    std::unique_ptr<DLogger> m_logger;
+    dispatch::WeakRef<DDatabaseAuto> m_database;
+    DRowSet* m_users = nullptr;
+    DRowSet* m_rights = nullptr;
+    DFieldInfo* m_userIdField = nullptr;
+    DFieldInfo* m_accessKeyField = nullptr;
+    qint32 m_departmentKey = 0;
+    bool m_created = false;
 };
