@@ -1,3 +1,4 @@
+#pragma once
 // TCommPort: the program's own direct serial port, outside the bus library. A reader thread moves
 // every byte received into a 4096-byte ring that the GUI thread empties by polling; the main dialog
 // uses it to test a port and the node search to send its range pings.
@@ -7,7 +8,6 @@
 // port and ClosePort on a closed one answer -1; every failure to open shows "Could not open COM port."
 // under the step that failed. The reader waits for bytes with a short time-out and tests its stop flag
 // every round, so ClosePort always ends, whenever the flag is set.
-#pragma once
 
 #include <atomic>
 #include <cstdint>

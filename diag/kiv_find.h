@@ -1,3 +1,4 @@
+#pragma once
 // tolvexFindDlg: the node search dialog (template 800). It opens the COM port itself, bisects the
 // 32-bit address space with range pings (NodeSearch) and lists every node found; the technician may
 // pick one for a test run, which the caller reads from its address buffer afterwards.
@@ -7,7 +8,6 @@
 // for its 18 bytes; the input is not emptied between tries. Mended: a port that does not open runs no
 // search (the dialog shows "Done." with an empty list); a reply whose echo is not the ping just sent
 // (a late answer to an earlier try) is skipped instead of deciding this try.
-#pragma once
 
 #include "diag/commport.h"
 #include "diag/fletcher.h"

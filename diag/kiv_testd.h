@@ -1,3 +1,4 @@
+#pragma once
 // tolvexTestDlg: the script selection dialog (template 500). It lists the scripts named in the settings
 // file's [Scripts] section (Script1, Script2, ... "name,file", numbered without gaps) and lets the
 // technician pick one, change its file and choose a continuous run.
@@ -5,7 +6,6 @@
 // Limits: at most kMaxScripts records are read; a record whose file part is longer than kMaxFileName
 // characters is skipped with a status entry (it would not fit the caller's file name); a value without
 // a file part lists the name with an empty file name.
-#pragma once
 
 #include <QDialog>
 #include <QList>

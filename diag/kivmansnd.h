@@ -1,7 +1,7 @@
+#pragma once
 // tolvexManualSendDlg: the command entry dialog (template 1300). The technician types single script
 // commands; each runs at once through the dialog's own Parser, and typed commands stay in the drop-down
 // list for reuse. While a waiting command is unfinished, OK only lets it go on.
-#pragma once
 
 #include "platform/buslog/DLogger.h"
 

@@ -1,3 +1,4 @@
+#pragma once
 // tolvexScriptRunDlg: the "Running Script" dialog (template 700) that executes one script: a script
 // file chosen in the script selection dialog, or after a node search the built-in test script of the
 // node's type. On the ticks of its window timer (36) it reads lines, lists and logs them and hands them
@@ -9,7 +10,6 @@
 // Limits: a file line holds at most kLineLength - 1 characters; the rest of a longer line is discarded
 // (and a status entry says so) so that it never runs as a command of its own. The list keeps the last
 // kListLines lines. The built-in scripts get "0x" + the node address in place of "%s".
-#pragma once
 
 #include "platform/buslog/DLogger.h"
 

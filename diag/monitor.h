@@ -1,3 +1,4 @@
+#pragma once
 // MonitorDialog: a modeless window (template 1500) that shows everything one node's registers hold. It
 // walks the registers one at a time through the parser's register layer (the four counts first, then
 // every position of each kind) and keeps showing the values the node reports on its own. The register
@@ -10,7 +11,6 @@
 // Mended: positions of 80 and above (the arrays hold 80) are ignored and each kind's walk ends at
 // position 79; a repeat that follows a quick failure waits until kRepeatSpacingMs have passed since the
 // request, so a node that refuses at once does not flood the bus and the status log.
-#pragma once
 
 #include "platform/kivwin/KivApplicationLayers.h"
 

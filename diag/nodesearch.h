@@ -1,3 +1,4 @@
+#pragma once
 // NodeSearch: the node search's bisection of the 32-bit address space, apart from the dialog and the
 // port so that it can be tested and measured on its own.
 //
@@ -10,7 +11,6 @@
 // a time-out counts against both. A range that reaches kMaxTriesPerRange tries without that counts as
 // negative, and the abort flag is tested before every try, so neither a flapping line nor Abort can
 // keep the search going.
-#pragma once
 
 #include "platform/kivwin/KivWire.h"
 

@@ -1,3 +1,4 @@
+#pragma once
 // Parser: carries out the script language one line at a time for a script run or the command entry
 // dialog. It obtains the bus manager of its COM port, builds and owns the four application layers and
 // the script variables, reads each line with ScriptReader and hands the commands to the layers; its
@@ -11,7 +12,6 @@
 // A parser whose construction stopped (no bus manager, a layer not added) asks its window to close and
 // handles no line. Removing the layers drops their queued commands without callbacks, so ending a run
 // while a command waits never calls back into a layer that is gone.
-#pragma once
 
 #include "diag/scriptline.h"
 #include "diag/stackmgr.h"

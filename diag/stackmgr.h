@@ -1,10 +1,10 @@
+#pragma once
 // The program's four bus application layers, one per layer kind of the bus library. Each is its own
 // logger (ids 2-5 below the parser's logger), writes a status entry as the first step of the callbacks
 // it overrides, tells the technician about failed output and register commands with a message box,
 // and (the register layer) forwards register results to the register monitor of the command's address
 // as posted window messages, never by a direct call. The bus stack owns the commands: a callback sees
 // its command only for the duration of the call.
-#pragma once
 
 #include "platform/kivwin/KivApplicationLayers.h"
 

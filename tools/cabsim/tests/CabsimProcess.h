@@ -1,5 +1,5 @@
-// Starts tools/cabsim on a pseudo-terminal for an end-to-end test and stops it again.
 #pragma once
+// Starts tools/cabsim on a pseudo-terminal for an end-to-end test and stops it again.
 
 #include <QProcess>
 #include <QString>
