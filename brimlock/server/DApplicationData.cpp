@@ -24,12 +24,11 @@ DApplicationData::DApplicationData(DDatabaseAuto* owner, DLogger* parentLogger)
     m_logger->GetName(); // named now: a client may keep this object after its database object is gone
 }
 
-DApplicationData::~DApplicationData()
+DApplicationData::~DApplicationData() = default;
+
+void DApplicationData::SetDatabase(DDatabaseAuto* owner)
 {
-    if (m_userData)
-        std::exchange(m_userData, nullptr)->release();
-    if (m_database && m_database->GetApplicationData() == this)
-        m_database->ReleaseApplicationData();
+    m_database = owner;
 }
 
 const dispatch::MethodTable& DApplicationData::methodTable() const
@@ -56,14 +55,10 @@ qint32 DApplicationData::LoadData()
         return 0;
     if (m_userData)
         return 1;
-    m_userData = new DUserDataAuto(m_logger.get(), m_database);
-    try {
-        m_userData->Create(m_departmentKey);
-    } catch (...) {
-        // A failed load leaves no half-loaded cache: the next LoadData loads again.
-        std::exchange(m_userData, nullptr)->release();
-        throw;
-    }
+    auto userData = dispatch::makeRef<DUserDataAuto>(m_logger.get(), m_database.get());
+    // A failed load leaves no half-loaded cache: the next LoadData loads again.
+    userData->Create(m_departmentKey);
+    m_userData = std::move(userData);
     return 1;
 }
 
@@ -72,7 +67,7 @@ dispatch::Variant DApplicationData::GetUserDataObject()
     DTracer tracer(trace("GetUserDataObject"), QString());
     if (!m_userData)
         Raise<DEAppDataNotLoaded>(*m_logger, QStringLiteral("DApplicationData::GetUserDataObject()"));
-    return dispatch::Variant(dispatch::Ref<DUserDataAuto>(m_userData));
+    return dispatch::Variant(m_userData);
 }
 
 void DApplicationData::SetDepartmentKey(qint32 key)

@@ -30,8 +30,7 @@ DDatabaseAuto::~DDatabaseAuto()
 {
     ReleaseApplicationData();
     m_errors.clear();
-    // The queries' creation references are not released here: a query whose Destroy never came lives
-    // on, and finds its database gone (its back-reference is weak).
+    // A query whose Destroy never came lives on (it holds itself) and finds its database gone.
     m_queries.clear();
     if (TDataModule1* module = TDataModule1::Existing())
         module->RemoveDatabase(this);
@@ -304,10 +303,10 @@ dispatch::Variant DDatabaseAuto::CreateQuery(const QString& sql)
 {
     DTracer tracer(QStringLiteral("DDatabaseAuto::CreateQuery"), QString());
     try {
-        auto* query = new DQueryAuto; // the creation reference is the list's
+        auto query = dispatch::makeRef<DQueryAuto>();
         query->Initialize(sql, this);
-        m_queries.append(query);
-        return Variant(dispatch::Ref<DQueryAuto>(query));
+        m_queries.append(query.get());
+        return Variant(query);
     } catch (const dbengine::EDBEngineError& e) {
         AddEngineErrors(e, QString(), &m_logger);
     } catch (const dbengine::EDatabaseError& e) {
@@ -320,9 +319,9 @@ dispatch::Variant DDatabaseAuto::CreateProcedure(const QString& name, qint32 ove
 {
     DTracer tracer(QStringLiteral("DDatabaseAuto::CreateProcedure"), QString());
     try {
-        auto* procedure = new DStoredProcedureAuto; // keeps its creation reference until its Destroy
+        auto procedure = dispatch::makeRef<DStoredProcedureAuto>();
         procedure->Initialize(name, this, overload);
-        return Variant(dispatch::Ref<DStoredProcedureAuto>(procedure));
+        return Variant(procedure);
     } catch (const dbengine::EDBEngineError& e) {
         AddEngineErrors(e, QString(), &m_logger);
     } catch (const dbengine::EDatabaseError& e) {
@@ -333,11 +332,7 @@ dispatch::Variant DDatabaseAuto::CreateProcedure(const QString& name, qint32 ove
 
 void DDatabaseAuto::RemoveQuery(DQueryAuto* query)
 {
-    const qsizetype i = m_queries.indexOf(query);
-    if (i < 0)
-        return;
-    m_queries.removeAt(i);
-    query->release();
+    m_queries.removeAll(query);
 }
 
 // ---- application data, flags, thresholds
@@ -345,8 +340,8 @@ void DDatabaseAuto::RemoveQuery(DQueryAuto* query)
 DApplicationData* DDatabaseAuto::GetApplicationData()
 {
     if (!m_applicationData)
-        m_applicationData = new DApplicationData(this, &m_logger);
-    return m_applicationData;
+        m_applicationData = dispatch::makeRef<DApplicationData>(this, &m_logger);
+    return m_applicationData.get();
 }
 
 void DDatabaseAuto::ReleaseApplicationData()
@@ -354,7 +349,7 @@ void DDatabaseAuto::ReleaseApplicationData()
     if (!m_applicationData)
         return;
     m_applicationData->SetDatabase(nullptr);
-    std::exchange(m_applicationData, nullptr)->release();
+    m_applicationData.reset();
 }
 
 dispatch::Variant DDatabaseAuto::GetApplicationDataObject()
@@ -491,7 +486,7 @@ void DDatabaseAuto::AddEngineError(const dbengine::DBError& entry, const QString
     } else {
         e->SetAlreadyDisconnected(true);
     }
-    AddError(e.release());
+    AddError(std::move(e));
 }
 
 void DDatabaseAuto::addNonEngineError(const std::exception& error, const QString& sql, DLogger* reporter)
@@ -507,7 +502,7 @@ void DDatabaseAuto::addNonEngineError(const std::exception& error, const QString
     } else {
         e->SetAlreadyDisconnected(true);
     }
-    AddError(e.release());
+    AddError(std::move(e));
 }
 
 void DDatabaseAuto::AddDatabaseError(
@@ -521,9 +516,9 @@ void DDatabaseAuto::AddExceptionError(const std::exception& error, const QString
     addNonEngineError(error, sql, reporter);
 }
 
-void DDatabaseAuto::AddError(DDbErrorAuto* entry)
+void DDatabaseAuto::AddError(std::unique_ptr<DDbErrorAuto> entry)
 {
-    m_errors.emplace_back(entry);
+    m_errors.push_back(std::move(entry));
 }
 
 void DDatabaseAuto::RemoveError(DDbErrorAuto* entry)

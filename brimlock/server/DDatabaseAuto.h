@@ -91,7 +91,7 @@ public:
     void AddEngineError(const dbengine::DBError& entry, const QString& sql, DLogger* reporter);
     void AddDatabaseError(const dbengine::EDatabaseError& error, const QString& sql, DLogger* reporter);
     void AddExceptionError(const std::exception& error, const QString& sql, DLogger* reporter);
-    void AddError(DDbErrorAuto* entry);
+    void AddError(std::unique_ptr<DDbErrorAuto> entry);
     void RemoveError(DDbErrorAuto* entry);
     bool IsConnectionError(const DDbErrorAuto& entry);
 
@@ -112,14 +112,14 @@ private:
     void addNonEngineError(const std::exception& error, const QString& sql, DLogger* reporter);
 
     ConnectionState m_state = UNCONNECTED;
-    QList<DQueryAuto*> m_queries;
+    QList<DQueryAuto*> m_queries; // made by CreateQuery, not destroyed yet; each holds itself
     std::vector<std::unique_ptr<DDbErrorAuto>> m_errors;
-    dbengine::Database* m_database = nullptr;
+    dbengine::Database* m_database = nullptr; // the data module's: shared, or made for this object
     bool m_connectedFlag = false;
     QString m_expression;
     DLogger m_logger;
     QString m_title;
     bool m_bit32Client = true;
-    DApplicationData* m_applicationData = nullptr;
+    dispatch::Ref<DApplicationData> m_applicationData;
     bool m_created = false;
 };

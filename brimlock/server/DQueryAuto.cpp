@@ -27,8 +27,7 @@ void CheckRecordStringText(const QString& text)
 }
 
 DQueryAuto::DQueryAuto()
-    : m_iterators(std::make_unique<QList<DQueryIterAuto*>>())
-    , m_logger(nullptr, QStringLiteral("DQueryAuto"), QString(), true)
+    : m_logger(nullptr, QStringLiteral("DQueryAuto"), QString(), true)
 {
 }
 
@@ -96,6 +95,7 @@ void DQueryAuto::Initialize(const QString&, DDatabaseAuto* owner)
         m_query = std::make_unique<dbengine::Query>();
         m_query->SetDatabaseName(owner->GetDatabase() ? owner->GetDatabase()->DatabaseName() : QString());
     });
+    m_creation = dispatch::Ref<DQueryAuto>(this); // made: from here on it lives until its Destroy
 }
 
 DDatabaseAuto* DQueryAuto::GetDatabase() const
@@ -155,25 +155,16 @@ void DQueryAuto::Destroy()
         }
     });
     guarded([&] { m_query.reset(); });
-    // The iterators are not touched; the one that is destroyed later drops its creation reference.
-    m_iterators.reset();
+    // The iterators are not touched: each lives until its own Destroy.
+    m_iterators.clear();
     if (DDatabaseAuto* db = m_database.get())
-        db->RemoveQuery(this); // drops the creation reference the database's list held
-    else
-        release(); // the database went without releasing its list
+        db->RemoveQuery(this);
+    m_creation.reset(); // last: the caller's reference is what keeps the object now
 }
 
 void DQueryAuto::RemoveIterator(DQueryIterAuto* iterator)
 {
-    if (!m_iterators) {
-        iterator->release(); // the list was dropped by Destroy while still holding it
-        return;
-    }
-    const qsizetype i = m_iterators->indexOf(iterator);
-    if (i < 0)
-        return;
-    m_iterators->removeAt(i);
-    iterator->release();
+    m_iterators.removeAll(iterator);
 }
 
 // ---- statement and execution
@@ -258,13 +249,11 @@ dispatch::Variant DQueryAuto::CreateIterator()
     DTracer tracer(trace("CreateIterator"), QString());
     Variant result;
     guarded([&] {
-        auto* iterator = new DQueryIterAuto; // the creation reference is the list's
+        auto iterator = dispatch::makeRef<DQueryIterAuto>();
         iterator->Initialize(this);
-        if (m_iterators)
-            m_iterators->append(iterator);
-        result = Variant(dispatch::Ref<DQueryIterAuto>(iterator));
-        if (!m_iterators)
-            iterator->release(); // a destroyed query keeps no list
+        if (!m_destroyed) // a destroyed query keeps no list
+            m_iterators.append(iterator.get());
+        result = Variant(iterator);
     });
     return result;
 }

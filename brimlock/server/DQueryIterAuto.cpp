@@ -85,6 +85,7 @@ void DQueryIterAuto::Initialize(DQueryAuto* owner)
         m_position = 0;
         HandleDatabaseError(e);
     }
+    m_creation = dispatch::Ref<DQueryIterAuto>(this); // made: from here on it lives until its Destroy
 }
 
 void DQueryIterAuto::HandleEngineError(const EDBEngineError& error)
@@ -108,9 +109,8 @@ void DQueryIterAuto::Destroy()
         return;
     m_destroyed = true;
     if (DQueryAuto* q = m_query.get())
-        q->RemoveIterator(this); // drops the creation reference the query's list held
-    else
-        release(); // the query went: nobody else will drop it
+        q->RemoveIterator(this);
+    m_creation.reset(); // last: the caller's reference is what keeps the object now
 }
 
 qint32 DQueryIterAuto::IsConnected()

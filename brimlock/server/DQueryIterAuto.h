@@ -9,8 +9,9 @@
 // 2 no row (an empty result, or a move past an edge), 3 the emptiness test inside Start or End failed.
 // IsEmpty answers 1 when the result HAS rows (the wire meaning clients rely on).
 //
-// The query's creation list holds the creation reference, which Destroy drops. The back-reference
-// to the query is weak: once the query is gone the iterator answers as not connected.
+// The iterator holds the reference it was created with until its Destroy; the query's list only
+// names it. The back-reference to the query is weak: once the query is gone the iterator answers as
+// not connected.
 
 #include "brimlock/DLogger.h"
 
@@ -86,4 +87,5 @@ private:
     quint8 m_position = 0;
     DLogger m_logger;
     bool m_destroyed = false;
+    dispatch::Ref<DQueryIterAuto> m_creation; // this object's creation reference, dropped by Destroy
 };

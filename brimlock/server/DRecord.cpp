@@ -83,49 +83,44 @@ DField* DRecord::GetField(qint32 index)
 {
     if (index < 0 || index >= m_fields.size() || !m_fields[index])
         Raise<DEFieldNotFound>(*m_logger, QStringLiteral("DRecord::GetField() : "));
-    return m_fields[index];
+    return m_fields[index].get();
 }
 
 void DRecord::PrepareFieldSlot(qint32 index)
 {
     if (m_fields.size() < index + 1)
-        m_fields.resize(index + 1, nullptr);
-    if (DField* old = std::exchange(m_fields[index], nullptr))
-        old->release();
+        m_fields.resize(index + 1);
+    m_fields[index].reset();
 }
 
-void DRecord::SetField(qint32 index, DField* field)
+void DRecord::SetField(qint32 index, dispatch::Ref<DField> field)
 {
     PrepareFieldSlot(index);
-    m_fields[index] = field;
+    m_fields[index] = std::move(field);
 }
 
 void DRecord::SetField(qint32 index, qint32 value)
 {
-    SetField(index, new DField(value));
+    SetField(index, dispatch::makeRef<DField>(value));
 }
 
 void DRecord::SetField(qint32 index, double value)
 {
-    SetField(index, new DField(value));
+    SetField(index, dispatch::makeRef<DField>(value));
 }
 
 void DRecord::SetField(qint32 index, const QString& value)
 {
-    SetField(index, new DField(value));
+    SetField(index, dispatch::makeRef<DField>(value));
 }
 
 void DRecord::SetField(qint32 index, const Variant& value)
 {
-    SetField(index, new DField(value));
+    SetField(index, dispatch::makeRef<DField>(value));
 }
 
 void DRecord::DestroyFields()
 {
-    for (DField* f : std::as_const(m_fields)) {
-        if (f)
-            f->release();
-    }
     m_fields.clear();
 }
 
@@ -134,7 +129,7 @@ void DRecord::LoadFields(const dbengine::Query& dataset)
     DestroyFields();
     m_fields.reserve(dataset.FieldCount());
     for (int i = 0; i < dataset.FieldCount(); ++i)
-        SetField(i, new DField(dataset.Fields(i)));
+        SetField(i, dispatch::makeRef<DField>(dataset.Fields(i)));
 }
 
 void DRecord::CreateEmptyFields()
@@ -143,7 +138,7 @@ void DRecord::CreateEmptyFields()
     DRowSet* owner = m_rowSet.get();
     const qint32 count = owner ? owner->FieldCount() : 0;
     for (qint32 i = 0; i < count; ++i)
-        SetField(i, new DField());
+        SetField(i, dispatch::makeRef<DField>());
 }
 
 void DRecord::Assign(DRecord* other)
@@ -153,7 +148,7 @@ void DRecord::Assign(DRecord* other)
     m_fields.reserve(other->m_fields.size());
     for (qint32 i = 0; i < other->m_fields.size(); ++i) {
         if (other->m_fields[i])
-            SetField(i, new DField(other->m_fields[i]));
+            SetField(i, dispatch::makeRef<DField>(other->m_fields[i].get()));
     }
 }
 
@@ -172,7 +167,7 @@ DRowSet* DRecord::GetRowSet() const
 void DRecord::SetNull()
 {
     DTracer tracer(trace("SetNull"), QString());
-    for (DField* f : std::as_const(m_fields)) {
+    for (const dispatch::Ref<DField>& f : std::as_const(m_fields)) {
         if (f)
             f->SetNull();
     }
@@ -181,7 +176,7 @@ void DRecord::SetNull()
 void DRecord::ClearNull()
 {
     DTracer tracer(trace("ClearNull"), QString());
-    for (DField* f : std::as_const(m_fields)) {
+    for (const dispatch::Ref<DField>& f : std::as_const(m_fields)) {
         if (f)
             f->ClearNull();
     }
@@ -270,14 +265,8 @@ void DRecord::SaveNewRecord()
             QStringLiteral("DRecord::SaveNewRecord() : the record belongs to no row set"));
     if (owner->GetIndex(this) >= 0)
         return; // saved already
-    // The row set keeps a reference of its own; the client keeps the one it holds.
-    addRef();
-    try {
-        owner->InsertRecord(this);
-    } catch (...) {
-        release();
-        throw;
-    }
+    // The row set takes a reference of its own; the client keeps the one it holds.
+    owner->InsertRecord(dispatch::Ref<DRecord>(this));
 }
 
 void DRecord::Log()

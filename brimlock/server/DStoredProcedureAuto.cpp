@@ -65,6 +65,7 @@ void DStoredProcedureAuto::Initialize(const QString& name, DDatabaseAuto* owner,
     });
     if (m_storedProc)
         SetProcedureName(name, overload);
+    m_creation = dispatch::Ref<DStoredProcedureAuto>(this); // made: from here on it lives until its Destroy
 }
 
 bool DStoredProcedureAuto::connected() const
@@ -119,7 +120,7 @@ void DStoredProcedureAuto::Destroy()
     m_destroyed = true;
     guarded([&] { UnprepareProcedure(false); });
     guarded([&] { m_storedProc.reset(); });
-    release(); // the reference taken at creation
+    m_creation.reset(); // last: the caller's reference is what keeps the object now
 }
 
 qint32 DStoredProcedureAuto::IsConnected()

@@ -82,4 +82,5 @@ private:
     QString m_procedureName;
     bool m_bit32Client = true;
     bool m_destroyed = false;
+    dispatch::Ref<DStoredProcedureAuto> m_creation; // this object's creation reference, dropped by Destroy
 };

@@ -47,15 +47,16 @@ DUserDataAuto::DUserDataAuto(DLogger* parentLogger, DDatabaseAuto* owner)
     , m_database(owner)
 {
     m_logger->GetName(); // named now: the parent may go first
-    m_users = new DRowSet(m_logger.get(), owner);
-    m_rights = new DRowSet(m_logger.get(), owner);
+    m_users = dispatch::makeRef<DRowSet>(m_logger.get(), owner);
+    m_rights = dispatch::makeRef<DRowSet>(m_logger.get(), owner);
 }
 
 DUserDataAuto::~DUserDataAuto()
 {
     m_logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("DUserDataAuto dtor"));
-    std::exchange(m_users, nullptr)->release();
-    std::exchange(m_rights, nullptr)->release();
+    // Let go of the rows before counting what is left alive (a client may still hold a row set).
+    m_users.reset();
+    m_rights.reset();
     counts();
 }
 
@@ -93,23 +94,12 @@ const dispatch::MethodTable& DUserDataAuto::methodTable() const
     return table;
 }
 
-template <typename F> auto DUserDataAuto::traced(const char* method, F&& body) -> decltype(body())
-{
-    try {
-        return body();
-    } catch (...) {
-        m_logger->EmitToDebugLog(
-            QStringLiteral("trace"), QStringLiteral("DUserDataAuto::%1()").arg(QLatin1String(method)));
-        throw;
-    }
-}
-
 // ---- loading
 
 qint32 DUserDataAuto::Create(qint32 key)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::Create"), QString());
-    return traced("Create", [&] {
+    return traced(*m_logger, "DUserDataAuto::Create()", [&] {
         m_departmentKey = key;
         LoadUsers();
         LoadRights();
@@ -127,7 +117,7 @@ qint32 DUserDataAuto::IsCreated()
 
 void DUserDataAuto::LoadUsers()
 {
-    traced("LoadUsers", [&] {
+    traced(*m_logger, "DUserDataAuto::LoadUsers()", [&] {
         m_logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("LoadUsers() starting"));
         const QString countSql = QStringLiteral("SELECT U.*, TO_CHAR(UD.EXPIRATIONDATE,") + kGap
             + QStringLiteral("'YYYY:MM:DD:HH24:MI') AS EXPIRATIONDATE FROM V_USERS U, USERDEPT UD") + kGap
@@ -145,14 +135,14 @@ void DUserDataAuto::LoadUsers()
             m_users->SetKeyFieldInfo(QStringLiteral("USERKEY"));
         m_userIdField = m_users->GetFieldInfo(QStringLiteral("USERCARDNUMBER"));
         if (m_userIdField)
-            m_userIdField->BuildIndex(m_users, false);
+            m_userIdField->BuildIndex(m_users.get(), false);
         m_logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("LoadUsers() finished"));
     });
 }
 
 void DUserDataAuto::LoadRights()
 {
-    traced("LoadRights", [&] {
+    traced(*m_logger, "DUserDataAuto::LoadRights()", [&] {
         m_logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("LoadRights() starting"));
         const QString countSql = QStringLiteral("select ua.* from users u, userdept ud, useraccess") + kGap
             + QStringLiteral("ua where u.userkey = ud.userkey and u.userkey = ua.userkey and") + kGap
@@ -174,7 +164,7 @@ void DUserDataAuto::LoadRights()
 void DUserDataAuto::LoadRightsForUserKey(qint32 userKey)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::LoadRightsForUserKey"), QString());
-    traced("LoadRightsForUserKey", [&] {
+    traced(*m_logger, "DUserDataAuto::LoadRightsForUserKey()", [&] {
         const QString sql = QStringLiteral("select ua.* from users u, userdept ud, useraccess") + kGap
             + QStringLiteral("ua where ua.userkey = ") + QString::number(userKey)
             + QStringLiteral(" and ud.userkey = ua.userkey and") + kGap
@@ -188,7 +178,7 @@ void DUserDataAuto::LoadRightsForUserKey(qint32 userKey)
 
 DRecord* DUserDataAuto::GetUserById(const QString& id)
 {
-    return traced("GetUserById", [&]() -> DRecord* {
+    return traced(*m_logger, "DUserDataAuto::GetUserById()", [&]() -> DRecord* {
         if (id.isEmpty() || !m_userIdField)
             return nullptr; // an empty id names nobody
         try {
@@ -203,7 +193,7 @@ DRecord* DUserDataAuto::GetUserById(const QString& id)
 
 DRecord* DUserDataAuto::GetUserByKey(qint32 userKey)
 {
-    return traced("GetUserByKey", [&]() -> DRecord* {
+    return traced(*m_logger, "DUserDataAuto::GetUserByKey()", [&]() -> DRecord* {
         if (m_users->RowCount() == 0)
             return nullptr;
         try {
@@ -217,13 +207,14 @@ DRecord* DUserDataAuto::GetUserByKey(qint32 userKey)
 Variant DUserDataAuto::GetUserObjectByKey(qint32 userKey)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::GetUserObjectByKey"), QString());
-    return traced("GetUserObjectByKey", [&] { return m_users->GetRowObjectByKey(userKey); });
+    return traced(*m_logger, "DUserDataAuto::GetUserObjectByKey()",
+        [&] { return m_users->GetRowObjectByKey(userKey); });
 }
 
 Variant DUserDataAuto::GetUserObjectById(const QString& id)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::GetUserObjectById"), QString());
-    return traced("GetUserObjectById", [&] {
+    return traced(*m_logger, "DUserDataAuto::GetUserObjectById()", [&] {
         if (id.isEmpty() || !m_userIdField)
             Raise<DERowNotFound>(*m_logger, QStringLiteral("DUserDataAuto::GetUserObjectById() : "));
         return m_users->SearchForStringRowObject(m_userIdField->Index(), id);
@@ -233,13 +224,14 @@ Variant DUserDataAuto::GetUserObjectById(const QString& id)
 qint32 DUserDataAuto::GetFirstAccessRightIndex(qint32 userKey)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::GetFirstAccessRightIndex"), QString());
-    return traced("GetFirstAccessRightIndex", [&] { return m_rights->GetIndexByKey(userKey); });
+    return traced(*m_logger, "DUserDataAuto::GetFirstAccessRightIndex()",
+        [&] { return m_rights->GetIndexByKey(userKey); });
 }
 
 qint32 DUserDataAuto::GetAccessRightForUser(qint32 userKey, qint32 position)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::GetAccessRightForUser"), QString());
-    return traced("GetAccessRightForUser", [&] {
+    return traced(*m_logger, "DUserDataAuto::GetAccessRightForUser()", [&] {
         DRecord* row = m_rights->GetRow(position);
         if (!row->GetField(m_rights->GetKeyField())->IntegerEqualTo(userKey))
             return -1;
@@ -250,19 +242,19 @@ qint32 DUserDataAuto::GetAccessRightForUser(qint32 userKey, qint32 position)
 Variant DUserDataAuto::GetUserRowSetObject()
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::GetUserRowSetObject"), QString());
-    return Variant(dispatch::Ref<DRowSet>(m_users));
+    return Variant(m_users);
 }
 
 Variant DUserDataAuto::GetAccessRightRowSetObject()
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::GetAccessRightRowSetObject"), QString());
-    return Variant(dispatch::Ref<DRowSet>(m_rights));
+    return Variant(m_rights);
 }
 
 qint32 DUserDataAuto::HasAccess(qint32 userKey, qint32 accessKey)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::HasAccess"), QString());
-    return traced("HasAccess", [&] {
+    return traced(*m_logger, "DUserDataAuto::HasAccess()", [&] {
         if (m_rights->RowCount() == 0)
             return 0;
         try {
@@ -287,7 +279,7 @@ qint32 DUserDataAuto::HasAccess(qint32 userKey, qint32 accessKey)
 
 bool DUserDataAuto::IsUserAccountExpired(qint32 position)
 {
-    return traced("IsUserAccountExpired", [&] {
+    return traced(*m_logger, "DUserDataAuto::IsUserAccountExpired()", [&] {
         if (position < 0 || position >= m_users->RowCount())
             return true;
         const DFieldInfo* expiry = m_users->GetFieldInfo(QStringLiteral("EXPIRATIONDATE"));
@@ -304,7 +296,7 @@ bool DUserDataAuto::IsUserAccountExpired(qint32 position)
 qint32 DUserDataAuto::IsUserAccountExpiredById(const QString& id)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::IsUserAccountExpiredById"), QString());
-    return traced("IsUserAccountExpiredById", [&] {
+    return traced(*m_logger, "DUserDataAuto::IsUserAccountExpiredById()", [&] {
         DRecord* row = GetUserById(id);
         return row && IsUserAccountExpired(m_users->GetIndex(row)) ? 1 : 0;
     });
@@ -313,7 +305,7 @@ qint32 DUserDataAuto::IsUserAccountExpiredById(const QString& id)
 qint32 DUserDataAuto::IsUserAccountExpiredByKey(qint32 userKey)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::IsUserAccountExpiredByKey"), QString());
-    return traced("IsUserAccountExpiredByKey", [&] {
+    return traced(*m_logger, "DUserDataAuto::IsUserAccountExpiredByKey()", [&] {
         DRecord* row = GetUserByKey(userKey);
         return row && IsUserAccountExpired(m_users->GetIndex(row)) ? 1 : 0;
     });
@@ -349,14 +341,14 @@ bool pinHasForm(const QString& pin)
 qint32 DUserDataAuto::ValidateUser(const QString& id, const QString& pin, qint32 checkPin)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::ValidateUser"), QString());
-    return traced(
-        "ValidateUser", [&] { return pinHasForm(pin) ? validate(GetUserById(id), pin, checkPin) : 0; });
+    return traced(*m_logger, "DUserDataAuto::ValidateUser()",
+        [&] { return pinHasForm(pin) ? validate(GetUserById(id), pin, checkPin) : 0; });
 }
 
 qint32 DUserDataAuto::ValidateUserByKey(qint32 userKey, const QString& pin, qint32 checkPin)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::ValidateUserByKey"), QString());
-    return traced("ValidateUserByKey",
+    return traced(*m_logger, "DUserDataAuto::ValidateUserByKey()",
         [&] { return pinHasForm(pin) ? validate(GetUserByKey(userKey), pin, checkPin) : 0; });
 }
 
@@ -388,7 +380,7 @@ quint32 DUserDataAuto::GenerateRandomNumber(quint32 value)
 qint32 DUserDataAuto::PurgeExpired()
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::PurgeExpired"), QString());
-    return traced("PurgeExpired", [&] {
+    return traced(*m_logger, "DUserDataAuto::PurgeExpired()", [&] {
         qint32 position = 0;
         while (position < m_users->RowCount()) {
             if (!IsUserAccountExpired(position)) {
@@ -398,7 +390,7 @@ qint32 DUserDataAuto::PurgeExpired()
             DRecord* row = m_users->GetRow(position);
             const qint32 userKey = row->GetField(m_users->GetKeyField())->Value().toInt();
             row->IncrementUpdateCount();
-            m_users->RemoveRecord(position)->release();
+            m_users->RemoveRecord(position); // the row set's reference comes back and goes here
             // A purged user's rights leave the cache with the user.
             DeleteAccessRights(userKey);
         }
@@ -409,7 +401,7 @@ qint32 DUserDataAuto::PurgeExpired()
 void DUserDataAuto::DeleteAccessRights(qint32 userKey)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::DeleteAccessRights"), QString());
-    traced("DeleteAccessRights", [&] {
+    traced(*m_logger, "DUserDataAuto::DeleteAccessRights()", [&] {
         for (;;) {
             qint32 position = 0;
             try {
@@ -417,7 +409,7 @@ void DUserDataAuto::DeleteAccessRights(qint32 userKey)
             } catch (const DERowNotFound&) {
                 return;
             }
-            m_rights->RemoveRecord(position)->release();
+            m_rights->RemoveRecord(position);
         }
     });
 }
@@ -426,7 +418,7 @@ void DUserDataAuto::DeleteUser(qint32 position)
 {
     DRecord* row = m_users->GetRow(position);
     row->IncrementUpdateCount();
-    m_users->RemoveRecord(position)->release();
+    m_users->RemoveRecord(position);
 }
 
 qint32 DUserDataAuto::SortUsers()
@@ -437,7 +429,7 @@ qint32 DUserDataAuto::SortUsers()
         m_logger->EmitToStatusLog(
             QStringLiteral("trace"), QStringLiteral("DUserDataAuto::SortUsers() start"));
         if (m_userIdField)
-            m_userIdField->BuildIndex(m_users, false);
+            m_userIdField->BuildIndex(m_users.get(), false);
         m_logger->EmitToStatusLog(QStringLiteral("trace"), QStringLiteral("DUserDataAuto::SortUsers() end"));
         return 1;
     } catch (const std::exception&) {
