@@ -3,8 +3,8 @@
 #include "util/LockedFileOpen.h"
 #include "util/TextLogRotation.h"
 
+#include "platform/os/AppendFile.h"
 #include "platform/os/LineFile.h"
-#include "platform/os/WriteAll.h"
 
 #include <QFile>
 
@@ -132,12 +132,8 @@ qint64 SharedTextLog::write(const QString& appPath, const QString& logFile, std:
     if (!current)
         g_log.close();
     if (line) {
-        if (g_log.isOpen() || g_log.open(logName)) {
-            const QByteArray bytes = line->toUtf8() + "\r\n";
-            // One write call per line: with O_APPEND the line lands whole even when other programs append
-            // too.
-            os::writeAll(g_log.fd, bytes.constData(), bytes.size());
-        }
+        if (g_log.isOpen() || g_log.open(logName))
+            os::AppendRecord(g_log.fd, line->toUtf8() + "\r\n"); // under the lock: whole or not at all
     }
     ::flock(g_lock.fd, LOCK_UN);
     return length;
