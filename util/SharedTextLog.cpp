@@ -4,11 +4,11 @@
 #include "util/TextLogRotation.h"
 
 #include "platform/os/AppendFile.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/LineFile.h"
 
 #include <QFile>
 
-#include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -120,12 +120,14 @@ qint64 SharedTextLog::write(const QString& appPath, const QString& logFile, std:
     const qint64 length = exists ? qint64(st.st_size) : -1;
     bool current = exists && g_log.path == logName && g_log.sameAs(st);
     if (TextLogRotation::needsRotation(length, generations)) {
-        const auto steps = TextLogRotation::plan(appPath, logFile, generations, os::FileExists);
-        for (const auto& step : steps) {
-            if (step.kind == TextLogRotation::Step::Rename)
-                std::rename(QFile::encodeName(step.from).constData(), QFile::encodeName(step.to).constData());
-            else
-                os::FileDelete(step.from);
+        // A step that fails ends the shift: the next one would move a file over the generation that
+        // could not move on. The log then grows on and the next line tries again.
+        for (const auto& step : TextLogRotation::plan(appPath, logFile, generations, os::FileExists)) {
+            const bool done = step.kind == TextLogRotation::Step::Rename
+                ? os::RenameFileDurably(step.from, step.to)
+                : os::DeleteFileDurably(step.from);
+            if (!done)
+                break;
         }
         current = false;
     }

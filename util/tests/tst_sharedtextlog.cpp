@@ -60,6 +60,20 @@ TEST(SharedTextLog, RotatesAtTheThresholdByRename)
     }
 }
 
+// Generation 1 cannot move to 2 (a folder holds that name): the shift stops there rather than
+// renaming the log over generation 1, and the line joins the log it could not shift.
+TEST(SharedTextLog, AShiftThatCannotMoveAGenerationWritesOverNone)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("app.log"));
+    writeBytes(log, TextLogRotation::kRotateAtBytes, 'a');
+    writeBytes(dir.filePath(QStringLiteral("app.001")), 10, 'b');
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("app.002/kept")));
+    SharedTextLog::write(dir.path(), QStringLiteral("app.log"), 3, QStringLiteral("new"));
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("app.001"))), QByteArray(10, 'b'));
+    EXPECT_TRUE(readAll(log) == QByteArray(TextLogRotation::kRotateAtBytes, 'a') + "new\r\n");
+}
+
 // A line that finds no room (a full disk; here the file size limit) leaves the log as it was.
 TEST(SharedTextLog, ALineThatDoesNotFitLeavesNoHalfLine)
 {
