@@ -60,7 +60,7 @@ protected:
         // The installation's profile names the test's database.
         sql::Transaction t;
         m_db->configure(t);
-        const InventoryDatabase profile { t.DBMS, t.Database, t.ServerName, t.DBParm, t.LogID, t.LogPass };
+        const InventoryDatabase profile { t.connection() };
         QString error;
         ASSERT_TRUE(prepareInventory(m_dir.path(), profile, error)) << error.toStdString();
         m_settings.pdfPath = m_dir.filePath(QStringLiteral("supplies.pdf"));
