@@ -52,9 +52,11 @@ w_supplies::w_supplies(QWidget* parent)
 void w_supplies::open()
 {
     w_sheet_anc::open();
-    is_section = QStringLiteral("w_supplies");
+    // The window's name as its users know it: the registry section of its settings and the name the
+    // filter, sort and find dialogs show ("Supplies - Sort", "Save the filter for Supplies").
+    is_section = QStringLiteral("Supplies");
     dw_anc->uf_set_selection_mode(
-        QStringLiteral("s"), QStringLiteral("Supplies"), is_section, QStringLiteral("supplies and lots"));
+        QStringLiteral("s"), is_section, is_section, QStringLiteral("supplies and lots"));
     dw_anc->uf_set_filter_helper(true);
     dw_anc->uf_set_sort_helper(true, QStringLiteral("supplykey"));
     dw_anc->uf_find_spec(true, QStringLiteral("supplydescription;find"));

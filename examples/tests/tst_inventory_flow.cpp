@@ -67,7 +67,7 @@ protected:
         QString text;
         qint16 number = 0;
         f_get_registry_setting(
-            QStringLiteral("w_supplies"), QLatin1String(name), QStringLiteral("string"), text, number);
+            QStringLiteral("Supplies"), QLatin1String(name), QStringLiteral("string"), text, number);
         return text;
     }
 
@@ -100,6 +100,9 @@ TEST_P(InventoryFlowTest, EveryStepPassesThroughTheRealWindows)
     EXPECT_EQ(m_figures.scannedLot, 6);
     EXPECT_EQ(m_figures.pages, 1);
     EXPECT_EQ(pdfPageCount(m_settings.pdfPath), 1);
+    // The dialogs name the window as its users know it, not by its class.
+    EXPECT_EQ(m_figures.dialogTitles,
+        QStringList({ "Supplies - Supplies and lots Filter", "Supplies - Sort", "Supplies - Smart Find" }));
 
     // The criteria were saved for the window, so its next opening replays them without a dialog.
     EXPECT_EQ(saved("filter"), QStringLiteral(";;deaschedule;;=;;2;;;;"));
