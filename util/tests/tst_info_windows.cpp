@@ -15,6 +15,7 @@
 
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"
+#include "platform/os/VersionInfo.h"
 #include "platform/registry/RegistryFunctions.h"
 #include "platform/window/ButtonControls.h"
 #include "platform/window/Graph.h"
@@ -254,6 +255,35 @@ TEST_F(InfoWindows, AboutVersionFallbackAndCopyrightYear)
     EXPECT_FALSE(w->st_cr->text().contains(QStringLiteral("2019")) && year != QLatin1String("2019"));
     EXPECT_FALSE(w->st_app->text().isEmpty());
     rt::trigger_event(w->cb_ok, "clicked");
+}
+
+// The box and its title bar name the program's product, or the application where the program
+// gives none of its own.
+TEST_F(InfoWindows, AboutNamesTheApplicationInItsTitleBar)
+{
+    struct Case {
+        const char* product;
+        const char* title;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "Ravelbay Inventory", "About Ravelbay Inventory", "Ravelbay Inventory" },
+        { "Application", "About Ravelbay", "Ravelbay" },
+        { " ", "About Ravelbay", "Ravelbay" },
+    };
+    for (const Case& c : cases) {
+        os::VersionInfo info = os::BuildVersionInfo();
+        info.productName = QString::fromUtf8(c.product);
+        info.companyName = QStringLiteral("Kestrom");
+        info.fileVersion = QStringLiteral("8.4.0");
+        os::RegisterVersionInfo(info);
+        auto* w = open<wp_about>(QStringLiteral("wp_about"));
+        EXPECT_EQ(w->Title(), QString::fromUtf8(c.title));
+        EXPECT_EQ(w->st_app->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(w->st_co->text() + u' ' + w->st_version->text(), QStringLiteral("Kestrom 8.4.0"));
+        rt::trigger_event(w->cb_ok, "clicked");
+    }
+    os::RegisterVersionInfo(os::BuildVersionInfo());
 }
 
 TEST_F(InfoWindows, AboutOpensSystemInformationOnceAndClosesEverything)
