@@ -36,7 +36,8 @@ void ControlAncestor::showReady() const
 
 void ControlAncestor::helpOnF1() const
 {
-    if (rt::KeyDown(rt::KeyF1) && rt::isTrue(g_help_enabled))
+    // The window's help says so when help is turned off: F1 is never passed over in silence.
+    if (rt::KeyDown(rt::KeyF1))
         rt::trigger_event(rt::GetParent(m_control), "ue_help");
 }
 

@@ -310,7 +310,7 @@ qint32 w_sheet_anc::ue_accept_edit_3()
 
 void w_sheet_anc::ue_help()
 {
-    showWindowHelp(il_help_context);
+    showWindowHelp(il_help_context, is_title);
 }
 
 void w_sheet_anc::wf_print()

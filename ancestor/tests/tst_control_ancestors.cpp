@@ -254,7 +254,9 @@ TEST_F(ControlAncestors, RadioButtonListAndCheckBoxNeverFeedTheDecoder)
     }
 }
 
-TEST_F(ControlAncestors, HelpOnlyWhileF1IsDownAndHelpIsOn)
+// F1 asks the window for help whether help is on or not: the window's help says when it is
+// turned off (WindowHelp.h), so F1 is never passed over in silence.
+TEST_F(ControlAncestors, HelpWhileF1IsDown)
 {
     struct Case {
         rt::Nullable<bool> help;
@@ -263,8 +265,8 @@ TEST_F(ControlAncestors, HelpOnlyWhileF1IsDownAndHelpIsOn)
     };
     const Case cases[] = {
         { true, true, 3 },
-        { false, true, 0 },
-        { std::nullopt, true, 0 },
+        { false, true, 3 },
+        { std::nullopt, true, 3 },
         { true, false, 3 }, // scanning off: every key goes to the F1 test
         { true, std::nullopt, 3 },
     };

@@ -1,15 +1,19 @@
 // The filter and sort dialogs used with the keyboard alone: real key events to the widget that
 // has the focus, as a user without a mouse sends them. Tab and Shift+Tab walk the criteria grid's
 // cells and leave it at its last and first cell; Enter presses OK unless a cell's editor is open,
-// where it only closes the editor with the typed value.
+// where it only closes the editor with the typed value; F1 in the grid, like the Help button,
+// shows the dialog's help topic or says that help is turned off.
 #include "sorvane/wr_filter.h"
 #include "sorvane/wr_sort.h"
 
 #include "CriteriaTestGrid.h"
 
+#include "ancestor/globals.h"
 #include "ancestor/u_cb.h"
 #include "ancestor/u_filter.h"
 #include "ancestor/u_sort.h"
+
+#include "testsupport/ScopedHelpFile.h"
 
 #include <QApplication>
 #include <QTest>
@@ -29,12 +33,14 @@ struct DialogCase {
     const char* lastCell; // the last cell of a row, a key typed into it and the value it stores
     const char* lastKey;
     const char* lastValue;
+    const char* helpTopic; // the dialog's topic for an application of no listed type
 };
 
 const DialogCase kDialogs[] = {
     { "filter", [] { return new wr_filter; }, 6, 1, { "N", "=", "saline" }, { "name", "=", "saline" }, "2",
-        "and_or", "O", "OR" },
-    { "sort", [] { return new wr_sort; }, 2, 0, { "Q", "D" }, { "qty", "d" }, "3,1,4,2", "order", "D", "d" },
+        "and_or", "O", "OR", "context-10" },
+    { "sort", [] { return new wr_sort; }, 2, 0, { "Q", "D" }, { "qty", "d" }, "3,1,4,2", "order", "D", "d",
+        "context-460" },
 };
 
 // The dialog as the user finds it: its window active, so keys go to its focus widget.
@@ -153,4 +159,35 @@ TEST_P(CriteriaKeys, EnterPressesOkUnlessAnEntryIsOpen)
     EXPECT_TRUE(boxes.asked().isEmpty()) << boxes.asked().value(0).text.toStdString();
     EXPECT_EQ(entries, c.stored);
     EXPECT_EQ(ids(), QLatin1String(c.ids));
+}
+
+TEST_P(CriteriaKeys, F1AndHelpShowTheTopicOrSayHelpIsOff)
+{
+    const DialogCase& c = GetParam();
+    const testsupport::ScopedHelpFile help;
+    g_help_file = help.path();
+    g_app_name = QStringLiteral("Ravelbay");
+    rt::ScriptedMessageBoxes boxes;
+    for (const bool on : { true, false }) {
+        g_help_enabled = on;
+        openDialog(c.create(), grid, { [&](rt::Window* w) {
+            CriteriaDialog* d = criteriaDialog(w);
+            ASSERT_TRUE(inGrid(d));
+            key(Qt::Key_F1);
+            d->cb_help->setFocus();
+            key(Qt::Key_Space); // the Help button pressed from the keyboard
+        } });
+    }
+    g_help_enabled.reset();
+    g_help_file.clear();
+    g_app_name.clear();
+    QStringList topics;
+    for (const QUrl& url : help.shown())
+        topics << url.fragment();
+    EXPECT_EQ(topics, QStringList({ c.helpTopic, c.helpTopic }));
+    ASSERT_EQ(boxes.asked().size(), 2);
+    for (const rt::MessageBoxRequest& box : boxes.asked()) {
+        EXPECT_EQ(box.title, QStringLiteral("Supplies"));
+        EXPECT_EQ(box.text, QStringLiteral("Help is not available: help is turned off for Ravelbay."));
+    }
 }

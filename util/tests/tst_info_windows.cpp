@@ -15,16 +15,22 @@
 
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"
+#include "platform/object/HelpService.h"
+#include "platform/object/MessageBox.h"
 #include "platform/os/VersionInfo.h"
 #include "platform/registry/RegistryFunctions.h"
 #include "platform/window/ButtonControls.h"
 #include "platform/window/Graph.h"
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
+#include "testsupport/ScopedHelpFile.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QUrl>
 
 inline void PrintTo(const QString& text, std::ostream* os)
 {
@@ -112,6 +118,29 @@ TEST_F(InfoWindows, WhatsNewStoresTheBoxOnlyWhenItChanged)
     w->ue_close(); // closing after a deactivation stores the box as well
     QApplication::processEvents();
     EXPECT_EQ(system("whatsnew"), QStringLiteral("N"));
+}
+
+// "Show me" opens the help file at its contents, or says that help is turned off; the notice
+// closes either way.
+TEST_F(InfoWindows, WhatsNewShowMeOpensTheHelpOrSaysWhyNot)
+{
+    const testsupport::ScopedHelpFile help;
+    g_help_file = help.path();
+    rt::ScriptedMessageBoxes boxes;
+    for (const bool on : { true, false }) {
+        g_help_enabled = on;
+        QPointer<wp_whats_new> w = open<wp_whats_new>(QStringLiteral("wp_whats_new"));
+        rt::trigger_event(w->pb_showme, "clicked");
+        QApplication::processEvents();
+        EXPECT_TRUE(!w || w->isClosed());
+    }
+    g_help_enabled.reset();
+    g_help_file.clear();
+    ASSERT_EQ(help.shown().size(), 1);
+    EXPECT_EQ(help.shown()[0], rt::helpUrl(help.path(), rt::HelpCommand::Index, std::nullopt));
+    ASSERT_EQ(boxes.asked().size(), 1);
+    EXPECT_EQ(
+        boxes.asked()[0].text, QStringLiteral("Help is not available: help is turned off for Ravelbay."));
 }
 
 TEST_F(InfoWindows, SystemInformationFigures)
