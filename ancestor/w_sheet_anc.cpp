@@ -325,6 +325,7 @@ void w_sheet_anc::wf_print()
     if (rt::Upper(printer) == u"N")
         return;
     rt::PointerScope hourglass(rt::Pointer::HourGlass);
+    dw_anc->setDocumentName(is_title); // the job and its file are named after the window printed
     dw_anc->Modify(QStringLiteral("cb_end.visible=0"));
     dw_anc->Print();
     dw_anc->Modify(QStringLiteral("cb_end.visible=1"));

@@ -8,7 +8,8 @@
 
 namespace {
 
-// Column tags name the fields in the filter and sort dialogs.
+// Column tags name the fields in the filter and sort dialogs. On paper every page carries the
+// title and the date above the headings and "Page n of m" at its foot.
 const char* const kDefinition = R"json({
   "name": "d_supply_lots",
   "table": { "retrieve": "SELECT s.supplykey, s.supplydescription, s.supplysize, s.deaschedule, l.lotnumber, l.expirationdate FROM supply s LEFT JOIN supplylot l ON l.supplykey = s.supplykey ORDER BY s.supplykey, l.lotnumber" },
@@ -31,7 +32,15 @@ const char* const kDefinition = R"json({
     { "type": "text", "name": "supplysize_t", "band": "header", "properties": { "text": "Size" } },
     { "type": "text", "name": "deaschedule_t", "band": "header", "properties": { "text": "Schedule" } },
     { "type": "text", "name": "lotnumber_t", "band": "header", "properties": { "text": "Lot" } },
-    { "type": "text", "name": "expirationdate_t", "band": "header", "properties": { "text": "Expires" } }
+    { "type": "text", "name": "expirationdate_t", "band": "header", "properties": { "text": "Expires" } },
+    { "type": "text", "name": "title_t", "band": "header",
+      "properties": { "text": "Supplies and lots", "width": "400", "height": "24", "font.weight": "700" } },
+    { "type": "compute", "name": "print_date", "band": "header",
+      "expression": "'Printed ' + String(Today(), 'mm/dd/yyyy')",
+      "properties": { "x": "400", "width": "210", "height": "24", "alignment": "1" } },
+    { "type": "compute", "name": "page_count", "band": "footer",
+      "expression": "'Page ' + String(Page()) + ' of ' + String(PageCount())",
+      "properties": { "y": "6", "width": "610", "height": "18", "alignment": "2" } }
   ] })json";
 
 } // namespace

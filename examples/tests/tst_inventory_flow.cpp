@@ -10,7 +10,9 @@
 
 #include "platform/object/Events.h"
 #include "platform/sql/tests/SqlTestDatabase.h"
+#include "testsupport/PdfText.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -100,6 +102,17 @@ TEST_P(InventoryFlowTest, EveryStepPassesThroughTheRealWindows)
     EXPECT_EQ(m_figures.scannedLot, 6);
     EXPECT_EQ(m_figures.pages, 1);
     EXPECT_EQ(pdfPageCount(m_settings.pdfPath), 1);
+    // Every page of the printout carries the title and the date, and "Page n of m" at its foot.
+    const QString printed = testsupport::pdfText(m_settings.pdfPath);
+    EXPECT_TRUE(printed.contains(QStringLiteral("Supplies and lots"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(
+        QStringLiteral("Printed ") + QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"))))
+        << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Page 1 of 1"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("OX1207"))) << "the rows";
+    EXPECT_EQ(testsupport::pdfInfo(m_settings.pdfPath, QStringLiteral("Title")),
+        QStringLiteral("Supplies and lots"))
+        << "the job is named after the window printed";
     // The dialogs name the window as its users know it, not by its class.
     EXPECT_EQ(m_figures.dialogTitles,
         QStringList({ "Supplies - Supplies and lots Filter", "Supplies - Sort", "Supplies - Smart Find" }));

@@ -104,6 +104,9 @@ public:
     // the named printer for this job only; PrintSetup shows the printer set-up dialog.
     int Print();
     int PrintTo(const QString& printer);
+    // The name of what the grid prints (its print job and PDF file); empty: its data object's.
+    void setDocumentName(const QString& name) { m_documentName = name; }
+    const QString& documentName() const { return m_documentName; }
     static int PrintSetup();
     // The print preview, nullptr until it was first switched on.
     PrintPreview* printPreview() const { return m_preview; }
@@ -170,6 +173,7 @@ private:
     bool m_swallowRelease = false;
     PrintPreview* m_preview = nullptr;
     RetrieveProgress* m_retrieveProgress = nullptr;
+    QString m_documentName;
 };
 
 } // namespace gridview
