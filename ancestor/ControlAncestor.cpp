@@ -9,6 +9,8 @@
 #include "platform/object/KeyState.h"
 #include "platform/window/ControlSupport.h"
 
+#include <QPushButton>
+
 namespace {
 
 bool scanningOn()
@@ -22,6 +24,13 @@ qint16 ControlAncestor::uf_set_microhelp(const rt::Nullable<QString>& as_text)
 {
     is_microhelp = rt::Trim(as_text.value_or(QString()));
     return 1;
+}
+
+void followFocusAsDefault(QPushButton& button, bool focused)
+{
+    // Setting the flag in a dialog would also make the button the dialog's own default for good.
+    if (!button.autoDefault())
+        button.setDefault(focused);
 }
 
 void ControlAncestor::showMicrohelp() const

@@ -22,7 +22,15 @@
 
 #include <QString>
 
+class QPushButton;
 class QWidget;
+
+// What the button ancestors (u_cb, u_pb) do on getfocus (focused) and losefocus: a button is its
+// window's default while it has the focus, and when it loses it the window's own default (the
+// button the window made its default: OK, Find Next) is the default again, so Enter always
+// presses a button once the focus has passed over the buttons. In a dialog the platform's
+// auto-default does exactly this; a button outside one sets and clears the flag itself.
+void followFocusAsDefault(QPushButton& button, bool focused);
 
 class ControlAncestor {
 public:

@@ -318,21 +318,24 @@ TEST_F(ControlAncestors, MicrohelpShowsReadyThenTheNewControlsTrimmedDescription
     EXPECT_EQ(frame->microHelp(), "");
 }
 
-TEST_F(ControlAncestors, AButtonIsTheDefaultExactlyWhileItHasTheFocus)
+// A button is the default while it has the focus; the window's own default (here OK) is again
+// once the focus has left the buttons, so Enter presses OK wherever the user has been.
+TEST_F(ControlAncestors, AButtonIsTheDefaultWhileItHasTheFocusThenTheWindowsOwnAgain)
 {
     cb->SetDefault(true);
     focus(cb);
     EXPECT_TRUE(cb->Default());
     focus(sle);
-    EXPECT_FALSE(cb->Default()); // also when it was the default before it had the focus
+    EXPECT_TRUE(cb->Default());
 
     focus(pb);
     EXPECT_TRUE(pb->Default());
     EXPECT_FALSE(cb->Default());
     focus(em);
     EXPECT_FALSE(pb->Default());
+    EXPECT_TRUE(cb->Default());
     focus(rb);
-    EXPECT_FALSE(cb->Default());
+    EXPECT_TRUE(cb->Default());
     EXPECT_FALSE(pb->Default());
 }
 
@@ -409,7 +412,8 @@ TEST_F(ControlAncestors, WithoutDecoderOrFrameTheStepIsSkipped)
     g_frame = nullptr;
     focus(cb);
     EXPECT_TRUE(cb->Default());
-    focus(sle);
+    focus(pb);
+    EXPECT_TRUE(pb->Default());
     EXPECT_FALSE(cb->Default());
 }
 

@@ -153,6 +153,15 @@ TEST_P(CriteriaKeys, EnterPressesOkUnlessAnEntryIsOpen)
             ASSERT_TRUE(d->isVisible()) << "Enter in an open entry pressed OK";
             ASSERT_TRUE(inGrid(d));
         }
+        // Out over the buttons and back: Enter is OK's again, not the last button's.
+        for (int i = 0; i < c.cells && inGrid(d); ++i)
+            key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        ASSERT_EQ(focus(), d->cb_delete);
+        for (int i = 0; i < 3 && !inGrid(d); ++i)
+            key(Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_TRUE(inGrid(d));
         key(Qt::Key_Return); // no entry open: OK
     } });
     EXPECT_EQ(answer, QStringLiteral("1"));
