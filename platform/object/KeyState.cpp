@@ -7,6 +7,9 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QSet>
+#include <QWidget>
+
+#include <deque>
 
 namespace rt {
 
@@ -15,12 +18,32 @@ namespace {
 class KeyStateTracker : public QObject {
 public:
     QSet<qint32> down;
+    // The presses seen last, newest first: a press handed on is known by its event, its time
+    // and a receiver below the one now handed it.
+    struct Press {
+        const QEvent* event;
+        quint64 time;
+        QPointer<QWidget> receiver;
+    };
+    static constexpr std::size_t kRecentPresses = 8;
+    std::deque<Press> recent;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
+            // A key the focus widget does not take goes on to its parents: the same press is
+            // seen again, perhaps after its release and other keys (a message box the key opened
+            // ran meanwhile). It is counted once.
+            auto* receiver = qobject_cast<QWidget*>(watched);
+            for (const Press& p : recent)
+                if (p.event == event && p.time == key->timestamp() && receiver && p.receiver
+                    && receiver != p.receiver && receiver->isAncestorOf(p.receiver))
+                    return false;
+            recent.push_front({ event, key->timestamp(), receiver });
+            if (recent.size() > kRecentPresses)
+                recent.pop_back();
             if (const qint32 code = virtualKey(key->key(), key->modifiers()))
                 down.insert(code);
             break;

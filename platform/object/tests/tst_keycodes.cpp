@@ -93,6 +93,21 @@ TEST(KeyCodes, MapsQtKeysToVirtualKeyNumbersAndFlags)
     }
 }
 
+// Takes a key's release while it handles the press (as a message box's loop would), then leaves
+// the press to its parent.
+class ReleasingWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        QKeyEvent release(QEvent::KeyRelease, event->key(), event->modifiers());
+        QApplication::sendEvent(this, &release);
+        event->ignore();
+    }
+};
+
 TEST(KeyState, TracksKeysHeldNow)
 {
     rt::installKeyStateTracker();
@@ -112,6 +127,17 @@ TEST(KeyState, TracksKeysHeldNow)
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
     QApplication::sendEvent(&target, &release);
     EXPECT_FALSE(rt::KeyDown(rt::KeyF1));
+
+    // F1 opens a message box, whose modal loop takes the key's release; then the press goes on
+    // to the parents of the widget that did not take it. F1 stays up: held for good, it would
+    // make every later key ask for help.
+    ReleasingWidget edit(&target);
+    QApplication::sendEvent(&edit, &press);
+    EXPECT_FALSE(rt::KeyDown(rt::KeyF1));
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    again.setTimestamp(press.timestamp() + 700);
+    QApplication::sendEvent(&target, &again); // pressed again, and held
+    EXPECT_TRUE(rt::KeyDown(rt::KeyF1));
 }
 
 } // namespace
