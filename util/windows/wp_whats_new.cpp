@@ -27,8 +27,11 @@ wp_whats_new::wp_whats_new(QWidget* parent)
     st_msg = new rt::StaticText(this, QStringLiteral("st_msg"));
     pb_showme
         = new ClickedControl<rt::PictureButton>(this, QStringLiteral("pb_showme"), tr("Show &me"), [this] {
-              showHelpContents(Title());
+              // The notice closes first: it closes itself anyway once the help or the message
+              // takes the activation from it.
+              const QString title = Title();
               rt::Close(this);
+              showHelpContents(title);
           });
     pb_dontshowme = new ClickedControl<rt::PictureButton>(
         this, QStringLiteral("pb_dontshowme"), tr("&Not now"), [this] { rt::Close(this); });
