@@ -26,6 +26,10 @@
 // "wr_find") with dw_anc as their parameter; a class that is not there is logged once
 // (MissingObjectLog) and the step answers 0. The popup menu is the application's class
 // "m_popup" (rt::PopupMenuByClass). Resize: ancestor/sheet/SheetResize.h.
+//
+// Print (wf_print): the job and its file are named after the sheet's title; with the "printer"
+// switch "N" nothing is printed and a message box says that printing is turned off. Help
+// (ue_help, F1 in the grid): ancestor/WindowHelp.h with the sheet's title as the caption.
 
 #include "ancestor/MissingObjectLog.h"
 #include "ancestor/u_dw.h"
