@@ -3,9 +3,12 @@
 #include "examples/inventory/InventoryData.h"
 
 #include "ancestor/globals.h"
+#include "util/f_error_handler.h"
 #include "util/f_get_app_version.h"
 #include "util/globals.h"
 
+#include "platform/core/ErrorObject.h"
+#include "platform/core/Halt.h"
 #include "platform/core/ShortDateFormat.h"
 #include "platform/os/VersionInfo.h"
 #include "platform/profile/Profile.h"
@@ -54,6 +57,13 @@ bool prepareInventory(const QString& folder, const InventoryDatabase& database, 
     g_login_access_key = 30; // "Login Dialog"
     g_login_as_sheet = false;
     g_load_user_rights = true;
+    // The application's system-error event: an error the run time signals (a grid's failed
+    // retrieve or save among them) goes to the error window as a failed statement does, and its
+    // "shutdown" ends the application.
+    rt::setSystemErrorHandler([](const rt::ErrorObject&) {
+        if (f_error_handler(QStringLiteral("system"), nullptr, QString(), QString()) == u"shutdown")
+            rt::Halt();
+    });
 
     if (registry::RegistrySet(g_registry_root + QStringLiteral("\\system"), QStringLiteral("path"), path)
         != 1) {

@@ -1,5 +1,7 @@
 #include "platform/object/MessageBox.h"
 
+#include "platform/object/Unattended.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -98,6 +100,14 @@ int MessageBox(const QString& title, const QString& text, Icon icon, Buttons but
     std::vector<QAbstractButton*> pushButtons;
     for (const auto kind : kinds)
         pushButtons.push_back(box->addButton(kind));
+    if (nobodyToAnswer()) {
+        // Answered as a user who closes the box without choosing would answer it.
+        tellStandardError(QStringLiteral("message box \"%1\": %2 [answered %3: nobody can answer here]")
+                              .arg(title, text, pushButtons.back()->text().remove(u'&')));
+        const int closed = static_cast<int>(pushButtons.size());
+        delete box.data();
+        return closed;
+    }
     box->setDefaultButton(
         static_cast<QPushButton*>(pushButtons[static_cast<size_t>(request.defaultButton - 1)]));
     box->setEscapeButton(pushButtons.back());
