@@ -4,12 +4,10 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QSet>
-#include <QWidget>
-
-#include <deque>
 
 namespace rt {
 
@@ -18,40 +16,31 @@ namespace {
 class KeyStateTracker : public QObject {
 public:
     QSet<qint32> down;
-    // The presses seen last, newest first: a press handed on is known by its event, its time
-    // and a receiver below the one now handed it.
-    struct Press {
-        const QEvent* event;
-        quint64 time;
-        QPointer<QWidget> receiver;
-    };
-    static constexpr std::size_t kRecentPresses = 8;
-    std::deque<Press> recent;
+    // When each key was last released (the event's time; 0: no time given).
+    QHash<qint32, quint64> releasedAt;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
-            // A key the focus widget does not take goes on to its parents: the same press is
-            // seen again, perhaps after its release and other keys (a message box the key opened
-            // ran meanwhile). It is counted once.
-            auto* receiver = qobject_cast<QWidget*>(watched);
-            for (const Press& p : recent)
-                if (p.event == event && p.time == key->timestamp() && receiver && p.receiver
-                    && receiver != p.receiver && receiver->isAncestorOf(p.receiver))
-                    return false;
-            recent.push_front({ event, key->timestamp(), receiver });
-            if (recent.size() > kRecentPresses)
-                recent.pop_back();
-            if (const qint32 code = virtualKey(key->key(), key->modifiers()))
+            const qint32 code = virtualKey(key->key(), key->modifiers());
+            // A press seen after its own release is no key held: one that a handler saw first
+            // and answered with a message box, whose loop took the release, or one handed on to
+            // the parents of a widget that did not take it.
+            const quint64 time = key->timestamp();
+            if (code && !(time != 0 && releasedAt.value(code, 0) >= time))
                 down.insert(code);
             break;
         }
         case QEvent::KeyRelease: {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (!key->isAutoRepeat())
-                down.remove(virtualKey(key->key(), key->modifiers()));
+            if (key->isAutoRepeat())
+                break;
+            const qint32 code = virtualKey(key->key(), key->modifiers());
+            down.remove(code);
+            if (key->timestamp() != 0)
+                releasedAt.insert(code, key->timestamp());
             break;
         }
         case QEvent::ApplicationDeactivate:

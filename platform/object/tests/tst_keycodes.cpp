@@ -93,21 +93,6 @@ TEST(KeyCodes, MapsQtKeysToVirtualKeyNumbersAndFlags)
     }
 }
 
-// Takes a key's release while it handles the press (as a message box's loop would), then leaves
-// the press to its parent.
-class ReleasingWidget : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        QKeyEvent release(QEvent::KeyRelease, event->key(), event->modifiers());
-        QApplication::sendEvent(this, &release);
-        event->ignore();
-    }
-};
-
 TEST(KeyState, TracksKeysHeldNow)
 {
     rt::installKeyStateTracker();
@@ -128,14 +113,18 @@ TEST(KeyState, TracksKeysHeldNow)
     QApplication::sendEvent(&target, &release);
     EXPECT_FALSE(rt::KeyDown(rt::KeyF1));
 
-    // F1 opens a message box, whose modal loop takes the key's release; then the press goes on
-    // to the parents of the widget that did not take it. F1 stays up: held for good, it would
-    // make every later key ask for help.
-    ReleasingWidget edit(&target);
-    QApplication::sendEvent(&edit, &press);
+    // F1 opens a message box whose loop takes the key's release before the press reaches this
+    // filter (or the press is handed on to a parent after it): F1 stays up. Held for good, it
+    // would make every later key ask for help.
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    f1.setTimestamp(1000);
+    QKeyEvent f1Up(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+    f1Up.setTimestamp(1080);
+    QApplication::sendEvent(&target, &f1Up);
+    QApplication::sendEvent(&target, &f1);
     EXPECT_FALSE(rt::KeyDown(rt::KeyF1));
     QKeyEvent again(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-    again.setTimestamp(press.timestamp() + 700);
+    again.setTimestamp(1500);
     QApplication::sendEvent(&target, &again); // pressed again, and held
     EXPECT_TRUE(rt::KeyDown(rt::KeyF1));
 }
