@@ -17,6 +17,7 @@
 #include "platform/object/Factory.h"
 #include "platform/object/HelpService.h"
 #include "platform/object/Message.h"
+#include "platform/object/MessageBox.h"
 #include "platform/registry/RegistryFunctions.h"
 #include "platform/window/ButtonControls.h"
 #include "platform/window/ControlSupport.h"
@@ -739,8 +740,17 @@ TEST_P(SheetWindow, PrintingIsOffOnlyForTheSwitchN)
             registry::RegistrySet(g_registry_root + QStringLiteral("\\system"), QStringLiteral("printer"),
                 QString::fromLatin1(c.printer));
         QFile::remove(pdf);
+        rt::ScriptedMessageBoxes boxes;
         sheet->wf_print();
         EXPECT_EQ(QFile::exists(pdf), c.prints);
+        // Either way the Print says what it did.
+        ASSERT_EQ(boxes.asked().size(), 1);
+        EXPECT_EQ(boxes.asked()[0].text.startsWith(
+                      QStringLiteral("No printer is installed. The pages were saved as")),
+            c.prints);
+        EXPECT_EQ(boxes.asked()[0].text
+                == QStringLiteral("Nothing was printed: printing is turned off at this workstation."),
+            !c.prints);
     }
     qunsetenv("QUORVANTA_PRINT_PDF");
 }

@@ -294,10 +294,11 @@ bool InventoryFlow::filter(QString& line)
 {
     w_supplies* sheet = m_frame->supplies();
     rt::ScriptedMessageBoxes boxes { 1 }; // Yes: save the filter for the window
-    rt::ScriptedResponseWindows script { [](rt::Window* w) {
+    rt::ScriptedResponseWindows script { [this](rt::Window* w) {
         auto* d = qobject_cast<wr_filter*>(w);
         if (!d)
             return;
+        m_figures.dialogTitles << d->Title();
         enterCriteria(d->dw_anc->engine(),
             { { { "column", QStringLiteral("deaschedule") }, { "oper", QStringLiteral("=") },
                 { "value", QStringLiteral("2") } } });
@@ -319,10 +320,11 @@ bool InventoryFlow::sort(QString& line)
 {
     w_supplies* sheet = m_frame->supplies();
     rt::ScriptedMessageBoxes boxes { 1 };
-    rt::ScriptedResponseWindows script { [](rt::Window* w) {
+    rt::ScriptedResponseWindows script { [this](rt::Window* w) {
         auto* d = qobject_cast<wr_sort*>(w);
         if (!d)
             return;
+        m_figures.dialogTitles << d->Title();
         enterCriteria(d->dw_anc->engine(),
             { { { "column", QStringLiteral("expirationdate") }, { "order", QStringLiteral("a") } } });
         d->cbx_save->SetChecked(true);
@@ -345,10 +347,11 @@ bool InventoryFlow::find(QString& line)
     w_supplies* sheet = m_frame->supplies();
     const QString typed = QStringLiteral("ox");
     rt::ScriptedMessageBoxes boxes { 1 }; // Yes: keep the search field for the window
-    rt::ScriptedResponseWindows script { [&typed](rt::Window* w) {
+    rt::ScriptedResponseWindows script { [this, &typed](rt::Window* w) {
         auto* d = qobject_cast<wr_find*>(w);
         if (!d)
             return;
+        m_figures.dialogTitles << d->Title();
         d->ddlb_col->setCurrentIndex(d->ddlb_col->findText(QStringLiteral("Lot")));
         rt::processPostedEvents();
         typeKeys(d->sle_find, typed);

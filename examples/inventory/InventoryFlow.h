@@ -12,6 +12,7 @@
 // The run needs prepareInventory (InventorySetup.h) first and an application object.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -50,6 +51,7 @@ public:
         int scannedSupply = -1; // the supply and lot keys the scan resolved to
         int scannedLot = -1;
         int pages = -1;
+        QStringList dialogTitles; // of the filter, sort and find dialogs, as they were shown
     };
     const Figures& figures() const { return m_figures; }
 

@@ -13,7 +13,8 @@
 
 namespace {
 
-// Column tags name the fields in the filter and sort dialogs.
+// Column tags name the fields in the filter and sort dialogs. On paper every page carries the
+// title and the date above the headings and "Page n of m" at its foot.
 const char* const kDefinition = R"json({
   "name": "d_supply_lots",
   "table": { "retrieve": "SELECT s.supplykey, s.supplydescription, s.supplysize, s.deaschedule, l.lotnumber, l.expirationdate FROM supply s LEFT JOIN supplylot l ON l.supplykey = s.supplykey ORDER BY s.supplykey, l.lotnumber",
@@ -37,7 +38,15 @@ const char* const kDefinition = R"json({
     { "type": "text", "name": "supplysize_t", "band": "header", "properties": { "text": "Size" } },
     { "type": "text", "name": "deaschedule_t", "band": "header", "properties": { "text": "Schedule" } },
     { "type": "text", "name": "lotnumber_t", "band": "header", "properties": { "text": "Lot" } },
-    { "type": "text", "name": "expirationdate_t", "band": "header", "properties": { "text": "Expires" } }
+    { "type": "text", "name": "expirationdate_t", "band": "header", "properties": { "text": "Expires" } },
+    { "type": "text", "name": "title_t", "band": "header",
+      "properties": { "text": "Supplies and lots", "width": "400", "height": "24", "font.weight": "700" } },
+    { "type": "compute", "name": "print_date", "band": "header",
+      "expression": "'Printed ' + String(Today(), 'mm/dd/yyyy')",
+      "properties": { "x": "400", "width": "210", "height": "24", "alignment": "1" } },
+    { "type": "compute", "name": "page_count", "band": "footer",
+      "expression": "'Page ' + String(Page()) + ' of ' + String(PageCount())",
+      "properties": { "y": "6", "width": "610", "height": "18", "alignment": "2" } }
   ] })json";
 
 // The area the sheet is drawn for; its grid fills it but for a margin of 8.
@@ -63,13 +72,15 @@ w_supplies::w_supplies(QWidget* parent)
 void w_supplies::open()
 {
     w_sheet_anc::open();
-    is_section = QStringLiteral("w_supplies");
+    // The window's name as its users know it: the registry section of its settings and the name the
+    // filter, sort and find dialogs show ("Supplies - Sort", "Save the filter for Supplies").
+    is_section = QStringLiteral("Supplies");
     il_design_width = kDesignWidth;
     il_design_height = kDesignHeight;
     rt::trigger_event(this, "ue_init"); // the window state by application type: maximized here
     rt::post_event(this, "ue_after_open");
     dw_anc->uf_set_selection_mode(
-        QStringLiteral("s"), QStringLiteral("Supplies"), is_section, QStringLiteral("supplies and lots"));
+        QStringLiteral("s"), is_section, is_section, QStringLiteral("supplies and lots"));
     dw_anc->uf_set_filter_helper(true);
     dw_anc->uf_set_sort_helper(true, QStringLiteral("supplykey"));
     dw_anc->uf_find_spec(true, QStringLiteral("supplydescription;find"));

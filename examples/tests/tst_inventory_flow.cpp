@@ -22,8 +22,10 @@
 #include "platform/window/Frame.h"
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
+#include "testsupport/PdfText.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -95,7 +97,7 @@ protected:
         QString text;
         qint16 number = 0;
         f_get_registry_setting(
-            QStringLiteral("w_supplies"), QLatin1String(name), QStringLiteral("string"), text, number);
+            QStringLiteral("Supplies"), QLatin1String(name), QStringLiteral("string"), text, number);
         return text;
     }
 
@@ -130,6 +132,20 @@ TEST_P(InventoryFlowTest, EveryStepPassesThroughTheRealWindows)
     EXPECT_EQ(m_figures.scannedLot, 6);
     EXPECT_EQ(m_figures.pages, 1);
     EXPECT_EQ(pdfPageCount(m_settings.pdfPath), 1);
+    // Every page of the printout carries the title and the date, and "Page n of m" at its foot.
+    const QString printed = testsupport::pdfText(m_settings.pdfPath);
+    EXPECT_TRUE(printed.contains(QStringLiteral("Supplies and lots"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(
+        QStringLiteral("Printed ") + QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"))))
+        << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Page 1 of 1"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("OX1207"))) << "the rows";
+    EXPECT_EQ(testsupport::pdfInfo(m_settings.pdfPath, QStringLiteral("Title")),
+        QStringLiteral("Supplies and lots"))
+        << "the job is named after the window printed";
+    // The dialogs name the window as its users know it, not by its class.
+    EXPECT_EQ(m_figures.dialogTitles,
+        QStringList({ "Supplies - Supplies and lots Filter", "Supplies - Sort", "Supplies - Smart Find" }));
 
     // The criteria were saved for the window, so its next opening replays them without a dialog.
     EXPECT_EQ(saved("filter"), QStringLiteral(";;deaschedule;;=;;2;;;;"));

@@ -43,6 +43,8 @@ public:
         if (m_view->m_model->isChoiceColumn(index.column())) {
             auto* combo = new QComboBox(parent);
             combo->setEditable(m_view->m_model->choiceAllowsTyping(index.column()));
+            // Enter keeps a typed text as the text, not as a new entry without a data value.
+            combo->setInsertPolicy(QComboBox::NoInsert);
             for (const GridModel::Choice& c : m_view->m_model->choices(index.column()))
                 combo->addItem(c.display, c.data);
             editor = combo;
@@ -537,7 +539,38 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
         return;
     }
     delegate->m_rejected = false;
+    // Tab in the editor of the last (first) cell: the entry is applied, the focus leaves.
+    const bool tab
+        = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    if (tab && tabLeavesGrid(hint == QAbstractItemDelegate::EditNextItem)) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QWidget::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+        return;
+    }
     QTableView::closeEditor(editor, hint);
+}
+
+bool GridView::tabLeavesGrid(bool next) const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return true;
+    // The cell Tab would go to, in the order the columns are shown; Qt's own goes round.
+    const QModelIndex target
+        = const_cast<GridView*>(this)->moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (!target.isValid() || target == current)
+        return true;
+    const auto place = [this](const QModelIndex& i) {
+        return std::pair(i.row(), horizontalHeader()->visualIndex(i.column()));
+    };
+    return next ? place(target) < place(current) : place(target) > place(current);
+}
+
+bool GridView::focusNextPrevChild(bool next)
+{
+    if (tabKeyNavigation() && tabLeavesGrid(next))
+        return QWidget::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
 }
 
 int GridView::AcceptText()

@@ -42,6 +42,9 @@
 // - Drawing objects of the detail band (rectangle, line) are drawn on every row under the
 //   cells, at their x, y, width and height: rectangles filled in their background colour, lines
 //   in their colour.
+// - Tab and Shift+Tab walk the cells (an open entry applied first) and leave the grid for the
+//   window's next or previous control at its last and first cell, instead of starting again at
+//   the other end. Enter is the window's (its default button) unless an entry is open.
 // - A header height of 0 hides the header; a detail height sets the rows' height.
 // - While "DataWindow.Print.Preview" is "yes" the print preview (PrintPreview) covers the rows,
 //   at the zoom and with the rulers of "DataWindow.Print.Preview.Zoom" and ".Rulers".
@@ -104,6 +107,9 @@ public:
     // the named printer for this job only; PrintSetup shows the printer set-up dialog.
     int Print();
     int PrintTo(const QString& printer);
+    // The name of what the grid prints (its print job and PDF file); empty: its data object's.
+    void setDocumentName(const QString& name) { m_documentName = name; }
+    const QString& documentName() const { return m_documentName; }
     static int PrintSetup();
     // The print preview, nullptr until it was first switched on.
     PrintPreview* printPreview() const { return m_preview; }
@@ -125,6 +131,7 @@ protected slots:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -142,6 +149,7 @@ private:
     // An editor is open (a closed one stays hidden until it is deleted).
     bool entryOpen() const { return m_editor && !m_editor->isHidden(); }
     bool leavesEntryFor(const QModelIndex& target); // false: a refused entry keeps the cell
+    bool tabLeavesGrid(bool next) const; // Tab (Shift+Tab) on the last (first) cell
     void layoutButtons();
     void pressed(const QPoint& viewportPos, Qt::MouseButton button, bool header);
     bool raiseKey(QObject* receiver, QEvent* event);
@@ -177,6 +185,7 @@ private:
     bool m_swallowRelease = false;
     PrintPreview* m_preview = nullptr;
     RetrieveProgress* m_retrieveProgress = nullptr;
+    QString m_documentName;
 };
 
 } // namespace gridview
