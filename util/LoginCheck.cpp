@@ -1,5 +1,6 @@
 #include "util/LoginCheck.h"
 
+#include "util/LoginThrottle.h"
 #include "util/PasswordForms.h"
 #include "util/f_check_database_connection.h"
 #include "util/f_check_user_dept.h"
@@ -93,6 +94,12 @@ LoginResult checkLogin(
         result.message = QStringLiteral("Please enter your password.");
         return result;
     }
+    LoginThrottle throttle;
+    if (const int wait = throttle.secondsToWait(); wait > 0) {
+        result.outcome = LoginResult::Outcome::NotChecked;
+        result.message = LoginThrottle::waitMessage(wait);
+        return result;
+    }
     const auto notChecked = [&] {
         result.outcome = LoginResult::Outcome::NotChecked;
         result.message = sqlca.isConnected() ? kLoginNotRead : kLoginNotReachable;
@@ -104,6 +111,8 @@ LoginResult checkLogin(
             return notChecked();
         result.outcome = LoginResult::Outcome::Refused;
         result.message = message;
+        if (message == kLoginRefused)
+            throttle.refused();
         f_log(QStringLiteral("u"), QStringLiteral("Login"), component, kScript, QString(),
             QStringLiteral("Login refused for user ID %1: %2").arg(id, message));
         return result;
@@ -125,6 +134,7 @@ LoginResult checkLogin(
         return notChecked();
     if (!row || !PasswordForms().matches(row->version, row->mspw, row->dash, typed))
         return refuse(kLoginRefused);
+    throttle.loggedIn();
 
     if (user->status != u"A")
         return refuse(QStringLiteral("User account is disabled."));

@@ -8,6 +8,7 @@
 #include "util/tests/UtilTestFixture.h"
 
 #include "util/LoginCheck.h"
+#include "util/LoginThrottle.h"
 #include "util/globals.h"
 #include "util/windows/LoginPanel.h"
 
@@ -83,6 +84,7 @@ TEST_P(LoginOutage, ServerDownAtLoginIsSaidOnceAndTheFirstTryAfterItGetsIn)
     EXPECT_EQ(g_user_key, 1);
     EXPECT_EQ(boxes(), QStringList({ kLoginNotReachable })) << "no reconnect box, no refusal";
     EXPECT_TRUE(ErrorWindowStandIn::opened.empty());
+    EXPECT_EQ(LoginThrottle().refusedInARow(), 0) << "a login that could not be checked counts for nothing";
     const QString log = textLogLines().join(u'\n');
     EXPECT_FALSE(log.contains(QStringLiteral("Login refused"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Database connection lost (12541 - "))) << log.toStdString();
