@@ -137,4 +137,14 @@ TEST_P(LoginCheck, VersionEightForm)
     EXPECT_EQ(checkLogin("service", "xyz999", 30, "wr_login").outcome, LoginResult::Outcome::Refused);
 }
 
+// The wait grows from the fourth refusal in a row and stops growing at its longest, however long
+// the guessing goes on.
+TEST(LoginThrottleWait, GrowsThenStops)
+{
+    const std::pair<int, int> cases[]
+        = { { 0, 0 }, { 2, 0 }, { 3, 5 }, { 4, 10 }, { 8, 160 }, { 9, 300 }, { 40, 300 }, { 100000, 300 } };
+    for (const auto& [refused, seconds] : cases)
+        EXPECT_EQ(LoginThrottle::waitAfter(refused), seconds) << refused;
+}
+
 } // namespace

@@ -15,13 +15,12 @@
 #include "util/windows/wr_change_pw.h"
 #include "util/windows/wr_login.h"
 
+#include "platform/core/DateFunctions.h"
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"
 #include "platform/object/Message.h"
 #include "platform/window/Frame.h"
 #include "platform/window/WindowOpen.h"
-
-#include "platform/core/DateFunctions.h"
 
 #include <QApplication>
 #include <QPointer>
