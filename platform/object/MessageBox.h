@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
 
@@ -44,6 +45,14 @@ public:
     // is on the screen.
     void whileUp(std::function<void(const MessageBoxRequest&)> probe) { m_whileUp = std::move(probe); }
     const QList<MessageBoxRequest>& asked() const { return m_asked; }
+    // The texts of the boxes asked for, in order.
+    QStringList askedTexts() const
+    {
+        QStringList texts;
+        for (const MessageBoxRequest& r : m_asked)
+            texts << r.text;
+        return texts;
+    }
 
     int respond(const MessageBoxRequest& request);
 

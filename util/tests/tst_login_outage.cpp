@@ -2,9 +2,9 @@
 // this test's own): a login that cannot be checked says so once, is neither counted nor logged as
 // a refused password, and the first try once the server is back gets in.
 
+#include "testsupport/TypingUser.h"
 #include "util/tests/ErrorWindowStandIn.h"
 #include "util/tests/KnownPassword.h"
-#include "util/tests/TypingUser.h"
 #include "util/tests/UtilTestFixture.h"
 
 #include "util/LoginCheck.h"
@@ -41,13 +41,7 @@ protected:
         UtilTest::TearDown();
     }
 
-    QStringList boxes() const
-    {
-        QStringList texts;
-        for (const rt::MessageBoxRequest& r : m_boxes.asked())
-            texts << r.text;
-        return texts;
-    }
+    QStringList boxes() const { return m_boxes.askedTexts(); }
 
     testsupport::PgClusterOutage m_outage;
 };

@@ -2,8 +2,8 @@
 // user. Demonstration data: user 1 (card "SERVICE", name "service") holds the rights 16 and 30;
 // here it gets an active "9.1" row whose password is known.
 
+#include "testsupport/TypingUser.h"
 #include "util/tests/KnownPassword.h"
-#include "util/tests/TypingUser.h"
 #include "util/tests/UtilTestFixture.h"
 
 #include "util/LoginCheck.h"
@@ -82,13 +82,7 @@ protected:
     {
         return [=](rt::Window* w) { enter(dynamic_cast<LoginPanel&>(*w), id, password); };
     }
-    QStringList boxes() const
-    {
-        QStringList texts;
-        for (const rt::MessageBoxRequest& r : m_boxes.asked())
-            texts << r.text;
-        return texts;
-    }
+    QStringList boxes() const { return m_boxes.askedTexts(); }
     QStringList m_opened;
 };
 SQLTEST_BACKENDS(LoginWindows);
