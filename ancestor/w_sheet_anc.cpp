@@ -437,7 +437,8 @@ qint16 w_sheet_anc::wf_load_saved_criteria()
 
 qint16 w_sheet_anc::wf_show_row_count()
 {
-    SetTitle(rowCountTitle(is_title, dw_anc->engine().RowCount(), dw_anc->engine().FilteredCount()));
+    SetTitle(rowCountTitle(
+        is_title, dw_anc->engine().RowCount(), dw_anc->engine().FilteredCount(), dw_anc->retrieveFailed()));
     return 1;
 }
 

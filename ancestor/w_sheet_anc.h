@@ -22,6 +22,9 @@
 // stays). The close releases the grid's helpers, saves the placement that changed
 // (ancestor/sheet/SheetPlacement.h) and posts "ue_sheet_closed" to g_frame.
 //
+// wf_show_row_count puts the row count into the title (ancestor/sheet/SheetCriteria.h); after a
+// retrieve of dw_anc that failed the title also says that the rows shown are not current.
+//
 // The filter, sort and find dialogs are opened by class name ("wr_filter", "wr_sort",
 // "wr_find") with dw_anc as their parameter; a class that is not there is logged once
 // (MissingObjectLog) and the step answers 0. The popup menu is the application's class
