@@ -45,12 +45,17 @@ class MenuItem;
 
 class w_sheet_anc;
 
-// dw_anc's class: F1 asks the sheet for help, a right click offers the sheet's popup menu.
+// dw_anc's class: F1 asks the sheet for help, a right click offers the sheet's popup menu. The
+// error window that reports the grid's own database error is no other window the user went to:
+// coming back from it does not auto-refresh the sheet (a refresh failing while the server is away
+// would report again each time the user answered, and a failed save would lose its rows).
 class u_dw_sheet : public u_dw {
     Q_OBJECT
 public:
     explicit u_dw_sheet(w_sheet_anc* sheet);
     void ue_help_key() override;
+    qint32 dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, grid::Buffer buffer,
+        qint32 row) override;
     Q_INVOKABLE virtual qint32 rbuttondown(qint32 xpos, qint32 ypos, qint32 row, const QString& dwo);
 
 private:

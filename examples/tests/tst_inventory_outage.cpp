@@ -8,6 +8,7 @@
 #include "examples/inventory/w_inventory_frame.h"
 #include "examples/inventory/w_supplies.h"
 
+#include "ancestor/globals.h"
 #include "util/globals.h"
 #include "util/windows/LoginPanel.h"
 #include "util/windows/wr_error_handler.h"
@@ -43,6 +44,7 @@ protected:
     void TearDown() override
     {
         m_outage.up(); // whatever the test left
+        m_script.reset();
         if (m_frame)
             rt::discardPostedEvents(m_frame.get());
         m_frame.reset();
@@ -69,21 +71,38 @@ protected:
         return m_frame->supplies();
     }
 
-    // Data > Refresh; error windows that come up are answered Ignore with the mouse.
-    void refresh()
+    // Error windows, whenever they come up, are answered Ignore with the mouse; one that opens
+    // again without the user choosing anything since is a failure (and switches the sheets' auto
+    // refresh off, which ends what would otherwise go on for ever).
+    void answerErrorWindows()
     {
-        rt::ScriptedResponseWindows errors;
-        for (int i = 0; i < 3; ++i)
-            errors.add([this](rt::Window* w) {
+        m_script = std::make_unique<rt::ScriptedResponseWindows>();
+        for (int i = 0; i < 10; ++i)
+            m_script->add([this](rt::Window* w) {
                 auto* window = qobject_cast<wr_error_handler*>(w);
                 if (!window)
                     return;
                 m_errors << rt::error().Text;
+                if (m_errors.size() > m_errorsBeforeChoice + 1) {
+                    ADD_FAILURE() << "a report opened again without the user asking for anything";
+                    g_auto_refresh = false;
+                }
                 QTest::mouseClick(window->cb_ignore, Qt::LeftButton);
             });
+    }
+
+    // Data > Refresh in the frame the user works in. Once the user is back in the sheet, whatever
+    // that return sets off has run.
+    void refresh()
+    {
+        ASSERT_TRUE(activate(m_frame.get()));
+        m_errorsBeforeChoice = m_errors.size();
         auto* menu = qobject_cast<m_inventory*>(m_frame->MenuID());
         ASSERT_NE(menu, nullptr);
         menu->m_refresh->trigger();
+        rt::processPostedEvents();
+        QTRY_VERIFY(m_frame->isActiveWindow());
+        QCoreApplication::processEvents();
         rt::processPostedEvents();
     }
 
@@ -94,7 +113,9 @@ protected:
     std::unique_ptr<sqltest::TestDatabase> m_db;
     std::unique_ptr<w_inventory_frame> m_frame;
     rt::ScriptedMessageBoxes m_boxes;
+    std::unique_ptr<rt::ScriptedResponseWindows> m_script;
     QStringList m_errors; // the error windows' texts, in order
+    qsizetype m_errorsBeforeChoice = 0;
 };
 
 TEST_F(InventoryOutage, RefreshWithTheServerAwaySaysSoAndTheStatementAfterTheReconnectWorks)
@@ -104,6 +125,7 @@ TEST_F(InventoryOutage, RefreshWithTheServerAwaySaysSoAndTheStatementAfterTheRec
     ASSERT_EQ(sheet->retrieved(), 9);
     const QString current = QStringLiteral("Supplies and lots - 9 rows");
     ASSERT_EQ(sheet->windowTitle(), current);
+    answerErrorWindows();
 
     QString error;
     ASSERT_TRUE(m_outage.down(&error)) << error.toStdString();
@@ -117,17 +139,21 @@ TEST_F(InventoryOutage, RefreshWithTheServerAwaySaysSoAndTheStatementAfterTheRec
         sheet->windowTitle(), current + QStringLiteral(" - the retrieve failed, rows shown are not current"));
     EXPECT_EQ(m_frame->microHelp(), QStringLiteral("Retrieving supplies and lots failed."));
     EXPECT_EQ(boxes(), QStringList());
+    // Back in the sheet from the report of its own failure: no auto refresh that would fail and
+    // report again, and again, each time the user answers.
+    refresh();
+    EXPECT_EQ(m_errors.size(), 2) << "one report per refresh the user chose";
 
     // The server is back: the next statement finds the session gone, the connection check behind
     // the report reconnects and says so, and the refresh after that reads the rows again.
     ASSERT_TRUE(m_outage.up(&error)) << error.toStdString();
     refresh();
-    EXPECT_EQ(m_errors.size(), 1) << "a silent reconnect opens no error window";
+    EXPECT_EQ(m_errors.size(), 2) << "a silent reconnect opens no error window";
     EXPECT_EQ(boxes(),
         QStringList({ "The database connection was lost and re-established. Please retry the action." }));
     EXPECT_TRUE(sqlca.isConnected());
     refresh();
-    EXPECT_EQ(m_errors.size(), 1);
+    EXPECT_EQ(m_errors.size(), 2);
     EXPECT_EQ(sheet->retrieved(), 9);
     EXPECT_EQ(sheet->windowTitle(), current);
     EXPECT_EQ(m_frame->microHelp(), QStringLiteral("Ready"));
