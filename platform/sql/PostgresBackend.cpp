@@ -528,8 +528,8 @@ std::unique_ptr<RowCursor> PostgresBackend::call(
     Dialect::Rendered st;
     st.ok = true;
     st.text = text;
-    // A procedure may change data: it runs inside the transaction.
-    PGresult* result = guarded(st, values, status, false);
+    // A procedure that changes data is refused outside the transaction and runs inside it.
+    PGresult* result = guarded(st, values, status, true);
     if (!result)
         return nullptr;
     // A procedure may have changed the session zone (settimezone does).
@@ -616,8 +616,6 @@ std::unique_ptr<RowCursor> PostgresBackend::streamOnce(
     // while AutoCommit is off, so it holds no change; with AutoCommit on, statements that run
     // meanwhile end it first, so that each of them is still committed at once.
     if (!m_inTransaction && !m_streamTransaction) {
-        if (!m_autoCommit && !readOnlySession(true, status))
-            return nullptr;
         if (!simple(m_autoCommit ? "BEGIN" : "BEGIN READ ONLY", status))
             return nullptr;
         m_streamTransaction = true;

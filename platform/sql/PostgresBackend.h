@@ -10,8 +10,8 @@
 //   user's reads), each seeing the latest committed data. Which statement changes data is the
 //   server's to say: outside the transaction the session is read-only, so a query that would
 //   write (a function that changes rows, a row lock, nextval) is refused there and runs again
-//   inside the transaction, never committed on its own. Statements whose first word is not that
-//   of a query, procedure calls and key reads go into the transaction at once.
+//   inside the transaction, never committed on its own; so do procedures. Statements whose first
+//   word is not that of a query, and key reads, go into the transaction at once.
 // - Inside the transaction each statement runs inside a savepoint, so a failed statement is undone
 //   alone and the transaction goes on (PostgreSQL would otherwise refuse every later statement
 //   until ROLLBACK).

@@ -505,6 +505,14 @@ TEST_P(TransactionTest, ReadsLeaveNothingOpenAndRollbackCoversEveryChange)
             [&] { return t.executeImmediate(QStringLiteral("ALTER SESSION SET TIME_ZONE = 'UTC'")); } },
         { "failed read",
             [&] { return !t.selectInto(QStringLiteral("SELECT nothing FROM apptype"), {}, { &value }); } },
+        { "procedure that reads",
+            [&] {
+                QVariant name = QString(200, u' ');
+                return t.callRemote(QStringLiteral("gettimezone"),
+                           { QStringLiteral("demo"), 9, QStringLiteral("X") },
+                           { &name, &name, &name, &name, &name, &name })
+                    == 100;
+            } },
     };
     for (const auto& [name, read] : reads) {
         SCOPED_TRACE(name);
@@ -537,8 +545,10 @@ TEST_P(TransactionTest, ReadsLeaveNothingOpenAndRollbackCoversEveryChange)
     EXPECT_EQ(value.toInt(), 702);
     EXPECT_EQ(state(), pending);
     EXPECT_EQ(count(other, QStringLiteral("SELECT count(*) FROM apptype WHERE apptypekey = 702")), 0);
+    ASSERT_TRUE(t.callFunction(QStringLiteral("rt_add_apptype"), { 703 }, &value))
+        << t.SQLErrText.toStdString();
     ASSERT_TRUE(t.rollback());
-    EXPECT_EQ(count(other, QStringLiteral("SELECT count(*) FROM apptype WHERE apptypekey = 702")), 0);
+    EXPECT_EQ(count(other, QStringLiteral("SELECT count(*) FROM apptype WHERE apptypekey IN (702, 703)")), 0);
     auto locked
         = t.retrieve(QStringLiteral("SELECT apptypekey FROM apptype WHERE apptypekey = 700 FOR UPDATE"), {},
             Transaction::Fetch::Blocks);
