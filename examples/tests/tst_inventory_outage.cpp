@@ -91,18 +91,16 @@ protected:
             });
     }
 
-    // Data > Refresh in the frame the user works in. Once the user is back in the sheet, whatever
-    // that return sets off has run.
+    // Data > Refresh. The user first comes back to the frame (from the window answered last), which
+    // is where a sheet's auto refresh would start.
     void refresh()
     {
         ASSERT_TRUE(activate(m_frame.get()));
+        rt::processPostedEvents();
         m_errorsBeforeChoice = m_errors.size();
         auto* menu = qobject_cast<m_inventory*>(m_frame->MenuID());
         ASSERT_NE(menu, nullptr);
         menu->m_refresh->trigger();
-        rt::processPostedEvents();
-        QTRY_VERIFY(m_frame->isActiveWindow());
-        QCoreApplication::processEvents();
         rt::processPostedEvents();
     }
 
@@ -157,6 +155,9 @@ TEST_F(InventoryOutage, RefreshWithTheServerAwaySaysSoAndTheStatementAfterTheRec
     EXPECT_EQ(sheet->retrieved(), 9);
     EXPECT_EQ(sheet->windowTitle(), current);
     EXPECT_EQ(m_frame->microHelp(), QStringLiteral("Ready"));
+    ASSERT_TRUE(activate(m_frame.get()));
+    rt::processPostedEvents();
+    EXPECT_EQ(m_errors.size(), 2);
 
     // The user logs out and the program ends as usual.
     m_frame->ue_attempt_to_exit();
