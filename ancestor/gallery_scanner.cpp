@@ -1,5 +1,7 @@
 // The scanner windows in the gallery: the scanner interface window shown restored (it keeps itself
-// minimized in use; no device is opened for the picture) and the shut-down window's message line.
+// minimized in use; no device is opened for the picture) with a scan that resolved, one of an
+// unknown product and one that is no supply barcode in its list, and the shut-down window's
+// message line.
 #include "ancestor/scanner/w_scanner_interface.h"
 #include "ancestor/scanner/wr_scanner_shutdown.h"
 
@@ -36,6 +38,36 @@ public:
     {
         w_scanner_interface::ue_init();
         SetWindowState(rt::WindowState::Normal);
+        struct Scan {
+            const char* scanned;
+            const char* ndc;
+            const char* lot;
+            QDate expires;
+            qint32 supply, lot_key;
+        };
+        const Scan scans[] = {
+            { "HELLO-42", "", "", QDate(), 0, 0 },
+            { "0100312345678906"
+              "\x1d"
+              "10ZZ9"
+              "\x1d"
+              "17270630",
+                "1234567890", "ZZ9", QDate(2027, 6, 30), 0, 0 },
+            { "0100304091890015102511C"
+              "\x1d"
+              "17280131",
+                "0409189001", "2511C", QDate(2028, 1, 31), 2, 6 },
+        };
+        for (const Scan& scan : scans) {
+            uo_scan->is_barcode = QString::fromLatin1(scan.scanned);
+            is_ndc = QString::fromLatin1(scan.ndc);
+            is_lot_number = QString::fromLatin1(scan.lot);
+            id_expiration_date = scan.expires.isValid() ? rt::Nullable<QDate>(scan.expires) : std::nullopt;
+            il_ravelbay_supplykey = scan.supply;
+            uo_scan->il_supplykey = scan.supply;
+            il_lotkey = scan.lot_key;
+            wf_show_scan();
+        }
     }
 };
 

@@ -21,7 +21,9 @@ void u_dw::ue_key(qint32 key, quint32 keyflags)
         } else if (key == rt::KeyEnter) {
             if (ibool_enter_event)
                 ue_enter_key();
-        } else if (ibool_quick_find) {
+        } else if (ibool_quick_find && !cellTakesKeys()) {
+            // Keys the current cell takes are typed into it: an open entry keeps them and the
+            // focus, and a character on an editable cell opens its entry.
             uf_quick_find(key, QString(), false);
             setFocus();
         }

@@ -4,6 +4,8 @@
 #include "ancestor/frame/FrameStartup.h"
 #include "ancestor/frame/WorkstationCheck.h"
 #include "ancestor/globals.h"
+#include "util/ClosingNotice.h"
+#include "util/RoutedErrors.h"
 #include "util/f_getsystemdate.h"
 #include "util/f_has_rights.h"
 #include "util/f_log.h"
@@ -72,6 +74,7 @@ void w_frame_anc::open()
 {
     rt::Frame::open();
     g_frame = this;
+    m_reportsBeforeStartup = RoutedErrors::count();
     const rt::PointerScope busy(rt::Pointer::HourGlass);
     if (g_show_startup_window.value_or(false) && g_startup_window)
         rt::Open(g_startup_window.data(), this);
@@ -150,6 +153,8 @@ qint32 w_frame_anc::ue_onopen(qint32 code)
             SetMicroHelp(QStringLiteral("Exiting Application"));
             if (g_startup_window && g_startup_window->isVisible())
                 rt::Close(g_startup_window.data());
+            tellWhyTheApplicationCloses(m_reportsBeforeStartup,
+                code == 1 ? QStringLiteral("the login") : QStringLiteral("the start-up"));
             rt::post_event(this, "ue_close");
         }
     }

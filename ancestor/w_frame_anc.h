@@ -75,4 +75,7 @@ private:
 
     bool m_sessionStarted = false;
     os::MessageChannel* m_channel = nullptr;
+    // Errors reported before the start-up began: one reported since then is why a failed start-up
+    // or login closes the application, and the user is told so.
+    int m_reportsBeforeStartup = 0;
 };

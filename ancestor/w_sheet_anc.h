@@ -28,7 +28,9 @@
 // The filter, sort and find dialogs are opened by class name ("wr_filter", "wr_sort",
 // "wr_find") with dw_anc as their parameter; a class that is not there is logged once
 // (MissingObjectLog) and the step answers 0. The popup menu is the application's class
-// "m_popup" (rt::PopupMenuByClass). Resize: ancestor/sheet/SheetResize.h.
+// "m_popup" (rt::PopupMenuByClass). Resize: ancestor/sheet/SheetResize.h, on the sheet's own
+// area (see w_sheet_anc_resize.cpp); a layered sheet with a design size is laid out for its size
+// at its first resize.
 
 #include "ancestor/MissingObjectLog.h"
 #include "ancestor/u_dw.h"

@@ -1,5 +1,10 @@
 // The sheet's resize event: the engine's frame around the per-control rules of
 // ancestor/sheet/SheetResize.h.
+//
+// The engine measures the sheet by its own area, where its controls stand (the widget inside the
+// MDI sub-window): the sub-window's frame, which Qt takes away while a sheet is maximized, would
+// otherwise put margins taken in one state off by the frame in the other. The design size of a
+// "layered" sheet is in the same units.
 #include "ancestor/sheet/SheetResize.h"
 #include "ancestor/w_sheet_anc.h"
 #include "util/globals.h"
@@ -39,7 +44,10 @@ void w_sheet_anc::resize(qint32 sizetype, qint32 newwidth, qint32 newheight)
         return;
     if (il_last_height == 0) {
         firstResize();
-        return;
+        // A layered sheet recorded its design size: it is laid out for the size it already has
+        // at once, as for the resize that follows its opening (a maximized sheet may get none).
+        if (QSize(il_last_width, il_last_height) == size())
+            return;
     }
     if (appTypeIs(28))
         rt::post_event(this, "ue_reset_window_properties");
@@ -51,8 +59,8 @@ void w_sheet_anc::resize(qint32 sizetype, qint32 newwidth, qint32 newheight)
     if (!Resizable())
         return;
 
-    const SheetLayoutInput in { QSize(Width(), Height()),
-        QSize(Width() - il_last_width, Height() - il_last_height),
+    const QSize area = size();
+    const SheetLayoutInput in { area, QSize(area.width() - il_last_width, area.height() - il_last_height),
         { il_grid_bottom_margin, il_grid_right_margin } };
     il_delta_height = in.change.height();
     il_delta_width = in.change.width();
@@ -68,20 +76,21 @@ void w_sheet_anc::resize(qint32 sizetype, qint32 newwidth, qint32 newheight)
         }
         applyLayout(control, before, layoutSheetControl(before, in), in.change.width());
     }
-    il_last_height = Height();
-    il_last_width = Width();
+    il_last_height = area.height();
+    il_last_width = area.width();
 }
 
 void w_sheet_anc::firstResize()
 {
-    if (g_app_type && *g_app_type != 28)
+    // A maximized (or minimized) sheet is not moved: a move would give it back its normal state.
+    if (g_app_type && *g_app_type != 28 && windowStateProperty() == rt::WindowState::Normal)
         Move(1, 1);
     if (is_window_style == u"layered" && il_design_height > 0 && il_design_width > 0) {
         il_last_height = il_design_height;
         il_last_width = il_design_width;
     } else {
-        il_last_height = Height();
-        il_last_width = Width();
+        il_last_height = height();
+        il_last_width = width();
     }
     QList<LayoutControl> controls;
     for (QWidget* control : Control())

@@ -109,6 +109,7 @@ int TCommPort::InitPort(int baudRate, const char* parity, int dataBits)
     lastWritten.store(0);
     lastRead.store(0);
     m_stopFlag.store(false);
+    m_lineLost.store(false);
     IsPortValid = 1;
     m_reader = std::thread([this] { Run(); });
     return 1;
@@ -120,11 +121,13 @@ void TCommPort::Run()
     while (!m_stopFlag.load()) {
         pollfd pfd { hcommId, POLLIN, 0 };
         const int r = ::poll(&pfd, 1, kReaderPollMs);
-        if (r <= 0 || !(pfd.revents & POLLIN)) {
-            if (r > 0 && (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)))
-                ::usleep(kReaderPollMs * 1000); // the line went away: keep testing the flag
+        if (r > 0 && (pfd.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+            m_lineLost.store(true);
+            ::usleep(kReaderPollMs * 1000); // the line went away: keep testing the flag
             continue;
         }
+        if (r <= 0 || !(pfd.revents & POLLIN))
+            continue;
         const ssize_t n = ::read(hcommId, buf, sizeof buf);
         for (ssize_t i = 0; i < n; ++i)
             StoreByte(buf[i]);
@@ -193,8 +196,10 @@ bool TCommPort::WriteData(const unsigned char* data, int count)
             off += int(w);
             continue;
         }
-        if (w < 0 && errno != EAGAIN && errno != EINTR)
+        if (w < 0 && errno != EAGAIN && errno != EINTR) {
+            m_lineLost.store(true);
             return false;
+        }
         pollfd pfd { hcommId, POLLOUT, 0 };
         ::poll(&pfd, 1, 100);
     }

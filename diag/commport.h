@@ -7,6 +7,8 @@
 // port and ClosePort on a closed one answer -1; every failure to open shows "Could not open COM port."
 // under the step that failed. The reader waits for bytes with a short time-out and tests its stop flag
 // every round, so ClosePort always ends, whenever the flag is set.
+// A device that hangs up or fails (a cable pulled, the far end of a pseudo-terminal gone) makes
+// LineLost true for as long as the port stays open; reads and writes then get nothing through.
 #pragma once
 
 #include <atomic>
@@ -36,6 +38,8 @@ public:
     int GetChars(unsigned char* buffer, int size);
     // Writes all bytes and waits until they have left; false when the port is not open or fails.
     bool WriteData(const unsigned char* data, int count);
+    // The device hung up or failed since the port was opened.
+    bool LineLost() const { return m_lineLost.load(); }
     static int NextIndex(int index) { return index + 1 == kQueueSize ? 0 : index + 1; }
 
     const char* PortName() const { return commPortstr; }
@@ -55,5 +59,6 @@ private:
     std::atomic<int> lastWritten { 0 };
     std::atomic<int> lastRead { 0 };
     std::atomic<bool> m_stopFlag { false };
+    std::atomic<bool> m_lineLost { false };
     std::thread m_reader;
 };

@@ -1,5 +1,5 @@
 // The program's windows in the window gallery. The node search is shown on a port that does not open,
-// so it renders its finished state without touching a line.
+// so it renders the state it ends in then without touching a line.
 #include "diag/kiv_comd.h"
 #include "diag/kiv_find.h"
 #include "diag/tolvex.h"
@@ -89,7 +89,9 @@ RT_GALLERY_WINDOW("tolvex_command_entry", [] {
     d->show();
     d->comboBox->addItem("open 16000101");
     d->comboBox->addItem("indicate 16000101 2 1");
-    d->comboBox->setEditText("pulsewait 16000101 3 2");
+    // A node the cabinet does not have: the dialog waits for it.
+    d->comboBox->setEditText("pulsewait 17000202 3 2");
+    d->accept();
     return d;
 });
 

@@ -27,13 +27,14 @@ QString hex8(std::uint32_t a)
 
 tolvexFindDlg::tolvexFindDlg(QWidget* parent, int port, char* address, int addressSize)
     : QDialog(parent)
+    , logger(8, "tolvex::findNodes")
     , comPort(port)
     , selectedAddress(address)
     , selectedAddressSize(addressSize)
 {
     if (selectedAddress && selectedAddressSize > 0)
         std::memset(selectedAddress, 0, std::size_t(selectedAddressSize));
-    setWindowTitle("Finding Nodes...");
+    setWindowTitle(kSearching);
     useTemplateFont(this);
     setFixedSize(dlu(this, 0, 0, 146, 223).size());
     auto* label = new QLabel("Found Nodes", this);
@@ -93,23 +94,64 @@ void tolvexFindDlg::StartSearch()
     searched = true;
     workingFlag = true;
     abortFlag = false;
+    QElapsedTimer clock;
+    clock.start();
     // Without an open port nothing could be sent: there is nothing to search.
     if (serial_port->IsComPortValid())
         search.find(0, 0xFFFFFFFFu);
     workingFlag = false;
-    rangeCtrl->setText("Done.");
+    Report(clock.elapsed());
     abortButton->setEnabled(true);
     abortButton->setText("Close");
     abortButton->setFocus();
     runButton->setEnabled(!nodesBox->selectedItems().isEmpty());
 }
 
+void tolvexFindDlg::Report(qint64 elapsedMs)
+{
+    struct Ending {
+        const char* status; // in the window, under the list
+        const char* caption;
+        const char* how; // in the log
+        bool finished; // every address was searched
+    };
+    static const Ending kDone { "Done.", "Node Search Done", "", true };
+    static const Ending kAborted { "Done.", "Node Search Aborted", " aborted", false };
+    static const Ending kNoPort { "Stopped: the port did not open.", "Node Search Stopped",
+        " could not start: the port did not open", false };
+    static const Ending kDead { "Stopped: no answer on the line.", "Node Search Stopped",
+        " stopped: no answer on the line any more", false };
+    static const Ending kPortFailed { "Stopped: the port failed.", "Node Search Stopped",
+        " stopped: the port failed", false };
+    const bool opened = serial_port->IsComPortValid();
+    const Ending& end = !opened                       ? kNoPort
+        : search.line == NodeSearch::Line::Dead       ? kDead
+        : search.line == NodeSearch::Line::PortFailed ? kPortFailed
+        : abortFlag                                   ? kAborted
+                                                      : kDone;
+    rangeCtrl->setText(end.status);
+    setWindowTitle(end.caption);
+
+    QStringList nodes;
+    for (int i = 0; i < nodesBox->count(); ++i)
+        nodes << nodesBox->item(i)->text();
+    QString text
+        = QString("Node search on COM%1%2: %3 node(s) found").arg(comPort).arg(end.how).arg(nodes.size());
+    if (!nodes.isEmpty())
+        text += " (" + nodes.join(' ') + ")";
+    if (opened)
+        text += ", addresses 00000000 to " + hex8(search.searchedTo(end.finished)) + " searched";
+    text += QString(" in %1 s.").arg(double(elapsedMs) / 1000.0, 0, 'f', 1);
+    const bool stopped = &end != &kDone && &end != &kAborted;
+    logger.EmitToStatusLog(stopped ? "error" : "message", text.toStdString());
+}
+
 TryResult tolvexFindDlg::TryOnce(std::uint32_t low, std::uint32_t high)
 {
     const std::vector<std::uint8_t> ping = kivwin::wire::EncodePing(low, high);
     bytes_received = 0;
-    if (!serial_port->WriteData(ping.data(), int(ping.size())))
-        return TryResult::TimedOut;
+    if (!serial_port->WriteData(ping.data(), int(ping.size())) || serial_port->LineLost())
+        return TryResult::PortFailed;
     QElapsedTimer clock;
     clock.start();
     for (;;) {
@@ -127,7 +169,7 @@ TryResult tolvexFindDlg::TryOnce(std::uint32_t low, std::uint32_t high)
             break;
         }
         if (clock.elapsed() > kReplyWindowMs)
-            return TryResult::TimedOut;
+            return serial_port->LineLost() ? TryResult::PortFailed : TryResult::TimedOut;
         if (!serial_port->DataInQueue())
             QThread::usleep(200);
     }

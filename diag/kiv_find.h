@@ -4,14 +4,18 @@
 //
 // Rules kept: the search starts once the dialog is shown and runs on the GUI thread, letting waiting
 // events through while it waits for replies (so Abort and the list work); a try waits at most 200 ms
-// for its 18 bytes; the input is not emptied between tries. Mended: a port that does not open runs no
-// search (the dialog shows "Done." with an empty list); a reply whose echo is not the ping just sent
-// (a late answer to an earlier try) is skipped instead of deciding this try.
+// for its 18 bytes; the input is not emptied between tries; a search that ends or is aborted shows
+// "Done." and turns Abort into Close. Mended: a reply whose echo is not the ping just sent (a late
+// answer to an earlier try) is skipped instead of deciding this try; a port that does not open runs no
+// search, and a line that dies during the search (NodeSearch) stops it: both say so in the window
+// instead of "Done.". The caption tells how the search ended once it has, and every search writes its
+// result (nodes, range searched, time) to the status log, an error entry when it could not finish.
 #pragma once
 
 #include "diag/commport.h"
 #include "diag/fletcher.h"
 #include "diag/nodesearch.h"
+#include "platform/buslog/DLogger.h"
 
 #include <QDialog>
 
@@ -26,6 +30,7 @@ class tolvexFindDlg : public QDialog {
 public:
     static constexpr int kReplyWindowMs = 200;
     static constexpr int kResponseBufferSize = 256;
+    static inline const char* kSearching = "Finding Nodes...";
 
     tolvexFindDlg(QWidget* parent, int comPort, char* selectedAddress, int selectedAddressSize);
     ~tolvexFindDlg() override;
@@ -47,10 +52,14 @@ protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
 
+    buslog::DLogger logger;
+
 private:
     TryResult TryOnce(std::uint32_t low, std::uint32_t high);
     void AddNode(std::uint32_t address);
     void SelectionChanged();
+    // Shows and logs how the search ended.
+    void Report(qint64 elapsedMs);
 
     std::unique_ptr<TCommPort> serial_port;
     kivFletchersSum fletch;

@@ -6,6 +6,9 @@
 #include "platform/profile/Profile.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,7 +29,10 @@ tolvexTestDlg::tolvexTestDlg(QWidget* parent, const QString& ini, QString* name,
     listBox->setGeometry(dlu(this, 6, 14, 165, 60));
     (new QLabel("Script Data Filename", this))->setGeometry(dlu(this, 9, 80, 70, 8));
     testEdit = new QLineEdit(this);
-    testEdit->setGeometry(dlu(this, 9, 90, 159, 12));
+    testEdit->setGeometry(dlu(this, 9, 90, 117, 12));
+    browseButton = new QPushButton("&Browse...", this);
+    browseButton->setGeometry(dlu(this, 128, 89, 42, 14));
+    browseButton->setAutoDefault(false);
     contCheck = new QCheckBox("&Run Script Continously", this);
     contCheck->setGeometry(dlu(this, 45, 105, 87, 15));
     auto* ok = new QPushButton("&OK", this);
@@ -36,6 +42,7 @@ tolvexTestDlg::tolvexTestDlg(QWidget* parent, const QString& ini, QString* name,
     cancel->setGeometry(dlu(this, 99, 123, 50, 14));
     connect(ok, &QPushButton::clicked, this, &tolvexTestDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(browseButton, &QPushButton::clicked, this, &tolvexTestDlg::Browse);
     connect(listBox, &QListWidget::currentRowChanged, this, [this](int row) {
         testEdit->clear();
         if (row >= 0 && row < tests.size())
@@ -74,6 +81,21 @@ void tolvexTestDlg::ReadScripts()
     numTests = int(tests.size());
     for (const TEST_STRUCT& t : tests)
         listBox->addItem(t.name);
+}
+
+void tolvexTestDlg::Browse()
+{
+    const QString current = testEdit->text();
+    QFileDialog dialog(this, "Choose A Script",
+        current.isEmpty() ? QDir::currentPath() : QFileInfo(current).absolutePath(),
+        "Scripts (*.txt);;All files (*)");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog); // the same dialog on every desktop
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString chosen = dialog.selectedFiles().constFirst();
+    const QString relative = QDir::current().relativeFilePath(chosen);
+    testEdit->setText(relative.startsWith("..") ? chosen : relative);
 }
 
 void tolvexTestDlg::accept()

@@ -5,6 +5,9 @@
 // Limits: at most kMaxScripts records are read; a record whose file part is longer than kMaxFileName
 // characters is skipped with a status entry (it would not fit the caller's file name); a value without
 // a file part lists the name with an empty file name.
+//
+// Browse chooses a script file that the list does not name with a file dialog; the file goes into the
+// file name field as a typed one would (relative to the current folder when it lies below it).
 #pragma once
 
 #include <QDialog>
@@ -14,6 +17,7 @@
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 
 struct TEST_STRUCT {
     QString name;
@@ -36,9 +40,11 @@ public:
     QListWidget* listBox;
     QLineEdit* testEdit;
     QCheckBox* contCheck;
+    QPushButton* browseButton;
 
 public slots:
     void accept() override;
+    void Browse();
 
 private:
     void ReadScripts();

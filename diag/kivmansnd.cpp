@@ -5,9 +5,13 @@
 #include "platform/object/MessageBox.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStyleHints>
 
 #include <exception>
 
@@ -18,7 +22,7 @@ tolvexManualSendDlg::tolvexManualSendDlg(QWidget* parent, int port, buslog::DLog
 {
     setWindowTitle("Command Entry");
     useTemplateFont(this);
-    setFixedSize(dlu(this, 0, 0, 180, 54).size());
+    setFixedSize(dlu(this, 0, 0, 180, 72).size());
     auto* label = new QLabel("Type in the command you wish to send.", this);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setGeometry(dlu(this, 16, 6, 147, 8));
@@ -30,13 +34,40 @@ tolvexManualSendDlg::tolvexManualSendDlg(QWidget* parent, int port, buslog::DLog
     comboBox->setCompleter(nullptr);
     comboBox->setGeometry(dlu(this, 6, 18, 168, 12));
     comboBox->lineEdit()->setMaxLength(kMaxCommandLength);
-    auto* ok = new QPushButton("&OK", this);
-    ok->setGeometry(dlu(this, 32, 36, 50, 14));
-    ok->setDefault(true);
+    okButton = new QPushButton("&OK", this);
+    okButton->setGeometry(dlu(this, 32, 36, 50, 14));
+    okButton->setDefault(true);
+    okButton->installEventFilter(this);
     auto* abort = new QPushButton("&Abort", this);
     abort->setGeometry(dlu(this, 98, 36, 50, 14));
-    connect(ok, &QPushButton::clicked, this, &tolvexManualSendDlg::accept);
+    busText = new QLabel(this);
+    busText->setGeometry(dlu(this, 6, 53, 168, 17));
+    busText->setWordWrap(true);
+    busText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    connect(okButton, &QPushButton::clicked, this, &tolvexManualSendDlg::accept);
     connect(abort, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool tolvexManualSendDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    // A double click is one press of the button: the window system reports its second press as the
+    // double click, which a button would take as one more press.
+    if (watched == okButton && event->type() == QEvent::MouseButtonDblClick)
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void tolvexManualSendDlg::ShowBus()
+{
+    if (const SentLines::Line* onBus = parser ? parser->OnTheBus() : nullptr) {
+        busText->setText(QString("Waiting for node %1: %2")
+                             .arg(QString::asprintf("%08x", onBus->address),
+                                 QString::fromLatin1(onBus->line.data(), qsizetype(onBus->line.size()))));
+        setCursor(Qt::BusyCursor);
+    } else {
+        busText->setText(m_lastOutcome);
+        unsetCursor();
+    }
 }
 
 tolvexManualSendDlg::~tolvexManualSendDlg()
@@ -57,6 +88,11 @@ void tolvexManualSendDlg::SetupWindow()
 {
     try {
         parser = std::make_unique<Parser>(this, &logger, comPort, nullptr);
+        parser->onOutcome = [this](const CommandOutcome& outcome) {
+            m_lastOutcome = outcome.Describe();
+            ShowBus();
+            return false; // the layers' boxes tell of failures
+        };
     } catch (const std::exception& e) {
         rt::MessageBox("Fatal Error (xmsg)", QString::fromLatin1(e.what()), rt::Icon::StopSign);
         QMetaObject::invokeMethod(this, "reject", Qt::QueuedConnection);
@@ -78,7 +114,9 @@ void tolvexManualSendDlg::accept()
         return;
     const std::string line = text.toLatin1().toStdString();
     logger.EmitToStatusLog("message", line);
+    m_lastOutcome.clear();
     parser->Parse(line);
+    ShowBus();
     comboBox->addItem(text);
     comboBox->setEditText(text);
     comboBox->setFocus();

@@ -1,6 +1,10 @@
 // tolvexManualSendDlg: the command entry dialog (template 1300). The technician types single script
 // commands; each runs at once through the dialog's own Parser, and typed commands stay in the drop-down
 // list for reuse. While a waiting command is unfinished, OK only lets it go on.
+//
+// A line under the buttons says which node the dialog waits for, and with which command, while a
+// command is on the bus (the pointer is busy meanwhile), and afterwards what became of the last one.
+// One press of OK sends once: the second click of a double click is not a second OK.
 #pragma once
 
 #include "platform/buslog/DLogger.h"
@@ -10,7 +14,10 @@
 #include <memory>
 
 class QComboBox;
+class QLabel;
+class QPushButton;
 class Parser;
+struct CommandOutcome;
 
 class tolvexManualSendDlg : public QDialog {
     Q_OBJECT
@@ -25,6 +32,8 @@ public:
 
     buslog::DLogger logger;
     QComboBox* comboBox;
+    QPushButton* okButton;
+    QLabel* busText; // the command on the bus, or what became of the last one
     int comPort;
     std::unique_ptr<Parser> parser;
 
@@ -33,7 +42,10 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ShowBus();
     bool m_setUp = false;
+    QString m_lastOutcome;
 };

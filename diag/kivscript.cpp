@@ -88,9 +88,67 @@ void tolvexScriptRunDlg::KillTimer(int)
     m_timer->stop();
 }
 
-void tolvexScriptRunDlg::EndRun()
+QString RunResult::Text(const QString& testName) const
+{
+    static const char* const kEnds[] = { "finished", "aborted", "stopped after a command got no answer" };
+    QString text = QString("%1: %2.").arg(testName.isEmpty() ? "Script" : testName, kEnds[int(end)]);
+    if (runs > 1)
+        text += QString("\nRuns completed: %1.").arg(runs);
+    text += QString("\n\nCommands carried out: %1. Failed: %2.").arg(passed).arg(failures.size());
+    for (int i = 0; i < failures.size() && i < kFailuresListed; ++i)
+        text += "\n" + failures[i];
+    if (failures.size() > kFailuresListed)
+        text += QString("\n... and %1 more (see the log).").arg(failures.size() - kFailuresListed);
+    if (refusedLines)
+        text += QString("\nLines refused (Parser Error): %1.").arg(refusedLines);
+    if (leftOnTheBus)
+        text += QString("\nCommands still on the bus when the run ended, never confirmed: %1.")
+                    .arg(leftOnTheBus);
+    return text;
+}
+
+bool tolvexScriptRunDlg::CommandEnded(const CommandOutcome& outcome)
+{
+    if (outcome.failed())
+        result.failures << outcome.Describe();
+    else
+        ++result.passed;
+    if (m_finishing && !ended && parser->CommandsOnTheBus() == 0)
+        EndRun(RunResult::End::Finished);
+    if (!outcome.failed())
+        return false;
+    // The connection layer shows nothing for a failed open (its notices are off); after the last line
+    // there is nothing left to hold: the result tells.
+    if (outcome.layerText.isEmpty() || m_finishing || ended)
+        return true;
+    const bool silent = outcome.silent();
+    m_holding = true;
+    const int answer = rt::MessageBox("Tolvex",
+        outcome.layerText + "\n\n" + outcome.Describe()
+            + (silent ? "\n\nThe node or the line may be dead. Stop the script?" : ""),
+        silent ? rt::Icon::Exclamation : rt::Icon::None, silent ? rt::Buttons::YesNo : rt::Buttons::OK);
+    m_holding = false;
+    if (silent && answer == 1) {
+        EndRun(RunResult::End::Stopped);
+        if (timerRunning)
+            KillTimer(kTimerId);
+    } else if (m_tickMissed && !ended) {
+        m_tickMissed = false;
+        SetTimer(kTimerId, 0);
+    }
+    return true;
+}
+
+void tolvexScriptRunDlg::EndRun(RunResult::End end)
 {
     if (!ended) {
+        result.end = end;
+        if (parser) {
+            result.refusedLines = parser->lineErrors;
+            result.leftOnTheBus = parser->CommandsOnTheBus();
+        }
+        if (result.started)
+            EmitToStatusLog(result.clean() ? "message" : "error", result.Text(testName).toStdString());
         ended = true;
         QMetaObject::invokeMethod(
             this, [this] { QDialog::done(QDialog::Rejected); }, Qt::QueuedConnection);
@@ -113,6 +171,7 @@ void tolvexScriptRunDlg::SetupWindow()
         listFont.setWeight(QFont::Normal);
         sendBox->setFont(listFont);
         parser = std::make_unique<Parser>(this, this, comPort, this);
+        parser->onOutcome = [this](const CommandOutcome& outcome) { return CommandEnded(outcome); };
         if (!parser->IsReady())
             EndRun();
         else
@@ -217,13 +276,18 @@ void tolvexScriptRunDlg::EvTimer(int id)
     if (id != kTimerId)
         return;
     KillTimer(kTimerId);
+    if (m_holding) {
+        m_tickMissed = true; // the box about a failed command decides how to go on
+        return;
+    }
     if (state == 0 && parser) {
         actionCtrl->setText("Sending Data.");
         if (InputDataEof())
             state = 2;
-        while (state == 0) {
+        while (state == 0 && !ended) {
             if (parser->ReadyForMore()) {
                 GetInputData();
+                result.started = true;
                 if (InputDataEof())
                     state = 2;
                 if (lineBuf.empty())
@@ -257,9 +321,14 @@ void tolvexScriptRunDlg::EvTimer(int id)
             SetTimer(kTimerId, 0);
         }
     }
-    if (state == 2 && !ended) {
+    if (state == 2 && !ended && !m_finishing) {
+        ++result.runs;
         if (!continous) {
-            EndRun();
+            m_finishing = parser && parser->CommandsOnTheBus() > 0;
+            if (m_finishing)
+                actionCtrl->setText("Waiting for the last commands to end.");
+            else
+                EndRun(RunResult::End::Finished);
         } else {
             CountRun();
             if (InitInputStream())

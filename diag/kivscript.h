@@ -9,6 +9,14 @@
 // Limits: a file line holds at most kLineLength - 1 characters; the rest of a longer line is discarded
 // (and a status entry says so) so that it never runs as a command of its own. The list keeps the last
 // kListLines lines. The built-in scripts get "0x" + the node address in place of "%s".
+//
+// The runner still closes itself at the end of a run, but the run's outcome is not lost with it: it
+// counts what every command's end was (RunResult), logs it, and leaves it for the main window to show.
+// A command that fails holds the script while the technician reads the box that names the node and the
+// line; one that got no answer at all (a dead node or line) asks whether to stop the script, so a dead
+// line does not run the rest of the script into time-outs. When the last line has run, the runner
+// closes once the commands still on the bus have ended (each within its time-out), rather than drop
+// the last lines' commands unsent or unconfirmed; Abort still closes at once.
 #pragma once
 
 #include "platform/buslog/DLogger.h"
@@ -16,6 +24,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -24,8 +33,29 @@ class QListWidget;
 class QPushButton;
 class QTimer;
 class Parser;
+struct CommandOutcome;
 
 constexpr int WM_END_TEST = 0x402;
+
+// What a run did: for the main window, which shows it once the runner has closed, and for the log.
+struct RunResult {
+    enum class End { Finished, Aborted, Stopped };
+    static constexpr int kFailuresListed = 8;
+
+    bool started = false; // a line was read: there is a run to tell of
+    End end = End::Finished;
+    int runs = 0; // times the script ran to its end
+    int passed = 0; // commands the nodes carried out
+    QStringList failures; // each failed command, with its node, line and why
+    int refusedLines = 0; // lines refused under "Parser Error"
+    int leftOnTheBus = 0; // commands still on the bus when the run ended: never confirmed
+
+    bool clean() const
+    {
+        return end == End::Finished && failures.isEmpty() && !refusedLines && !leftOnTheBus;
+    }
+    QString Text(const QString& testName) const;
+};
 
 class tolvexScriptRunDlg : public QDialog, public buslog::DLogger {
     Q_OBJECT
@@ -65,6 +95,7 @@ public:
     std::string bigString;
     std::size_t bigStringPlace = 0;
     bool ended = false; // WM_CLOSE and WM_END_TEST were posted
+    RunResult result;
 
 protected:
     // The window timer; tests replace it to fire ticks themselves.
@@ -80,9 +111,14 @@ private:
     bool InputDataEof() const;
     void AddLine(const QString& line);
     void CountRun();
-    void EndRun();
+    void EndRun(RunResult::End end = RunResult::End::Aborted);
+    // The parser's report of a command's end; true when this runner told the technician.
+    bool CommandEnded(const CommandOutcome& outcome);
     bool BuiltIn() const { return parentApp && !address.isEmpty(); }
     QTimer* m_timer;
     bool m_setUp = false;
     bool m_eof = false;
+    bool m_finishing = false; // the script has run: the runner closes when the bus has finished
+    bool m_holding = false; // a box about a failed command is up: the script waits
+    bool m_tickMissed = false; // a tick came while holding
 };

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QTime>
 #include <QTimer>
 
 MonitorEntry monitorList[kMonitorCount];
@@ -47,6 +48,11 @@ void PostRegisterMessage(MonitorDialog* monitor, bool complete, const kivwin::Ki
     QCoreApplication::postEvent(monitor,
         new RegisterMessageEvent(
             complete ? RegisterMessageEvent::kComplete : RegisterMessageEvent::kFail, first, second));
+}
+
+void PostNodeAnswered(MonitorDialog* monitor, bool answered)
+{
+    QCoreApplication::postEvent(monitor, new NodeAnsweredEvent(answered));
 }
 
 namespace {
@@ -102,7 +108,7 @@ MonitorDialog::MonitorDialog(QWidget* parent, Parser* parser, std::uint32_t addr
     QFont f = font();
     f.setPointSize(7);
     setFont(f);
-    setFixedSize(dlu(this, 0, 0, 227, 239).size());
+    setFixedSize(dlu(this, 0, 0, 227, 251).size());
     label(this, "Firmware Version", 22, 4);
     firmwareRevEdit = edit(this, 86, 2);
     label(this, "Kiv Revision", 22, 18);
@@ -121,6 +127,8 @@ MonitorDialog::MonitorDialog(QWidget* parent, Parser* parser, std::uint32_t addr
     label(this, "# Dynamic Specific", 128, 139);
     numDynamicSpecificEdit = edit(this, 198, 137);
     dynamicSpecificListBox = list(this, 120, 152);
+    answerText = new QLabel(this);
+    answerText->setGeometry(dlu(this, 8, 237, 211, 10));
 }
 
 MonitorDialog::~MonitorDialog()
@@ -276,6 +284,25 @@ int MonitorDialog::CommandFailMessage(std::uint32_t, std::uint32_t)
     return 1;
 }
 
+void MonitorDialog::NodeAnswered(bool answered)
+{
+    const QString now = QTime::currentTime().toString("HH:mm:ss");
+    if (answered) {
+        answerText->setText("Last answer at " + now + ".");
+        answerText->setStyleSheet(QString());
+    } else if (answering) {
+        answerText->setText("No answer since " + now + ": the values shown are old.");
+        answerText->setStyleSheet("color: #b00000;");
+    }
+    if (answering == answered)
+        return;
+    answering = answered;
+    for (QWidget* w : std::initializer_list<QWidget*> { firmwareRevEdit, kivRevEdit, numInvPosEdit,
+             numStaticGeneralEdit, numStaticSpecificEdit, numDynamicGeneralEdit, numDynamicSpecificEdit,
+             staticGeneralListBox, staticSpecificListBox, dynamicGeneralListBox, dynamicSpecificListBox })
+        w->setStyleSheet(answered ? QString() : QStringLiteral("color: gray;"));
+}
+
 void MonitorDialog::UpdateDisplay()
 {
     firmwareRevEdit->setText(pair(firmwareRevMajor, firmwareRevMinor));
@@ -307,10 +334,16 @@ bool MonitorDialog::event(QEvent* e)
 {
     if (e->type() == RegisterMessageEvent::kComplete || e->type() == RegisterMessageEvent::kFail) {
         auto* m = static_cast<RegisterMessageEvent*>(e);
-        if (e->type() == RegisterMessageEvent::kComplete)
+        if (e->type() == RegisterMessageEvent::kComplete) {
+            NodeAnswered(true);
             CommandCompleteMessage(m->first, m->second);
-        else
+        } else {
             CommandFailMessage(m->first, m->second);
+        }
+        return true;
+    }
+    if (e->type() == NodeAnsweredEvent::kType) {
+        NodeAnswered(static_cast<NodeAnsweredEvent*>(e)->answered);
         return true;
     }
     return QDialog::event(e);
@@ -318,5 +351,10 @@ bool MonitorDialog::event(QEvent* e)
 
 void MonitorDialog::closeEvent(QCloseEvent* e)
 {
-    e->ignore();
+    // The close box: the entry is free for a later MONITOR; the parser no longer owns this window.
+    for (MonitorEntry& entry : monitorList)
+        if (entry.monitor == this)
+            entry = MonitorEntry {};
+    e->accept();
+    deleteLater();
 }

@@ -5,11 +5,15 @@
 // (RegisterMessageEvent, the program's WM_REGISTER_COMPLETE and WM_REGISTER_FAIL).
 //
 // Rules kept: a failed or timed-out read is asked again without limit; values arrive as their low 8
-// bits; a count not yet read shows "??" and keeps its list empty; OK, Cancel and the close box do
-// nothing: a monitor ends only when the parser deletes it.
+// bits; a count not yet read shows "??" and keeps its list empty; OK and Cancel (Enter, Escape) do
+// nothing.
 // Mended: positions of 80 and above (the arrays hold 80) are ignored and each kind's walk ends at
 // position 79; a repeat that follows a quick failure waits until kRepeatSpacingMs have passed since the
-// request, so a node that refuses at once does not flood the bus and the status log.
+// request, so a node that refuses at once does not flood the bus and the status log. The close box
+// closes the monitor (its entry is freed, and a read still on its way shows no box). A line under the
+// lists says when the node last answered; once a read or any other command to the node gets no answer
+// (NodeAnsweredEvent, from the layers), the values are drawn grey and the line says they are old, until
+// the node answers again.
 #pragma once
 
 #include "platform/kivwin/KivApplicationLayers.h"
@@ -21,6 +25,7 @@
 
 #include <cstdint>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class Parser;
@@ -54,12 +59,25 @@ public:
     std::uint32_t first, second;
 };
 
+// Whether the node answered a command (a value, or a refusal) or did not (a time-out, a failed port).
+class NodeAnsweredEvent : public QEvent {
+public:
+    static constexpr QEvent::Type kType = QEvent::Type(QEvent::User + 0x420);
+    explicit NodeAnsweredEvent(bool answered)
+        : QEvent(kType)
+        , answered(answered)
+    {
+    }
+    bool answered;
+};
+
 void EncodeRegisterMessage(
     const kivwin::KivRegisterPosition& cmd, std::uint32_t& first, std::uint32_t& second);
 void DecodeRegisterMessage(
     std::uint32_t first, std::uint32_t second, bool& isStatic, bool& general, int& position, int& value);
 // Posts a result to the monitor; Qt drops it when the monitor is gone before it arrives.
 void PostRegisterMessage(MonitorDialog* monitor, bool complete, const kivwin::KivRegisterPosition& cmd);
+void PostNodeAnswered(MonitorDialog* monitor, bool answered);
 
 enum MonitorState { Startup, GetNumSG, GetNumSS, GetNumDG, GetNumDS, GetSG, GetSS, GetDG, GetDS, Done };
 
@@ -84,6 +102,7 @@ public:
         *numDynamicGeneralEdit, *numDynamicSpecificEdit;
     QListWidget *staticGeneralListBox, *staticSpecificListBox, *dynamicGeneralListBox,
         *dynamicSpecificListBox;
+    QLabel* answerText; // when the node last answered, or since when it has not
     std::uint32_t address;
     QString title;
     bool hasTitle;
@@ -98,6 +117,7 @@ public:
     int staticGeneralArray[kPositions], staticSpecificArray[kPositions], dynamicGeneralArray[kPositions],
         dynamicSpecificArray[kPositions];
     int requests = 0; // register reads sent so far
+    bool answering = true; // false from a command without an answer until the next answer
 
 public slots:
     void accept() override { }
@@ -110,6 +130,7 @@ protected:
 
 private:
     void SendRequest();
+    void NodeAnswered(bool answered);
     bool m_setUp = false;
     QElapsedTimer m_sinceRequest;
 };

@@ -5,7 +5,7 @@
 
 void NodeSearch::find(std::uint32_t left, std::uint32_t right)
 {
-    if (aborted())
+    if (stopped())
         return;
     if (left == right) {
         if (addNode)
@@ -20,21 +20,34 @@ void NodeSearch::find(std::uint32_t left, std::uint32_t right)
     }
     if (ping(left, middle))
         find(left, middle);
-    if (!aborted() && ping(middle, right))
+    if (!stopped() && ping(middle, right))
         find(middle, right);
+}
+
+std::uint32_t NodeSearch::searchedTo(bool ranToEnd) const
+{
+    if (ranToEnd)
+        return 0xFFFFFFFFu;
+    return rangeLow == 0 ? 0 : rangeLow - 1;
 }
 
 bool NodeSearch::ping(std::uint32_t low, std::uint32_t high)
 {
     ++pings;
+    rangeLow = low;
     if (showRange)
         showRange(low, high);
     int found = 0, missed = 0;
     for (int attempt = 0; attempt < kMaxTriesPerRange; ++attempt) {
-        if (aborted())
+        if (stopped())
             return false;
         ++tries;
-        switch (tryRange(low, high)) {
+        const TryResult result = tryRange(low, high);
+        if (result == TryResult::Positive || result == TryResult::Negative) {
+            answered = true;
+            silentTries = 0;
+        }
+        switch (result) {
         case TryResult::Positive:
             ++found;
             missed = 0;
@@ -46,8 +59,15 @@ bool NodeSearch::ping(std::uint32_t low, std::uint32_t high)
         case TryResult::TimedOut:
             --found;
             ++missed;
+            if (answered && ++silentTries >= kSilentTriesForDeadLine) {
+                line = Line::Dead;
+                return false;
+            }
             break;
         case TryResult::Aborted:
+            return false;
+        case TryResult::PortFailed:
+            line = Line::PortFailed;
             return false;
         }
         if (found >= kRequiredInARow)

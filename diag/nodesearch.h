@@ -10,6 +10,13 @@
 // a time-out counts against both. A range that reaches kMaxTriesPerRange tries without that counts as
 // negative, and the abort flag is tested before every try, so neither a flapping line nor Abort can
 // keep the search going.
+//
+// A dead line stops the search rather than passing off what was found so far as the whole bus: after
+// answers have come, kSilentTriesForDeadLine tries in a row without a decided answer end it (line
+// Dead), and so does a try that finds the port itself failed (line PortFailed). A line that never
+// answered at all is an empty bus: its ranges are negative, as they always were. The search is
+// depth-first in ascending order, so every address below the range being pinged has been decided:
+// searchedTo says how far it got.
 #pragma once
 
 #include "platform/kivwin/KivWire.h"
@@ -17,12 +24,17 @@
 #include <cstdint>
 #include <functional>
 
-enum class TryResult { Positive, Negative, TimedOut, Aborted };
+enum class TryResult { Positive, Negative, TimedOut, Aborted, PortFailed };
 
 class NodeSearch {
 public:
     static constexpr int kRequiredInARow = 3;
     static constexpr int kMaxTriesPerRange = 15;
+    // About two and a half seconds of silence at 4800 baud; on a line that drops one answer in ten,
+    // ten in a row happen once in ten thousand million tries.
+    static constexpr int kSilentTriesForDeadLine = 10;
+
+    enum class Line { Alive, Dead, PortFailed };
 
     // One try of a range ping.
     std::function<TryResult(std::uint32_t low, std::uint32_t high)> tryRange;
@@ -37,9 +49,18 @@ public:
 
     int pings = 0;
     int tries = 0;
+    Line line = Line::Alive;
+    bool answered = false; // some try got a decided answer
+    int silentTries = 0; // tries in a row without one
+    std::uint32_t rangeLow = 0; // the low end of the range pinged last
+
+    // The last address the search has decided: everything below the range it stopped in, or the
+    // whole space when it ran to its end.
+    std::uint32_t searchedTo(bool ranToEnd) const;
 
 private:
     bool aborted() const { return abortFlag && *abortFlag; }
+    bool stopped() const { return aborted() || line != Line::Alive; }
 };
 
 // The reply to a ping gathered so far: leading bytes that cannot begin the echo of this ping (the rest

@@ -75,7 +75,25 @@ bool Parser::Construct(buslog::DLogger* logger)
     varMgr = std::make_unique<VariableMgr>();
     for (MonitorEntry& e : monitorList)
         e = MonitorEntry {};
+    for (SentLines* l : { &kivConMan->lines, &kivOutMan->lines, &kivRegMan->lines })
+        l->onOutcome = [this](const CommandOutcome& o) { return onOutcome && onOutcome(o); };
     return true;
+}
+
+int Parser::CommandsOnTheBus() const
+{
+    return ready ? int(kivConMan->lines.Count() + kivOutMan->lines.Count() + kivRegMan->lines.Count()) : 0;
+}
+
+const SentLines::Line* Parser::OnTheBus() const
+{
+    if (!ready)
+        return nullptr;
+    const SentLines::Line* oldest = nullptr;
+    for (const SentLines* l : { &kivConMan->lines, &kivOutMan->lines, &kivRegMan->lines })
+        if (const SentLines::Line* line = l->Oldest(); line && (!oldest || line->order < oldest->order))
+            oldest = line;
+    return oldest;
 }
 
 Parser::~Parser()
@@ -119,33 +137,39 @@ void Parser::Parse(const std::string& userString)
     }
     try {
         ScriptStep step = ScriptReader(*varMgr).ReadLine(userString);
-        const int result = Execute(step);
+        const int result = Execute(step, userString);
         commandNotFinished = result == 1;
         if (result == 1)
             commandNumber = step.keyword;
     } catch (const ScriptError& e) {
         commandNotFinished = false;
+        ++lineErrors;
         rt::MessageBox("Parser Error", QString::fromLatin1(e.what()), rt::Icon::StopSign);
     }
 }
 
-int Parser::Execute(ScriptStep& step)
+int Parser::Execute(ScriptStep& step, const std::string& line)
 {
     using Action = ScriptStep::Action;
+    // Tracked before it is handed over: a command may end within the hand-over.
     switch (step.action) {
     case Action::None:
         return 0;
     case Action::Output:
+        kivOutMan->lines.Track(step.output.get(), step.output->address, line);
         kivOutMan->Enqueue(std::move(step.output));
         return step.waits ? 1 : 0;
     case Action::Register:
+        kivRegMan->lines.Track(step.reg.get(), step.reg->address, line);
         kivRegMan->Enqueue(std::move(step.reg));
         return step.waits ? 1 : 0;
     case Action::Open:
-        kivConMan->OpenConnection(step.address);
-        return 0;
     case Action::Close:
-        kivConMan->CloseConnection(step.address);
+        kivConMan->lines.Track(nullptr, step.address, line);
+        if (step.action == Action::Open)
+            kivConMan->OpenConnection(step.address);
+        else
+            kivConMan->CloseConnection(step.address);
         return 0;
     case Action::Beep:
         QApplication::beep();

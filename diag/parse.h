@@ -11,6 +11,10 @@
 // A parser whose construction stopped (no bus manager, a layer not added) asks its window to close and
 // handles no line. Removing the layers drops their queued commands without callbacks, so ending a run
 // while a command waits never calls back into a layer that is gone.
+//
+// Every command a line puts on the bus is tracked with its line until it ends: OnTheBus names the
+// oldest still there, and onOutcome (the owner's) hears how each ended before the layer tells the
+// technician.
 #pragma once
 
 #include "diag/scriptline.h"
@@ -19,6 +23,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,6 +50,12 @@ public:
     tolvexRegisterManager* GetRegisterManager() const { return kivRegMan.get(); }
     // False when construction stopped.
     bool IsReady() const { return ready; }
+    // The oldest command a line put on the bus that has not ended yet, or null; how many there are.
+    const SentLines::Line* OnTheBus() const;
+    int CommandsOnTheBus() const;
+    // Told of the end of every command a line sent; true when the owner has told the technician, so
+    // that the layer shows no box of its own.
+    std::function<bool(const CommandOutcome&)> onOutcome;
 
     std::uint32_t ParseAddress(const char* text, const char** endptr, int defaultBase) const
     {
@@ -63,12 +74,13 @@ public:
     bool commandNotFinished = false;
     bool commandCancelled = false;
     int commandNumber = 0;
+    int lineErrors = 0; // lines refused under "Parser Error"
 
 private:
     bool Construct(buslog::DLogger* logger);
     // 1 while the command's layer is busy, else 0.
     int Poll() const;
-    int Execute(ScriptStep& step);
+    int Execute(ScriptStep& step, const std::string& line);
     void Monitor(std::uint32_t address, bool hasTitle, const std::string& title);
     void CancelMonitor(std::uint32_t address);
     bool ready = false;

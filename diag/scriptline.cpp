@@ -199,6 +199,13 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
     ScriptStep step;
     step.keyword = keyword;
     auto a16 = [&] { return ParseAddress(p, &p, 16); };
+    // A node address left out would read as 0, every node: a command that names none is refused.
+    auto node = [&] {
+        if (!*p)
+            throw ScriptError(
+                std::string("The command: \"") + kScriptKeywords[keyword] + "\" needs a node address.");
+        return a16();
+    };
     auto a10 = [&] { return ParseAddress(p, &p, 10); };
     auto i10 = [&] { return ParseInt(p, &p, 10); };
     auto output = [&](std::unique_ptr<KivSinglePositionCommand> c, bool waits = false) {
@@ -212,7 +219,7 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
         step.action = Action::Beep;
         break;
     case kwPulse: {
-        const std::uint32_t address = a16();
+        const std::uint32_t address = node();
         const std::uint32_t position = a10();
         std::int32_t time = i10();
         if (time == 0)
@@ -226,7 +233,7 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
         break;
     }
     case kwPulseWait: {
-        const std::uint32_t address = a16();
+        const std::uint32_t address = node();
         const std::uint32_t position = a10();
         std::uint32_t count = a10();
         if (count == 0)
@@ -241,7 +248,7 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
     case kwLock:
     case kwUnlock:
     case kwUnlockWait: { // UNLOCKWAIT does not wait: it is UNLOCK
-        const std::uint32_t address = a16();
+        const std::uint32_t address = node();
         const std::uint32_t position = a10();
         const std::uint8_t mask = ParseBitMask(p, &p);
         auto c = outputCommand<KivPulseOutputCommand>(address, -1, position);
@@ -256,7 +263,7 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
     case kwIndicateAll:
     case kwFlashAll: {
         const bool single = keyword == kwIndicate || keyword == kwFlash;
-        const std::uint32_t address = a16();
+        const std::uint32_t address = node();
         const std::uint32_t position = single ? a10() : 0;
         const std::int32_t on = i10();
         auto c = outputCommand<KivOutputIndicatorCommand>(address, 0, position);
@@ -267,7 +274,7 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
         break;
     }
     case kwOutputRaw: {
-        const std::uint32_t address = a16();
+        const std::uint32_t address = node();
         std::uint8_t bytes[kMaxRawBytes];
         int size = 0;
         while (size < kMaxRawBytes) {
@@ -284,13 +291,13 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
         break;
     }
     case kwEndTransaction: {
-        const std::uint32_t address = a16();
+        const std::uint32_t address = node();
         const std::uint32_t position = a10();
         output(outputCommand<KivOutputEndTransCommand>(address, 0, position));
         break;
     }
     case kwIncTransCount: {
-        const std::uint32_t address = a16();
+        const std::uint32_t address = node();
         auto c = outputCommand<KivOutputIncrTransCountCommand>(address, 0, 0);
         c->Clear();
         // A pair that reads nothing is 0 0, so the loop always ends.
@@ -305,7 +312,7 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
         break;
     }
     case kwSetMode: {
-        const std::uint32_t address = a16();
+        const std::uint32_t address = node();
         const std::uint32_t mode = a10();
         auto c = outputCommand<KivOutputSetTransCommand>(address, 0, 0);
         c->mode = mode;
@@ -328,7 +335,7 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
     case kwSiaOpenHome:
     case kwSiaOpen:
     case kwSiaHome: {
-        const std::uint32_t address = a16();
+        const std::uint32_t address = node();
         const std::uint32_t drawer = a10();
         const std::uint32_t compartment = a10();
         std::unique_ptr<KivSinglePositionCommand> c;
@@ -360,7 +367,7 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
     }
     case kwSiaDispense:
     case kwNewSiaIndex: {
-        const std::uint32_t address = a16();
+        const std::uint32_t address = node();
         const auto drawer = static_cast<std::uint32_t>(i10());
         const auto compartment = static_cast<std::uint32_t>(i10());
         const bool tamper = i10() != 0;
@@ -397,13 +404,13 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
         break;
     case kwOpen:
     case kwClose:
-        step.address = a16();
+        step.address = node();
         step.action = keyword == kwOpen ? Action::Open : Action::Close;
         break;
     case kwRegister:
     case kwRegisterWait:
     case kwRegisterSet: {
-        const std::uint32_t address = a16();
+        const std::uint32_t address = node();
         const std::uint32_t position = a10();
         const bool general = i10() != 0;
         const bool set = keyword == kwRegisterSet;
@@ -424,14 +431,14 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
         step.action = Action::SetTitle;
         break;
     case kwMonitor:
-        step.address = a16();
+        step.address = node();
         p = skipBlanks(p);
         step.text = p;
         step.hasTitle = !step.text.empty();
         step.action = Action::Monitor;
         break;
     case kwCancelMonitor:
-        step.address = a16();
+        step.address = node();
         step.action = Action::CancelMonitor;
         break;
     default:

@@ -8,7 +8,8 @@
 //   up to the first blank; a word starting with ";", "//" or "#" and an empty line are comments;
 // - keywords match without regard to ASCII case ("SETMODEAll" is stored as it always was);
 // - a missing or unreadable argument reads as 0 (an address of 0 means every node: technicians write
-//   the scripts and rely on this);
+//   the scripts and rely on this), except a node address left out altogether: a line that ends at
+//   its keyword where a node address belongs is refused, rather than sent to every node;
 // - in a base-16 address argument "0x" selects base 16 and "0d" selects base 10, so a typed "0d31"
 //   is 31.
 // Limits: a variable name has at most VariableMgr::kMaxNameLength characters; a longer one is refused

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -73,6 +74,7 @@ TTolvexDlg::TTolvexDlg(QWidget* parent, const QString& program)
     loginButton = button(this, "&Login", dlu(this, 92, 108, 68, 24));
     loginButton->setDefault(true);
     exitButton = button(this, "&Exit", dlu(this, 185, 108, 68, 24));
+    exitButton->setAutoDefault(false); // focused, it still leaves Enter to the next step
     connect(findButton, &QPushButton::clicked, this, &TTolvexDlg::CmFindNodes);
     connect(runButton, &QPushButton::clicked, this, &TTolvexDlg::CmRunScript);
     connect(manualButton, &QPushButton::clicked, this, &TTolvexDlg::CmManualSend);
@@ -130,8 +132,15 @@ void TTolvexDlg::CmLogin()
     marker.Remove();
     if (loggedIn) {
         comportButton->setEnabled(true);
+        NextStep(comportButton);
         loginButton->setEnabled(false);
     }
+}
+
+void TTolvexDlg::NextStep(QPushButton* step)
+{
+    step->setDefault(true);
+    step->setFocus();
 }
 
 unsigned char TTolvexDlg::CheckComPort(int port)
@@ -149,6 +158,7 @@ void TTolvexDlg::SetPortButtons(bool valid)
     findButton->setEnabled(valid);
     runButton->setEnabled(valid);
     manualButton->setEnabled(valid);
+    NextStep(valid ? findButton : comportButton);
 }
 
 void TTolvexDlg::CmComPort()
@@ -168,6 +178,11 @@ void TTolvexDlg::CmFindNodes()
     {
         tolvexFindDlg dialog(this, comPort, address, int(sizeof address));
         dialog.exec();
+        QStringList nodes;
+        for (int i = 0; i < dialog.nodesBox->count(); ++i)
+            nodes << dialog.nodesBox->item(i)->text();
+        lastSearch
+            = QString("Nodes found by the search: %1.").arg(nodes.isEmpty() ? "none" : nodes.join(' '));
     } // the search's port is closed before anything else opens it
     if (address[0] != '\0') {
         logger.EmitToStatusLog("message", std::string("Found Address Test ") + address);
@@ -190,12 +205,22 @@ void TTolvexDlg::CmRunScript()
         return;
     tolvexScriptRunDlg runner(this, name, file, cont != 0, comPort, &logger, nullptr, QString());
     runner.exec();
+    ShowRunResult(runner, name);
 }
 
 void TTolvexDlg::RunFoundAddressTest(const QString& address)
 {
     tolvexScriptRunDlg runner(this, "Found Address Test", QString(), false, comPort, &logger, qApp, address);
     runner.exec();
+    ShowRunResult(runner, "Found Address Test of node " + address, lastSearch);
+}
+
+void TTolvexDlg::ShowRunResult(const tolvexScriptRunDlg& runner, const QString& name, const QString& more)
+{
+    if (!runner.result.started)
+        return; // it could not start: its own box said why
+    const QString text = runner.result.Text(name) + (more.isEmpty() ? QString() : "\n\n" + more);
+    rt::MessageBox("Tolvex", text, runner.result.clean() ? rt::Icon::Information : rt::Icon::Exclamation);
 }
 
 void TTolvexDlg::CmManualSend()

@@ -4,7 +4,13 @@
 //
 // States: logged out (Login, Exit) -> logged in, no valid port (Com Port Options, Exit) -> logged in
 // with a valid port (Com Port Options, Find Nodes, Run Script, Manually Send Data, Exit). A port test
-// that fails returns to the second state; Login stays disabled once it succeeded.
+// that fails returns to the second state; Login stays disabled once it succeeded. The default button
+// (Enter) is the next step of that walk: Login, then Com Port Options, then Find Nodes; Exit never is,
+// so an Enter too many never ends the program.
+//
+// A script run closes itself at its end; its result (what passed, what failed, how it ended) comes up
+// over this dialog until the technician closes it. After a node search, the nodes it found are told
+// with the result of the test run of the chosen one.
 //
 // Login (made safe): the marker "p.bin" in the current directory counts only when the password program
 // "tolvexpw.exe" (beside the program, else on PATH) was started, has ended, and the marker was made
@@ -21,6 +27,7 @@
 
 class QLabel;
 class QPushButton;
+class tolvexScriptRunDlg;
 
 class TTolvexDlg : public QDialog {
     Q_OBJECT
@@ -51,6 +58,7 @@ public:
     QLabel* versionText;
     int comPort = 1;
     unsigned char IscomPortValid = 0;
+    QString lastSearch; // the nodes the last node search found, for the result of its test run
     QString iniFileName;
     QString programPath;
 
@@ -70,6 +78,11 @@ signals:
 
 private:
     void SetPortButtons(bool valid);
+    // The result of a run that has ended, if a line of it ran.
+    void ShowRunResult(
+        const tolvexScriptRunDlg& runner, const QString& name, const QString& more = QString());
+    // The default button, with the focus.
+    void NextStep(QPushButton* step);
 };
 
 class TTolvexFrame : public QWidget {

@@ -77,6 +77,11 @@ printf 'QUORVANTA REGISTRY 1\n\n[HKEY_LOCAL_MACHINE\\Software\\Kestrom\\Quorvant
 # The technician password program is a separate product; this stand-in lets the demo technician in.
 printf '#!/bin/sh\necho ok > p.bin\n' > "$run/tolvexpw.exe"
 chmod +x "$run/tolvexpw.exe"
+# The sample scripts for Run Script: the settings file beside the program lists them, the run folder
+# (the program's current folder) holds them.
+mkdir -p "$run/scripts"
+cp diag/scripts/*.txt "$run/scripts/"
+cp diag/scripts/diag.INI build/release/diag/diag.INI
 
 build/release/tools/cabsim/cabsim --count 4 --baud 0 --link "$run/cabsim-tty" &
 sim=$!

@@ -121,7 +121,7 @@ QWidget* printZoomDialog()
 RT_GALLERY_WINDOW("wr_find", findDialog);
 RT_GALLERY_WINDOW("wr_printzoom", printZoomDialog);
 
-// The date-range dialogs over a waste report's range with the display option, and the
+// The date-range dialogs over a report's range with the display option, and the
 // report-criteria dialog over the demonstration database's facility (7 days) with local days
 // and hours.
 #include "sorvane/wr_date_range.h"
@@ -137,7 +137,11 @@ template <class Dialog> QWidget* dateRangeDialog()
 {
     if (!g_date_format)
         g_date_format = QStringLiteral("mm/dd/yyyy");
-    rt::Message().StringParm = QStringLiteral("Waste,03/01/2024,03/11/2024,Y");
+    // Laid out as the application type in force reads it: the inventory application (19) passes
+    // the whole title in the fourth field and a display flag only for Discrepancy Resolution.
+    rt::Message().StringParm = g_app_type == 19
+        ? QStringLiteral("Discrepancy Resolution,03/01/2024,03/11/2024,Discrepancy Resolution - Date Range,Y")
+        : QStringLiteral("Waste,03/01/2024,03/11/2024,Y");
     return new Dialog;
 }
 

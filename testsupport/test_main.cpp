@@ -1,5 +1,9 @@
 // Test entry point: every test program runs inside a Qt application object so that
-// timers, posted events and (for window tests) widgets behave as in the programs.
+// timers, posted events and (for window tests) widgets behave as in the programs. A halt of the
+// application (an error window answered "shutdown" because nobody was there to answer it) fails
+// the running test; a test that expects a halt installs its own handler.
+#include "platform/core/Halt.h"
+
 #include <gtest/gtest.h>
 
 #ifdef RT_TEST_WITH_GUI
@@ -16,5 +20,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    rt::setHaltHandler([] { ADD_FAILURE() << "the application was halted (see standard error for why)"; });
     return RUN_ALL_TESTS();
 }

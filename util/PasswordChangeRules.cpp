@@ -47,7 +47,54 @@ QDateTime wallClock(QDate date, QTime time)
     return QDateTime(date, time, QTimeZone::utc());
 }
 
+const QString kAllowedLettersAndDigits
+    = QStringLiteral("Allowed are the letters A to Z and a to z and the digits 0 to 9.");
+const QString kAllowedPrintable
+    = QStringLiteral("Allowed are the letters A to Z and a to z, the digits 0 to 9, the space and the signs "
+                     "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~");
+
+// The classes the policy requires, as the strength message names them.
+QString requiredClasses(const PasswordPolicy& policy)
+{
+    QStringList classes;
+    if (policy.requireLower)
+        classes << QStringLiteral("lower case");
+    if (policy.requireUpper)
+        classes << QStringLiteral("upper case");
+    if (policy.requireNumber)
+        classes << QStringLiteral("number");
+    if (policy.requireSpecial)
+        classes << QStringLiteral("special character");
+    return classes.join(classes.size() == 2 ? QStringLiteral(" and ") : QStringLiteral(", "));
+}
+
+QString lengthRule(int minLength)
+{
+    return QStringLiteral("The password must be at least %1 characters in length.").arg(minLength);
+}
+
+const QString kVersionEightLength = QStringLiteral("The password must be 4 to 8 characters in length.");
+const QString kNumbersAndLetters = QStringLiteral("Password must contain numbers and letters only.");
+
 } // namespace
+
+const QString kInvalidPasswordCharacter
+    = QStringLiteral("An invalid character was found in the password. ") + kAllowedPrintable;
+const QString kLettersAndDigitsOnly = kNumbersAndLetters + u' ' + kAllowedLettersAndDigits;
+
+QString passwordRuleText(PasswordChangeMode mode, const QString& appVersion, const PasswordPolicy& policy)
+{
+    if (mode == PasswordChangeMode::Tolvex)
+        return lengthRule(kFloorMinLength);
+    if (mode == PasswordChangeMode::MultiFacility)
+        return lengthRule(kFloorMinLength) + u' ' + kAllowedPrintable;
+    if (versionEight(appVersion))
+        return kVersionEightLength + u' ' + kLettersAndDigitsOnly;
+    QString text = lengthRule(policy.minLength);
+    if (const QString classes = requiredClasses(policy); !classes.isEmpty())
+        text += QStringLiteral(" It must include ") + classes + u'.';
+    return text + u' ' + kAllowedPrintable;
+}
 
 PasswordPolicy singleFacilityPolicy(const std::optional<FacilityPolicyRow>& row)
 {
@@ -102,22 +149,13 @@ bool checkPasswordStrength(const PasswordPolicy& policy, const QString& password
             invalid = true;
     }
     if (invalid) {
-        message = QStringLiteral("An invalid character was found in the password.");
+        message = kInvalidPasswordCharacter;
         return false;
     }
     if (lower && upper && number && special)
         return true;
-    QStringList classes;
-    if (policy.requireLower)
-        classes << QStringLiteral("lower case");
-    if (policy.requireUpper)
-        classes << QStringLiteral("upper case");
-    if (policy.requireNumber)
-        classes << QStringLiteral("number");
-    if (policy.requireSpecial)
-        classes << QStringLiteral("special character");
-    const QString list = classes.join(classes.size() == 2 ? QStringLiteral(" and ") : QStringLiteral(", "));
-    message = QStringLiteral("Please provide a stronger password including ") + list + u'.';
+    message
+        = QStringLiteral("Please provide a stronger password including ") + requiredClasses(policy) + u'.';
     return false;
 }
 
@@ -165,22 +203,21 @@ PasswordChangeDecision decidePasswordChange(const PasswordChangeRequest& request
     }
 
     const qsizetype length = newPassword.size();
-    if (mode == PasswordChangeMode::Tolvex && length < 4)
-        return refuse(QStringLiteral("The password must be at least 4 characters in length."));
-    if (mode == PasswordChangeMode::MultiFacility && length < 4)
+    if (mode == PasswordChangeMode::Tolvex && length < kFloorMinLength)
+        return refuse(lengthRule(kFloorMinLength));
+    if (mode == PasswordChangeMode::MultiFacility && length < kFloorMinLength)
         return refuse(QStringLiteral("The password is too short."));
     if (mode == PasswordChangeMode::User && v8 && (length < 4 || length > 8))
-        return refuse(QStringLiteral("The password must be 4 to 8 characters in length."));
+        return refuse(kVersionEightLength);
     if (mode == PasswordChangeMode::User && !v8 && length < context.policy.minLength)
-        return refuse(QStringLiteral("The password must be at least %1 characters in length.")
-                          .arg(context.policy.minLength));
+        return refuse(lengthRule(context.policy.minLength));
     if (newPassword != confirmation)
         return refuse(QStringLiteral("Confirmation does not match the new password."));
 
     if (mode == PasswordChangeMode::MultiFacility) {
         QString ignored;
         if (!f_isvalidpwstring(newPassword, ignored))
-            return refuse(QStringLiteral("An invalid character was found in the password."));
+            return refuse(kInvalidPasswordCharacter);
     }
     const QString upperNew = newPassword.toUpper();
     if (mode != PasswordChangeMode::User) {
@@ -211,8 +248,10 @@ PasswordChangeDecision decidePasswordChange(const PasswordChangeRequest& request
 
     QString message;
     if (v8) {
+        // The check's own words, with the characters it allows.
         if (!f_isalphanumeric(newPassword, QString(), message))
-            return refuse(message.replace(QStringLiteral("Value"), QStringLiteral("Password")));
+            return refuse(message.replace(QStringLiteral("Value"), QStringLiteral("Password")) + u' '
+                + kAllowedLettersAndDigits);
     } else if (!checkPasswordStrength(context.policy, newPassword, message)) {
         return refuse(message);
     }

@@ -58,10 +58,25 @@ PasswordPolicy singleFacilityPolicy(const std::optional<FacilityPolicyRow>& row)
 PasswordPolicy strictestPolicy(const PasswordPolicy& single, const std::vector<FacilityPolicyRow>& rows);
 
 // TRUE when the password holds every required class and only characters 32 to 126; otherwise the
-// message says what is missing ("and" between exactly two classes) or that a character is invalid.
+// message says what is missing ("and" between exactly two classes) or that a character is invalid
+// and which characters are allowed (kInvalidPasswordCharacter).
 bool checkPasswordStrength(const PasswordPolicy& policy, const QString& password, QString& message);
 
 enum class PasswordChangeMode { User, Tolvex, MultiFacility };
+
+// The refusals of a character outside the rule. Each says which characters the rule allows: a
+// user who typed a letter with an accent, or of another script, is told why it is not a letter here.
+extern const QString kInvalidPasswordCharacter; // codes 32 to 126 only
+extern const QString kLettersAndDigitsOnly; // the version-8 scheme: A to Z, a to z, 0 to 9
+
+// What the window tells the user as it opens, in the words of the refusals: the length, the classes
+// the policy requires and the characters allowed, in the given mode. The TOLVEX mode asks only for
+// a length.
+QString passwordRuleText(PasswordChangeMode mode, const QString& appVersion, const PasswordPolicy& policy);
+
+// Why the window opened, when the user's active password is a reset one.
+inline const QString kResetPasswordReason
+    = QStringLiteral("Your password has been reset and must be changed before you go on.");
 
 // One row of the user's password history, in the order the window retrieved them.
 struct PasswordHistoryRow {

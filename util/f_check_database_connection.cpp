@@ -13,6 +13,7 @@
 namespace {
 
 const QString kName = QStringLiteral("f_check_database_connection");
+QString g_failure;
 
 void logEntry(const QString& level, const QString& message)
 {
@@ -32,6 +33,7 @@ int f_check_database_connection(const QString& caller, bool& reconnected)
     // failure, so a lost connection is not reported twice.
     QVariant now = QVariant(QMetaType::fromType<QDateTime>());
     sqlca.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, { &now });
+    g_failure.clear();
     if (sqlca.SQLCode == 0L) {
         logEntry(QStringLiteral("2"), QStringLiteral("Database connection - ok."));
         return 1;
@@ -45,6 +47,7 @@ int f_check_database_connection(const QString& caller, bool& reconnected)
         message = QStringLiteral("Database connection lost (") + QString::number(sqlca.SQLDBCode)
             + QStringLiteral(" - ") + rt::Trim(sqlca.SQLErrText) + QStringLiteral(")");
         g_database_connected = false;
+        g_failure = message;
     } else {
         reconnected = true;
         message = QStringLiteral("Database connection re-established.");
@@ -68,4 +71,9 @@ int f_check_database_connection(const QString& caller, bool& reconnected)
         }
     }
     return result;
+}
+
+QString f_check_database_connection_failure()
+{
+    return g_failure;
 }

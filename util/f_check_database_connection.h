@@ -16,3 +16,6 @@
 #include <QString>
 
 int f_check_database_connection(const QString& caller, bool& reconnected);
+// Why the last check could not re-establish the connection: its level "1" message, "Database
+// connection lost (code - text)"; empty after a check that found or re-established it.
+QString f_check_database_connection_failure();

@@ -11,7 +11,14 @@
 // Those two kinds are shown as "system". Every error that is not dropped first goes to the
 // connection check: when it has just re-established the connection the user gets one message
 // box and the error counts as handled. Otherwise the error window "wr_error_handler" opens (by
-// class name, modally) with a str_error_handler_parm as its parameter.
+// class name, modally) with a str_error_handler_parm as its parameter. The record carries the
+// failed statement's status as it was before the check ran statements of its own, and why a lost
+// connection could not be re-established.
+//
+// One window per error and action, and none for an error met while another is being reported
+// (RoutedErrors.h): a repeat is answered as the first one was, a nested one with "ignore". In a
+// run nobody watches (platform/object/Unattended.h) the error is also written in full to
+// standard error (ErrorReport.h) before the window is asked.
 //
 // Answers "ignore" for a dropped or handled error, else the window's answer ("ignore" or
 // "shutdown"), "" when the window closed without one. No window class registered under that

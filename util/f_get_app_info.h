@@ -4,7 +4,10 @@
 // version registered there.
 //
 // The node name is trimmed, upper-cased and cut to 16 characters; the IP address is trimmed, and
-// "", null and "0.0.0.0" become "0". Of several rows the first whose nodename equals the node name
+// "", null and "0.0.0.0" become "0". The rows are the application records of type g_app_type of
+// the node of this name or, when no node has the name, of the nodes of this address: a node
+// without such a record gives none, so "found" always means that this node's application record
+// was found. Of several rows the first whose nodename equals the node name
 // is read, row 1 when none does; the name is compared in code, so any character in it (a quote
 // as in O'BRIEN-PC) only takes part in the comparison.
 // Answers 1 when a row was read: version := its application_version_number ("" for null),

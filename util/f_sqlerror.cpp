@@ -1,5 +1,6 @@
 #include "util/f_sqlerror.h"
 
+#include "util/RoutedErrors.h"
 #include "util/f_error_handler.h"
 #include "util/f_log.h"
 #include "util/globals.h"
@@ -16,9 +17,13 @@ void f_sqlerror(sql::Transaction& transaction, const QString& message, const QSt
     const long dbCode = transaction.SQLDBCode;
     const QString dbText = transaction.SQLErrText;
     const QString answer = f_error_handler(QStringLiteral("sql"), &transaction, message, script);
-    f_log(QStringLiteral("system"), script, QStringLiteral("SQL Error"), QString(), QString(),
-        rt::Trim(message) + QStringLiteral(" (") + QString::number(dbCode) + QStringLiteral(") ")
-            + rt::Trim(dbText));
+    {
+        // The entry's own failures (its error-log key) are logged, not shown again.
+        const RoutedErrors::Reporting reporting;
+        f_log(QStringLiteral("system"), script, QStringLiteral("SQL Error"), QString(), QString(),
+            rt::Trim(message) + QStringLiteral(" (") + QString::number(dbCode) + QStringLiteral(") ")
+                + rt::Trim(dbText));
+    }
     if (answer == QStringLiteral("shutdown"))
         rt::Halt();
 }

@@ -8,7 +8,8 @@
 //     which may reconnect silently, show a box or the error window;
 //  3. the failure is logged through f_log with level "system", category = the caller's script
 //     name, component "SQL Error" and the message
-//     Trim(message) + " (" + SQLDBCode + ") " + Trim(SQLErrText), whatever the answer was;
+//     Trim(message) + " (" + SQLDBCode + ") " + Trim(SQLErrText), whatever the answer was; an
+//     error met while storing that entry (its error-log key) is logged but shown in no window;
 //  4. on the answer "shutdown" the application is halted (rt::Halt); any other answer returns.
 // No commit, rollback or retry here: that is the caller's.
 

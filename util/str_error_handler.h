@@ -5,14 +5,34 @@
 // transaction, empty texts) otherwise; display_text, when not blank, replaces the window's own
 // message.
 //
+// The router also keeps what the error was at the moment it was routed, because its connection
+// check runs statements of its own on the same transaction before the window opens:
+// trans_status, the failed statement's status (a record without it shows what trans holds);
+// connection_lost, why a lost connection could not be re-established (empty when it was not
+// lost); and when, the time of the report.
+//
 // The record travels by value. The message object carries objects only, so the open parameter of
 // the window is a str_error_handler_parm holding a copy; the window copies the record out of it.
 
 #include "platform/core/Nullable.h"
 #include "platform/sql/Transaction.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+
+#include <optional>
+
+// A transaction's status after a statement, as the error window shows it.
+struct str_sql_status {
+    std::optional<long> sqlcode;
+    long sqldbcode = 0;
+    long sqlnrows = 0;
+    QString sqlerrtext;
+    QString sqlreturndata;
+
+    static str_sql_status of(const sql::Transaction& transaction);
+};
 
 struct str_error_handler {
     rt::Nullable<QString> error_kind;
@@ -20,6 +40,12 @@ struct str_error_handler {
     QString app_message;
     QString script_name;
     QString display_text;
+    std::optional<str_sql_status> trans_status;
+    QString connection_lost;
+    QDateTime when;
+
+    // The status to show: the one taken when the error was routed, else what trans holds now.
+    std::optional<str_sql_status> statementStatus() const;
 };
 
 class str_error_handler_parm : public QObject {

@@ -2,16 +2,19 @@
 
 #include "ancestor/scanner/BarcodeParse.h"
 #include "ancestor/scanner/scanner_globals.h"
+#include "util/f_change_dw_date_formats.h"
 #include "util/f_getsystemdate.h"
 #include "util/f_log.h"
 #include "util/f_sqlerror.h"
 #include "util/globals.h"
 
 #include "platform/core/TextFunctions.h"
+#include "platform/grid/Definition.h"
 #include "platform/object/Events.h"
 #include "platform/object/Yield.h"
 #include "platform/profile/Profile.h"
 #include "platform/sql/ValueText.h"
+#include "platform/window/ControlSupport.h"
 #include "platform/window/WindowOpen.h"
 
 namespace {
@@ -22,6 +25,48 @@ const QString kWindowClass = QStringLiteral("w_scanner_interface");
 bool isInventoryApp()
 {
     return g_app_type == kInventoryAppType;
+}
+
+// The list of scans: read-only columns, nothing to retrieve or save.
+const char* const kScansDefinition = R"json({
+  "name": "d_scanner_scans",
+  "datawindow": { "header.height": "22" },
+  "objects": [
+    { "type": "column", "name": "scanned", "coltype": "char(100)", "properties": { "width": "230", "protect": "1" } },
+    { "type": "column", "name": "outcome", "coltype": "char(60)", "properties": { "width": "230", "protect": "1" } },
+    { "type": "column", "name": "ndc", "coltype": "char(14)", "properties": { "width": "85", "protect": "1" } },
+    { "type": "column", "name": "lotnumber", "coltype": "char(20)", "properties": { "width": "60", "protect": "1" } },
+    { "type": "column", "name": "expirationdate", "coltype": "date",
+      "properties": { "width": "80", "format": "mm/dd/yyyy", "protect": "1" } },
+    { "type": "column", "name": "supplykey", "coltype": "long",
+      "properties": { "width": "50", "alignment": "1", "protect": "1" } },
+    { "type": "column", "name": "lotkey", "coltype": "long",
+      "properties": { "width": "55", "alignment": "1", "protect": "1" } },
+    { "type": "text", "name": "scanned_t", "band": "header", "properties": { "text": "Scanned" } },
+    { "type": "text", "name": "outcome_t", "band": "header", "properties": { "text": "Result" } },
+    { "type": "text", "name": "ndc_t", "band": "header", "properties": { "text": "NDC" } },
+    { "type": "text", "name": "lotnumber_t", "band": "header", "properties": { "text": "Lot" } },
+    { "type": "text", "name": "expirationdate_t", "band": "header", "properties": { "text": "Expires" } },
+    { "type": "text", "name": "supplykey_t", "band": "header", "properties": { "text": "Supply" } },
+    { "type": "text", "name": "lotkey_t", "band": "header", "properties": { "text": "Lot key" } }
+  ] })json";
+
+// What a resolved scan came to, in the words of the list.
+QString scanOutcome(qint32 supply, qint32 lot, const QString& ndc, const QString& lotNumber)
+{
+    if (supply > 0) {
+        if (lot > 0)
+            return QStringLiteral("Supply and lot found");
+        return lotNumber.isEmpty() ? QStringLiteral("Supply found")
+                                   : QStringLiteral("Supply found; lot not on file");
+    }
+    return ndc.isEmpty() ? QStringLiteral("Not a supply barcode")
+                         : QStringLiteral("Unknown product: NDC not on file");
+}
+
+rt::Value keyValue(qint32 key)
+{
+    return key > 0 ? rt::Value::fromLong(key) : rt::Value::null(rt::ValueType::Long);
 }
 
 // The parse's and the resolution's log lines as f_log entries. A line above the log level is
@@ -136,6 +181,7 @@ void ScannerWindowScan::ue_barcode_scanned()
     m_window->il_ndckey = keys.ndcKey;
     m_window->ib_scan_pending = true;
     m_window->Timer(w_scanner_interface::kDeliverySeconds);
+    m_window->wf_show_scan();
 }
 
 // --- the window --------------------------------------------------------------------------------
@@ -146,7 +192,12 @@ w_scanner_interface::w_scanner_interface(QWidget* parent, serial::SerialPortCont
     , m_serverTime(&f_getsystemdate)
 {
     SetTitle(QStringLiteral("Scanner Interface"));
-    rt::Window::Resize(300, 120);
+    rt::Window::Resize(816, 220);
+    if (!grid::DefinitionRegistry::find(QStringLiteral("d_scanner_scans")))
+        grid::DefinitionRegistry::add(grid::Definition::parse(kScansDefinition));
+    dw_anc->setDataObject(QStringLiteral("d_scanner_scans"));
+    dw_anc->setGeometry(8, 8, 800, 204);
+    rt::SetTag(dw_anc, QStringLiteral("dw_anc")); // the list fills the window
 }
 
 w_scanner_interface::~w_scanner_interface()
@@ -159,6 +210,31 @@ w_scanner_interface::~w_scanner_interface()
 void w_scanner_interface::wf_log(const QString& script, const QString& message) const
 {
     f_log(QStringLiteral("2"), is_section, kWindowClass, script, QString(), message);
+}
+
+void w_scanner_interface::wf_show_scan()
+{
+    const qint32 supply = isInventoryApp() ? il_ravelbay_supplykey
+        : uo_scan->il_supplykey > 0        ? uo_scan->il_supplykey
+                                           : il_ndc_supplykey.value_or(0);
+    const qint32 lot = il_lotkey.value_or(0);
+    // What was scanned is the text looked up: the whole scan when it is no GS1-128 or McKesson barcode.
+    m_shownScans.push_front(
+        { rt::Value::fromString(
+              QString(uo_scan->is_barcode).replace(kGroupSeparator, QStringLiteral("<GS>"))),
+            rt::Value::fromString(scanOutcome(supply, lot, is_ndc, is_lot_number)),
+            rt::Value::fromString(is_ndc), rt::Value::fromString(is_lot_number),
+            id_expiration_date ? rt::Value::fromDate(*id_expiration_date)
+                               : rt::Value::null(rt::ValueType::Date),
+            keyValue(supply), keyValue(lot) });
+    if (m_shownScans.size() > std::size_t(kShownScans))
+        m_shownScans.pop_back();
+    // Loaded rather than inserted: rows that are not changed leave nothing for a close to save.
+    grid::DataGrid& list = dw_anc->engine();
+    list.beginLoad(std::uint32_t(m_shownScans.size()));
+    for (const std::vector<rt::Value>& row : m_shownScans)
+        list.appendLoadedRow(row);
+    list.endLoad();
 }
 
 void w_scanner_interface::wf_attach_caches()
@@ -183,6 +259,7 @@ qint32 w_scanner_interface::wf_retrieve_cache(u_ds& cache, bool withArgument)
 void w_scanner_interface::open()
 {
     w_sheet_anc::open();
+    f_change_dw_date_formats(dw_anc->engine());
     is_section = is_title;
     is_window_state = QStringLiteral("minimized");
     // Minimized it stays, whatever the application type.

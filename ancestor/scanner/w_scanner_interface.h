@@ -32,6 +32,11 @@
 //   is above 0 and not cached yet; cached rows are never changed; nothing reaches the database.
 // - Closing the window directly closes no port and releases nothing of its own accord; the
 //   destroyed scanner object releases the device.
+// - The window's grid lists the latest scans (kShownScans, newest first): what was scanned, the
+//   NDC, lot and expiry read from it, the supply and lot keys it resolved to and what that means
+//   ("Supply and lot found", "Unknown product: NDC not on file", ...). The window keeps itself
+//   minimized; an application that brings it up lets a user watch scans arrive and resolve. The
+//   list is the window's own: nothing of it is ever saved.
 // Single GUI thread.
 
 #include "ancestor/scanner/SupplyKeyResolver.h"
@@ -42,8 +47,10 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class w_scanner_interface;
 
@@ -71,6 +78,7 @@ class w_scanner_interface : public w_sheet_anc {
 public:
     static constexpr double kDeliverySeconds = 0.25;
     static constexpr double kCloseSeconds = 1.0;
+    static constexpr int kShownScans = 50; // rows of the list of scans
 
     // `port`: the serial-port control of uo_scan (taken over); none creates the real one.
     explicit w_scanner_interface(QWidget* parent = nullptr, serial::SerialPortControl* port = nullptr);
@@ -116,7 +124,10 @@ public:
     static qint32 wf_retrieve_cache(u_ds& cache, bool withArgument);
     // The log line of the window's own scripts (category: the registry section).
     void wf_log(const QString& script, const QString& message) const;
+    // Puts the scan the fields now hold at the top of the list of scans.
+    void wf_show_scan();
 
 private:
     SupplyKeyResolver m_resolver;
+    std::deque<std::vector<rt::Value>> m_shownScans; // newest first
 };

@@ -85,6 +85,8 @@ LayoutResult grid(const LayoutControl& c, const QString& trimmed, const SheetLay
         s.right().down();
     else if (tagIs(c, "last"))
         s.taller().toRightMargin();
+    else if (tagIs(c, "h"))
+        s.right();
     else if (tagIs(c, "w.5h"))
         s.wider(half).taller();
     else if (tagIs(c, "x.5w.5h"))

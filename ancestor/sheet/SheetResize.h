@@ -14,9 +14,9 @@
 //   the tag taken whole ("" stays, "h" right, "v" down, anything else down and right); any other
 //   grid by its tag as stored: "dw_anc"/"dw_anc2" reach down to the bottom margin and across to
 //   the right margin; "bottom" reaches the right margin and moves down; "top" reaches the right
-//   margin; "" moves right and down; "last" grows taller and reaches the right margin; "w.5h"
-//   grows by half dW and by dH; "x.5w.5h" moves and widens by half dW and reaches the bottom
-//   margin; anything else (a null tag too) stays. Each of these has its "cb_end" button widened
+//   margin; "" moves right and down; "last" grows taller and reaches the right margin; "h" moves
+//   right; "w.5h" grows by half dW and by dH; "x.5w.5h" moves and widens by half dW and reaches
+//   the bottom margin; anything else (a null tag too) stays. Each of these has its "cb_end" button widened
 //   by dW; "dddw" and "dwbutton" grids do not.
 // - CommandButton, PictureButton, OLE control: "" or "h" right, "v" down, any other code both. An
 //   OLE control's whole tag (as stored) "h.5" moves half right, "h.5v" half right and down,

@@ -13,6 +13,13 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << '"' << text.toStdString() << '"';
 }
 
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << "(" << r.x() << ", " << r.y() << ") " << r.width() << " x " << r.height();
+}
+QT_END_NAMESPACE
+
 namespace {
 
 using rt::ControlKind;
@@ -121,86 +128,152 @@ TEST(SheetResize, TagCodeAndHalfShare)
         EXPECT_EQ(halfShare(change), half) << change;
 }
 
-struct KindCase {
-    ControlKind kind;
-    std::optional<QString> tag;
-    QRect expected;
-    bool endButton = false;
+// The layout tables of the sheet's resize engine, row by row. Each row names its effects in the
+// tables' own words; effects() turns them into geometry: the moves first, then the sizes, each
+// from the sheet's size, the two changes and the margins.
+enum Effect : unsigned {
+    Stays = 0,
+    Right = 1 << 0, // X += dW
+    Down = 1 << 1, // Y += dH
+    HalfRight = 1 << 2, // X += half dW
+    HalfDown = 1 << 3, // Y += half dH
+    Wider = 1 << 4, // Width += dW
+    HalfWider = 1 << 5, // Width += half dW
+    Taller = 1 << 6, // Height += dH
+    ToRightMargin = 1 << 7, // Width := sheet Width - X - right margin
+    ToBottomMargin = 1 << 8, // Height := sheet Height - Y - bottom margin
 };
 
-// A sheet of 1000 x 800 that grew by 100 wide and 40 high; margins 20 below, 10 right. Every
-// control starts at (50, 60), 200 x 100.
-void expectLayout(std::initializer_list<KindCase> cases, QSize change = QSize(100, 40))
+const QRect kAt(50, 60, 200, 100);
+
+QRect effects(unsigned e, const SheetLayoutInput& in)
 {
-    const SheetLayoutInput in { QSize(1000, 800), change, { 20, 10 } };
-    for (const KindCase& c : cases) {
-        const LayoutResult r = layoutSheetControl({ c.kind, c.tag, QRect(50, 60, 200, 100) }, in);
-        EXPECT_EQ(r.geometry, c.expected)
-            << rt::kindName(c.kind).toStdString() << " " << c.tag.value_or("<null>").toStdString();
-        EXPECT_EQ(r.widenEndButton, c.endButton) << c.tag.value_or("<null>").toStdString();
-    }
+    const int dW = in.change.width(), dH = in.change.height();
+    int x = kAt.x(), y = kAt.y(), w = kAt.width(), h = kAt.height();
+    x += (e & Right ? dW : 0) + (e & HalfRight ? dW / 2 : 0);
+    y += (e & Down ? dH : 0) + (e & HalfDown ? dH / 2 : 0);
+    w += (e & Wider ? dW : 0) + (e & HalfWider ? dW / 2 : 0);
+    h += e & Taller ? dH : 0;
+    if (e & ToRightMargin)
+        w = in.sheet.width() - x - in.margins.right;
+    if (e & ToBottomMargin)
+        h = in.sheet.height() - y - in.margins.bottom;
+    return QRect(x, y, w, h);
 }
 
-TEST(SheetResize, GridsByTagWord)
+struct Row {
+    ControlKind kind;
+    std::optional<QString> tag;
+    unsigned effects;
+    bool endButton = false; // the grid's cb_end widens by dW
+};
+
+// Every row under a sheet that grew (100 wide, 41 high), one that shrank by 7 and grew by 5 and
+// one that changed by a single unit, so that half shares of odd changes are truncated toward zero.
+void expectRows(std::initializer_list<Row> rows)
 {
-    const QRect at(50, 60, 200, 100);
-    expectLayout({
-        { ControlKind::DataWindow, QString("dw_anc"), QRect(50, 60, 940, 720), true },
-        { ControlKind::DataWindow, QString("dw_anc2"), QRect(50, 60, 940, 720), true },
-        { ControlKind::DataWindow, QString(" dw_anc"), at, true }, // not a main grid
-        { ControlKind::DataWindow, QString("bottom"), QRect(50, 100, 940, 100), true },
-        { ControlKind::DataWindow, QString("top"), QRect(50, 60, 940, 100), true },
-        { ControlKind::DataWindow, QString(""), QRect(150, 100, 200, 100), true },
-        { ControlKind::DataWindow, QString("last"), QRect(50, 60, 940, 140), true },
-        { ControlKind::DataWindow, QString("w.5h"), QRect(50, 60, 250, 140), true },
-        { ControlKind::DataWindow, QString("x.5w.5h"), QRect(100, 60, 250, 720), true },
-        { ControlKind::DataWindow, QString("hv"), at, true },
-        { ControlKind::DataWindow, std::nullopt, at, true },
-        { ControlKind::DataWindow, QString("dddw "), at, false },
-        { ControlKind::DataWindow, QString("dwbutton"), at, false },
-        { ControlKind::DataWindow, QString("dwbuttonhv"), QRect(150, 100, 200, 100), false },
-        { ControlKind::DataWindow, QString("dwbuttonw"), QRect(150, 100, 200, 100), false },
-        { ControlKind::DataWindow, QString("dwbuttonh"), QRect(150, 60, 200, 100), false },
-    });
-    // Shrinking by 7: "h" has no grid rule; "x.5w.5h" moves 3 left and gets 3 narrower.
-    const SheetLayoutInput shrink { QSize(993, 800), QSize(-7, 0), { 20, 10 } };
-    EXPECT_EQ(layoutSheetControl({ ControlKind::DataWindow, QString("x.5w.5h"), at }, shrink).geometry,
-        QRect(47, 60, 197, 720));
+    const SheetLayoutInput changes[] = { { QSize(1000, 800), QSize(100, 41), { 20, 10 } },
+        { QSize(993, 805), QSize(-7, 5), { 20, 10 } }, { QSize(901, 699), QSize(1, -1), { 20, 10 } } };
+    for (const SheetLayoutInput& in : changes)
+        for (const Row& row : rows) {
+            SCOPED_TRACE(testing::Message()
+                << rt::kindName(row.kind).toStdString() << " tag " << row.tag.value_or("<null>").toStdString()
+                << " change " << in.change.width() << "," << in.change.height());
+            const LayoutResult r = layoutSheetControl({ row.kind, row.tag, kAt }, in);
+            EXPECT_EQ(r.geometry, effects(row.effects, in));
+            EXPECT_EQ(r.widenEndButton, row.endButton);
+        }
 }
 
-TEST(SheetResize, OtherKindsByCodeAndWholeTag)
+TEST(SheetResize, GridTagTable)
 {
-    const QRect at(50, 60, 200, 100);
-    const QRect right(150, 60, 200, 100), down(50, 100, 200, 100), both(150, 100, 200, 100);
-    expectLayout({
-        { ControlKind::CommandButton, QString(""), right },
-        { ControlKind::PictureButton, QString("h"), right },
-        { ControlKind::CommandButton, QString("v"), down },
-        { ControlKind::OleControl, QString("vw"), both },
-        { ControlKind::CommandButton, QString("ht"), both },
-        { ControlKind::OleControl, QString("h.5"), QRect(100, 60, 200, 100) },
-        { ControlKind::OleControl, QString("h.5v"), QRect(100, 100, 200, 100) },
-        { ControlKind::OleControl, QString("h.5v.5"), QRect(100, 80, 200, 100) },
-        { ControlKind::OleControl, QString(" h.5"), right }, // its code is "h"
-        { ControlKind::StaticText, QString(""), at },
-        { ControlKind::StaticText, QString("h.5"), QRect(100, 60, 200, 100) },
-        { ControlKind::StaticText, QString("h.5v"), right },
-        { ControlKind::StaticText, QString("hv"), both },
-        { ControlKind::StaticText, QString("vw"), at },
-        { ControlKind::SingleLineEdit, QString("vw"), at },
-        { ControlKind::CheckBox, QString("v"), down },
-        { ControlKind::MultiLineEdit, QString("vw"), QRect(50, 100, 300, 100) },
-        { ControlKind::Picture, QString("ht"), QRect(50, 60, 200, 140) },
-        { ControlKind::Rectangle, QString("ht"), QRect(150, 60, 200, 140) },
-        { ControlKind::Rectangle, QString("vw"), QRect(50, 100, 300, 100) },
-        { ControlKind::Tab, QString("hv"), QRect(50, 60, 940, 720) },
-        { ControlKind::Tab, QString("bottom"), QRect(50, 100, 940, 100) },
-        { ControlKind::Tab, std::nullopt, at },
-        { ControlKind::UserObject, QString("hv"), at },
-        { ControlKind::EditMask, QString("hv"), at },
+    expectRows({
+        // By the tag as stored, first match; every one of these widens its cb_end.
+        { ControlKind::DataWindow, QString("dw_anc"), ToBottomMargin | ToRightMargin, true },
+        { ControlKind::DataWindow, QString("dw_anc2"), ToBottomMargin | ToRightMargin, true },
+        { ControlKind::DataWindow, QString("bottom"), ToRightMargin | Down, true },
+        { ControlKind::DataWindow, QString("top"), ToRightMargin, true },
+        { ControlKind::DataWindow, QString(""), Right | Down, true },
+        { ControlKind::DataWindow, QString("last"), Taller | ToRightMargin, true },
+        { ControlKind::DataWindow, QString("h"), Right, true },
+        { ControlKind::DataWindow, QString("w.5h"), HalfWider | Taller, true },
+        { ControlKind::DataWindow, QString("x.5w.5h"), HalfRight | HalfWider | ToBottomMargin, true },
+        // Anything else stays: other codes, a null tag, words with blanks around them.
+        { ControlKind::DataWindow, QString("v"), Stays, true },
+        { ControlKind::DataWindow, QString("hv"), Stays, true },
+        { ControlKind::DataWindow, QString("vw"), Stays, true },
+        { ControlKind::DataWindow, QString("h "), Stays, true },
+        { ControlKind::DataWindow, QString(" dw_anc"), Stays, true },
+        { ControlKind::DataWindow, std::nullopt, Stays, true },
+        // Before the table, on the trimmed tag: a drop-down stays, a grid-drawn button moves like
+        // a button by the rest of its tag taken whole; neither has a cb_end step.
+        { ControlKind::DataWindow, QString("dddw"), Stays },
+        { ControlKind::DataWindow, QString(" dddw "), Stays },
+        { ControlKind::DataWindow, QString("dwbutton"), Stays },
+        { ControlKind::DataWindow, QString("dwbuttonh"), Right },
+        { ControlKind::DataWindow, QString("dwbuttonv"), Down },
+        { ControlKind::DataWindow, QString("dwbuttonhv"), Down | Right },
+        { ControlKind::DataWindow, QString("dwbuttonw"), Down | Right },
+        { ControlKind::DataWindow, QString(" dwbuttonh.5"), Down | Right },
     });
-    // The half share of 1 is nothing.
-    expectLayout({ { ControlKind::StaticText, QString("h.5"), at } }, QSize(1, 0));
+}
+
+TEST(SheetResize, OtherKindsTable)
+{
+    // Kind by resize code: "", "h", "v", "hv", "vw", "ht".
+    struct KindRow {
+        ControlKind kind;
+        unsigned byCode[6];
+    };
+    const char* const codes[] = { "", "h", "v", "hv", "vw", "ht" };
+    const KindRow table[] = {
+        { ControlKind::CommandButton, { Right, Right, Down, Down | Right, Down | Right, Down | Right } },
+        { ControlKind::PictureButton, { Right, Right, Down, Down | Right, Down | Right, Down | Right } },
+        { ControlKind::OleControl, { Right, Right, Down, Down | Right, Down | Right, Down | Right } },
+        { ControlKind::StaticText, { Stays, Right, Down, Right | Down, Stays, Stays } },
+        { ControlKind::CheckBox, { Stays, Right, Down, Down | Right, Stays, Stays } },
+        { ControlKind::RadioButton, { Stays, Right, Down, Down | Right, Stays, Stays } },
+        { ControlKind::GroupBox, { Stays, Right, Down, Down | Right, Stays, Stays } },
+        { ControlKind::SingleLineEdit, { Stays, Right, Down, Down | Right, Stays, Stays } },
+        { ControlKind::MultiLineEdit, { Stays, Right, Down, Down | Right, Down | Wider, Stays } },
+        { ControlKind::Picture, { Stays, Right, Down, Down | Right, Down | Wider, Taller } },
+        { ControlKind::Rectangle, { Stays, Right, Down, Down | Right, Down | Wider, Taller | Right } },
+        // No rules of their own: the user-object hook, and kinds the engine does not lay out.
+        { ControlKind::UserObject, { Stays, Stays, Stays, Stays, Stays, Stays } },
+        { ControlKind::EditMask, { Stays, Stays, Stays, Stays, Stays, Stays } },
+    };
+    for (const KindRow& row : table)
+        for (int code = 0; code < 6; ++code) {
+            // The code as the whole tag, and read from a longer one ("vwx" is "vw", "hq" is "h").
+            expectRows({ { row.kind, QString::fromLatin1(codes[code]), row.byCode[code] } });
+            if (code > 0)
+                expectRows({ { row.kind, QString::fromLatin1(codes[code]) + u'q', row.byCode[code] } });
+        }
+
+    // Whole tags with half shares, compared as stored; elsewhere they carry the code "h".
+    expectRows({
+        { ControlKind::OleControl, QString("h.5"), HalfRight },
+        { ControlKind::OleControl, QString("h.5v"), HalfRight | Down },
+        { ControlKind::OleControl, QString("h.5v.5"), HalfRight | HalfDown },
+        { ControlKind::OleControl, QString(" h.5"), Right },
+        { ControlKind::StaticText, QString("h.5"), HalfRight },
+        { ControlKind::StaticText, QString("h.5v"), Right },
+        { ControlKind::StaticText, QString("h.5v.5"), Right },
+        { ControlKind::CommandButton, QString("h.5v"), Right },
+        { ControlKind::MultiLineEdit, QString("h.5"), Right },
+        { ControlKind::StaticText, std::nullopt, Stays },
+        { ControlKind::CommandButton, std::nullopt, Right },
+    });
+
+    // Tabs ignore the code: "bottom" as stored keeps its height, any other tag reaches both
+    // margins, a null tag stays.
+    expectRows({
+        { ControlKind::Tab, QString("bottom"), ToRightMargin | Down },
+        { ControlKind::Tab, QString(" bottom"), ToBottomMargin | ToRightMargin },
+        { ControlKind::Tab, QString("hv"), ToBottomMargin | ToRightMargin },
+        { ControlKind::Tab, QString(""), ToBottomMargin | ToRightMargin },
+        { ControlKind::Tab, std::nullopt, Stays },
+    });
 }
 
 TEST(SheetResize, SizesNeverGoBelowZero)

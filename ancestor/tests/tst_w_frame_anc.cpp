@@ -179,6 +179,17 @@ protected:
                 1);
     }
 
+    // The demo workstation holds records of types 10 and 22; another type is configured here.
+    void recordApplication(qint32 type)
+    {
+        ASSERT_TRUE(
+            sqlca.execute(QStringLiteral("INSERT INTO application (applicationkey, nodekey, apptypekey, "
+                                         "applicationname, versionnumber) VALUES (%1, 1, %1, 'x', '8.4.0')")
+                              .arg(type)))
+            << sqlca.SQLErrText.toStdString();
+        ASSERT_TRUE(sqlca.commit());
+    }
+
     // A frame opened as the application opens it, with everything it posted run.
     w_stock_frame* start()
     {
@@ -440,17 +451,31 @@ TEST_P(FrameTest, AMissingApplicationRecordIsToleratedOnlyForSomeTypes)
     struct Case {
         qint32 type;
         bool fromIni;
+        bool nodeExists; // the node is there, with a record of type 10 only
         int result;
         bool created;
     };
-    const Case cases[] = { { 19, false, 0, false }, { 10, false, 0, false }, { 11, false, 1, true },
-        { 28, false, 1, true }, { 21, true, 1, false } };
+    const Case cases[] = { { 19, false, false, 0, false }, { 10, false, false, 0, false },
+        { 11, false, false, 1, true }, { 28, false, false, 1, true }, { 21, true, false, 1, false },
+        { 19, false, true, 0, false }, { 11, false, true, 1, true } };
     int node = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(testing::Message() << c.type << (c.nodeExists ? " on a known node" : ""));
         g_app_type = c.type;
         m_calls.clear();
         const QString name = QStringLiteral("NEW-WS%1").arg(++node);
+        if (c.nodeExists) {
+            ASSERT_TRUE(sqlca.execute(
+                QStringLiteral("INSERT INTO node (nodekey, nodename, departmentkey, ipaddress) VALUES (%1, "
+                               "'%2', 1, '0')")
+                    .arg(900 + node)
+                    .arg(name)));
+            ASSERT_TRUE(sqlca.execute(QStringLiteral("INSERT INTO application (applicationkey, nodekey, "
+                                                     "apptypekey, applicationname, versionnumber) VALUES "
+                                                     "(%1, %1, 10, 'x', '8.4.0')")
+                                          .arg(900 + node)));
+            ASSERT_TRUE(sqlca.commit());
+        }
         g_node_name = c.fromIni ? QString() : name;
         ASSERT_EQ(profile::SetProfileString(m_ini, QStringLiteral("system"), QStringLiteral("nodename"),
                       c.fromIni ? name : QString()),
@@ -462,8 +487,8 @@ TEST_P(FrameTest, AMissingApplicationRecordIsToleratedOnlyForSomeTypes)
         EXPECT_EQ(frame.ii_status, c.result);
         QVariant rows;
         sqlca.selectInto(QStringLiteral("SELECT count(*) FROM application a JOIN node n ON n.nodekey = "
-                                        "a.nodekey WHERE n.nodename = :n"),
-            { name }, { &rows });
+                                        "a.nodekey WHERE n.nodename = :n AND a.apptypekey = :t"),
+            { name, c.type }, { &rows });
         EXPECT_EQ(rows.toInt(), c.created ? 1 : 0);
         if (c.fromIni) {
             EXPECT_EQ(g_application_key, 0);
@@ -564,6 +589,7 @@ TEST_P(FrameTest, TheLoginSheetOpensAndLogsInItself)
     // A class of the application's own, layered for type 19.
     g_login_sheet_class = QStringLiteral("w_login_custom");
     g_app_type = 19;
+    recordApplication(19);
     frame = start();
     EXPECT_EQ(w_login_standin::opened.last(), QStringLiteral("w_login_custom"));
     ASSERT_TRUE(g_login_sheet);
@@ -686,6 +712,7 @@ TEST_P(FrameTest, ARefusedLogOutKeepsALoggedInFrameOpen)
 TEST_P(FrameTest, AType19HandOverMustLogOutFirstButAFrameWithoutASessionAlwaysCloses)
 {
     g_app_type = 19;
+    recordApplication(19);
     g_display_terminal_user = 2;
     rt::ScriptedMessageBoxes boxes;
     w_stock_frame* frame = start();
@@ -698,7 +725,8 @@ TEST_P(FrameTest, AType19HandOverMustLogOutFirstButAFrameWithoutASessionAlwaysCl
     EXPECT_EQ(boxes.asked().at(0).title, frame->windowTitle());
     EXPECT_FALSE(g_messagebox_open);
 
-    // A start that failed never logged anybody in: the frame closes, also with a refusing hook.
+    // A start that failed never logged anybody in: the frame closes, also with a refusing hook,
+    // and says why before it does.
     iniDatabase({ "nodriver", "", "", "", "", "" });
     g_display_terminal_user = 2;
     sqlca.disconnect();
@@ -708,7 +736,11 @@ TEST_P(FrameTest, AType19HandOverMustLogOutFirstButAFrameWithoutASessionAlwaysCl
     rt::processPostedEvents();
     EXPECT_FALSE(m_frame->sessionStarted());
     EXPECT_FALSE(m_frame->isVisible());
-    EXPECT_EQ(boxes.asked().size(), 1);
+    ASSERT_EQ(boxes.asked().size(), 2);
+    EXPECT_TRUE(boxes.asked().at(1).text.contains(
+        QStringLiteral("will close now: the start-up could not be completed because of a database error.\n\n"
+                       "Error connecting to the database. (12541) Database interface \"nodriver\"")))
+        << boxes.asked().at(1).text.toStdString();
 }
 
 TEST_P(FrameTest, LogOutLinesOnlyWhenSomebodyWasLoggedIn)

@@ -28,9 +28,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTest>
 
 inline void PrintTo(const QString& text, std::ostream* os)
 {
@@ -58,6 +61,7 @@ public:
     qint32 saveAnswer = 1;
     QStringList userObjects;
     QSize firstSize; // the sheet's size at its first resize
+    QSize firstArea; // and its own area, which the resize engine measures
 
     void open() override
     {
@@ -91,7 +95,7 @@ public:
     {
         steps << QStringLiteral("resize");
         if (!firstSize.isValid())
-            firstSize = QSize(Width(), Height());
+            firstSize = QSize(Width(), Height()), firstArea = size();
         w_sheet_anc::resize(sizetype, w, h);
     }
     void ue_refresh() override
@@ -289,10 +293,10 @@ TEST_P(SheetWindow, OpenSequenceHandlesTheFirstResizeBeforeTheRestoredPlacement)
     EXPECT_TRUE(sheet->ib_opened);
     EXPECT_EQ(g_functions_accessed, "Stock, t_users");
     // The main grid keeps the margins taken at the first resize (the grid reached 510 x 310).
-    EXPECT_EQ(sheet->il_grid_right_margin, sheet->firstSize.width() - 510);
-    EXPECT_EQ(sheet->il_grid_bottom_margin, sheet->firstSize.height() - 310);
-    EXPECT_EQ(rt::Width(sheet->dw_anc), 640 - 10 - sheet->il_grid_right_margin);
-    EXPECT_EQ(rt::Height(sheet->dw_anc), 420 - 10 - sheet->il_grid_bottom_margin);
+    EXPECT_EQ(sheet->il_grid_right_margin, sheet->firstArea.width() - 510);
+    EXPECT_EQ(sheet->il_grid_bottom_margin, sheet->firstArea.height() - 310);
+    EXPECT_EQ(rt::Width(sheet->dw_anc), sheet->width() - 10 - sheet->il_grid_right_margin);
+    EXPECT_EQ(rt::Height(sheet->dw_anc), sheet->height() - 10 - sheet->il_grid_bottom_margin);
 
     // Closed where it was restored: nothing written. Moved: only the position.
     QPointer<w_test_sheet> guard(sheet);
@@ -509,6 +513,49 @@ TEST_P(SheetWindow, CloseQueryOutcomes)
     }
 }
 
+TEST_P(SheetWindow, EscapeClosesNoSheetAndAClosedSheetLeavesNoEmptyFrame)
+{
+    w_test_sheet* sheet = openSheet(false);
+    QPointer<QWidget> sub = sheet->placementWidget();
+    sheet->dw_anc->setFocus();
+    sheet->dw_anc->SetRow(2);
+    sheet->dw_anc->SetColumn(QStringLiteral("dept"));
+    // Escape in an entry drops the entry; Escape again reaches the sheet, which stays.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    rt::processPostedEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(sheet->isClosed());
+    EXPECT_EQ(sheet->dw_anc->engine().GetItemString(2, u"dept"), QStringLiteral("A"));
+    EXPECT_EQ(frame.sheets(), QList<rt::Window*> { sheet });
+    // A sheet that closes by its own route takes its frame along, as a close through it does.
+    sheet->reject();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sub.isNull());
+    EXPECT_TRUE(frame.clientArea()->subWindowList().isEmpty());
+    rt::processPostedEvents();
+    EXPECT_EQ(frame.closedSheets, 1);
+}
+
+TEST_P(SheetWindow, ARefreshKeepsTheCurrentRowHighlighted)
+{
+    w_test_sheet* sheet = openSheet(false);
+    u_dw& grid = *sheet->dw_anc;
+    grid.SetRow(4);
+    grid.SetColumn(QStringLiteral("dept"));
+    ASSERT_EQ(grid.engine().Retrieve(), 5);
+    EXPECT_EQ(grid.GetRow(), 4);
+    EXPECT_EQ(grid.GetColumnName(), QStringLiteral("dept"));
+    EXPECT_EQ(grid.engine().GetSelectedRow(0), 4);
+    EXPECT_EQ(grid.engine().GetSelectedRow(4), 0);
+    // Fewer rows than the current row's number: the last row is current.
+    ASSERT_TRUE(sqlca.execute(QStringLiteral("DELETE FROM t_sheet_users WHERE userkey > 2")));
+    ASSERT_EQ(grid.engine().Retrieve(), 2);
+    EXPECT_EQ(grid.GetRow(), 2);
+    EXPECT_EQ(grid.engine().GetSelectedRow(0), 2);
+}
+
 TEST_P(SheetWindow, SaveReportsTheFirstEmptyRequiredColumnByItsLabel)
 {
     w_test_sheet* sheet = openSheet(false);
@@ -719,11 +766,16 @@ TEST_P(SheetWindow, LayeredSheetMovesControlsByTheWholeDifferenceToItsDesignSize
         user->setGeometry(10, 350, 100, 40);
         rt::SetTag(user, QStringLiteral(" hv "));
     });
-    // Maximized in type 19: the next handled resize measures from the design size.
+    // Maximized in type 19, and still maximized after its first resize, which laid the controls
+    // out by the whole difference between its area and the design size.
+    EXPECT_EQ(sheet->windowStateProperty(), rt::WindowState::Maximized);
+    EXPECT_EQ(rt::Y(button), 250 + (sheet->height() - 300));
+    EXPECT_EQ(sheet->il_last_height, sheet->height());
+    // Each later resize measures from there.
     sheet->SetWindowState(rt::WindowState::Normal);
     sheet->Resize(600, 400);
     QApplication::processEvents();
-    EXPECT_EQ(rt::Y(button), 250 + (400 - 300));
+    EXPECT_EQ(rt::Y(button), 250 + (sheet->height() - 300));
     EXPECT_EQ(rt::X(button), 400);
     EXPECT_EQ(rt::X(hidden), 10); // invisible controls stay
     ASSERT_FALSE(sheet->userObjects.isEmpty());
@@ -731,14 +783,59 @@ TEST_P(SheetWindow, LayeredSheetMovesControlsByTheWholeDifferenceToItsDesignSize
         QStringLiteral("userobject uo_panel 'hv' %1 %2")
             .arg(sheet->il_delta_height)
             .arg(sheet->il_delta_width));
-    EXPECT_EQ(sheet->il_last_height, sheet->Height());
-    EXPECT_EQ(sheet->il_last_width, sheet->Width());
+    EXPECT_EQ(sheet->il_last_height, sheet->height());
+    EXPECT_EQ(sheet->il_last_width, sheet->width());
 
     // Minimized while it may not be: it is maximized again.
     sheet->SetWindowState(rt::WindowState::Minimized);
     QApplication::processEvents();
     rt::processPostedEvents();
     EXPECT_EQ(sheet->windowStateProperty(), rt::WindowState::Maximized);
+}
+
+// A grid tagged as the main grid fills its maximized sheet but for its margins, and follows it as
+// the frame is resized; the sheet stays maximized; what no longer fits is reached by scrolling.
+TEST_P(SheetWindow, TheMainGridFollowsAMaximizedSheetAsTheFrameIsResized)
+{
+    g_app_type = 19;
+    w_test_sheet* sheet = openSheet(false, [](w_test_sheet* s) {
+        s->il_design_width = 600;
+        s->il_design_height = 400;
+        s->dw_anc->setGeometry(10, 10, 580, 380);
+    });
+    QMdiArea* area = frame.clientArea();
+    const auto fills = [&] {
+        return sheet->windowStateProperty() == rt::WindowState::Maximized
+            && sheet->placementWidget()->geometry() == area->viewport()->rect()
+            && sheet->dw_anc->geometry() == QRect(10, 10, sheet->width() - 20, sheet->height() - 20);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(fills))
+        << sheet->dw_anc->geometry().width() << " x " << sheet->dw_anc->geometry().height() << " in "
+        << sheet->width() << " x " << sheet->height();
+
+    for (const QSize size : { QSize(1000, 700), QSize(1300, 950), QSize(320, 280) }) {
+        SCOPED_TRACE(testing::Message() << "frame " << size.width() << " x " << size.height());
+        frame.resize(size);
+        EXPECT_TRUE(QTest::qWaitFor(fills))
+            << sheet->dw_anc->geometry().width() << " x " << sheet->dw_anc->geometry().height() << " in "
+            << sheet->width() << " x " << sheet->height();
+    }
+    // The small frame leaves the grid narrower than its columns: its own scroll bar reaches them.
+    const int columns = sheet->dw_anc->horizontalHeader()->length();
+    ASSERT_LT(sheet->dw_anc->viewport()->width(), columns);
+    QScrollBar* bar = sheet->dw_anc->horizontalScrollBar();
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible(); }));
+    bar->setValue(bar->maximum());
+    const int last
+        = sheet->dw_anc->horizontalHeader()->logicalIndex(sheet->dw_anc->model()->columnCount() - 1);
+    EXPECT_TRUE(sheet->dw_anc->viewport()->rect().contains(
+        sheet->dw_anc->visualRect(sheet->dw_anc->model()->index(0, last)).topRight() - QPoint(1, 0)));
+
+    // A sheet in its normal state that reaches past the client area is scrolled to.
+    sheet->SetWindowState(rt::WindowState::Normal);
+    sheet->Resize(900, 700);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area->horizontalScrollBar()->isVisible(); }));
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
 }
 
 } // namespace

@@ -132,4 +132,27 @@ TEST(TCommPort, TalksToTheCabinetAndAlwaysCloses)
     SetPortMapping(nullptr);
 }
 
+// The cabinet dies while the port is open: the port says the line is lost, and writes fail rather than
+// seem to go out.
+TEST(TCommPort, ReportsALineThatWentAway)
+{
+    CabsimProcess sim;
+    ASSERT_TRUE(sim.Start({ "--nodes", "16000001", "--baud", "0" }));
+    TestPorts::Install({ { 1, sim.path } });
+    TCommPort port("COM1");
+    ASSERT_EQ(port.InitPort(4800, "OFF", 8), 1);
+    const auto ping = kivwin::wire::EncodePing(0x16000000, 0x16ffffff);
+    ASSERT_TRUE(port.WriteData(ping.data(), int(ping.size())));
+    EXPECT_FALSE(port.LineLost());
+    ASSERT_TRUE(sim.Kill());
+    QElapsedTimer t;
+    t.start();
+    while (!port.LineLost() && t.elapsed() < 5000)
+        QThread::msleep(5);
+    EXPECT_TRUE(port.LineLost());
+    EXPECT_FALSE(port.WriteData(ping.data(), int(ping.size())));
+    EXPECT_EQ(port.ClosePort(), 1);
+    SetPortMapping(nullptr);
+}
+
 } // namespace

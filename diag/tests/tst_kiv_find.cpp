@@ -1,5 +1,6 @@
 // The node search dialog end to end against the simulated cabinet on a pseudo-terminal.
 #include "diag/kiv_find.h"
+#include "diag/tests/LogFile.h"
 #include "diag/tests/TestPorts.h"
 #include "platform/object/MessageBox.h"
 #include "tools/cabsim/tests/CabsimProcess.h"
@@ -28,12 +29,13 @@ QStringList listed(const tolvexFindDlg& dlg)
     return out;
 }
 
+// Runs the search until it has ended, however it ended; true when it ended with "Done.".
 bool runUntilDone(tolvexFindDlg& dlg, int ms = 120000)
 {
     dlg.show();
     QElapsedTimer t;
     t.start();
-    while (dlg.rangeCtrl->text() != "Done." && t.elapsed() < ms)
+    while ((dlg.Working() || dlg.windowTitle() == tolvexFindDlg::kSearching) && t.elapsed() < ms)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     return dlg.rangeCtrl->text() == "Done.";
 }
@@ -63,6 +65,7 @@ TEST_P(FindNodes, ListsExactlyTheNodesOnTheBus)
     EXPECT_EQ(dlg.abortButton->text(), "Abort");
     ASSERT_TRUE(runUntilDone(dlg));
     EXPECT_EQ(listed(dlg), GetParam().expected);
+    EXPECT_EQ(dlg.windowTitle(), "Node Search Done");
     EXPECT_EQ(dlg.abortButton->text(), "Close");
     EXPECT_TRUE(dlg.abortButton->isEnabled());
     EXPECT_FALSE(dlg.runButton->isEnabled());
@@ -98,6 +101,7 @@ TEST(FindNodesDialog, AbortKeepsWhatWasFound)
     });
     ASSERT_TRUE(runUntilDone(dlg));
     EXPECT_EQ(listed(dlg), QStringList { "10000000" });
+    EXPECT_EQ(dlg.windowTitle(), "Node Search Aborted");
     EXPECT_EQ(dlg.abortButton->text(), "Close");
 
     // Run Test: nothing selected, then the selected address goes back to the caller.
@@ -114,18 +118,82 @@ TEST(FindNodesDialog, AbortKeepsWhatWasFound)
     SetPortMapping(nullptr);
 }
 
-// A port that does not open runs no search and does not hang: "Done." with an empty list.
+// A port that does not open runs no search and does not hang, and says why nothing is listed.
 TEST(FindNodesDialog, PortThatDoesNotOpen)
 {
     TestPorts::Install({ { 1, "/nonexistent/tty" } });
     rt::ScriptedMessageBoxes boxes;
+    LogFile log;
     char address[20];
     tolvexFindDlg dlg(nullptr, 1, address, int(sizeof address));
-    ASSERT_TRUE(runUntilDone(dlg, 5000));
+    EXPECT_FALSE(runUntilDone(dlg, 5000));
+    EXPECT_EQ(dlg.rangeCtrl->text(), "Stopped: the port did not open.");
+    EXPECT_EQ(dlg.windowTitle(), "Node Search Stopped");
+    EXPECT_EQ(
+        log.entries("Node search on COM1 could not start: the port did not open: 0 node(s) found in ").size(),
+        1);
     EXPECT_EQ(dlg.nodesBox->count(), 0);
     EXPECT_EQ(dlg.Search().tries, 0);
     ASSERT_EQ(boxes.asked().size(), 1);
     EXPECT_EQ(boxes.asked()[0].title, "Invalid Comm Handle");
+    SetPortMapping(nullptr);
+}
+
+// The cabinet dies or falls silent after two of its four nodes are listed: the search stops there,
+// says so in its window and in the log (with what it found and how far it got), and does not pass the
+// two off as the whole bus.
+TEST(FindNodesDialog, ALineThatDiesMidSearch)
+{
+    struct Case {
+        const char* name;
+        bool kill;
+        const char* status;
+        const char* logged;
+    } cases[] = {
+        { "killed", true, "Stopped: the port failed.", "Node search on COM1 stopped: the port failed: " },
+        { "silent", false, "Stopped: no answer on the line.",
+            "Node search on COM1 stopped: no answer on the line any more: " },
+    };
+    for (const auto& c : cases) {
+        CabsimProcess sim;
+        ASSERT_TRUE(sim.Start({ "--count", "4", "--baud", "0" })); // 16000101 17000202 18000303 19000404
+        TestPorts::Install({ { 1, sim.path } });
+        LogFile log;
+        char address[20];
+        tolvexFindDlg dlg(nullptr, 1, address, int(sizeof address));
+        QObject::connect(dlg.nodesBox->model(), &QAbstractItemModel::rowsInserted, [&] {
+            if (dlg.nodesBox->count() == 2) {
+                EXPECT_TRUE(c.kill ? sim.Kill() : sim.Silence()) << c.name;
+            }
+        });
+        EXPECT_FALSE(runUntilDone(dlg, 60000)) << c.name;
+        EXPECT_EQ(dlg.rangeCtrl->text(), c.status) << c.name;
+        EXPECT_EQ(dlg.windowTitle(), "Node Search Stopped") << c.name;
+        EXPECT_EQ(listed(dlg), (QStringList { "16000101", "17000202" })) << c.name;
+        EXPECT_EQ(dlg.abortButton->text(), "Close") << c.name;
+        const QStringList entries = log.entries(c.logged);
+        ASSERT_EQ(entries.size(), 1) << c.name;
+        EXPECT_TRUE(entries[0].contains("  error  ")) << entries[0].toStdString();
+        EXPECT_TRUE(entries[0].contains("2 node(s) found (16000101 17000202), addresses 00000000 to 17"))
+            << entries[0].toStdString();
+        SetPortMapping(nullptr);
+    }
+}
+
+// A search that runs to its end logs what it found, the range it covered and how long it took.
+TEST(FindNodesDialog, LogsTheResult)
+{
+    CabsimProcess sim;
+    ASSERT_TRUE(sim.Start({ "--nodes", "16000101,2a000606", "--baud", "0" }));
+    TestPorts::Install({ { 1, sim.path } });
+    LogFile log;
+    char address[20];
+    tolvexFindDlg dlg(nullptr, 1, address, int(sizeof address));
+    ASSERT_TRUE(runUntilDone(dlg));
+    const QStringList entries = log.entries("Node search on COM1: 2 node(s) found (16000101 2a000606), "
+                                            "addresses 00000000 to ffffffff searched in ");
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_TRUE(entries[0].contains("  tolvex::findNodes  statusLog  message  ")) << entries[0].toStdString();
     SetPortMapping(nullptr);
 }
 

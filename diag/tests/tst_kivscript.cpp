@@ -1,6 +1,7 @@
 // The script runner on a fake window timer (the test fires each tick), against the simulated cabinet:
 // timing of lines, polling, delays, pause and continue, abort, continuous runs and count.txt, and the
 // seven built-in node test scripts.
+#include "diag/kiv_testd.h"
 #include "diag/kivscript.h"
 #include "diag/monitor.h"
 #include "diag/nodescripts.h"
@@ -214,6 +215,48 @@ TEST_F(RunnerTest, ContinuousRunsCountInCountTxt)
     EXPECT_EQ(count(), "1");
 }
 
+// A node stops answering mid-script: its time-out names the node and the line and asks whether to stop;
+// the script does not go on while it asks; "No" goes on, and the run's result counts what passed and
+// what failed.
+TEST_F(RunnerTest, ACommandWithoutAnswerAsksAndTheResultCountsIt)
+{
+    std::int64_t now = 1000;
+    kivwin::KivManager::SetClock([&now] { return now; });
+    auto r = runner(script("pulsewait 16000101 1\npulsewait 16000101 2\npulsewait 16000101 3\n"));
+    boxes.answer(2); // No: go on
+    int linesWhileAsking = -1;
+    boxes.whileUp([&](const rt::MessageBoxRequest&) {
+        r->EvTimer(tolvexScriptRunDlg::kTimerId); // a tick that comes while the box is up
+        linesWhileAsking = int(r->lines().size());
+    });
+    r->tick();
+    ASSERT_TRUE(settle([&] { return r->parser->kivOutMan->IsIdle(); }));
+    sim.node(0x16000101).silent = true;
+    r->tick(); // the first is done; the second goes out and gets no answer
+    EXPECT_EQ(r->lines().size(), 2);
+    now += 10001;
+    ASSERT_TRUE(settle([&] { return !boxes.asked().isEmpty(); }));
+    const rt::MessageBoxRequest& question = boxes.asked()[0];
+    EXPECT_EQ(question.text,
+        "Output Command Timed out\n\nCommand \"pulsewait 16000101 2\" to node 16000101: no answer within 10 "
+        "seconds.\n\nThe node or the line may be dead. Stop the script?");
+    EXPECT_EQ(question.buttons, rt::Buttons::YesNo);
+    EXPECT_EQ(linesWhileAsking, 2);
+    EXPECT_EQ(r->period, 0); // the missed tick comes now
+    sim.node(0x16000101).silent = false;
+    r->tick();
+    ASSERT_TRUE(settle([&] { return r->parser->kivOutMan->IsIdle(); }));
+    r->tick();
+    EXPECT_TRUE(settle([&] { return parent.endTests == 1; }));
+    EXPECT_EQ(r->result.end, RunResult::End::Finished);
+    EXPECT_EQ(r->result.passed, 2);
+    EXPECT_EQ(r->result.Text("My Test"),
+        "My Test: finished.\n\nCommands carried out: 2. Failed: 1.\nCommand \"pulsewait 16000101 2\" to node "
+        "16000101: no answer within 10 seconds.");
+    EXPECT_FALSE(r->result.clean());
+    kivwin::KivManager::SetClock({});
+}
+
 // Runs a built-in test to its end: ticks whenever the timer is set, Continue whenever it pauses.
 void runToEnd(FakeTimerRunner& r, EndTestParent& parent)
 {
@@ -273,6 +316,36 @@ TEST_F(RunnerTest, BuiltInTestsForEveryNodeKind)
             // The monitor got the register values while the script ran; it ends with the runner.
             EXPECT_EQ(r.windowTitle(), "Running Script");
         }
+    }
+}
+
+// The sample scripts the run command lists in Run Script, as the technician picks them, run to their end
+// against the run command's cabinet with every command carried out.
+TEST_F(RunnerTest, SampleScriptsOfTheRunCommand)
+{
+    const QDir samples(DIAG_SCRIPTS_DIR);
+    QString name, file;
+    int cont = 0;
+    tolvexTestDlg select(nullptr, samples.filePath("diag.INI"), &name, &file, &cont);
+    ASSERT_GE(select.listBox->count(), 5);
+    for (int row = 0; row < select.listBox->count(); ++row) {
+        select.listBox->setCurrentRow(row);
+        select.accept();
+        // The settings name the files as the run folder holds them: scripts/<file>.
+        ASSERT_TRUE(file.startsWith("scripts/")) << file.toStdString();
+        const QString path = samples.filePath(file.mid(8));
+        ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
+        const int before = int(boxes.asked().size());
+        parent.endTests = 0;
+        FakeTimerRunner r(&parent, name, path, false, 1, &logger, nullptr, QString());
+        r.show();
+        runToEnd(r, parent);
+        EXPECT_EQ(parent.endTests, 1) << name.toStdString();
+        EXPECT_TRUE(r.result.clean()) << r.result.Text(name).toStdString();
+        EXPECT_GT(r.result.passed, 0) << name.toStdString();
+        for (int i = before; i < boxes.asked().size(); ++i)
+            EXPECT_TRUE(boxes.asked()[i].text.startsWith("Register response recieved"))
+                << name.toStdString() << ": " << boxes.asked()[i].text.toStdString();
     }
 }
 

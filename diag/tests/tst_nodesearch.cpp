@@ -92,6 +92,50 @@ TEST(NodeSearch, AbortStopsInsideARangeAndKeepsWhatWasFound)
     EXPECT_EQ(tries, 2);
 }
 
+// The line goes quiet once the first node is listed: from then on every try times out (or finds the
+// port failed). The search stops where it was and keeps the node it found; a line that never answered
+// is an empty bus, and a short silence is only a bad moment.
+TEST(NodeSearch, ADeadLineStopsTheSearch)
+{
+    constexpr int kForEver = -1;
+    struct Case {
+        const char* name;
+        std::size_t silentAfterNodes;
+        int silentTries;
+        TryResult silence;
+        NodeSearch::Line line;
+        std::vector<std::uint32_t> found;
+    } cases[] = {
+        { "goes dead", 1, kForEver, TryResult::TimedOut, NodeSearch::Line::Dead, { 0x10 } },
+        { "port fails", 1, 1, TryResult::PortFailed, NodeSearch::Line::PortFailed, { 0x10 } },
+        { "silent from the start", 0, kForEver, TryResult::TimedOut, NodeSearch::Line::Alive, {} },
+        { "a short silence", 1, NodeSearch::kSilentTriesForDeadLine - 1, TryResult::TimedOut,
+            NodeSearch::Line::Alive, { 0x10, 0x20000000, 0x90000000 } },
+    };
+    for (const auto& c : cases) {
+        Oracle o({ 0x10, 0x20000000, 0x90000000 });
+        auto inner = o.search.tryRange;
+        int silentSoFar = 0, triesAfter = 0;
+        o.search.tryRange = [&](std::uint32_t low, std::uint32_t high) {
+            if (o.found.size() < c.silentAfterNodes)
+                return inner(low, high);
+            ++triesAfter;
+            if (c.silentTries != kForEver && silentSoFar >= c.silentTries)
+                return inner(low, high);
+            ++silentSoFar;
+            return c.silence;
+        };
+        o.search.find(0, 0xFFFFFFFF);
+        EXPECT_EQ(o.search.line, c.line) << c.name;
+        EXPECT_EQ(o.found, c.found) << c.name;
+        if (c.line == NodeSearch::Line::Dead) {
+            EXPECT_EQ(triesAfter, NodeSearch::kSilentTriesForDeadLine) << c.name;
+            EXPECT_GE(o.search.searchedTo(false), 0x10u) << c.name;
+            EXPECT_LT(o.search.searchedTo(false), 0x20000000u) << c.name;
+        }
+    }
+}
+
 } // namespace
 
 namespace {

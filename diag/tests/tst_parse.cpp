@@ -9,8 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+// Readable failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -99,7 +110,10 @@ TEST_F(ParserTest, OutputCommandsReachTheNodes)
     run(p, "nonsense 1");
     run(p, "open nobody");
     EXPECT_EQ(texts(),
-        (QStringList { "Tolvex|Output Command Failed", "Parser Error|The command: \"nonsense\" is invalid.",
+        (QStringList {
+            "Tolvex|Output Command Failed\n\nCommand \"pulse t 9\" to node 16000101: Node 16000101 "
+            "refused the command: no such position.",
+            "Parser Error|The command: \"nonsense\" is invalid.",
             "Parser Error|The variable: \"nobody\" is unknown." }));
     EXPECT_EQ(boxes.asked()[1].icon, rt::Icon::StopSign);
 }
@@ -121,7 +135,10 @@ TEST_F(ParserTest, RegisterWritesAndReadsWithoutMonitor)
     EXPECT_EQ(boxes.asked()[2].text,
         "Register response recieved\n\nAddress\t16000101\nPosition\t44\nValue\t0x12c\n\tStatic\n\tGeneral\n");
     run(p, "register 16000101 90"); // the node has no position 90
-    EXPECT_EQ(boxes.asked().last().text, "Register Command Failed");
+    EXPECT_EQ(boxes.asked().last().text,
+        "Register Command Failed\n\nCommand \"register 16000101 90\" to node 16000101: Node 16000101 refused "
+        "the "
+        "command: no such position.");
 }
 
 TEST_F(ParserTest, MonitorWalksTheRegistersAndShowsThem)
@@ -149,8 +166,6 @@ TEST_F(ParserTest, MonitorWalksTheRegistersAndShowsThem)
     ASSERT_TRUE(settle([&] { return m->dynamicSpecificArray[2] == 0x77; }));
     run(p, "monitor 3a000505 another title");
     EXPECT_EQ(FindMonitor(kSense), m);
-    m->close(); // the close box does nothing
-    EXPECT_TRUE(m->isVisible());
     EXPECT_TRUE(boxes.asked().isEmpty()) << texts().join("\n").toStdString();
 
     run(p, "monitor 0"); // free entries hold address 0: nothing opens
@@ -207,6 +222,92 @@ TEST_F(ParserTest, MonitorKeepsToEightyPositionsAndSpacesRepeats)
     // A value for position 80 or above is ignored.
     m->CommandCompleteMessage(3, (85u << 8) | 5u);
     EXPECT_EQ(m->staticGeneralListBox->count(), 80);
+}
+
+// Calls back for every event of one type that reaches any object, before it is handled.
+class EventProbe : public QObject {
+public:
+    EventProbe(QEvent::Type type, std::function<void()> seen)
+        : m_type(type)
+        , m_seen(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~EventProbe() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
+
+// The close box ends a monitor (Enter and Escape still do nothing): its entry is free again and a read
+// still on its way when it closed shows no box.
+TEST_F(ParserTest, MonitorClosesByItsCloseBox)
+{
+    Parser p(&window, &logger, 1, nullptr);
+    p.Parse("monitor 3a000505");
+    QPointer<MonitorDialog> m = FindMonitor(kSense);
+    ASSERT_TRUE(m);
+    ASSERT_FALSE(p.kivRegMan->IsIdle()); // its first read is on its way
+    QTest::keyClick(m, Qt::Key_Escape);
+    QTest::keyClick(m, Qt::Key_Return);
+    EXPECT_TRUE(m->isVisible());
+    EXPECT_TRUE(m->close());
+    EXPECT_EQ(FindMonitor(kSense), nullptr);
+    ASSERT_TRUE(settle([&] { return !m && p.kivRegMan->IsIdle(); }));
+    EXPECT_TRUE(boxes.asked().isEmpty()) << texts().join("\n").toStdString();
+    run(p, "monitor 3a000505"); // a new one
+    ASSERT_NE(FindMonitor(kSense), nullptr);
+    EXPECT_TRUE(FindMonitor(kSense)->isVisible());
+}
+
+// The node stops answering in the middle of the walk: its values are marked old until it answers again.
+// After the walk, a command of the technician's that the node no longer answers marks them too.
+TEST_F(ParserTest, MonitorMarksValuesNoLongerAnswered)
+{
+    std::int64_t now = 1000;
+    kivwin::KivManager::SetClock([&now] { return now; });
+    Parser p(&window, &logger, 1, nullptr);
+    // The node falls silent once the second value of the walk has come in.
+    int values = 0;
+    EventProbe silence(RegisterMessageEvent::kComplete, [&] {
+        if (++values == 2)
+            sim.node(kSense).silent = true;
+    });
+    p.Parse("monitor 3a000505");
+    MonitorDialog* m = FindMonitor(kSense);
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(settle([&] { return sim.node(kSense).silent && p.kivRegMan->QueuedCount() == 0; }));
+    EXPECT_EQ(m->numStaticGeneralEdit->text(), "12");
+    EXPECT_TRUE(m->answerText->text().startsWith("Last answer at ")) << m->answerText->text().toStdString();
+    now += MonitorDialog::kReadTimeoutMs + 1;
+    ASSERT_TRUE(settle([&] { return !m->answering; }));
+    EXPECT_TRUE(m->answerText->text().startsWith("No answer since ")) << m->answerText->text().toStdString();
+    EXPECT_TRUE(m->answerText->text().endsWith(": the values shown are old."));
+    EXPECT_EQ(m->numStaticGeneralEdit->styleSheet(), "color: gray;");
+    EXPECT_EQ(m->numStaticGeneralEdit->text(), "12"); // the last known value stays, marked
+    sim.node(kSense).silent = false;
+    ASSERT_TRUE(settle([&] { return m->monitorState == Done; }, 5000));
+    EXPECT_TRUE(m->answering);
+    EXPECT_TRUE(m->answerText->text().startsWith("Last answer at "));
+    EXPECT_EQ(m->numStaticGeneralEdit->styleSheet(), "");
+
+    sim.node(kSense).silent = true;
+    p.Parse("pulse 3a000505 1");
+    now += 10001;
+    ASSERT_TRUE(settle([&] { return !m->answering; }));
+    ASSERT_EQ(boxes.asked().size(), 1);
+    EXPECT_EQ(boxes.asked()[0].text,
+        "Output Command Timed out\n\nCommand \"pulse 3a000505 1\" to node 3a000505: no answer within 10 "
+        "seconds.");
 }
 
 // A script that names more variables than a parser holds gets the "Parser Error" box, as an overlong
@@ -371,8 +472,11 @@ TEST_F(ParserTest, CommandEntrySendsExactlyWhatWasTyped)
     EXPECT_EQ(dlg.comboBox->itemText(1), "pulse");
     EXPECT_EQ(dlg.comboBox->currentText(), "pulse");
     ASSERT_TRUE(settle([&] { return dlg.parser->kivOutMan->IsIdle(); }));
-    EXPECT_EQ(sim.node(kTen).pulses[0], 2u); // once addressed, once to every node
-    EXPECT_EQ(sim.node(kSia).pulses[0], 1u);
+    // Without a node address the command is refused, not sent to every node as "completed".
+    EXPECT_EQ(sim.node(kTen).pulses[0], 1u);
+    EXPECT_EQ(sim.node(kSia).pulses[0], 0u);
+    EXPECT_EQ(texts(), QStringList { "Parser Error|The command: \"PULSE\" needs a node address." });
+    EXPECT_TRUE(dlg.busText->text().isEmpty());
 }
 
 TEST_F(ParserTest, ConnectionLayerWithNotification)
@@ -393,6 +497,62 @@ TEST_F(ParserTest, ConnectionLayerWithNotification)
     }
     manager.reset();
     EXPECT_EQ(kivwin::KivManager::ReferenceCount(2), 0);
+}
+
+} // namespace
+
+namespace {
+
+// OK clicked twice is two commands; a double click on OK is one.
+TEST_F(ParserTest, CommandEntryDoubleClickSendsOnce)
+{
+    tolvexManualSendDlg dlg(&window, 1, &logger);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(dlg.parser && dlg.parser->IsReady());
+    dlg.comboBox->setEditText("pulse 16000101 5");
+    // Through the window system's path, which makes a double click of two quick clicks.
+    QWindow* window = dlg.windowHandle();
+    const QPoint ok = dlg.okButton->mapTo(&dlg, dlg.okButton->rect().center());
+    QTest::mouseDClick(window, Qt::LeftButton, {}, ok);
+    ASSERT_TRUE(settle([&] { return dlg.parser->kivOutMan->IsIdle(); }));
+    settle([] { return false; }, 20);
+    EXPECT_EQ(sim.node(kTen).pulses[4], 1u);
+    EXPECT_EQ(dlg.comboBox->count(), 1);
+    QTest::mouseClick(window, Qt::LeftButton, {}, ok);
+    QTest::mouseClick(window, Qt::LeftButton, {}, ok);
+    ASSERT_TRUE(settle([&] { return sim.node(kTen).pulses[4] == 3; }));
+    EXPECT_EQ(dlg.comboBox->count(), 3);
+}
+
+// While a command waits for a node that has stopped answering, the dialog says which node and which
+// command, and the pointer is busy; the time-out then names both, and the line says what became of it.
+TEST_F(ParserTest, CommandEntryShowsTheWaitAndItsEnd)
+{
+    std::int64_t now = 1000;
+    kivwin::KivManager::SetClock([&now] { return now; });
+    tolvexManualSendDlg dlg(&window, 1, &logger);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.comboBox->setEditText("pulse 17000404 2");
+    QTest::mouseClick(dlg.okButton, Qt::LeftButton);
+    EXPECT_EQ(dlg.busText->text(), "Waiting for node 17000404: pulse 17000404 2");
+    EXPECT_EQ(dlg.cursor().shape(), Qt::BusyCursor);
+    QString shownWhileUp;
+    boxes.whileUp([&](const rt::MessageBoxRequest&) { shownWhileUp = dlg.busText->text(); });
+    now += 10001;
+    ASSERT_TRUE(settle([&] { return !boxes.asked().isEmpty(); }));
+    const QString outcome = "Command \"pulse 17000404 2\" to node 17000404: no answer within 10 seconds.";
+    EXPECT_EQ(boxes.asked()[0].text, "Output Command Timed out\n\n" + outcome);
+    EXPECT_EQ(shownWhileUp, outcome);
+    EXPECT_EQ(dlg.cursor().shape(), Qt::ArrowCursor);
+
+    dlg.comboBox->setEditText("open 16000101");
+    QTest::mouseClick(dlg.okButton, Qt::LeftButton);
+    EXPECT_EQ(dlg.busText->text(), "Waiting for node 16000101: open 16000101");
+    ASSERT_TRUE(settle([&] { return dlg.parser->kivConMan->IsIdle(); }));
+    EXPECT_EQ(dlg.busText->text(), "Command \"open 16000101\" to node 16000101: done.");
+    EXPECT_EQ(boxes.asked().size(), 1);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 
 using namespace kivwin;
@@ -119,6 +120,26 @@ TEST_F(ScriptLineTest, LineSyntax)
     ASSERT_EQ(s.action, ScriptStep::Action::Output);
     EXPECT_EQ(s.output->address, 0u);
     EXPECT_EQ(s.output->position, 1u);
+}
+
+// A command that names no node at all is refused instead of going to every node; a node written as 0
+// (every node, on purpose) and the commands that name no node keep working.
+TEST_F(ScriptLineTest, ANodeAddressLeftOutIsRefused)
+{
+    for (const char* keyword :
+        { "pulse", "PulseWait", "lock", "indicate", "flashall", "outputraw", "setmode", "siaopen",
+            "siadispense", "open", "close", "register", "registerset", "monitor", "cancelmonitor" }) {
+        std::string upper = keyword;
+        for (char& c : upper)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        for (const std::string& line : { std::string(keyword), std::string(keyword) + "  \t" })
+            EXPECT_EQ(error(line), "The command: \"" + upper + "\" needs a node address.") << line;
+    }
+    EXPECT_EQ(read("pulse 0").output->address, 0u);
+    EXPECT_EQ(read("registerset 0 1 1 5").reg->address, 0u);
+    EXPECT_EQ(read("setmodeall").action, ScriptStep::Action::Output);
+    EXPECT_EQ(read("assign v").action, ScriptStep::Action::Assign);
+    EXPECT_EQ(read("beep").action, ScriptStep::Action::Beep);
 }
 
 struct OutputExpect {

@@ -4,9 +4,13 @@
 #include "diag/kiv_testd.h"
 #include "diag/kivmansnd.h"
 #include "diag/kivscript.h"
+#include "diag/monitor.h"
 #include "diag/parse.h"
+#include "diag/tests/LogFile.h"
+#include "diag/tests/ScriptHost.h"
 #include "diag/tests/TestPorts.h"
 #include "diag/tolvex.h"
+#include "platform/kivwin/KivManager.h"
 #include "platform/object/MessageBox.h"
 #include "tools/cabsim/tests/CabsimProcess.h"
 
@@ -17,7 +21,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,12 +31,20 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <list>
 #include <memory>
+
+// Readable failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -324,7 +338,11 @@ TEST_F(TolvexTest, PortTestsDriveTheButtonsAndFindNodes)
                     runnerTitle = runner->nameCtrl->text();
                     runnerInput = runner->inputCtrl->text();
                     runnerReady = runner->parser && runner->parser->IsReady() && !runner->ended;
-                    runner->HandleAbortButton();
+                    // Aborted in the pause of three seconds after its first lines, once they are done.
+                    whenReady(
+                        runner,
+                        [runner] { return runner->state == 1 && runner->parser->CommandsOnTheBus() == 0; },
+                        [runner] { runner->HandleAbortButton(); });
                 });
                 find->nodesBox->setCurrentRow(1);
                 find->runButton->click();
@@ -335,6 +353,11 @@ TEST_F(TolvexTest, PortTestsDriveTheButtonsAndFindNodes)
     EXPECT_EQ(runnerTitle, "Found Address Test");
     EXPECT_EQ(runnerInput, "Input File: built-in test of node 2a000606");
     EXPECT_TRUE(runnerReady); // the runner reached the simulated cabinet, not a port of this machine
+    // The test run's result, with what the search found, stays over the main window.
+    ASSERT_EQ(boxes.asked().size(), 3);
+    EXPECT_EQ(boxes.asked()[2].text,
+        "Found Address Test of node 2a000606: aborted.\n\nCommands carried out: 1. Failed: 0.\n\n"
+        "Nodes found by the search: 16000101 2a000606.");
 
     // Closing the search without a choice opens no test run.
     chosen.clear();
@@ -345,6 +368,53 @@ TEST_F(TolvexTest, PortTestsDriveTheButtonsAndFindNodes)
     });
     d.CmFindNodes();
     EXPECT_TRUE(chosen.isEmpty());
+}
+
+// The technician logs in with the mouse and goes on with Enter: each Enter takes the next step (Com
+// Port Options, then Find Nodes) and none of them ends the program, as Exit would.
+TEST_F(TolvexTest, EnterTakesTheNextStepAndNeverExits)
+{
+    CabsimProcess sim;
+    ASSERT_TRUE(sim.Start({ "--nodes", "16000101", "--baud", "0" }));
+    TestPorts::Install({ { 1, sim.path } });
+    passwordProgram("#!/bin/sh\necho ok > p.bin\n");
+    TTolvexFrame frame(new TTolvexDlg(nullptr, program));
+    TTolvexDlg& d = *frame.Client();
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    auto enter = [&frame] {
+        frame.activateWindow(); // back from the last dialog, as the window manager does
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Return);
+    };
+
+    QTest::mouseClick(d.loginButton, Qt::LeftButton);
+    ASSERT_EQ(state(d), kLoggedIn);
+    bool portDialog = false;
+    hooks.onNextModalOf<tolvexComPort>([&](tolvexComPort* dlg) {
+        portDialog = true;
+        QTest::keyClick(dlg, Qt::Key_Return); // OK on Com 1
+    });
+    enter();
+    EXPECT_TRUE(portDialog);
+    ASSERT_EQ(state(d), kPortValid);
+    EXPECT_TRUE(frame.isVisible());
+
+    bool search = false;
+    hooks.onNextModalOf<tolvexFindDlg>([&](tolvexFindDlg* find) {
+        search = true;
+        whenReady(
+            find, [find] { return !find->Working() && find->rangeCtrl->text() == "Done."; },
+            [find] { find->abortButton->click(); });
+    });
+    enter();
+    EXPECT_TRUE(search);
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_FALSE(d.exitButton->isDefault());
+    EXPECT_FALSE(d.exitButton->autoDefault());
 }
 
 TEST(TolvexComPort, ShowsTheCurrentPortAndWritesOnlyOnOk)
@@ -428,8 +498,11 @@ TEST_F(TolvexTest, RunScriptAndManualSendReachTheCabinet)
     });
     d.CmRunScript(); // returns when the run has ended
     EXPECT_EQ(runnerName, "Write test");
-    ASSERT_EQ(boxes.asked().size(), 2);
+    ASSERT_EQ(boxes.asked().size(), 3);
     EXPECT_TRUE(boxes.asked()[1].text.contains("Value\t0x1234\n")) << boxes.asked()[1].text.toStdString();
+    // The run's result, once the runner has closed.
+    EXPECT_EQ(boxes.asked()[2].text, "Write test: finished.\n\nCommands carried out: 2. Failed: 0.");
+    EXPECT_EQ(boxes.asked()[2].icon, rt::Icon::Information);
 
     hooks.onNextModalOf<tolvexManualSendDlg>([&boxes](tolvexManualSendDlg* entry) {
         entry->comboBox->setEditText("registerset 16000101 3 1 0x77");
@@ -438,14 +511,79 @@ TEST_F(TolvexTest, RunScriptAndManualSendReachTheCabinet)
         entry->accept();
         QElapsedTimer t;
         t.start();
-        while (boxes.asked().size() < 4 && t.elapsed() < 60000)
+        while (boxes.asked().size() < 5 && t.elapsed() < 60000)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         EXPECT_EQ(entry->comboBox->count(), 2);
         entry->reject();
     });
     d.CmManualSend();
-    ASSERT_EQ(boxes.asked().size(), 4);
-    EXPECT_TRUE(boxes.asked()[3].text.contains("Value\t0x77\n")) << boxes.asked()[3].text.toStdString();
+    ASSERT_EQ(boxes.asked().size(), 5);
+    EXPECT_TRUE(boxes.asked()[4].text.contains("Value\t0x77\n")) << boxes.asked()[4].text.toStdString();
+}
+
+// The cabinet dies in the middle of a script. The command that gets no answer names its node and line
+// and asks whether to stop; while it asks, the script goes no further; the technician stops it, and the
+// result (what passed, what failed, how it ended) comes up over the main window after the runner closed.
+TEST_F(TolvexTest, ScriptOnALineThatDies)
+{
+    CabsimProcess sim;
+    ASSERT_TRUE(sim.Start({ "--nodes", "16000101" })); // at 4800 baud: each command takes its time
+    TestPorts::Install({ { 1, sim.path } });
+    passwordProgram("#!/bin/sh\necho ok > p.bin\n");
+    writeFile(dir.filePath("work/pulse.txt"),
+        "open 16000101\npulsewait 16000101 1\npulsewait 16000101 2\npulsewait 16000101 3\n"
+        "pulsewait 16000101 4\nclose 16000101\n");
+    writeFile(dir.filePath("bin/tolvex.INI"), "[Scripts]\nScript1=Pulse test,pulse.txt\n");
+    TTolvexDlg d(nullptr, program);
+    d.CmLogin();
+    hooks.onNextModal([](QDialog* dlg) { dlg->accept(); });
+    d.CmComPort();
+    ASSERT_EQ(d.IscomPortValid, 1);
+
+    LogFile log;
+    rt::ScriptedMessageBoxes boxes({ 1 }); // Yes: stop the script
+    QPointer<tolvexScriptRunDlg> runner;
+    QStringList linesAtQuestion;
+    bool runnerUpAtResult = true;
+    boxes.whileUp([&](const rt::MessageBoxRequest& box) {
+        if (box.buttons == rt::Buttons::YesNo && runner) {
+            QApplication::processEvents(); // time for the script to go on, if it would
+            for (int i = 0; i < runner->sendBox->count(); ++i)
+                linesAtQuestion << runner->sendBox->item(i)->text();
+        } else if (box.text.startsWith("Pulse test: ")) {
+            runnerUpAtResult = runner && runner->isVisible();
+        }
+    });
+    hooks.onNextModalOf<tolvexTestDlg>([this, &runner, &sim](tolvexTestDlg* select) {
+        select->listBox->setCurrentRow(0);
+        hooks.onNextModalOf<tolvexScriptRunDlg>([&runner, &sim](tolvexScriptRunDlg* r) {
+            runner = r;
+            whenReady(
+                r, [r] { return r->sendBox->count() >= 3; }, [&sim] { EXPECT_TRUE(sim.Kill()); });
+        });
+        select->accept();
+    });
+    d.CmRunScript();
+
+    ASSERT_EQ(boxes.asked().size(), 2) << boxes.asked().last().text.toStdString();
+    const rt::MessageBoxRequest& question = boxes.asked()[0];
+    EXPECT_EQ(question.buttons, rt::Buttons::YesNo);
+    EXPECT_TRUE(question.text.contains("\n\nCommand \"pulsewait 16000101 ")) << question.text.toStdString();
+    EXPECT_TRUE(question.text.contains("\" to node 16000101: ")) << question.text.toStdString();
+    EXPECT_TRUE(question.text.endsWith("\n\nThe node or the line may be dead. Stop the script?"));
+    ASSERT_FALSE(linesAtQuestion.isEmpty());
+    EXPECT_TRUE(linesAtQuestion.last().startsWith("pulsewait 16000101 "))
+        << linesAtQuestion.join('|').toStdString();
+
+    const rt::MessageBoxRequest& result = boxes.asked()[1];
+    EXPECT_FALSE(runnerUpAtResult);
+    EXPECT_EQ(result.icon, rt::Icon::Exclamation);
+    EXPECT_TRUE(result.text.startsWith(
+        "Pulse test: stopped after a command got no answer.\n\nCommands carried out: "))
+        << result.text.toStdString();
+    EXPECT_TRUE(result.text.contains(" Failed: 1.\nCommand \"pulsewait 16000101 "))
+        << result.text.toStdString();
+    EXPECT_FALSE(log.entries("Pulse test: stopped after a command got no answer.").isEmpty());
 }
 
 TEST_F(TolvexTest, ScriptSelectionReadsTheSettings)
@@ -497,6 +635,107 @@ TEST_F(TolvexTest, ScriptSelectionReadsTheSettings)
     EXPECT_EQ(name, "");
     EXPECT_EQ(file, "only.txt");
     EXPECT_EQ(cont, 0);
+}
+
+// Browse picks a script file the list does not name; it fills the file name field as a typed name would
+// (relative to the current folder below it, else in full), and OK hands it to the runner.
+TEST_F(TolvexTest, BrowseChoosesAScriptThatIsNotListed)
+{
+    writeFile(dir.filePath("bin/tolvex.INI"), "[Scripts]\nScript1=Listed,listed.txt\n");
+    QDir(dir.path()).mkpath("work/more");
+    writeFile(dir.filePath("work/more/extra.txt"), "beep\n");
+    writeFile(dir.filePath("elsewhere.txt"), "beep\n");
+    struct Case {
+        QString chosen;
+        QString field;
+    } cases[] = {
+        { dir.filePath("work/more/extra.txt"), "more/extra.txt" },
+        { dir.filePath("elsewhere.txt"), dir.filePath("elsewhere.txt") },
+    };
+    for (const auto& c : cases) {
+        QString name, file;
+        int cont = 0;
+        tolvexTestDlg select(nullptr, dir.filePath("bin/tolvex.INI"), &name, &file, &cont);
+        select.show();
+        select.listBox->setCurrentRow(0);
+        QString caption;
+        hooks.onNextModalOf<QFileDialog>([&](QFileDialog* files) {
+            caption = files->windowTitle();
+            files->selectFile(c.chosen);
+            static_cast<QDialog*>(files)->accept(); // Open
+        });
+        QTest::mouseClick(select.browseButton, Qt::LeftButton);
+        EXPECT_EQ(caption, "Choose A Script");
+        EXPECT_EQ(select.testEdit->text(), c.field);
+        QTest::keyClick(select.testEdit, Qt::Key_Return); // OK
+        EXPECT_EQ(select.result(), QDialog::Accepted);
+        EXPECT_EQ(file, c.field);
+        EXPECT_EQ(name, "Listed");
+    }
+}
+
+// The cabinet falls silent, or dies, while a register monitor opened from Command Entry walks the node's
+// registers: the values shown so far are marked old; when the line speaks again they are current again.
+TEST_F(TolvexTest, MonitorOfANodeThatStopsAnswering)
+{
+    using namespace std::chrono;
+    std::int64_t offset = 0; // the bus clock runs ahead when the test waits out a time-out
+    kivwin::KivManager::SetClock([&offset] {
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() + offset;
+    });
+    for (const bool kill : { false, true }) {
+        CabsimProcess sim;
+        ASSERT_TRUE(sim.Start({ "--nodes", "3a000505", "--baud", "0" }));
+        TestPorts::Install({ { 1, sim.path } });
+        rt::ScriptedMessageBoxes boxes;
+        buslog::DLogger logger(10, "tolvex");
+        tolvexManualSendDlg entry(nullptr, 1, &logger);
+        entry.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&entry));
+        ASSERT_TRUE(entry.parser && entry.parser->IsReady());
+        int values = 0;
+        auto cut = [&] {
+            if (++values == 3) {
+                EXPECT_TRUE(kill ? sim.Kill() : sim.Silence());
+            }
+        };
+        struct Probe : QObject {
+            std::function<void()> seen;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == RegisterMessageEvent::kComplete)
+                    seen();
+                return false;
+            }
+        } filter;
+        filter.seen = cut;
+        qApp->installEventFilter(&filter);
+        QTest::keyClicks(entry.comboBox->lineEdit(), "monitor 3a000505");
+        QTest::keyClick(entry.comboBox->lineEdit(), Qt::Key_Return);
+        QPointer<MonitorDialog> m = FindMonitor(0x3a000505);
+        ASSERT_TRUE(m);
+        ASSERT_TRUE(settle([&] { return values >= 3; }, 10000));
+        qApp->removeEventFilter(&filter);
+        const QString known = m->numStaticGeneralEdit->text();
+        EXPECT_NE(known, "??");
+        offset += MonitorDialog::kReadTimeoutMs + 1;
+        ASSERT_TRUE(settle([&] { return !m->answering; }, 10000)) << (kill ? "killed" : "silent");
+        EXPECT_TRUE(m->answerText->text().endsWith(": the values shown are old."));
+        EXPECT_EQ(m->numStaticGeneralEdit->text(), known);
+        EXPECT_EQ(m->numStaticGeneralEdit->styleSheet(), "color: gray;");
+        if (!kill) {
+            ASSERT_TRUE(sim.Speak());
+            ASSERT_TRUE(settle([&] { return m->answering && m->monitorState == Done; }, 20000));
+            EXPECT_TRUE(m->answerText->text().startsWith("Last answer at "));
+        }
+        EXPECT_TRUE(m->close()); // its close box
+        EXPECT_EQ(FindMonitor(0x3a000505), nullptr);
+        settle([] { return false; }, 50);
+        EXPECT_TRUE(boxes.asked().isEmpty()) << boxes.asked().last().text.toStdString();
+        entry.reject();
+        SetPortMapping(nullptr);
+    }
+    kivwin::KivManager::SetClock({});
 }
 
 } // namespace

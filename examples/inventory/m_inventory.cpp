@@ -3,11 +3,18 @@
 #include "examples/inventory/w_inventory_frame.h"
 #include "examples/inventory/w_supplies.h"
 
+#include "ancestor/scanner/scanner_globals.h"
+#include "ancestor/scanner/w_scanner_interface.h"
 #include "util/globals.h"
+#include "util/windows/WindowControls.h"
 
 #include "platform/object/Factory.h"
 #include "platform/object/Message.h"
+#include "platform/serial/PortMapping.h"
 #include "platform/window/WindowOpen.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 RT_REGISTER_CLASS(m_inventory);
 
@@ -36,6 +43,34 @@ std::function<void()> openWindow(const QString& className, const QString& parm =
     };
 }
 
+// The scanner interface window, shown; see the header.
+void openScanner()
+{
+    w_inventory_frame* f = frame();
+    if (!f)
+        return;
+    auto* window = qobject_cast<w_scanner_interface*>(g_scanner_window.data());
+    if (!window) {
+        window = new w_scanner_interface;
+        g_scanner_window = window;
+        rt::OpenSheet(window, f, rt::ArrangeOpen::Layered);
+        if (window->uo_scan->il_open_result <= 0) {
+            const QString port = window->uo_scan->is_port;
+            rt::Close(window);
+            g_scanner_window.clear();
+            informUser(QStringLiteral("Scanner Interface"),
+                QStringLiteral("The scanner on COM%1 (%2) could not be opened, so no scan can be read. The "
+                               "scanner's port is set in the workstation's scanner settings.")
+                    .arg(port, serial::DevicePathForPort(port.toInt())));
+            return;
+        }
+        g_scanner_in_use = true;
+    }
+    window->SetWindowState(rt::WindowState::Normal);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->placementWidget()); sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
+}
+
 } // namespace
 
 InventoryMenuItem::InventoryMenuItem(
@@ -55,6 +90,11 @@ void InventoryMenuItem::clicked()
 
 m_inventory::m_inventory(QObject* parent)
     : m_frame_anc(parent)
+    , m_save(new InventoryMenuItem(
+          m_file, QStringLiteral("m_save"), QStringLiteral("&Save"), onSheet([](w_supplies* sheet) {
+              if (sheet->ue_save() == 1)
+                  sheet->ue_refresh(); // every lot row of a changed supply shows what was stored
+          })))
     , m_print(new InventoryMenuItem(m_file, QStringLiteral("m_print"), QStringLiteral("&Print"),
           onSheet([](w_supplies* sheet) { sheet->wf_print(); })))
     , m_logout_exit(
@@ -73,7 +113,9 @@ m_inventory::m_inventory(QObject* parent)
     , m_find(new InventoryMenuItem(m_data, QStringLiteral("m_find"), QStringLiteral("F&ind..."),
           onSheet([](w_supplies* sheet) { sheet->wf_open_find_dialog(); })))
     , m_refresh(new InventoryMenuItem(m_data, QStringLiteral("m_refresh"), QStringLiteral("&Refresh"),
-          onSheet([](w_supplies* sheet) { sheet->ue_refresh(); })))
+          onSheet([](w_supplies* sheet) { sheet->wf_refresh(); })))
+    , m_scanner(new InventoryMenuItem(
+          m_data, QStringLiteral("m_scanner"), QStringLiteral("S&canner Interface..."), openScanner))
     , m_about(new InventoryMenuItem(m_help, QStringLiteral("m_about"), QStringLiteral("&About..."),
           openWindow(QStringLiteral("wp_about"))))
     , m_system_information(new InventoryMenuItem(m_help, QStringLiteral("m_system_information"),
@@ -83,12 +125,14 @@ m_inventory::m_inventory(QObject* parent)
 {
     m_data->SetVisible(true);
     m_file->SetEnabled(true); // Log Out and Exit is there before a login too
+    m_save->SetEnabled(false);
     m_print->SetEnabled(false);
     m_help->SetEnabled(true);
 }
 
 void m_inventory::mf_set_logged_in(bool on)
 {
+    m_save->SetEnabled(on);
     m_print->SetEnabled(on);
     m_data->SetEnabled(on);
 }

@@ -1,8 +1,15 @@
 #pragma once
 // m_inventory: the inventory application's frame menu. It shows what the application offers on
-// the menu ancestor's items and wires each choice to the framework: File (Print, Log Out and
-// Exit), Data (Filter, Sort, Refresh of the supplies sheet) and Help (About, System Information,
-// What's New). The items are enabled while a user is logged in (mf_set_logged_in).
+// the menu ancestor's items and wires each choice to the framework: File (Save, Print, Log Out
+// and Exit), Data (Filter, Sort, Refresh of the supplies sheet, and the Scanner Interface window)
+// and Help (About, System Information, What's New). The items are enabled while a user is logged
+// in (mf_set_logged_in).
+//
+// Scanner Interface opens the scanner interface window once, on the port of the workstation's
+// scanner settings (the registry's "scannerport", its COM port mapped to a device), and shows it
+// rather than leaving it minimized, so the user sees each scan and what it resolved to; chosen
+// again it brings that window to the front. A port that does not open is reported and leaves no
+// window behind.
 
 #include "ancestor/m_frame_anc.h"
 
@@ -15,12 +22,14 @@ public:
 
     void mf_set_logged_in(bool on);
 
+    rt::MenuItem* m_save;
     rt::MenuItem* m_print;
     rt::MenuItem* m_logout_exit;
     rt::MenuItem* m_filter;
     rt::MenuItem* m_sort;
     rt::MenuItem* m_find;
     rt::MenuItem* m_refresh;
+    rt::MenuItem* m_scanner;
     rt::MenuItem* m_about;
     rt::MenuItem* m_system_information;
     rt::MenuItem* m_whats_new;

@@ -1,6 +1,7 @@
 #include "platform/core/Halt.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace rt {
 
@@ -10,6 +11,18 @@ HaltHandler& handlerSlot()
 {
     static HaltHandler handler;
     return handler;
+}
+
+// A halt that no application loop has ended yet: the queued exit is for a loop that starts later.
+bool g_haltPending = false;
+
+void watchTheApplicationLoop(QCoreApplication* app)
+{
+    static QPointer<QCoreApplication> watched;
+    if (watched == app)
+        return;
+    watched = app;
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { g_haltPending = false; });
 }
 
 } // namespace
@@ -25,8 +38,20 @@ void Halt()
         handler();
         return;
     }
-    if (QCoreApplication::instance())
-        QCoreApplication::exit(0);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    watchTheApplicationLoop(app);
+    g_haltPending = true;
+    QCoreApplication::exit(kHaltStatus);
+    // QCoreApplication::exec forgets an exit asked before it started.
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+            if (g_haltPending)
+                QCoreApplication::exit(kHaltStatus);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace rt

@@ -1,8 +1,36 @@
 #include "platform/grid/ColumnStore.h"
 
+#include "platform/core/Decimal.h"
+
 #include <algorithm>
 
 namespace grid {
+
+namespace {
+
+constexpr std::int64_t kPow10[ColumnStore::kMaxNumberScale + 1] = { 1, 10, 100, 1000, 10000, 100000, 1000000,
+    10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000,
+    100000000000000, 1000000000000000, 10000000000000000, 100000000000000000, 1000000000000000000 };
+
+} // namespace
+
+int compareScaledNumbers(std::int64_t a, int aScale, std::int64_t b, int bScale)
+{
+    // Both at the larger scale: at most 19 + 18 digits, inside 128 bits.
+    const int scale = std::max(aScale, bScale);
+    const rt::Int128 x = rt::Int128(a) * kPow10[scale - aScale];
+    const rt::Int128 y = rt::Int128(b) * kPow10[scale - bScale];
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+std::int64_t floorNumber(std::int64_t mantissa, int scale)
+{
+    if (scale == 0)
+        return mantissa;
+    const std::int64_t p = kPow10[scale];
+    const std::int64_t q = mantissa / p;
+    return (mantissa % p < 0) ? q - 1 : q;
+}
 
 ColumnStore::ColumnStore(ColumnType type)
     : m_type(type)
@@ -43,6 +71,8 @@ void ColumnStore::appendNull()
             m_ints32.push_back(0);
         else
             m_ints.push_back(0);
+        if (!m_scales.empty())
+            m_scales.push_back(0);
         break;
     }
 }
@@ -53,6 +83,7 @@ void ColumnStore::clear()
     m_nulls.release();
     m_ints.release();
     m_ints32.release();
+    m_scales.release();
     m_reals.release();
     m_spans.release();
     m_pool.release();
@@ -64,6 +95,7 @@ void ColumnStore::clearKeepingCapacity()
     m_nulls.clear();
     m_ints.clear();
     m_ints32.clear();
+    m_scales.clear();
     m_reals.clear();
     m_spans.clear();
     m_pool.clear();
@@ -75,6 +107,7 @@ void ColumnStore::squeeze()
     m_nulls.shrink_to_fit();
     m_ints.shrink_to_fit();
     m_ints32.shrink_to_fit();
+    m_scales.shrink_to_fit();
     m_reals.shrink_to_fit();
     m_spans.shrink_to_fit();
     m_pool.shrink_to_fit();
@@ -102,6 +135,23 @@ void ColumnStore::setI64(std::uint32_t r, std::int64_t v)
         m_ints32[r] = std::int32_t(v); // Julian days of years 1..9999 and ms of a day fit
     else
         m_ints[r] = v;
+    if (!m_scales.empty())
+        m_scales[r] = 0;
+    markNull(r, false);
+}
+
+void ColumnStore::setNumber(std::uint32_t r, std::int64_t mantissa, int scale)
+{
+    if (scale == 0) {
+        setI64(r, mantissa);
+        return;
+    }
+    if (m_scales.empty()) {
+        m_scales.resize(m_size);
+        std::fill_n(m_scales.data(), m_size, std::uint8_t(0));
+    }
+    m_ints[r] = mantissa;
+    m_scales[r] = std::uint8_t(std::clamp(scale, 0, kMaxNumberScale));
     markNull(r, false);
 }
 
@@ -141,7 +191,7 @@ bool ColumnStore::copyFrom(std::uint32_t r, const ColumnStore& other, std::uint3
         setReal(r, other.real(from));
         return true;
     default:
-        setI64(r, other.i64(from));
+        setNumber(r, other.i64(from), other.scale(from));
         return true;
     }
 }
@@ -149,8 +199,9 @@ bool ColumnStore::copyFrom(std::uint32_t r, const ColumnStore& other, std::uint3
 std::size_t ColumnStore::bytes() const
 {
     return m_nulls.capacity() * sizeof(std::uint64_t) + m_ints.capacity() * sizeof(std::int64_t)
-        + m_ints32.capacity() * sizeof(std::int32_t) + m_reals.capacity() * sizeof(double)
-        + m_spans.capacity() * sizeof(Span) + m_pool.capacity() * sizeof(char16_t);
+        + m_ints32.capacity() * sizeof(std::int32_t) + m_scales.capacity()
+        + m_reals.capacity() * sizeof(double) + m_spans.capacity() * sizeof(Span)
+        + m_pool.capacity() * sizeof(char16_t);
 }
 
 } // namespace grid

@@ -6,6 +6,11 @@
 // distinct from null. A row is an index into every column of its table; rows never move in storage, the
 // buffers hold row indexes.
 //
+// A number column ("number", ColumnType::fractions) keeps a fraction as a decimal: the int64 is
+// the mantissa and a byte per row the scale (fraction digits, at most kMaxNumberScale), so the
+// value is mantissa / 10^scale. The scale bytes exist only once a row holds a fraction: a column
+// of whole numbers (every retrieval of keys and counts) costs nothing more.
+//
 // Replacing a text appends it to the pool; the old characters are reclaimed when the table is
 // reset. Limits: 2^32 - 1 rows, 2^32 - 1 pool characters (appends beyond that fail).
 
@@ -22,6 +27,7 @@ namespace grid {
 class ColumnStore {
 public:
     static constexpr std::uint64_t kMaxPoolChars = 0xFFFFFFFFull;
+    static constexpr int kMaxNumberScale = 18;
 
     explicit ColumnStore(ColumnType type = {});
 
@@ -34,6 +40,8 @@ public:
     void pushI64(std::int64_t v)
     {
         growNulls();
+        if (!m_scales.empty())
+            m_scales.push_back(0);
         if (m_narrow)
             m_ints32.push_back(std::int32_t(v));
         else
@@ -66,6 +74,8 @@ public:
 
     bool isNull(std::uint32_t r) const { return (m_nulls[r >> 6] >> (r & 63)) & 1u; }
     std::int64_t i64(std::uint32_t r) const { return m_narrow ? std::int64_t(m_ints32[r]) : m_ints[r]; }
+    // Fraction digits of row r's number (0: i64 is the whole value).
+    int scale(std::uint32_t r) const { return m_scales.empty() ? 0 : m_scales[r]; }
     double real(std::uint32_t r) const { return m_reals[r]; }
     QStringView text(std::uint32_t r) const
     {
@@ -75,6 +85,8 @@ public:
 
     void setNull(std::uint32_t r);
     void setI64(std::uint32_t r, std::int64_t v);
+    // A number of `scale` fraction digits (0..kMaxNumberScale): mantissa / 10^scale.
+    void setNumber(std::uint32_t r, std::int64_t mantissa, int scale);
     void setReal(std::uint32_t r, double v);
     bool setText(std::uint32_t r, QStringView v); // false when the pool is full
     // Copies row `from` of `other` (same type) into row r.
@@ -103,9 +115,21 @@ private:
     bool m_narrow = false; // dates and times fit 32 bits
     PodBuffer<std::int64_t> m_ints;
     PodBuffer<std::int32_t> m_ints32;
+    PodBuffer<std::uint8_t> m_scales; // empty until a row holds a fraction, then one per row
     PodBuffer<double> m_reals;
     PodBuffer<Span> m_spans;
     PodBuffer<char16_t> m_pool;
 };
+
+// Order of two numbers given as mantissa and scale (<0, 0, >0), exact.
+int compareScaledNumbers(std::int64_t a, int aScale, std::int64_t b, int bScale);
+inline int compareNumbers(std::int64_t a, int aScale, std::int64_t b, int bScale)
+{
+    if (aScale == bScale) // the usual case: whole numbers, or one column's decimals
+        return a < b ? -1 : (a > b ? 1 : 0);
+    return compareScaledNumbers(a, aScale, b, bScale);
+}
+// The largest whole number not above mantissa / 10^scale.
+std::int64_t floorNumber(std::int64_t mantissa, int scale);
 
 } // namespace grid

@@ -36,7 +36,7 @@ std::optional<ColumnType> ColumnType::parse(QStringView text)
     if (name == u"number" || name == u"numeric") {
         if (size > 0)
             return ColumnType { ColKind::Decimal, qMin(size, 18) };
-        return ColumnType { ColKind::Number, 0 };
+        return ColumnType { ColKind::Number, 0, size < 0 };
     }
     if (size < 0 && (name == u"long" || name == u"int" || name == u"integer" || name == u"ulong"))
         return ColumnType { ColKind::Number, 0 };

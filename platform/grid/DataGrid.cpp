@@ -184,6 +184,30 @@ std::uint32_t DataGrid::newStorageRow()
     return newRowMeta();
 }
 
+namespace {
+
+// A number keeps its value: whole numbers exactly to 64 bits; a fraction to as many places (at
+// most ColumnStore::kMaxNumberScale) as a 64-bit mantissa holds beside its whole part, rounded
+// half away from zero. False when the whole part needs more than 64 bits.
+bool storeNumber(ColumnStore& c, std::uint32_t r, const rt::Decimal& value)
+{
+    rt::Decimal d = value.normalized();
+    if (d.scale() > ColumnStore::kMaxNumberScale)
+        d = d.round(ColumnStore::kMaxNumberScale).normalized();
+    for (;;) {
+        const rt::Decimal::Mantissa m = d.mantissa();
+        if (m <= rt::Decimal::Mantissa(INT64_MAX) && m >= rt::Decimal::Mantissa(INT64_MIN)) {
+            c.setNumber(r, std::int64_t(m), d.scale());
+            return true;
+        }
+        if (d.scale() == 0)
+            return false;
+        d = d.round(d.scale() - 1).normalized();
+    }
+}
+
+} // namespace
+
 bool DataGrid::storeValue(ColumnStore& c, std::uint32_t r, const rt::Value& v) const
 {
     if (v.isNull()) {
@@ -205,6 +229,8 @@ bool DataGrid::storeValue(ColumnStore& c, std::uint32_t r, const rt::Value& v) c
         const auto d = v.toDecimal();
         if (!d)
             return false;
+        if (t.fractions)
+            return storeNumber(c, r, *d);
         const int scale = t.kind == ColKind::Decimal ? t.size : 0;
         const rt::Decimal rounded = d->round(scale);
         rt::Decimal::Mantissa m = rounded.mantissa();
@@ -264,6 +290,8 @@ rt::Value DataGrid::readValue(const ColumnStore& c, std::uint32_t r) const
     case ColKind::Char:
         return rt::Value::fromString(c.text(r).toString());
     case ColKind::Number:
+        if (const int scale = c.scale(r))
+            return rt::Value::fromDecimal(*rt::Decimal::fromParts(c.i64(r), scale));
         return rt::Value::fromLongLong(c.i64(r));
     case ColKind::Decimal:
         if (const auto d = rt::Decimal::fromParts(c.i64(r), t.size))

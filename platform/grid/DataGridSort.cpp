@@ -72,7 +72,7 @@ int DataGrid::SortKey::compare(std::uint32_t a, std::uint32_t b) const
             r = sign3(c.real(a), c.real(b));
             break;
         default:
-            r = sign3(c.i64(a), c.i64(b));
+            r = compareNumbers(c.i64(a), c.scale(a), c.i64(b), c.scale(b));
             break;
         }
     }
@@ -192,8 +192,8 @@ DataGrid::RowList DataGrid::orderRows(const RowList& rows, const std::vector<Sor
 {
     // A 128-bit prefix per row orders most pairs by the first key alone: a null flag, then for
     // texts the first seven characters (in code-point order), for whole numbers, stored decimals
-    // and dates the value itself. Equal prefixes fall back to comparing every key in full, then
-    // the old position (stable).
+    // and dates the value itself, for a number with a fraction its whole part. Equal prefixes
+    // fall back to comparing every key in full, then the old position (stable).
     const SortKey& first = keys[0];
     const ColumnStore& firstValues = first.values();
     const ColKind firstKind = firstValues.type().kind;
@@ -217,7 +217,8 @@ DataGrid::RowList DataGrid::orderRows(const RowList& rows, const std::vector<Sor
                 hi |= (unit(s, 0) << 32) | (unit(s, 1) << 16) | unit(s, 2);
                 lo = (unit(s, 3) << 48) | (unit(s, 4) << 32) | (unit(s, 5) << 16) | unit(s, 6);
             } else if (firstInt) {
-                lo = (std::uint64_t(1) << 63) ^ std::uint64_t(firstValues.i64(r)); // order-preserving
+                lo = (std::uint64_t(1) << 63)
+                    ^ std::uint64_t(floorNumber(firstValues.i64(r), firstValues.scale(r)));
             }
         }
         if (!first.ascending) {

@@ -81,11 +81,12 @@ QStringView foldInto(QStringView s, Pattern::Fold f, QString& buf)
 
 bool decimalFromColumn(const ColumnStore& c, std::uint32_t row, rt::Decimal& out)
 {
-    if (c.type().kind == ColKind::Number) {
+    const int scale = c.type().kind == ColKind::Number ? c.scale(row) : c.type().size;
+    if (scale == 0) {
         out = rt::Decimal::fromInt64(c.i64(row));
         return true;
     }
-    const auto d = rt::Decimal::fromParts(c.i64(row), c.type().size);
+    const auto d = rt::Decimal::fromParts(c.i64(row), scale);
     if (!d)
         return false;
     out = *d;
@@ -243,8 +244,9 @@ bool ExpressionEvaluator::eval(int n, std::uint32_t row, Val& out) const
     case Op::CmpColumnInt: {
         const ColumnStore& c = *nd.column;
         out.null = c.isNull(row);
+        // The constant is at the column's own scale; only a number's fraction has one of its own.
         if (!out.null)
-            out.b = cmpResult(nd.cmp, sign3(c.i64(row), nd.constInt));
+            out.b = cmpResult(nd.cmp, compareNumbers(c.i64(row), c.scale(row), nd.constInt, 0));
         return true;
     }
     case Op::And:

@@ -163,13 +163,16 @@ RowLoader::RowLoader(DataGrid& grid, sql::RowCursor& cursor)
     std::string_view text;
     switch (col.read) {
     case Read::Whole: {
-        // A null reads as 0: only a 0 needs the second question.
-        const std::int64_t v = m_cursor.toInt64(column);
-        if (v == 0 && m_cursor.isNull(column))
-            store.pushNull();
-        else
+        qint64 v = 0;
+        if (m_cursor.toWhole(column, v)) {
             store.pushI64(v);
-        return true;
+            return true;
+        }
+        if (m_cursor.isNull(column)) {
+            store.pushNull();
+            return true;
+        }
+        return slowValue(column); // a fraction (or text) in a column declared whole
     }
     case Read::WholeNullable:
         if (m_cursor.isNull(column))

@@ -177,6 +177,9 @@ GridView::GridView(QWidget* parent)
     m_grid.setRetrieveObserver(m_retrieveProgress);
     setItemDelegate(new CellDelegate(this));
     verticalHeader()->hide();
+    // A press on a heading is the grid's clicked (row 0) alone: the view would make the first row
+    // on the page current to select the column.
+    horizontalHeader()->setSectionsClickable(false);
     setSelectionMode(QAbstractItemView::NoSelection); // the engine's selected rows are drawn instead
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
         | QAbstractItemView::AnyKeyPressed);
@@ -431,6 +434,26 @@ void GridView::keepCurrentRow()
         QItemSelectionModel::NoUpdate);
 }
 
+void GridView::retrieveBegins()
+{
+    const QModelIndex current = currentIndex();
+    m_currentBeforeRetrieve
+        = current.isValid() ? std::pair(current.row(), current.column()) : std::pair(-1, -1);
+}
+
+void GridView::retrieveEnded()
+{
+    const auto [row, section] = std::exchange(m_currentBeforeRetrieve, std::pair(-1, -1));
+    const int rows = m_model->rowCount();
+    if (row < 0 || rows == 0 || section >= m_model->columnCount())
+        return;
+    const QModelIndex target = m_model->index(std::min(row, rows - 1), section);
+    if (currentIndex() == target)
+        rt::deliver_event(this, "rowfocuschanged", qint32(target.row() + 1));
+    else
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+}
+
 void GridView::followCurrentRow()
 {
     if (m_indicator == RowFocusIndicator::Hand)
@@ -485,6 +508,15 @@ int GridView::acceptEdit(int row, int section, const QString& text)
     }
     delegate->m_keepFocus = false;
     return m_grid.SetItem(row, column, *value) == 1 ? 1 : -1;
+}
+
+bool GridView::cellTakesKeys() const
+{
+    if (entryOpen())
+        return true;
+    const QModelIndex current = currentIndex();
+    return current.isValid() && editTriggers().testFlag(AnyKeyPressed)
+        && m_model->flags(current).testFlag(Qt::ItemIsEditable);
 }
 
 bool GridView::leavesEntryFor(const QModelIndex& target)

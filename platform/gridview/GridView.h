@@ -10,6 +10,8 @@
 //   one off the page is brought into view. ScrollToRow scrolls the row to the top of the page
 //   and makes it current. Changing the column raises itemfocuschanged(row, column name).
 // - FirstRowOnPage/LastRowOnPage answer the first and last row drawn on the visible page.
+// - A retrieval keeps the current cell's row number (within the rows it read) and column, and
+//   raises rowfocuschanged for that row once the rows are there.
 // - SetRedraw(false) only stops drawing; the grid stays usable and SetRedraw(true) redraws.
 // - Every key pressed while the grid or its in-place editor has the focus raises
 //   ue_key(virtual key, flags) before the grid or the editor handles it, and the key is not
@@ -27,7 +29,8 @@
 //   An entry left as it was opened raises nothing and changes no status.
 // - Mouse: clicked(x, y, row, object) for a left press (row 0 on the header, the object the
 //   column or its header text "<col>_t"), rbuttondown(x, y, row, object) for a right press,
-//   buttonclicked(row, 0, button) for a press on a button object of the header band.
+//   buttonclicked(row, 0, button) for a press on a button object of the header band. A press on
+//   the header moves neither the current row nor the current column.
 // - Focus: getfocus() when the focus enters the grid or its editor from elsewhere, losefocus()
 //   when a widget outside both takes it (no widget holding the focus, as while windows change,
 //   is no loss). An open edit is not applied when the focus leaves the grid: it stays pending
@@ -111,6 +114,9 @@ public:
 
     // The open in-place editor, nullptr when none.
     QWidget* currentEditor() const { return m_editor; }
+    // Typed keys belong to the current cell: its editor is open, or the cell is editable, so
+    // a typed character opens its editor.
+    bool cellTakesKeys() const;
     // The edit pipeline, also run when the in-place editor commits.
     int acceptEdit(int row, int section, const QString& text);
 
@@ -128,6 +134,11 @@ protected:
 private:
     friend class CellDelegate;
     friend class GridSelectionModel;
+    friend class RetrieveProgress;
+    // A retrieval replaces the rows: the current cell keeps its row number (within the rows) and
+    // column, and rowfocuschanged is raised for it, so its highlight comes back with the rows.
+    void retrieveBegins();
+    void retrieveEnded();
     // An editor is open (a closed one stays hidden until it is deleted).
     bool entryOpen() const { return m_editor && !m_editor->isHidden(); }
     bool leavesEntryFor(const QModelIndex& target); // false: a refused entry keeps the cell
@@ -157,6 +168,7 @@ private:
     RowFocusIndicator m_indicator = RowFocusIndicator::Off;
     bool m_restoringCurrent = false; // keepCurrentRow() putting the current cell back
     QModelIndex m_keptCurrent; // the current cell while its row is being removed
+    std::pair<int, int> m_currentBeforeRetrieve { -1, -1 }; // row and section, -1: none
     bool m_inPipeline = false; // acceptEdit running
     bool m_hasFocus = false; // the grid or its editor holds the focus
     // A press in the grid took the focus from an entry that was then refused: that press and

@@ -42,12 +42,14 @@ QWidget* sampleGrid()
     return view;
 }
 
-// The same grid in print preview, at 75 percent with rulers.
+// The same grid in print preview, at 75 percent with rulers. The page shows what paper gets: a
+// sheet hides its grid's end button before it prints, so the preview hides it too.
 QWidget* samplePrintPreview()
 {
     auto* view = static_cast<gridview::GridView*>(sampleGrid());
-    view->Modify(QStringLiteral("DataWindow.Print.Preview.Zoom=75 DataWindow.Print.Preview = yes "
-                                "DataWindow.Print.Preview.rulers = yes"));
+    view->Modify(
+        QStringLiteral("cb_end.visible=0 DataWindow.Print.Preview.Zoom=75 DataWindow.Print.Preview = yes "
+                       "DataWindow.Print.Preview.rulers = yes"));
     view->setWindowTitle(QStringLiteral("Lots - Print Preview"));
     view->resize(560, 460);
     return view;

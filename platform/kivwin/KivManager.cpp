@@ -262,7 +262,11 @@ void KivManager::Tick()
         }
         if (now >= m_running->retryAt) {
             m_running->retryAt = now + TryWindowMs(m_running->bytes.size());
-            m_transport->Write(m_running->bytes.data(), m_running->bytes.size());
+            if (!m_transport->Write(m_running->bytes.data(), m_running->bytes.size())) {
+                // The port went away under the command: waiting out its time-out would tell nothing more.
+                Finish(KivApplicationLayer::Outcome::Failed, nullptr, "The port did not take the frame.");
+                return;
+            }
         }
     }
     if (*alive)
@@ -342,7 +346,7 @@ void KivManager::HandleFrame(const wire::Frame& frame)
 }
 
 void KivManager::Finish(
-    KivApplicationLayer::Outcome outcome, const wire::Frame*, const std::string& reasonText)
+    KivApplicationLayer::Outcome outcome, const wire::Frame* reply, const std::string& reasonText)
 {
     auto alive = m_alive;
     Running r = std::move(*m_running);
@@ -353,7 +357,9 @@ void KivManager::Finish(
     const std::uint32_t address = r.tx.frame.address;
     const bool lostNode
         = outcome == KivApplicationLayer::Outcome::TimedOut && address != 0 && IsConnectionOpen(address);
-    buslog::LogMessage reason(layer ? static_cast<buslog::DLogger*>(layer) : m_parent, "error", reasonText);
+    const bool portFailed = outcome == KivApplicationLayer::Outcome::Failed && !reply;
+    buslog::LogMessage reason(layer ? static_cast<buslog::DLogger*>(layer) : m_parent, "error", reasonText,
+        portFailed ? kReasonPortFailed : 0);
 
     switch (r.tx.kind) {
     case KivTransaction::Kind::Open:

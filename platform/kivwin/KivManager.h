@@ -8,6 +8,8 @@
 // Rules kept:
 // - every command ends exactly once: Completed, Failed (with a reason), TimedOut, or for a register
 //   write to every node Immediate; the stack owns it until that callback has returned, then deletes it;
+// - a command that fails because the port would not take its frame carries the reason id
+//   kReasonPortFailed, so a program can tell a dead port from a node that refused;
 // - a layer removed with commands queued or running loses them without a callback (they are deleted);
 //   a reply for such a command is ignored;
 // - callbacks may run nested event loops, and may even let go of the last owner: the manager's state is
@@ -29,6 +31,9 @@
 class QTimer;
 
 namespace kivwin {
+
+// The id of a failure reason when the port, not the node, failed the command.
+constexpr unsigned kReasonPortFailed = 1;
 
 class KivManager {
 public:

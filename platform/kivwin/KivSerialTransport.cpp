@@ -39,6 +39,13 @@ bool KivSerialTransport::Open(const std::string& device, std::string& error)
         const QByteArray bytes = m_port->readAll();
         Deliver(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
     });
+    // A device that went away (a cable pulled, a pseudo-terminal's far end gone) stays gone: the port is
+    // closed, so the next frame fails at once rather than waiting out its time-out on a dead line.
+    QObject::connect(
+        m_port.get(), &QSerialPort::errorOccurred, m_port.get(), [this](QSerialPort::SerialPortError e) {
+            if (e == QSerialPort::ResourceError && m_port->isOpen())
+                m_port->close();
+        });
     return true;
 }
 

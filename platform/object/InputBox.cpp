@@ -1,5 +1,7 @@
 #include "platform/object/InputBox.h"
 
+#include "platform/object/Unattended.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -67,6 +69,11 @@ std::optional<QString> InputBox(
     const InputBoxRequest request { title, prompt, maxLength };
     if (g_script)
         return g_script->respond(request);
+    if (nobodyToAnswer()) {
+        tellStandardError(
+            QStringLiteral("input box \"%1\": %2 [cancelled: nobody can answer here]").arg(title, prompt));
+        return std::nullopt;
+    }
     return runDialog(request, initialText);
 }
 

@@ -3,7 +3,8 @@
 // maximum length; OK answers the text, Cancel (or Escape, or the close box) answers no value.
 // ScriptedInputBoxes is its test seam: it records each request and answers from a script
 // (no value once the script is used up), cutting scripted answers to the maximum length as
-// the edit field would.
+// the edit field would. Without a script, in a run nobody watches (Unattended.h), the box
+// answers no value at once and says on standard error what it asked.
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,7 @@
 #include "platform/object/MessageBox.h"
 
+#include "platform/object/Unattended.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -94,6 +96,12 @@ int MessageBox(const QString& title, const QString& text, Icon icon, Buttons but
     std::vector<QAbstractButton*> pushButtons;
     for (const auto kind : kinds)
         pushButtons.push_back(box.addButton(kind));
+    if (nobodyToAnswer()) {
+        // Answered as a user who closes the box without choosing would answer it.
+        tellStandardError(QStringLiteral("message box \"%1\": %2 [answered %3: nobody can answer here]")
+                              .arg(title, text, pushButtons.back()->text().remove(u'&')));
+        return static_cast<int>(pushButtons.size());
+    }
     box.setDefaultButton(
         static_cast<QPushButton*>(pushButtons[static_cast<size_t>(request.defaultButton - 1)]));
     box.setEscapeButton(pushButtons.back());

@@ -4,7 +4,9 @@
 // Closing the box with Escape or its close box answers the set's last button (Cancel / No),
 // OK for the one-button box. Tests and unattended runs install ScriptedMessageBoxes, which
 // records every box asked for and answers from a script; a box asked while a dialog runs
-// without being shown goes through the same seam.
+// without being shown goes through the same seam. Without a script, in a run nobody watches
+// (Unattended.h), the box is not shown: it answers at once as Escape would, and says on standard
+// error what it asked.
 
 #include <QList>
 #include <QString>

@@ -26,6 +26,14 @@ public:
 
     virtual bool isNull(int column) const = 0;
     virtual qint64 toInt64(int column) const = 0;
+    // The value as a whole number when it is held as one; false for a null and for a value held
+    // otherwise (SQLite keeps 12.7 as a real even in a column declared INTEGER), which the caller
+    // reads by other means.
+    virtual bool toWhole(int column, qint64& out) const
+    {
+        out = toInt64(column);
+        return out != 0 || !isNull(column); // a null reads as 0: only a 0 needs the second question
+    }
     virtual double toDouble(int column) const = 0;
     virtual std::string_view utf8(int column) const = 0;
     QString toText(int column) const;

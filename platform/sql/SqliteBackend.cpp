@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -16,14 +18,41 @@
 #include <QTimeZone>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 
 namespace sql {
 
 namespace {
 
 QAtomicInt g_connectionCounter;
+
+// Database files deleted while a connection had them open (absolute paths), for every backend of
+// the process: such a file is not made anew by a later connect.
+QSet<QString>& vanishedFiles()
+{
+    static QSet<QString> files;
+    return files;
+}
+QMutex g_vanishedLock;
+
+bool hasVanished(const QString& path)
+{
+    const QMutexLocker lock(&g_vanishedLock);
+    return vanishedFiles().contains(path);
+}
+
+void setVanished(const QString& path, bool vanished)
+{
+    const QMutexLocker lock(&g_vanishedLock);
+    if (vanished)
+        vanishedFiles().insert(path);
+    else
+        vanishedFiles().remove(path);
+}
 
 QString nativeText(sqlite3* db)
 {
@@ -203,6 +232,13 @@ public:
     }
     bool isNull(int column) const override { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
     qint64 toInt64(int column) const override { return sqlite3_column_int64(m_statement, column); }
+    bool toWhole(int column, qint64& out) const override
+    {
+        if (sqlite3_column_type(m_statement, column) != SQLITE_INTEGER)
+            return false;
+        out = sqlite3_column_int64(m_statement, column);
+        return true;
+    }
     double toDouble(int column) const override { return sqlite3_column_double(m_statement, column); }
     std::string_view utf8(int column) const override
     {
@@ -300,7 +336,15 @@ bool SqliteBackend::open(const ConnectSettings& settings, DbStatus& status)
         status.set(code::kNoListener, QStringLiteral("No database file given"));
         return false;
     }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!QFileInfo::exists(path)) {
+        if (hasVanished(absolute)) {
+            status.set(code::kNoListener,
+                QStringLiteral("The database file %1 is gone: it was deleted while in use, and an empty "
+                               "one is not made in its place")
+                    .arg(absolute));
+            return false;
+        }
         if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
             status.set(code::kNoListener,
                 QStringLiteral("The folder of the database file %1 does not exist").arg(path));
@@ -342,7 +386,44 @@ bool SqliteBackend::open(const ConnectSettings& settings, DbStatus& status)
         nullptr, nullptr, nullptr);
     m_zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
     m_inTransaction = false;
+    struct stat st { };
+    if (::stat(QFile::encodeName(absolute).constData(), &st) != 0) {
+        status.set(code::kNoListener,
+            QStringLiteral("The database file %1 cannot be reached: %2")
+                .arg(absolute, QString::fromLocal8Bit(std::strerror(errno))));
+        close();
+        return false;
+    }
+    m_path = absolute;
+    m_device = quint64(st.st_dev);
+    m_inode = quint64(st.st_ino);
+    m_lost = false;
+    setVanished(absolute, false);
     return true;
+}
+
+bool SqliteBackend::fileStillThere(DbStatus& status)
+{
+    struct stat st { };
+    const int rc = ::stat(QFile::encodeName(m_path).constData(), &st);
+    const int error = errno;
+    if (rc == 0 && quint64(st.st_dev) == m_device && quint64(st.st_ino) == m_inode)
+        return true;
+    m_lost = true;
+    if (rc == 0) {
+        status.set(code::kLostConnection,
+            QStringLiteral("The database file %1 was replaced by another file after it was opened")
+                .arg(m_path));
+    } else if (error == ENOENT) {
+        setVanished(m_path, true);
+        status.set(code::kLostConnection,
+            QStringLiteral("The database file %1 was deleted after it was opened").arg(m_path));
+    } else {
+        status.set(code::kLostConnection,
+            QStringLiteral("The database file %1 cannot be reached: %2")
+                .arg(m_path, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    return false;
 }
 
 void SqliteBackend::close()
@@ -365,6 +446,7 @@ void SqliteBackend::close()
         m_db = nullptr;
     }
     m_inTransaction = false;
+    m_lost = false;
     if (QSqlDatabase::contains(m_connection)) {
         QSqlDatabase::database(m_connection, false).close();
         QSqlDatabase::removeDatabase(m_connection);
@@ -510,6 +592,8 @@ std::unique_ptr<RowCursor> SqliteBackend::run(
         status.set(code::kNotConnected, QStringLiteral("Not connected"));
         return nullptr;
     }
+    if (!fileStillThere(status))
+        return nullptr;
     if (st.kind == Dialect::Kind::SessionZone)
         return std::make_unique<MemoryCursor>(
             QStringList { QStringLiteral("sessiontimezone") }, QList<QVariantList> { { m_zone } });
@@ -636,6 +720,8 @@ int SqliteBackend::describe(const Dialect::Rendered& st, DbStatus& status)
         status.set(code::kNotConnected, QStringLiteral("Not connected"));
         return -1;
     }
+    if (!fileStillThere(status))
+        return -1;
     if (st.kind == Dialect::Kind::SessionZone)
         return 1;
     if (st.kind == Dialect::Kind::SetSessionZone)
@@ -674,6 +760,8 @@ std::unique_ptr<RowCursor> SqliteBackend::call(
         status.set(code::kNotConnected, QStringLiteral("Not connected"));
         return nullptr;
     }
+    if (!fileStillThere(status))
+        return nullptr;
     const QString procedure = name.toLower();
     const int expected = procedure == u"settimezone" || procedure == u"gettimezone" ? 3
         : procedure == u"j_handlev8passwordchanges"                                 ? 2
@@ -725,6 +813,8 @@ bool SqliteBackend::commit(DbStatus& status)
         status.set(code::kNotConnected, QStringLiteral("Not connected"));
         return false;
     }
+    if (!fileStillThere(status))
+        return false;
     if (!m_inTransaction)
         return true;
     if (!control(Control::Commit, status))
@@ -751,6 +841,8 @@ bool SqliteBackend::runScript(const QString& script, DbStatus& status)
         status.set(code::kNotConnected, QStringLiteral("Not connected"));
         return false;
     }
+    if (!fileStillThere(status))
+        return false;
     const QByteArray utf8 = script.toUtf8();
     char* message = nullptr;
     const int rc = sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, &message);

@@ -17,6 +17,11 @@
 //   statement journal for every key.
 // - sysdate() and to_char() and the procedures settimezone, gettimezone and
 //   j_handlev8passwordchanges are provided here; the session zone is kept here.
+// - A database file deleted or replaced while it is open is noticed at the next statement, commit
+//   or call: it fails as a lost connection (3113) that names the file, and the connection counts
+//   as lost, rather than going on in a file that nobody will open again. A file that vanished so is
+//   not made anew on the next connect (that would hand the workstation an empty database); a file
+//   put back at its place is opened.
 
 #include "platform/sql/Backend.h"
 
@@ -40,7 +45,7 @@ public:
 
     bool open(const ConnectSettings& settings, DbStatus& status) override;
     void close() override;
-    bool isLost() const override { return false; }
+    bool isLost() const override { return m_lost; }
     void setAutoCommit(bool on) override { m_autoCommit = on; }
     std::unique_ptr<RowCursor> run(const Dialect::Rendered& statement, const QVariantList& values,
         DbStatus& status, qint64& rowsChanged) override;
@@ -69,9 +74,17 @@ private:
     void setError(int rc, const QString& text, DbStatus& status) const;
     bool bindAll(sqlite3_stmt* statement, const QVariantList& values, DbStatus& status);
     bool zoneAvailable(const QString& zone) const;
+    // False (and the connection lost) when the file at the database's path is no longer the
+    // one that was opened.
+    bool fileStillThere(DbStatus& status);
     bool lookupZone(const QVariantList& values, QVariantList& row, DbStatus& status);
 
     QString m_connection;
+    QString m_path;
+    // The opened file's identity (device and inode).
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
+    bool m_lost = false;
     sqlite3* m_db = nullptr;
     bool m_autoCommit = false;
     bool m_inTransaction = false;

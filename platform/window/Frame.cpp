@@ -21,6 +21,9 @@ Frame::Frame(QWidget* parent)
     , m_toolbar(new QToolBar(this))
 {
     setCentralWidget(m_area);
+    // A sheet that reaches past the client area (a frame made smaller) can be scrolled to.
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     statusBar();
     m_toolbar->setObjectName(QStringLiteral("toolbar"));
     addToolBar(Qt::TopToolBarArea, m_toolbar);

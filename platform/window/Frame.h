@@ -4,6 +4,8 @@
 // The sheet walk answers the top sheet first (GetFirstSheet) and then each one below it
 // (GetNextSheet). Closing the frame asks its own closequery, then closes each sheet (whose
 // closequery may refuse, which keeps the frame open), then runs the frame's close event.
+// A maximized sheet follows the client area as the frame is resized; the client area scrolls to
+// a sheet that reaches past it.
 
 #include "platform/window/Window.h"
 

@@ -3,11 +3,33 @@
 #include "platform/object/Events.h"
 #include "platform/object/Message.h"
 #include "platform/object/ObjectIdentity.h"
+#include "platform/object/Unattended.h"
 #include "platform/window/ResponseWindow.h"
 
 #include <QMdiSubWindow>
 
 namespace rt {
+
+namespace {
+
+ScriptedResponseWindows* g_scripted = nullptr;
+
+// A window left without an answer: its close box first (a response window answers as its Cancel
+// does), and one that refuses even that is closed without its consent.
+void closeUnanswered(const QPointer<Window>& guard)
+{
+    if (guard && !guard->isClosed()) {
+        guard->QWidget::close();
+        processPostedEvents([&guard] { return !guard || guard->isClosed(); });
+    }
+    if (guard && !guard->isClosed()) {
+        if (auto* response = qobject_cast<ResponseWindow*>(guard.data()))
+            response->setCloseAllowed(true);
+        guard->QWidget::close();
+    }
+}
+
+} // namespace
 
 int WindowOpener::run(Window* window, QWidget* parent, Mode mode)
 {
@@ -55,19 +77,20 @@ int WindowOpener::run(Window* window, QWidget* parent, Mode mode)
     if (!window->m_closed) {
         window->m_modal = true;
         window->setWindowModality(Qt::ApplicationModal);
-        // Queued behind everything the open sequence posted, so a script sees the window as the
-        // user would: up, with its after-open work done.
-        QMetaObject::invokeMethod(
-            window, [guard] { ScriptedResponseWindows::windowUp(guard); }, Qt::QueuedConnection);
-        window->exec();
+        if (!g_scripted && nobodyToAnswer()) {
+            window->answerForNobody();
+            closeUnanswered(guard);
+        } else {
+            // Queued behind everything the open sequence posted, so a script sees the window as
+            // the user would: up, with its after-open work done.
+            QMetaObject::invokeMethod(
+                window, [guard] { ScriptedResponseWindows::windowUp(guard); }, Qt::QueuedConnection);
+            window->exec();
+        }
     }
     delete guard.data();
     return 1;
 }
-
-namespace {
-ScriptedResponseWindows* g_scripted = nullptr;
-} // namespace
 
 ScriptedResponseWindows::ScriptedResponseWindows(std::initializer_list<Action> actions)
     : m_actions(actions)
@@ -94,17 +117,8 @@ void ScriptedResponseWindows::windowUp(Window* window)
         action(window);
         processPostedEvents([&guard] { return !guard || guard->isClosed(); });
     }
-    // A script never leaves the test waiting on a dialog nobody answers: the close box first,
-    // and a dialog that refuses even that is closed without its consent.
-    if (guard && !guard->isClosed()) {
-        guard->QWidget::close();
-        processPostedEvents([&guard] { return !guard || guard->isClosed(); });
-    }
-    if (guard && !guard->isClosed()) {
-        if (auto* response = qobject_cast<ResponseWindow*>(guard.data()))
-            response->setCloseAllowed(true);
-        guard->QWidget::close();
-    }
+    // A script never leaves the test waiting on a dialog nobody answers.
+    closeUnanswered(guard);
 }
 
 int WindowOpener::close(Window* window, const QVariant& answer)

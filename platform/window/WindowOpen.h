@@ -11,6 +11,10 @@
 //    boxes it asks for still go through rt::MessageBox and its seam. Should it still be open
 //    when nothing more is queued, it is shown so the user can answer it instead of the
 //    application waiting on an invisible dialog.
+//  - A response window that would wait in a run nobody watches (Unattended.h), with no
+//    ScriptedResponseWindows installed, does not wait: its answerForNobody() runs (by default it
+//    says on standard error that the window was closed unanswered) and the window is then closed
+//    through its close box if it is still open, so it answers as its Cancel does.
 //  - Any other window is shown and the call returns at once; it is destroyed when it closes.
 //  - CloseWithReturn hands its answer to the message object only when the close goes ahead
 //    (closequery did not refuse it). Close closes without an answer.

@@ -8,6 +8,10 @@
 // --count N adds N nodes of the kinds the built-in test scripts know (8, 4 and 6 outputs, door,
 // sense, SIA and ten nodes). --link makes PATH a symbolic link to the terminal, so a port mapping can
 // name a fixed path. --baud 0 answers at once instead of keeping the line's timing.
+//
+// SIGUSR1 makes the whole line fall silent, as a cut cable would: what the master sends is heard and
+// dropped, and answers on their way are lost. SIGUSR2 brings it back. Each change is announced on
+// standard output ("cabsim: silent", "cabsim: speaking") once it holds.
 #include "tools/cabsim/SimBus.h"
 
 #include "platform/os/ProgramOptions.h"
@@ -28,6 +32,7 @@
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
+volatile std::sig_atomic_t g_silent = 0;
 
 std::int64_t nowUs()
 {
@@ -64,7 +69,8 @@ int main(int argc, char** argv)
     os::ProgramOptions options(QStringLiteral("cabsim"), QStringLiteral("[options]"),
         QStringLiteral(
             "A simulated cabinet bus on a pseudo-terminal. Prints the terminal's path on its first\n"
-            "line (\"cabsim: /dev/pts/N\"), then serves the bus protocol until it is stopped."));
+            "line (\"cabsim: /dev/pts/N\"), then serves the bus protocol until it is stopped.\n"
+            "SIGUSR1 makes the line fall silent, SIGUSR2 brings it back."));
     const QCommandLineOption nodesOption(
         QStringLiteral("nodes"), QStringLiteral("Node addresses (hex)."), QStringLiteral("HEX,..."));
     const QCommandLineOption countOption(QStringLiteral("count"),
@@ -178,6 +184,8 @@ int main(int argc, char** argv)
     }
     std::signal(SIGINT, [](int) { g_stop = 1; });
     std::signal(SIGTERM, [](int) { g_stop = 1; });
+    std::signal(SIGUSR1, [](int) { g_silent = 1; });
+    std::signal(SIGUSR2, [](int) { g_silent = 0; });
 
     std::printf("cabsim: %s\n", path.c_str());
     for (auto& [a, node] : bus.Nodes())
@@ -186,7 +194,14 @@ int main(int argc, char** argv)
 
     std::deque<cabsim::Emission> pending;
     std::uint8_t buf[512];
+    bool lineSilent = false;
     while (!g_stop) {
+        if (lineSilent != bool(g_silent)) {
+            lineSilent = g_silent;
+            pending.clear();
+            std::printf("cabsim: %s\n", lineSilent ? "silent" : "speaking");
+            std::fflush(stdout);
+        }
         int timeoutMs = 200;
         if (!pending.empty()) {
             const std::int64_t wait = pending.front().dueUs - nowUs();
@@ -198,7 +213,7 @@ int main(int argc, char** argv)
         const int r = poll(&pfd, 1, timeoutMs);
         if (r > 0 && (pfd.revents & POLLIN)) {
             const ssize_t n = read(master, buf, sizeof buf);
-            if (n > 0)
+            if (n > 0 && !lineSilent)
                 for (auto& e : bus.Feed(buf, std::size_t(n), nowUs()))
                     pending.push_back(std::move(e));
         }

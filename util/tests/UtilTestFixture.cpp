@@ -1,5 +1,6 @@
 #include "util/tests/UtilTestFixture.h"
 
+#include "util/RoutedErrors.h"
 #include "util/globals.h"
 
 #include "platform/registry/RegistryFunctions.h"
@@ -38,6 +39,7 @@ void UtilTest::SetUp()
     g_application_key = 0;
     g_user_key = 0;
     g_sql_errors_off = std::nullopt;
+    RoutedErrors::endAction(); // errors shown by an earlier test are no repeats
 }
 
 void UtilTest::TearDown()

@@ -47,13 +47,13 @@ TEST_P(AppInfo, WorkstationRecordRowChoice)
         "INSERT INTO node (nodekey, nodename, departmentkey, ipaddress) VALUES "
         "(11, 'WS-A', 1, '10.0.0.5'), (12, 'WS-B', 2, '10.0.0.5'), (13, 'O''BRIEN-PC', NULL, '10.0.0.5'), "
         "(14, 'LONGNODENAME-123', 2, '10.0.0.9'), (15, 'NODEPT', NULL, '10.0.0.7'), (16, 'ZERO-IP', NULL, "
-        "'0')")))
+        "'0'), (17, 'OTHER-TYPE', 1, '10.0.0.8')")))
         << sqlca.SQLErrText.toStdString();
     ASSERT_TRUE(sqlca.execute(QStringLiteral("INSERT INTO application (applicationkey, nodekey, apptypekey, "
                                              "applicationname, versionnumber) VALUES "
                                              "(11, 11, 10, 'a', '7.1'), (12, 12, 10, 'b', '7.2'), (13, 13, "
                                              "10, 'c', '7.3'), (14, 14, 10, 'd', '7.4'), "
-                                             "(15, 13, 11, 'e', '9.9')")));
+                                             "(15, 13, 11, 'e', '9.9'), (16, 17, 11, 'f', '5.0')")));
     ASSERT_TRUE(sqlca.commit());
     g_app_type = 10;
 
@@ -78,10 +78,15 @@ TEST_P(AppInfo, WorkstationRecordRowChoice)
         { "1 row, null address", QStringLiteral("demo-ws1"), std::nullopt, 1, "8.4.0", 1, 1, 1, "Pharmacy" },
         { "name cut to 16", QStringLiteral("longnodename-1234xyzw"), QString(), 1, "7.4", 14, 14, 2,
             "Virtual Queue" },
-        { "address 0.0.0.0 is 0", QStringLiteral("NOBODY"), QStringLiteral(" 0.0.0.0 "), 1, "", 16, 0, 77,
-            "Before" },
-        { "2 rows, name before address", QStringLiteral("NODEPT"), QStringLiteral("0.0.0.0"), 1, "", 15, 0,
+        // A node without an application record of this type is not configured.
+        { "address 0.0.0.0 is 0, its node has no record", QStringLiteral("NOBODY"),
+            QStringLiteral(" 0.0.0.0 "), 0, "", -7, -7, 77, "Before" },
+        { "the named node has no record", QStringLiteral("NODEPT"), QStringLiteral("0.0.0.0"), 0, "", -7, -7,
             77, "Before" },
+        { "the named node has none, nodes of its address have", QStringLiteral("NODEPT"),
+            QStringLiteral("10.0.0.5"), 0, "", -7, -7, 77, "Before" },
+        { "a record of another type only", QStringLiteral("OTHER-TYPE"), QStringLiteral("10.9.9.9"), 0, "",
+            -7, -7, 77, "Before" },
         { "0 rows", QStringLiteral("NOBODY"), QStringLiteral("10.9.9.9"), 0, "", -7, -7, 77, "Before" },
         { "0 rows, quoted", QStringLiteral("X' OR '1'='1"), QStringLiteral("10.9.9.9"), 0, "", -7, -7, 77,
             "Before" },

@@ -7,6 +7,7 @@
 #include "platform/core/ErrorObject.h"
 #include "platform/object/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace {
@@ -109,6 +110,7 @@ TEST_P(FErrorHandler, AnswersOfTheWindow)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        QCoreApplication::processEvents(); // each case is an action of its own
         if (!c.registered)
             ErrorWindowStandIn::uninstall();
         ErrorWindowStandIn::answer = c.answer;
@@ -145,11 +147,15 @@ TEST_P(FErrorHandler, LostConnection)
         EXPECT_EQ(
             f_error_handler(QStringLiteral("sql"), &sqlca, kMessage, QStringLiteral("f_caller")), "ignore");
         EXPECT_TRUE(boxes.asked().isEmpty());
-        // Logging the failed reconnect cannot take its error-log key either, and that report opens
-        // its own window first; the error that was routed here is shown last.
-        ASSERT_FALSE(ErrorWindowStandIn::opened.empty());
+        // Logging the failed reconnect cannot take its error-log key either: that error is met
+        // while this one is reported, so it is logged but opens no window of its own.
+        ASSERT_EQ(ErrorWindowStandIn::opened.size(), 1u);
         EXPECT_EQ(ErrorWindowStandIn::opened.back().app_message, kMessage);
         EXPECT_EQ(ErrorWindowStandIn::opened.back().trans, &sqlca);
+        // The window learns why the connection could not be re-established.
+        EXPECT_TRUE(
+            ErrorWindowStandIn::opened.back().connection_lost.startsWith("Database connection lost ("))
+            << ErrorWindowStandIn::opened.back().connection_lost.toStdString();
         sqlca.DBMS = dbms;
         ASSERT_TRUE(sqlca.connect());
     }

@@ -8,6 +8,8 @@
 #include "platform/core/Halt.h"
 #include "platform/object/MessageBox.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const QString kMessage = QStringLiteral("  Error selecting from Users table. ");
@@ -61,6 +63,7 @@ TEST_P(FSqlError, WhatIsReported)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        QCoreApplication::processEvents(); // each case is an action of its own
         ErrorWindowStandIn::opened.clear();
         const long before = count();
         g_sql_errors_off = c.errorsOff;
@@ -143,6 +146,7 @@ TEST_P(FSqlError, AnswersOfTheRouter)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        QCoreApplication::processEvents(); // each case is an action of its own
         m_halts = 0;
         m_rowsAtHalt = -1;
         ErrorWindowStandIn::answer = c.answer;

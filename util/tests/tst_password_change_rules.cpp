@@ -103,7 +103,7 @@ TEST(PasswordPolicy, StrengthMessages)
         QString message;
     };
     const QString stronger = QStringLiteral("Please provide a stronger password including ");
-    const QString invalid = QStringLiteral("An invalid character was found in the password.");
+    const QString invalid = kInvalidPasswordCharacter;
     const PasswordPolicy all { 4, 2, 0, true, true, true, true };
     const Case cases[] = {
         { { 4, 2, 0, true, false, true, false }, QStringLiteral("abcdef"), false,
@@ -162,13 +162,13 @@ TEST_F(PasswordChangeRules, RefusalsInOrderWithTheirBoxes)
         { "confirmation is case-sensitive", v9, user, false, "", "Good1pass", "good1pass",
             "Confirmation does not match the new password.", false, true, true, F::New },
         { "multi-facility printable only", v9, PasswordChangeMode::MultiFacility, false, "", "pass\u00e9",
-            "pass\u00e9", "An invalid character was found in the password.", false, true, true, F::New },
+            "pass\u00e9", kInvalidPasswordCharacter, false, true, true, F::New },
         { "default reset password", v9, user, false, "", "5318", "5318", rule, false, true, true, F::New },
         { "card id in another case", v9, user, false, "", "CARD7", "CARD7", cardOrName, false, true, true,
             F::New },
         { "user name", v9, user, false, "", "jDoe", "jDoe", cardOrName, false, true, true, F::New },
         { "version 8 letters and digits only", "8.5", user, false, "", "ab-cd", "ab-cd",
-            "Password must contain numbers and letters only.", false, true, true, F::New },
+            kLettersAndDigitsOnly, false, true, true, F::New },
         { "library failure", v9, user, false, "", "xFAILx", "xFAILx", kEncodingFailed, false, true, true,
             F::New },
     };

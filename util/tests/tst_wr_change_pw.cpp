@@ -20,6 +20,8 @@
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
 
+#include <QTest>
+
 #include <functional>
 
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -30,6 +32,15 @@ inline void PrintTo(const QString& text, std::ostream* os)
 namespace {
 
 const QString kKnown = QStringLiteral("Start1pw");
+
+// Types into the box that has the focus, a key event per character as the keyboard (or an input
+// method committing a character) delivers it.
+void typeIntoFocus(QWidget& window, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(
+            QTest::Click, window.focusWidget(), Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
 
 class ChangePasswordWindow : public UtilTest {
 protected:
@@ -125,6 +136,75 @@ TEST_P(ChangePasswordWindow, FromALoginTheStoredFormIsMaskedAndTheChangeIsSaved)
             "facility password strengths.",
             "User password changed" }));
     EXPECT_FALSE(g_messagebox_open);
+}
+
+// A login opens the window for a reset password: as it opens it says why and what a new password
+// must be, and a character the rule does not allow, typed key by key, is refused with the
+// characters it allows. A password of the same user that is not a reset one gets no reason.
+TEST_P(ChangePasswordWindow, AResetPasswordIsExplainedAndARefusedCharacterNamesTheAllowedOnes)
+{
+    const QString lettersAndDigits = QStringLiteral(
+        "Password must contain numbers and letters only. Allowed are the letters A to Z and a to z and "
+        "the digits 0 to 9.");
+    const QString printable = QStringLiteral(
+        "Allowed are the letters A to Z and a to z, the digits 0 to 9, the space and the signs "
+        "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~");
+    struct Case {
+        const char* name;
+        const char* appVersion;
+        const char* resetFlag;
+        QString rule;
+        QString refused;
+        QString refusal;
+        QString accepted; // a new one each time: the version-8 scheme refuses the current one again
+    };
+    const Case cases[] = {
+        { "version 8, an accented letter", "8.4.0", "Y",
+            QStringLiteral("The password must be 4 to 8 characters in length. ") + lettersAndDigits,
+            QStringLiteral("Caf\u00e912"), lettersAndDigits, QStringLiteral("Fresh2pw") },
+        { "version 8, another script", "8.4.0", "Y",
+            QStringLiteral("The password must be 4 to 8 characters in length. ") + lettersAndDigits,
+            QStringLiteral("\u4e2d\u6587ab12"), lettersAndDigits, QStringLiteral("Fresh3pw") },
+        { "version 9, not a reset password", "9.1.0", "N",
+            QStringLiteral("The password must be at least 4 characters in length. ") + printable,
+            QStringLiteral("Na\u00efve12"),
+            QStringLiteral("An invalid character was found in the password. ") + printable,
+            QStringLiteral("Fresh4pw") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_app_version = QLatin1String(c.appVersion);
+        const QString stored = giveKnownPassword(1, kKnown, QLatin1String(c.resetFlag));
+        const qsizetype boxesBefore = boxes().size();
+        QString reason, rule;
+        bool reasonShown = false, ruleAboveBoxes = false;
+        const QString answer
+            = show(ChangePasswordParm::forLogin(1, stored, QStringLiteral("SERVICE")), [&](wr_change_pw& w) {
+                  reasonShown = w.st_reason->isVisibleTo(&w);
+                  reason = w.st_reason->text();
+                  rule = w.st_rule->isVisibleTo(&w) ? w.st_rule->text() : QString();
+                  ruleAboveBoxes = w.st_rule->geometry().bottom() < w.st_currentpw->y();
+                  for (const QString& password : { c.refused, c.accepted }) {
+                      ASSERT_EQ(w.focusWidget(), w.sle_newpw);
+                      typeIntoFocus(w, password);
+                      QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+                      ASSERT_EQ(w.focusWidget(), w.sle_confirmpw);
+                      typeIntoFocus(w, password);
+                      EXPECT_EQ(w.sle_confirmpw->text(), password);
+                      QTest::mouseClick(w.cb_ok, Qt::LeftButton);
+                  }
+              });
+        EXPECT_EQ(answer, QStringLiteral("1"));
+        EXPECT_EQ(reasonShown, QLatin1String(c.resetFlag) == u"Y");
+        if (reasonShown) {
+            EXPECT_EQ(
+                reason, QStringLiteral("Your password has been reset and must be changed before you go on."));
+        }
+        EXPECT_EQ(rule, c.rule);
+        EXPECT_TRUE(ruleAboveBoxes);
+        EXPECT_EQ(boxes().mid(boxesBefore), QStringList { c.refusal });
+        EXPECT_EQ(history(1, c.accepted).last(), QStringLiteral("A|match"));
+    }
 }
 
 TEST_P(ChangePasswordWindow, WithoutAStoredFormTheCurrentPasswordIsAsked)

@@ -1,6 +1,7 @@
 // The error window offscreen, opened the way the router opens it (by class name, modally, the
 // record as parameter) and answered by a scripted user: the message template, the detail grids,
 // the answers of every way out, Details and Print.
+#include "util/tests/GridItemText.h"
 #include "util/tests/TempRegistryTest.h"
 #include "util/u_window.h"
 #include "util/windows/wr_error_handler.h"
@@ -25,17 +26,6 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace {
-
-// An item of row 1 as text, numbers without decimals, "<null>" for a null.
-QString item(const u_dw* grid, const char* column)
-{
-    const QString name = QString::fromLatin1(column);
-    if (auto text = grid->engine().GetItemString(1, name))
-        return *text;
-    if (auto number = grid->engine().GetItemNumber(1, name))
-        return QString::number(*number, 'f', 0);
-    return QStringLiteral("<null>");
-}
 
 class ErrorWindow : public TempRegistryTest {
 protected:
@@ -75,7 +65,10 @@ protected:
 
     static str_error_handler kind(const QString& k, const QString& display = QString())
     {
-        return { k, nullptr, QString(), QString(), display };
+        str_error_handler record;
+        record.error_kind = k;
+        record.display_text = display;
+        return record;
     }
 };
 
@@ -161,8 +154,10 @@ TEST_F(ErrorWindow, SqlGridShowsTheTransactionWithThePasswordMasked)
     trans.SQLDBCode = 23505;
     trans.SQLNRows = 0;
     trans.SQLErrText = QStringLiteral("duplicate key");
-    str_error_handler record { QStringLiteral("sql"), &trans, QStringLiteral("Error UPDATING next key."),
-        QStringLiteral("f_getnextkey"), QString() };
+    str_error_handler record = kind("sql");
+    record.trans = &trans;
+    record.app_message = QStringLiteral("Error UPDATING next key.");
+    record.script_name = QStringLiteral("f_getnextkey");
     QStringList row;
     int rows = -1;
     show(record, [&](wr_error_handler& w) {
@@ -238,6 +233,16 @@ TEST_F(ErrorWindow, PrintBeforeDetailsPrintsTheHiddenGrid)
     show(kind("system"), [&](wr_error_handler& w) { rt::trigger_event(w.cb_print, "clicked"); });
     qunsetenv("QUORVANTA_PRINT_PDF");
     EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+}
+
+// Opened where nobody can answer it (offscreen, no script), the window does not wait: it answers
+// "shutdown", the run ending on the error that the router has written to standard error.
+TEST_F(ErrorWindow, NobodyToAnswerEndsTheRunOnTheError)
+{
+    str_error_handler_parm parm(kind("system"));
+    rt::Message().StringParm.clear();
+    rt::OpenWithParm(rt::Factory::createAs<rt::Window>(QStringLiteral("wr_error_handler")), &parm);
+    EXPECT_EQ(rt::Message().StringParm, "shutdown");
 }
 
 } // namespace

@@ -51,6 +51,17 @@ wr_error_handler* withRecord(const str_error_handler& record)
     return new wr_error_handler;
 }
 
+// A failed step of the key function, as the router records it.
+str_error_handler keyError(sql::Transaction* trans, const QString& message)
+{
+    str_error_handler record;
+    record.error_kind = QStringLiteral("sql");
+    record.trans = trans;
+    record.app_message = message;
+    record.script_name = QStringLiteral("f_getnextkey");
+    return record;
+}
+
 // A database error as the router shows it first.
 QWidget* sqlError()
 {
@@ -62,8 +73,22 @@ QWidget* sqlError()
     trans.SQLCode = -1;
     trans.SQLDBCode = 23505;
     trans.SQLErrText = QStringLiteral("duplicate key value violates unique constraint \"next_key_pk\"");
-    return withRecord({ QStringLiteral("sql"), &trans, QStringLiteral("Error UPDATING next key."),
-        QStringLiteral("f_getnextkey"), QString() });
+    return withRecord(keyError(&trans, QStringLiteral("Error UPDATING next key.")));
+}
+
+// A write refused by a database file that is read-only, after Details.
+QWidget* sqlErrorDetails()
+{
+    static sql::Transaction trans;
+    trans.DBMS = QStringLiteral("SQLite");
+    trans.Database = QStringLiteral("/var/lib/quorvanta/inventory/inventory.db");
+    str_error_handler record = keyError(&trans, QStringLiteral("Error OPENING cursor for next key."));
+    record.trans_status
+        = str_sql_status { -1L, 100008, 0, QStringLiteral("attempt to write a readonly database"), {} };
+    record.when = QDateTime(QDate(2026, 3, 14), QTime(9, 41, 5));
+    wr_error_handler* window = withRecord(record);
+    rt::post_event(window->cb_details, "clicked"); // runs once the gallery has opened it
+    return window;
 }
 
 // A run-time error after Details.
@@ -71,8 +96,9 @@ QWidget* systemErrorDetails()
 {
     rt::error() = rt::ErrorObject { 1878, QStringLiteral("Invalid date-time value"),
         QStringLiteral("w_dispense"), QStringLiteral("dw_detail"), QStringLiteral("itemchanged"), 42 };
-    wr_error_handler* window
-        = withRecord({ QStringLiteral("system"), nullptr, QString(), QString(), QString() });
+    str_error_handler record;
+    record.error_kind = QStringLiteral("system");
+    wr_error_handler* window = withRecord(record);
     rt::post_event(window->cb_details, "clicked"); // runs once the gallery has opened it
     return window;
 }
@@ -86,7 +112,12 @@ wr_change_pw* changePassword(const QString& parm)
 
 } // namespace
 
+// A login opens it for a reset password: the demonstration user's active password is made one.
 RT_GALLERY_WINDOW("wr_change_pw_login", [] {
+    galleryDemoDatabase();
+    sqlca.execute(
+        QStringLiteral("UPDATE uservalidation SET resetpw = 'Y' WHERE userkey = 2 AND status = 'A'"));
+    sqlca.commit();
     return changePassword(ChangePasswordParm::forLogin(2, QStringLiteral("stored"), QStringLiteral("10002")));
 });
 RT_GALLERY_WINDOW("wr_change_pw_tolvex",
@@ -100,6 +131,7 @@ RT_GALLERY_WINDOW("wr_login", [] {
     return new wr_login;
 });
 RT_GALLERY_WINDOW("wr_error_handler_sql", sqlError);
+RT_GALLERY_WINDOW("wr_error_handler_sql_details", sqlErrorDetails);
 RT_GALLERY_WINDOW("wr_error_handler_system_details", systemErrorDetails);
 
 // The information, print and fax windows.
@@ -179,9 +211,19 @@ QWidget* printRange()
     return new wr_print;
 }
 
+// A workstation that has its fax driver and three recipients; shown in the fields once the
+// gallery has opened it (its open reads the workstation's settings).
 QWidget* faxSetup()
 {
-    return new wr_fax_setup;
+    auto* window = new wr_fax_setup;
+    QMetaObject::invokeMethod(
+        window,
+        [window] {
+            window->sle_fax->setText(QStringLiteral("Office Fax,faxdrv,FAX1:"));
+            window->sle_recipients->setText(QStringLiteral("3"));
+        },
+        Qt::QueuedConnection);
+    return window;
 }
 
 QWidget* recipients()

@@ -15,6 +15,10 @@
 #include "platform/object/Pointer.h"
 #include "platform/window/WindowOpen.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
 RT_REGISTER_CLASS(wr_change_pw);
 
 const QString wr_change_pw::kStoredPasswordMask = QStringLiteral("********");
@@ -22,6 +26,8 @@ const QString wr_change_pw::kStoredPasswordMask = QStringLiteral("********");
 namespace {
 
 constexpr qint32 kAdministratorAccessKey = 16;
+constexpr int kMargin = 16;
+constexpr int kTextGap = 8;
 
 rt::StaticText* label(QWidget* window, const QString& name, const QString& text, int y)
 {
@@ -49,6 +55,15 @@ wr_change_pw::wr_change_pw(QWidget* parent)
     cb_ok = new WindowButton(this, QStringLiteral("cb_ok"), tr("OK"), [this] { okClicked(); });
     st_confirmpw = label(this, QStringLiteral("st_confirmpw"), tr("Confirm new password:"), 88);
     st_newpw = label(this, QStringLiteral("st_newpw"), tr("New password:"), 52);
+    st_reason = new rt::StaticText(this, QStringLiteral("st_reason"));
+    st_rule = new rt::StaticText(this, QStringLiteral("st_rule"));
+    QFont bold = st_reason->font();
+    bold.setBold(true);
+    st_reason->setFont(bold);
+    for (rt::StaticText* text : { st_reason, st_rule }) {
+        text->setWordWrap(true);
+        text->hide();
+    }
 
     sle_currentpw->setGeometry(172, 16, 212, 26);
     sle_newpw->setGeometry(172, 52, 212, 26);
@@ -92,6 +107,9 @@ void wr_change_pw::open()
 
     if (m_parm.mode != PasswordChangeMode::Tolvex)
         loadUserData();
+    showReasonAndRule(
+        m_parm.mode == PasswordChangeMode::User && m_resetPassword ? kResetPasswordReason : QString(),
+        passwordRuleText(m_parm.mode, g_app_version, m_policy));
 
     if (!m_parm.storedPassword.isEmpty() || m_parm.mode != PasswordChangeMode::User) {
         // Reads like a label: display-only, no frame, the window's background.
@@ -131,8 +149,34 @@ void wr_change_pw::loadUserData()
     for (const PasswordHistoryRow& row : m_store->historyRows())
         if (row.status == QStringLiteral("A")) {
             m_pwVersion = row.version.value_or(QString());
+            m_resetPassword = row.resetpw == QStringLiteral("Y");
             break;
         }
+}
+
+void wr_change_pw::showReasonAndRule(const QString& reason, const QString& rule)
+{
+    const int width = QWidget::width() - 2 * kMargin;
+    int y = kMargin;
+    for (const auto& [text, shown] : { std::pair(st_reason, reason), std::pair(st_rule, rule) }) {
+        if (shown.isEmpty())
+            continue;
+        text->setText(shown);
+        const int height = text->heightForWidth(width);
+        text->setGeometry(kMargin, y, width, height);
+        text->show();
+        y += height + kTextGap;
+    }
+    const int shift = y - kMargin;
+    if (shift == 0)
+        return;
+    const std::initializer_list<QWidget*> below
+        = { st_currentpw, sle_currentpw, st_newpw, sle_newpw, st_confirmpw, sle_confirmpw, cb_ok, cb_cancel };
+    for (QWidget* control : below)
+        control->move(control->x(), control->y() + shift);
+    // Taller about its middle, where the ancestor's open centred it.
+    rt::Window::Resize(Width(), Height() + shift);
+    Move(X(), std::max(0, Y() - shift / 2));
 }
 
 void wr_change_pw::okClicked()

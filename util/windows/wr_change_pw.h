@@ -18,6 +18,9 @@
 // OK: the rules of PasswordChangeRules.h in their fixed order; a refusal shows its message and
 // leaves the window open with the boxes emptied as the rule says. All three entry boxes mask what
 // is typed.
+// As it opens, the window says above the boxes why it opened (the user's active password is a
+// reset one) and what a new password must be in its mode (passwordRuleText), so nobody learns the
+// rule only from refusals; the boxes move down to make room.
 
 #include "ancestor/w_resp_anc.h"
 #include "util/ChangePasswordParm.h"
@@ -49,6 +52,8 @@ public:
     rt::CommandButton* cb_ok;
     rt::StaticText* st_confirmpw;
     rt::StaticText* st_newpw;
+    rt::StaticText* st_reason; // why the window opened; hidden when there is nothing to say
+    rt::StaticText* st_rule; // what a new password must be
 
     void open() override;
     void close() override;
@@ -65,6 +70,8 @@ public:
 
 private:
     void loadUserData();
+    // Shows the reason and the rule above the boxes and makes the window taller by what they take.
+    void showReasonAndRule(const QString& reason, const QString& rule);
     void log(const QString& category, const QString& script, const QString& message) const;
     QString answerFor(const PasswordChangeDecision& decision);
 
@@ -72,6 +79,7 @@ private:
     PasswordChangeUser m_user;
     PasswordPolicy m_policy;
     QString m_pwVersion;
+    bool m_resetPassword = false; // the active history row is a reset password
     std::unique_ptr<PasswordForms> m_forms;
     std::unique_ptr<PasswordChangeStore> m_store;
 };

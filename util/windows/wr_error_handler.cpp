@@ -1,6 +1,7 @@
 #include "util/windows/wr_error_handler.h"
 
 #include "ancestor/u_dw.h"
+#include "util/ErrorReport.h"
 #include "util/f_change_dw_date_formats.h"
 #include "util/f_replace_chars.h"
 #include "util/globals.h"
@@ -17,6 +18,10 @@
 #include "platform/window/ButtonControls.h"
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
+
+#include <QFontMetrics>
+
+#include <functional>
 
 RT_REGISTER_CLASS(wr_error_handler);
 
@@ -73,6 +78,38 @@ void addDefinitions()
         { "type": "text", "name": "errorobjectevent_t", "band": "header", "properties": { "text": "Event" } },
         { "type": "text", "name": "errorline_t", "band": "header", "properties": { "text": "Line" } }
       ] })json"));
+    grid::DefinitionRegistry::add(grid::Definition::parse(QStringLiteral(R"json({
+      "name": "d_error_report",
+      "objects": [
+        { "type": "column", "name": "line", "coltype": "char(0)", "properties": { "width": "%1", "protect": "1" } },
+        { "type": "text", "name": "line_t", "band": "header", "properties": { "text": "Error report" } }
+      ] })json")
+                                                              .arg(wr_error_handler::kReportWidth)
+                                                              .toUtf8()));
+}
+
+// A line of the report cut at blanks (or inside a word longer than a line) into pieces none of
+// which is wider than `width` as `measure` sees it; the further pieces are indented as the
+// further lines of a value are.
+QStringList wrapped(const QString& line, int width, const std::function<int(const QString&)>& measure)
+{
+    QString lead(ErrorReport::kIndent, u' ');
+    if (measure(lead) * 2 > width)
+        lead.clear();
+    QStringList out;
+    QString rest = line;
+    while (measure(rest) > width) {
+        qsizetype fit = 0;
+        while (fit < rest.size() && measure(rest.left(fit + 1)) <= width)
+            ++fit;
+        const qsizetype blank = rest.lastIndexOf(u' ', fit);
+        qsizetype cut = blank > lead.size() ? blank : fit;
+        cut = std::max(cut, lead.size() + 1);
+        out << rest.left(cut);
+        rest = lead + rest.mid(cut).trimmed();
+    }
+    out << rest;
+    return out;
 }
 
 // The error object's and the transaction's texts are never null; an untouched one is empty.
@@ -106,6 +143,8 @@ wr_error_handler::wr_error_handler(QWidget* parent)
     dw_sql = new u_dw(this, QStringLiteral("dw_sql"));
     dw_system = new u_dw(this, QStringLiteral("dw_system"));
     mle_error_msg = new rt::MultiLineEdit(this, QStringLiteral("mle_error_msg"));
+    mle_report = new rt::MultiLineEdit(this, QStringLiteral("mle_report"));
+    dw_report = new u_dw(this, QStringLiteral("dw_report"));
 
     int y = 12;
     for (rt::CommandButton* button : { cb_ignore, cb_exit, cb_details, cb_print, cb_help }) {
@@ -116,9 +155,18 @@ wr_error_handler::wr_error_handler(QWidget* parent)
     dw_sql->setDataObject(QStringLiteral("d_error_sql"));
     dw_system->setDataObject(QStringLiteral("d_error_system"));
     for (u_dw* grid : { dw_sql, dw_system }) {
-        grid->setGeometry(12, 12, 470, kDetailsHeight - 24);
+        grid->setGeometry(12, 12, 470, kGridHeight);
         grid->hide();
     }
+    // Under the grid, the whole report: the grid's columns show only the start of a long text.
+    mle_report->setGeometry(12, 12 + kGridHeight + 8, 470, kDetailsHeight - kGridHeight - 32);
+    mle_report->setReadOnly(true);
+    mle_report->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    mle_report->hide();
+    // Never shown: what Print prints.
+    dw_report->setDataObject(QStringLiteral("d_error_report"));
+    dw_report->setGeometry(12, 12, kReportWidth, kGridHeight);
+    dw_report->hide();
     mle_error_msg->setGeometry(12, 12, 470, 166);
     mle_error_msg->setReadOnly(true);
     mle_error_msg->SetText(QStringLiteral(
@@ -192,15 +240,40 @@ void wr_error_handler::ue_load_sql_error()
     const sql::Transaction* trans = istr_error.trans;
     if (!trans)
         return; // the router always hands one over for this kind; without it only the message shows
-    dw_sql->SetItem(row, QStringLiteral("sqlerrtext"), text(trans->SQLErrText));
-    dw_sql->SetItem(row, QStringLiteral("sqlreturndata"), text(trans->SQLReturnData));
+    // The failed statement's status as the router took it: by now the connection check has run
+    // statements of its own on the same transaction.
+    const str_sql_status status = istr_error.statementStatus().value_or(str_sql_status {});
+    dw_sql->SetItem(row, QStringLiteral("sqlerrtext"), text(status.sqlerrtext));
+    dw_sql->SetItem(row, QStringLiteral("sqlreturndata"), text(status.sqlreturndata));
     dw_sql->SetItem(row, QStringLiteral("dbms"), text(trans->DBMS));
     dw_sql->SetItem(row, QStringLiteral("database"), text(trans->Database));
     dw_sql->SetItem(row, QStringLiteral("servername"), text(trans->ServerName));
     dw_sql->SetItem(row, QStringLiteral("dbparm"), text(trans->maskedDbParm()));
-    dw_sql->SetItem(row, QStringLiteral("sqlcode"), number(trans->SQLCode));
-    dw_sql->SetItem(row, QStringLiteral("sqldbcode"), number(trans->SQLDBCode));
-    dw_sql->SetItem(row, QStringLiteral("sqlnrows"), number(trans->SQLNRows));
+    dw_sql->SetItem(row, QStringLiteral("sqlcode"), number(status.sqlcode));
+    dw_sql->SetItem(row, QStringLiteral("sqldbcode"), number(status.sqldbcode));
+    dw_sql->SetItem(row, QStringLiteral("sqlnrows"), number(status.sqlnrows));
+}
+
+QString wr_error_handler::reportText() const
+{
+    return ErrorReport::text(g_app_name, istr_error, rt::error());
+}
+
+void wr_error_handler::fillReportGrid()
+{
+    grid::DataGrid& report = dw_report->engine();
+    report.Reset();
+    report.setProperty(QStringLiteral("line_t.text"), ErrorReport::heading(g_app_name, istr_error.when));
+    const QFontMetrics metrics(dw_report->font());
+    const auto measure = [&metrics](const QString& line) { return metrics.horizontalAdvance(line); };
+    // The printer draws a cell's text between three pixels of blank on either side.
+    const int width = kReportWidth - 8;
+    QStringList lines = reportText().split(u'\n');
+    lines.removeFirst(); // the heading is the column's title
+    for (const QString& line : std::as_const(lines)) {
+        for (const QString& piece : wrapped(line, width, measure))
+            report.SetItem(report.InsertRow(0), QStringLiteral("line"), text(piece));
+    }
 }
 
 void wr_error_handler::ue_init()
@@ -231,23 +304,32 @@ void wr_error_handler::answer(const QString& answer)
     rt::CloseWithReturn(this, answer);
 }
 
+void wr_error_handler::answerForNobody()
+{
+    // The router has written the error to standard error: a run nobody watches ends on it.
+    answer(QStringLiteral("shutdown"));
+}
+
 void wr_error_handler::showDetails()
 {
     const rt::PointerScope busy(rt::Pointer::HourGlass);
     SetHeight(kDetailsHeight);
     mle_error_msg->hide();
-    if (istr_error.error_kind == kSql)
-        dw_sql->show();
-    else if (istr_error.error_kind == kSystem)
-        dw_system->show();
+    const bool sql = istr_error.error_kind == kSql;
+    if (sql || istr_error.error_kind == kSystem) {
+        (sql ? dw_sql : dw_system)->show();
+        mle_report->SetText(reportText());
+        mle_report->show();
+    }
     cb_details->setEnabled(false);
 }
 
 void wr_error_handler::printDetails()
 {
     const rt::PointerScope busy(rt::Pointer::HourGlass);
-    if (istr_error.error_kind == kSql)
-        dw_sql->Print();
-    else if (istr_error.error_kind == kSystem)
-        dw_system->Print();
+    // The whole report, a line per row, rather than the detail grid, whose columns a page cuts.
+    if (istr_error.error_kind != kSql && istr_error.error_kind != kSystem)
+        return;
+    fillReportGrid();
+    dw_report->Print();
 }

@@ -16,9 +16,16 @@
 // - dw_sql: app_message and the transaction's status and connection. The connection parameters
 //   are shown with their password values masked (the window is for users and is printed).
 //   A record of kind "sql" without a transaction fills app_message and leaves the rest null.
+// The grids show the error as it was when the router took it (str_error_handler.h), not what the
+// transaction holds after the connection check.
 // Details: the window takes its details height, the message hides, the grid of the kind shows
-// and Details is disabled for good. Print prints the grid of the kind, revealed or not. Help
-// shows nothing. Close: the grids' helper objects are destroyed after the ancestor's close.
+// with the whole report under it (ErrorReport.h: a grid's columns show only the start of a long
+// text) and Details is disabled for good. Print prints that report, whole, a line per row of
+// the never shown grid dw_report (its title is the report's heading with the date), whether
+// Details was pressed or not; a kind without a grid prints nothing. Help shows nothing. Close:
+// the grids' helper objects are destroyed after the ancestor's close.
+// Opened where nobody can answer it (platform/object/Unattended.h) the window answers
+// "shutdown": the router has written the error to standard error, and the run ends on it.
 
 #include "ancestor/w_resp_anc.h"
 #include "util/str_error_handler.h"
@@ -32,7 +39,9 @@ class u_dw;
 class wr_error_handler : public w_resp_anc {
     Q_OBJECT
 public:
-    static constexpr qint32 kDetailsHeight = 330;
+    static constexpr qint32 kDetailsHeight = 400;
+    static constexpr qint32 kGridHeight = 76; // the detail grid: its heading, its row, a scroll bar
+    static constexpr qint32 kReportWidth = 690; // the printed report's column: a page's width
     // The time-zone sentence put before the text of run-time error 1878.
     static const QString kTimeZoneNotice;
 
@@ -49,6 +58,8 @@ public:
     u_dw* dw_sql;
     u_dw* dw_system;
     rt::MultiLineEdit* mle_error_msg;
+    rt::MultiLineEdit* mle_report; // the whole report, under the grid in the details view
+    u_dw* dw_report; // never shown: the report's lines as Print prints them
 
     void open() override;
     void close() override;
@@ -62,6 +73,10 @@ public:
     void showDetails();
     void printDetails();
 
+    void answerForNobody() override;
+    QString reportText() const;
+
 private:
+    void fillReportGrid();
     void setUpGrid(u_dw* grid, const QString& findColumn, const QString& keyColumn) const;
 };

@@ -36,7 +36,7 @@ wr_fax_setup::wr_fax_setup(QWidget* parent)
     : w_resp_anc(parent)
 {
     SetTitle(tr("Fax Setup"));
-    rt::Window::Resize(430, 220);
+    rt::Window::Resize(494, 220);
     using Button = ClickedControl<rt::CommandButton>;
     st_fax = new rt::StaticText(this, QStringLiteral("st_fax"));
     sle_fax = new rt::SingleLineEdit(this, QStringLiteral("sle_fax"));
@@ -44,8 +44,8 @@ wr_fax_setup::wr_fax_setup(QWidget* parent)
         [this] { gridview::GridPrinter::printSetup(this); });
     cb_recipients = new Button(
         this, QStringLiteral("cb_recipients"), tr("&Recipients..."), [this] { recipients_clicked(); });
-    pb_set_fax_driver = new ClickedControl<rt::PictureButton>(
-        this, QStringLiteral("pb_set_fax_driver"), QString(), [this] { set_fax_driver_clicked(); });
+    pb_set_fax_driver = new ClickedControl<rt::PictureButton>(this, QStringLiteral("pb_set_fax_driver"),
+        tr("&Use Default Printer"), [this] { set_fax_driver_clicked(); });
     sle_recipients = new rt::SingleLineEdit(this, QStringLiteral("sle_recipients"));
     st_recipients = new rt::StaticText(this, QStringLiteral("st_recipients"));
     cb_ok = new Button(this, QStringLiteral("cb_ok"), tr("OK"), [this] { ok_clicked(); });
@@ -55,24 +55,26 @@ wr_fax_setup::wr_fax_setup(QWidget* parent)
         this, QStringLiteral("rb_default_printer"), tr("Print to the &default printer"), {});
     gb_printing = new rt::GroupBox(this, QStringLiteral("gb_printing"));
 
+    // Left: what is set up, each with the button that sets it beside or below it; right: OK and
+    // the printer set-up. No Cancel: every way out saves as OK does.
     st_fax->setText(tr("Fax driver:"));
-    st_fax->setGeometry(12, 16, 80, 20);
-    sle_fax->setGeometry(96, 12, 200, 24);
-    pb_set_fax_driver->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    pb_set_fax_driver->setToolTip(tr("Take the default printer"));
-    pb_set_fax_driver->setGeometry(300, 12, 26, 24);
-    st_recipients->setText(tr("Recipients:"));
-    st_recipients->setGeometry(12, 50, 80, 20);
-    sle_recipients->setGeometry(96, 46, 60, 24);
-    sle_recipients->setReadOnly(true);
+    st_fax->setGeometry(12, 16, 140, 20);
+    sle_fax->setGeometry(156, 12, 200, 24);
+    pb_set_fax_driver->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    pb_set_fax_driver->setToolTip(tr("Take the workstation's default printer as the fax driver"));
+    pb_set_fax_driver->setGeometry(156, 42, 200, 26);
+    st_recipients->setText(tr("Number of recipients:"));
+    st_recipients->setGeometry(12, 84, 140, 20);
+    sle_recipients->setGeometry(156, 80, 50, 24);
+    sle_recipients->setReadOnly(true); // the recipients window keeps the count
+    cb_recipients->setGeometry(214, 79, 142, 26);
     gb_printing->setTitle(tr("When printing"));
-    gb_printing->setGeometry(12, 84, 314, 90);
+    gb_printing->setGeometry(12, 118, 344, 90);
     gb_printing->lower();
-    rb_always_fax->setGeometry(26, 108, 280, 22);
-    rb_default_printer->setGeometry(26, 138, 280, 22);
-    cb_ok->setGeometry(338, 12, 80, 26);
-    cb_recipients->setGeometry(338, 46, 80, 26);
-    cb_print_setup->setGeometry(12, 184, 140, 26);
+    rb_always_fax->setGeometry(26, 142, 310, 22);
+    rb_default_printer->setGeometry(26, 172, 310, 22);
+    cb_ok->setGeometry(372, 12, 110, 26);
+    cb_print_setup->setGeometry(372, 46, 110, 26);
     cb_ok->SetDefault(true);
 }
 

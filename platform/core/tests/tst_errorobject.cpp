@@ -55,9 +55,21 @@ TEST_F(ErrorObjectTest, HaltCallsTheInjectedHandlerOrQuitsTheEventLoop)
     EXPECT_EQ(halts, 1);
 
     rt::setHaltHandler({});
-    int code = -1;
+    // A safety net, not the expected path: a loop that Halt does not end ends with 7.
+    const auto runLoop = [] {
+        QTimer net;
+        net.setSingleShot(true);
+        QObject::connect(&net, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        net.start(5000);
+        return QCoreApplication::exec();
+    };
     QTimer::singleShot(0, [] { rt::Halt(); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); }); // a safety net, not the expected path
-    code = QCoreApplication::exec();
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(runLoop(), rt::kHaltStatus);
+    // A halt before the application's loop has started (during a program's start-up) ends that
+    // loop as soon as it runs.
+    rt::Halt();
+    EXPECT_EQ(runLoop(), rt::kHaltStatus);
+    // Once a loop has ended on it, the halt is spent: the next loop runs.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(5); });
+    EXPECT_EQ(runLoop(), 5);
 }

@@ -180,7 +180,7 @@ TEST_F(DataGridTest, SetItemCoercesToTheColumnType)
     const Case cases[] = {
         { u"qty", rt::Value::fromLong(4), QStringLiteral("4") },
         { u"qty", rt::Value::fromString(QStringLiteral("12.345")), QStringLiteral("12.35") },
-        { u"id", rt::Value::fromDecimal(*rt::Decimal::parse(u"7.5")), QStringLiteral("8") },
+        { u"id", rt::Value::fromDecimal(*rt::Decimal::parse(u"7.5")), QStringLiteral("7.5") },
         { u"id", rt::Value::fromString(QStringLiteral(" 42 ")), QStringLiteral("42") },
         { u"name", rt::Value::fromLong(3), QStringLiteral("3") },
         { u"name", rt::Value::fromDate(QDate(2024, 2, 29)), QStringLiteral("02/29/2024") },
@@ -204,6 +204,153 @@ TEST_F(DataGridTest, SetItemCoercesToTheColumnType)
 
 // A date-time is a wall clock: one in the hour that daylight saving skips or repeats is kept as it
 // reads, set as a value or as text, and every accessor reads it back.
+// --- number columns ----------------------------------------------------------------------------
+
+// A "number" column holds a fraction; "long" and 0-place decimals round it (half away from zero).
+const char* kNumbersJson = R"json({
+  "name": "t_numbers",
+  "objects": [
+    { "type": "column", "name": "id", "coltype": "long" },
+    { "type": "column", "name": "n", "coltype": "number" },
+    { "type": "column", "name": "w", "coltype": "decimal(0)" }
+  ],
+  "rows": [ [1, "12", null], [2, "12.7", null], [3, "-0.5", null], [4, "-1", null], [5, null, null],
+            [6, "922337203685477580.5", null], [7, "-922337203685477580.7", null],
+            [8, "0.000000000000000001", null], [9, "12.70", null], [10, "3", null],
+            [11, "9223372036854775807", null], [12, "-9223372036854775808", null] ]
+})json";
+
+class NumberColumnTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        def = Definition::parse(QByteArray(kNumbersJson), &error);
+        ASSERT_TRUE(def) << error.toStdString();
+        ASSERT_EQ(g.setDefinition(def), 1);
+    }
+    std::vector<qint64> ids() const
+    {
+        std::vector<qint64> out;
+        for (int r = 1; r <= g.RowCount(); ++r)
+            out.push_back(g.getItem(r, u"id").intValue());
+        return out;
+    }
+    std::shared_ptr<const Definition> def;
+    DataGrid g;
+};
+
+TEST_F(NumberColumnTest, HoldsTheValueItIsGivenWholeColumnsRound)
+{
+    struct Case {
+        rt::Value value;
+        const char* number; // as stored in "number"; nullptr: refused
+        const char* whole; // as stored in "long" and "decimal(0)"
+    };
+    const auto dec = [](const char16_t* text) { return rt::Value::fromDecimal(*rt::Decimal::parse(text)); };
+    const Case cases[] = {
+        { rt::Value::fromDouble(12.7), "12.7", "13" },
+        { rt::Value::fromDouble(-0.5), "-0.5", "-1" },
+        { rt::Value::fromString(QStringLiteral(" 12.70 ")), "12.7", "13" },
+        { dec(u"9223372036854775807"), "9223372036854775807", "9223372036854775807" },
+        { dec(u"-9223372036854775808"), "-9223372036854775808", "-9223372036854775808" },
+        { dec(u"9223372036854775808"), nullptr, nullptr },
+        // Fractions keep what a 64-bit mantissa holds beside the whole part, at most 18 places.
+        { dec(u"123456789012.123456789"), "123456789012.1234568", "123456789012" },
+        { dec(u"0.1234567890123456789012"), "0.123456789012345679", "0" },
+        { dec(u"9223372036854775806.5"), "9223372036854775807", "9223372036854775807" },
+        { rt::Value::fromDouble(0.1 + 0.2), "0.30000000000000004", "0" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        for (const char16_t* column : { u"n", u"id", u"w" }) {
+            const char* expected = QStringView(column) == u"n" ? c.number : c.whole;
+            ASSERT_EQ(g.SetItem(1, column, c.value), expected ? 1 : -1)
+                << QStringView(column).toString().toStdString();
+            if (expected) {
+                EXPECT_EQ(g.getItem(1, column).toString(), QString::fromLatin1(expected));
+            }
+        }
+    }
+    // Whole numbers read back as whole numbers; GetItemNumber and the original value keep the fraction.
+    EXPECT_EQ(g.getItem(10, u"n").type(), rt::ValueType::LongLong);
+    EXPECT_EQ(g.GetItemNumber(2, u"n"), 12.7);
+    ASSERT_EQ(g.SetItem(2, u"n", rt::Value::fromLongLong(5)), 1);
+    EXPECT_EQ(g.GetItemDecimal(2, u"n", Buffer::Primary, true), rt::Decimal::parse(u"12.7"));
+    // Copies carry the fraction.
+    DataGrid other;
+    ASSERT_EQ(other.setDefinition(def), 1);
+    other.Reset();
+    ASSERT_EQ(g.RowsCopy(3, 3, Buffer::Primary, other, 0, Buffer::Primary), 1);
+    EXPECT_EQ(other.GetItemDecimal(1, u"n"), rt::Decimal::parse(u"-0.5"));
+}
+
+// Sort, Filter and Find on a column mixing whole numbers, fractions and nulls agree with the
+// order of the decimals themselves.
+TEST_F(NumberColumnTest, SortFilterAndFindFollowTheDecimalValues)
+{
+    std::vector<std::pair<std::optional<rt::Decimal>, qint64>> rows;
+    for (int r = 1; r <= g.RowCount(); ++r)
+        rows.emplace_back(g.GetItemDecimal(r, u"n"), g.getItem(r, u"id").intValue());
+    ASSERT_EQ(rows[5].first, rt::Decimal::parse(u"922337203685477580.5"));
+
+    for (const bool ascending : { true, false }) {
+        auto expected = rows;
+        std::stable_sort(expected.begin(), expected.end(), [ascending](const auto& a, const auto& b) {
+            if (!a.first || !b.first)
+                return ascending ? (!a.first && b.first) : (a.first && !b.first);
+            return ascending ? *a.first < *b.first : *b.first < *a.first;
+        });
+        std::vector<qint64> order;
+        for (const auto& e : expected)
+            order.push_back(e.second);
+        ASSERT_EQ(g.SetSort(ascending ? QStringLiteral("n A") : QStringLiteral("n D")), 1);
+        ASSERT_EQ(g.Sort(), 1);
+        EXPECT_EQ(ids(), order) << (ascending ? "ascending" : "descending");
+    }
+    ASSERT_EQ(g.SetSort(QStringLiteral("id A")), 1);
+
+    // Whole constants take the stored-integer comparison, fractional ones the decimal one.
+    const struct {
+        const char* op;
+        const char16_t* constant;
+    } filters[] = { { ">", u"12" }, { ">=", u"12" }, { "<", u"-1" }, { "<=", u"-0.5" }, { "=", u"12.7" },
+        { "<>", u"12" }, { "<", u"0" }, { ">", u"922337203685477580" }, { "<", u"-922337203685477580" },
+        { ">", u"0" }, { "=", u"3" } };
+    for (const auto& f : filters) {
+        const rt::Decimal k = *rt::Decimal::parse(f.constant);
+        const QString op = QString::fromLatin1(f.op);
+        std::vector<qint64> expected;
+        int first = 0;
+        for (const auto& [value, id] : rows) {
+            if (!value)
+                continue;
+            const auto c = *value <=> k;
+            const bool keep = op == u">" ? c > 0
+                : op == u">="            ? c >= 0
+                : op == u"<"             ? c < 0
+                : op == u"<="            ? c <= 0
+                : op == u"="             ? c == 0
+                                         : c != 0;
+            if (keep && !first)
+                first = int(id); // ids are the row numbers
+            if (keep)
+                expected.push_back(id);
+        }
+        const QString text = QStringLiteral("n %1 %2").arg(op, QStringView(f.constant).toString());
+        ASSERT_EQ(g.Sort(), 1); // back to id order: an emptied filter returns rows at the end
+        EXPECT_EQ(g.Find(text, 1, g.RowCount()), first) << text.toStdString();
+        ASSERT_EQ(g.SetFilter(text), 1) << text.toStdString();
+        ASSERT_EQ(g.Filter(), 1);
+        EXPECT_EQ(ids(), expected) << text.toStdString();
+        ASSERT_EQ(g.SetFilter(QString()), 1);
+        ASSERT_EQ(g.Filter(), 1);
+    }
+    ASSERT_EQ(g.Sort(), 1);
+    EXPECT_EQ(g.Find(QStringLiteral("n = 12.7"), 1, g.RowCount()), 2);
+    EXPECT_EQ(g.Find(QStringLiteral("n = 12.7"), 3, g.RowCount()), 9);
+}
+
 TEST_F(DataGridTest, DateTimesInDaylightSavingHoursAreKept)
 {
     const testsupport::ScopedTimeZone berlin("Europe/Berlin");

@@ -266,6 +266,24 @@ TEST_P(GridDatabaseTest, UpdateWritesDeletesInsertsAndUpdatesThenResets)
     EXPECT_EQ(stored(), (std::vector<qint64> { 1, 2, 3 }));
 }
 
+TEST_P(GridDatabaseTest, UpdateWithoutResetKeepsTheChangesUntilTheCallerCommitted)
+{
+    ASSERT_EQ(g.Retrieve({ rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) }), 3);
+    ASSERT_EQ(g.SetItem(1, u"name", rt::Value::fromString(QStringLiteral("Smyth"))), 1);
+    ASSERT_EQ(g.Update(false), 1);
+    // The commit did not go through (rolled back here): the change is still there to save again.
+    ASSERT_TRUE(t.rollback());
+    EXPECT_EQ(g.GetItemStatus(1, 0), Status::DataModified);
+    EXPECT_EQ(g.ModifiedCount(), 1);
+    ASSERT_EQ(g.Update(false), 1);
+    ASSERT_TRUE(t.commit());
+    g.resetUpdate();
+    EXPECT_EQ(g.ModifiedCount(), 0);
+    QVariant name;
+    ASSERT_TRUE(t.selectInto(QStringLiteral("SELECT name FROM probe WHERE id = 1"), {}, { &name }));
+    EXPECT_EQ(name.toString(), QStringLiteral("Smyth"));
+}
+
 TEST_P(GridDatabaseTest, UpdateStopsAtFirstFailureKeepingStatuses)
 {
     ASSERT_EQ(g.Retrieve({ rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) }), 3);
@@ -721,6 +739,75 @@ TEST_P(GridDatabaseTest, DateTimesInDaylightSavingHoursRoundTrip)
         ASSERT_TRUE(dt.has_value());
         EXPECT_EQ(dt->date(), c.date);
         EXPECT_EQ(dt->time(), c.time);
+    }
+}
+
+// "number" columns hold fractions from the database and write them back: a decimal column, a
+// floating one and a whole one, through Retrieve, SetItem and Update.
+TEST_P(GridDatabaseTest, NumberColumnsKeepFractionsThroughRetrieveAndUpdate)
+{
+    addDefinition(R"json({
+      "name": "t_measure",
+      "table": { "retrieve": "SELECT id, amount, ratio, units FROM measure ORDER BY id", "update": "measure" },
+      "objects": [
+        { "type": "column", "name": "id", "coltype": "number", "key": true, "update": true },
+        { "type": "column", "name": "amount", "coltype": "number", "update": true },
+        { "type": "column", "name": "ratio", "coltype": "number", "update": true },
+        { "type": "column", "name": "units", "coltype": "number", "update": true } ] })json");
+    for (const char* s : { "CREATE TABLE measure (id INTEGER PRIMARY KEY, amount NUMERIC(14,4), "
+                           "ratio DOUBLE PRECISION, units BIGINT)",
+             "INSERT INTO measure VALUES (1, 2.5, 0.25, 3)",
+             "INSERT INTO measure VALUES (2, NULL, NULL, 9007199254740993)" })
+        ASSERT_TRUE(t.execute(QString::fromUtf8(s))) << s << ": " << t.SQLErrText.toStdString();
+    ASSERT_TRUE(t.commit());
+    const auto dec = [](const char16_t* text) { return rt::Decimal::parse(text); };
+
+    DataGrid m;
+    ASSERT_EQ(m.setDataObject(QStringLiteral("t_measure")), 1);
+    m.SetTransObject(&t);
+    m.setEvents(&events);
+    ASSERT_EQ(m.Retrieve(), 2);
+    EXPECT_EQ(m.GetItemDecimal(1, u"amount"), dec(u"2.5"));
+    EXPECT_EQ(m.GetItemDecimal(1, u"ratio"), dec(u"0.25"));
+    EXPECT_EQ(m.getItem(1, u"units"), rt::Value::fromLongLong(3));
+    EXPECT_EQ(m.getItem(2, u"units"), rt::Value::fromLongLong(9007199254740993)); // past a double
+    EXPECT_TRUE(m.getItem(2, u"amount").isNull());
+
+    ASSERT_EQ(m.SetItem(1, u"amount", rt::Value::fromDouble(12.7)), 1);
+    ASSERT_EQ(m.SetItem(1, u"ratio", rt::Value::fromString(QStringLiteral("-0.125"))), 1);
+    const int added = m.InsertRow(0);
+    ASSERT_EQ(m.SetItem(added, u"id", rt::Value::fromLongLong(3)), 1);
+    ASSERT_EQ(m.SetItem(added, u"amount", rt::Value::fromDecimal(*dec(u"-1234.5678"))), 1);
+    ASSERT_EQ(m.SetItem(added, u"ratio", rt::Value::fromDouble(0.1)), 1);
+    ASSERT_EQ(m.Update(), 1) << (events.errors.empty() ? "" : events.errors[0].text.toStdString());
+    ASSERT_TRUE(t.commit());
+
+    QVariant n;
+    ASSERT_TRUE(
+        t.selectInto(QStringLiteral("SELECT COUNT(*) FROM measure WHERE (id = 1 AND amount = 12.7 AND "
+                                    "ratio = -0.125) OR (id = 3 AND amount = -1234.5678 AND ratio = 0.1)"),
+            {}, { &n }))
+        << t.SQLErrText.toStdString();
+    EXPECT_EQ(n.toInt(), 2);
+
+    DataGrid fresh;
+    ASSERT_EQ(fresh.setDataObject(QStringLiteral("t_measure")), 1);
+    fresh.SetTransObject(&t);
+    ASSERT_EQ(fresh.Retrieve(), 3);
+    EXPECT_EQ(fresh.GetItemDecimal(1, u"amount"), dec(u"12.7"));
+    EXPECT_EQ(fresh.GetItemDecimal(1, u"ratio"), dec(u"-0.125"));
+    EXPECT_EQ(fresh.GetItemDecimal(3, u"amount"), dec(u"-1234.5678"));
+    EXPECT_EQ(fresh.GetItemDecimal(3, u"ratio"), dec(u"0.1"));
+    ASSERT_EQ(fresh.SetFilter(QStringLiteral("amount > 2 and ratio < 0")), 1);
+    ASSERT_EQ(fresh.Filter(), 1);
+    EXPECT_EQ(ids(fresh), (std::vector<qint64> { 1 }));
+    ASSERT_EQ(fresh.SetFilter(QString()), 1);
+
+    // SQLite keeps a fraction written into a column declared INTEGER as it is: read whole, not cut.
+    if (GetParam() == Kind::Sqlite) {
+        ASSERT_TRUE(t.execute(QStringLiteral("UPDATE measure SET units = 2.5 WHERE id = 2")));
+        ASSERT_EQ(fresh.Retrieve(), 3);
+        EXPECT_EQ(fresh.GetItemDecimal(2, u"units"), dec(u"2.5"));
     }
 }
 

@@ -2,6 +2,7 @@
 // the in-place edit pipeline's result codes, and clicks with the row and object under the pointer.
 #include "platform/gridview/GridModel.h"
 #include "platform/gridview/GridView.h"
+#include "platform/object/Unattended.h"
 
 #include "platform/grid/Definition.h"
 #include "platform/object/MessageBox.h"
@@ -643,6 +644,7 @@ protected:
 
 private:
     QPointer<QWidget> m_covered;
+    const rt::TestPlaysUser m_playing; // the boxes wait for this user, offscreen too
 };
 
 // A window with the grid and a field beside it, so the focus can leave the grid within the window.
@@ -800,13 +802,19 @@ TEST_F(GridInputTest, ARefusedEntryKeepsTheFocusWhenAClickLeavesTheGrid)
     EXPECT_EQ(view->GetRow(), 7);
 }
 
-TEST_F(GridInputTest, OneClickOnTheHeaderIsOneClickedEvent)
+TEST_F(GridInputTest, OneClickOnTheHeaderIsOneClickedEventAndMovesNothing)
 {
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum()); // row 1 off the page
+    click(17, "due");
     view->log.clear();
     const int x = view->columnViewportPosition(1) + 5;
     QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
     EXPECT_EQ(
         view->log.filter(QStringLiteral("clicked")), QStringList { QStringLiteral("clicked 0 name_t") });
+    EXPECT_EQ(view->GetRow(), 17);
+    EXPECT_EQ(view->GetColumnName(), QStringLiteral("due"));
+    EXPECT_TRUE(view->log.filter(QStringLiteral("focuschanged")).isEmpty())
+        << view->log.join(u';').toStdString();
     auto* button = view->horizontalHeader()->findChild<QPushButton*>(QStringLiteral("cb_sort"));
     ASSERT_NE(button, nullptr);
     view->log.clear();

@@ -74,9 +74,11 @@ public:
     {
         log += "F";
         reason = r.message;
+        reasonId = r.id;
     }
     void CommandTimedOut(const KivOutCtlCommand&) override { log += "T"; }
     std::string log, reason;
+    unsigned reasonId = 0;
 };
 
 class Registers : public KivRegisterManagerApp {
@@ -365,6 +367,31 @@ TEST_F(KivManagerTest, CallbacksMayReenterTheStack)
     // second; the nested one sees the first still running, itself and the third it enqueued.
     EXPECT_EQ(r.liveInCallback, (std::vector<int> { 2, 3 }));
     EXPECT_EQ(g_liveCommands, 0);
+}
+
+// The port goes away: a command whose frame it will not take fails at once, and so does one running
+// when it went, at its next try, rather than waiting out its time-out; the failure says the port, not
+// the node, failed. A node's own refusal carries no such mark.
+TEST_F(KivManagerTest, APortThatGoesAwayFailsTheCommandAtOnce)
+{
+    Output out(manager);
+    ASSERT_TRUE(manager->AddApplicationLayer(&out));
+    out.Enqueue(std::make_unique<CountedPulse>(0x16000001));
+    g_transport->Reply(wire::Nak, { std::uint8_t(wire::NakReason::Jammed) });
+    EXPECT_EQ(out.log, "F");
+    EXPECT_EQ(out.reasonId, 0u);
+
+    out.Enqueue(std::make_unique<CountedPulse>(0x16000001)); // on its way when the port goes
+    g_transport->writable = false;
+    Advance(KivManager::TryWindowMs(18) + 10);
+    EXPECT_EQ(out.log, "FF");
+    EXPECT_EQ(out.reasonId, kReasonPortFailed);
+    EXPECT_EQ(out.reason, "The port did not take the frame.");
+    out.Enqueue(std::make_unique<CountedPulse>(0x16000001)); // the port takes nothing
+    EXPECT_EQ(out.log, "FFF");
+    EXPECT_EQ(out.reasonId, kReasonPortFailed);
+    EXPECT_TRUE(out.IsIdle());
+    manager->RemoveApplicationLayer(&out);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/object/InputBox.h"
 #include "platform/object/MessageBox.h"
+#include "platform/object/Unattended.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -63,6 +64,7 @@ void pressLater(const QString& buttonText)
 
 TEST(MessageBox, RealBoxAnswersTheIndexOfThePressedButton)
 {
+    const rt::TestPlaysUser user;
     pressLater("No");
     EXPECT_EQ(rt::MessageBox("Save", "Save changes?", rt::Icon::Question, rt::Buttons::YesNoCancel, 1), 2);
     pressLater("Cancel");
@@ -82,6 +84,7 @@ TEST(InputBox, ScriptAnswersCutToMaximumLength)
 
 TEST(InputBox, RealBoxLimitsTypingAndAnswersOnOkOnly)
 {
+    const rt::TestPlaysUser user;
     QTimer::singleShot(0, [] {
         QWidget* modal = QApplication::activeModalWidget();
         ASSERT_NE(modal, nullptr);
@@ -95,6 +98,35 @@ TEST(InputBox, RealBoxLimitsTypingAndAnswersOnOkOnly)
     EXPECT_EQ(rt::InputBox("T", "P", 4), QString("abcd"));
     pressLater("Cancel");
     EXPECT_EQ(rt::InputBox("T", "P", 4), std::nullopt);
+}
+
+// Offscreen, with no script and no test playing the user, nobody can answer a box: it is not
+// shown, it answers at once as Escape would (the last button of the set), and standard error
+// says what was asked and answered.
+TEST(MessageBox, NobodyToAnswerAnswersAtOnceAsEscape)
+{
+    ASSERT_TRUE(rt::isUnattended());
+    const struct {
+        rt::Buttons buttons;
+        int expected;
+        const char* answeredWith;
+    } cases[] = {
+        { rt::Buttons::OK, 1, "answered OK" },
+        { rt::Buttons::YesNo, 2, "answered No" },
+        { rt::Buttons::YesNoCancel, 3, "answered Cancel" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answeredWith);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(rt::MessageBox("Save", "Save changes?", rt::Icon::Question, c.buttons, 1), c.expected);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("\"Save\": Save changes?"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.answeredWith), std::string::npos) << said;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(rt::InputBox("Parser", "Enter a variable", 19), std::nullopt);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Enter a variable"), std::string::npos);
 }
 
 } // namespace

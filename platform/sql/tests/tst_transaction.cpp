@@ -11,9 +11,12 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QProcess>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using sql::Transaction;
 using sqltest::Kind;
@@ -637,6 +640,66 @@ TEST_P(TransactionTest, OracleTextsOfTheDataEngineRun)
 }
 
 SQLTEST_BACKENDS(TransactionTest);
+
+// A database file deleted or replaced while a workstation has it open: the next statement says
+// so as a lost connection naming the file, rather than going on in a file nobody will open again.
+// A deleted file is not made anew by the reconnect (that would be an empty database); a file put
+// in its place is what the reconnect opens.
+TEST(SqliteFile, DeletedOrReplacedWhileOpenIsALostConnection)
+{
+    for (const bool replaced : { false, true }) {
+        SCOPED_TRACE(replaced ? "replaced" : "deleted");
+        TestDatabase db(Kind::Sqlite);
+        ASSERT_TRUE(db.ok());
+        Transaction t;
+        db.configure(t);
+        ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
+        const QString path = t.Database;
+        QVariant now;
+        ASSERT_TRUE(t.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, { &now }));
+        if (replaced) {
+            // Another file with a row of its own takes the database's place.
+            const QString other = path + QStringLiteral(".restored");
+            ASSERT_TRUE(QFile::copy(path, other));
+            Transaction restore;
+            restore.DBMS = QStringLiteral("SQLite");
+            restore.Database = other;
+            ASSERT_TRUE(restore.connect()) << restore.SQLErrText.toStdString();
+            ASSERT_TRUE(restore.execute(QStringLiteral("INSERT INTO errorlog (errorlogkey, errordate, "
+                                                       "errorcodeparm) VALUES (777, SYSDATE, 'restored')")));
+            ASSERT_TRUE(restore.commit());
+            ASSERT_TRUE(restore.disconnect());
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        } else {
+            ASSERT_TRUE(QFile::remove(path));
+        }
+
+        EXPECT_FALSE(t.execute(QStringLiteral(
+            "INSERT INTO errorlog (errorlogkey, errordate, errorcodeparm) VALUES (778, SYSDATE, 'lost')")));
+        EXPECT_EQ(t.SQLCode, -1);
+        EXPECT_EQ(t.SQLDBCode, 3113);
+        EXPECT_TRUE(t.SQLErrText.contains(path)) << t.SQLErrText.toStdString();
+        EXPECT_TRUE(t.SQLErrText.contains(replaced ? QStringLiteral("replaced") : QStringLiteral("deleted")))
+            << t.SQLErrText.toStdString();
+        EXPECT_FALSE(t.isConnected());
+        EXPECT_FALSE(t.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, { &now }));
+        EXPECT_FALSE(t.commit());
+
+        t.disconnect();
+        if (replaced) {
+            ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
+            QVariant n;
+            ASSERT_TRUE(t.selectInto(
+                QStringLiteral("SELECT COUNT(*) FROM errorlog WHERE errorlogkey = 777"), {}, { &n }));
+            EXPECT_EQ(n.toInt(), 1);
+        } else {
+            EXPECT_FALSE(t.connect());
+            EXPECT_EQ(t.SQLDBCode, 12541);
+            EXPECT_TRUE(t.SQLErrText.contains(QStringLiteral("gone"))) << t.SQLErrText.toStdString();
+            EXPECT_FALSE(QFile::exists(path));
+        }
+    }
+}
 
 // Two processes writing one SQLite file at once: both finish (the busy time-out waits for the
 // other writer) and every row is there.

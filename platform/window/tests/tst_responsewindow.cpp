@@ -1,6 +1,7 @@
 #include "platform/object/Events.h"
 #include "platform/object/Message.h"
 #include "platform/object/MessageBox.h"
+#include "platform/object/Unattended.h"
 #include "platform/window/ButtonControls.h"
 #include "platform/window/ResponseWindow.h"
 #include "platform/window/TextControls.h"
@@ -130,6 +131,8 @@ protected:
         rt::discardPostedEvents();
         rt::Message().StringParm = "untouched";
     }
+    // The tests play the user themselves (whenShown), through real button clicks and keys.
+    const rt::TestPlaysUser m_user;
 };
 
 TEST_F(ResponseWindowTest, RoundTripThroughEachWayOfClosing)
@@ -277,6 +280,40 @@ TEST_F(ResponseWindowTest, ScriptedUserAnswersTheDialogOnceItIsUp)
         EXPECT_TRUE(g_log.contains("ue_cancel"));
     }
     EXPECT_EQ(script.opened(), QStringList({ "wr_sample", "wr_sample", "wr_sample" }));
+}
+
+// Offscreen, with no script and no test playing the user, a dialog that would wait for an answer
+// does not: a dialog without an answer of its own for that case is closed through its close box
+// (so it answers as Cancel does) and standard error names it; one that has its own answer gives
+// it.
+TEST(ResponseWindowNobody, DialogNobodyCanAnswerDoesNotWait)
+{
+    class wr_sure : public wr_sample {
+    public:
+        void answerForNobody() override { cb_ok->click(); }
+    };
+    const struct {
+        const char* what;
+        std::function<wr_sample*()> make;
+        const char* answer;
+        bool said;
+    } cases[] = {
+        { "closed unanswered", [] { return new wr_sample; }, "0", true },
+        { "its own answer", [] { return new wr_sure; }, "param in", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_log.clear();
+        g_shows = 0;
+        testing::internal::CaptureStderr();
+        QPointer<wr_sample> dialog(c.make());
+        EXPECT_EQ(rt::OpenWithParm(dialog, QStringLiteral("param in")), 1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rt::Message().StringParm, c.answer);
+        EXPECT_TRUE(dialog.isNull());
+        EXPECT_EQ(g_shows, 0);
+        EXPECT_EQ(said.find("\"Sample\" (wr_sample") != std::string::npos, c.said) << said;
+    }
 }
 
 TEST_F(ResponseWindowTest, NoWindowIsAnError)

@@ -1,9 +1,12 @@
-// Starts tools/cabsim on a pseudo-terminal for an end-to-end test and stops it again.
+// Starts tools/cabsim on a pseudo-terminal for an end-to-end test and stops it again; in between a test
+// can make the line fall silent and speak again, or kill the cabinet outright.
 #pragma once
 
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <signal.h>
 
 class CabsimProcess {
 public:
@@ -27,6 +30,16 @@ public:
         }
         return false;
     }
+    // The line falls silent (SIGUSR1) or speaks again (SIGUSR2); true once the cabinet says it holds.
+    bool Silence() { return Signal(SIGUSR1, QStringLiteral("cabsim: silent")); }
+    bool Speak() { return Signal(SIGUSR2, QStringLiteral("cabsim: speaking")); }
+    // The cabinet dies at once, without closing anything itself (SIGKILL).
+    bool Kill()
+    {
+        process.kill();
+        return process.waitForFinished(5000);
+    }
+
     ~CabsimProcess()
     {
         if (process.state() != QProcess::NotRunning) {
@@ -38,4 +51,17 @@ public:
     }
     QString path;
     QProcess process;
+
+private:
+    bool Signal(int signal, const QString& announcement)
+    {
+        if (process.state() != QProcess::Running || ::kill(pid_t(process.processId()), signal) != 0)
+            return false;
+        while (process.canReadLine() || process.waitForReadyRead(5000)) {
+            while (process.canReadLine())
+                if (QString::fromLocal8Bit(process.readLine()).trimmed() == announcement)
+                    return true;
+        }
+        return false;
+    }
 };

@@ -162,4 +162,33 @@ INSTANTIATE_TEST_SUITE_P(Line, CabsimBus,
         return std::string(param.index == 0 ? "Clean" : param.index == 1 ? "Faulty" : "FaultyAndSlow");
     });
 
+// A silenced line answers nothing, not even the nodes it had answered a moment before; once it
+// speaks again the same commands complete.
+TEST(CabsimLine, FallsSilentAndSpeaksAgain)
+{
+    CabsimProcess sim;
+    ASSERT_TRUE(sim.Start({ "--nodes", "16000001", "--baud", "0" }));
+    const std::string device = sim.path.toStdString();
+    KivManager::SetPortResolver([device](int port) { return port == 3 ? device : std::string(); });
+    std::shared_ptr<KivManager> owner = KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 3);
+    Output out(owner.get());
+    ASSERT_TRUE(owner->AddApplicationLayer(&out));
+    auto pulse = [&] {
+        out.Enqueue(std::make_unique<Pulse>(0x16000001, 1, 1500));
+        return waitFor([&] { return out.IsIdle(); }, 10000);
+    };
+    ASSERT_TRUE(pulse());
+    EXPECT_EQ(out.completed, 1);
+    ASSERT_TRUE(sim.Silence());
+    ASSERT_TRUE(pulse());
+    EXPECT_EQ(out.timedOut, 1);
+    ASSERT_TRUE(sim.Speak());
+    ASSERT_TRUE(pulse());
+    EXPECT_EQ(out.completed, 2);
+    EXPECT_EQ(out.failed, 0);
+    owner->RemoveApplicationLayer(&out);
+    owner.reset();
+    KivManager::SetPortResolver({});
+}
+
 } // namespace

@@ -1,0 +1,211 @@
+// The scanner interface window as the inventory example's user reaches it: logged in, Data >
+// Scanner Interface clicked in the frame's menu opens it on the port of the workstation's scanner
+// settings, which the registry's port mapping sends to a pseudo-terminal playing the scanner. Each
+// scan written to the line comes back resolved in the window's list and is handed to the window
+// registered for scans.
+#include "examples/inventory/InventorySetup.h"
+#include "examples/inventory/m_inventory.h"
+#include "examples/inventory/w_inventory_frame.h"
+
+#include "ancestor/scanner/scanner_globals.h"
+#include "ancestor/scanner/w_scanner_interface.h"
+#include "util/f_set_registry_setting.h"
+#include "util/globals.h"
+#include "util/windows/LoginPanel.h"
+
+#include "platform/object/Events.h"
+#include "platform/object/MessageBox.h"
+#include "platform/registry/Registry.h"
+#include "platform/serial/PortMapping.h"
+#include "platform/window/WindowOpen.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// A window of the application that takes every scan, as a receiving window registers itself.
+class ScanReceiver : public QObject {
+    Q_OBJECT
+public:
+    int scans = 0;
+    Q_INVOKABLE void ue_barcode_scanned() { ++scans; }
+};
+
+class InventoryScanner : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QString error;
+        ASSERT_TRUE(prepareInventory(m_dir.path(), InventoryDatabase::sqliteIn(m_dir.path()), error))
+            << error.toStdString();
+        m_frame = std::make_unique<w_inventory_frame>();
+        rt::Open(m_frame.get());
+        ASSERT_EQ(m_frame->ii_status, 1);
+        rt::ScriptedResponseWindows login { [](rt::Window* w) {
+            auto* panel = dynamic_cast<LoginPanel*>(w);
+            ASSERT_NE(panel, nullptr);
+            panel->sle_userid->setText(QStringLiteral("pharmacist"));
+            panel->sle_password->setText(QStringLiteral("Shelf-2026"));
+            rt::trigger_event(panel->cb_ok, "clicked");
+        } };
+        rt::processPostedEvents();
+        ASSERT_TRUE(m_frame->sessionStarted());
+    }
+
+    void TearDown() override
+    {
+        if (g_scanner_window)
+            rt::Close(g_scanner_window.data());
+        g_scanner_window.clear();
+        if (m_frame)
+            rt::discardPostedEvents(m_frame.get());
+        m_frame.reset();
+        rt::discardPostedEvents();
+        sqlca.disconnect();
+        qunsetenv("QUORVANTA_REGISTRY");
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+
+    // The workstation's scanner on COM7, which the port mapping sends to `device`.
+    static void scannerOn(const QString& device)
+    {
+        ASSERT_EQ(registry::Registry::Machine().writeString(
+                      serial::kSerialPortsKey, QStringLiteral("COM7"), device),
+            registry::Status::Ok);
+        f_set_registry_setting(QStringLiteral("system"), QStringLiteral("scannerport"),
+            QStringLiteral("string"), QStringLiteral("7;9600;8;1;;"), 0);
+    }
+
+    // A pseudo-terminal that plays the scanner; answers the device its other side is.
+    QString scannerLine()
+    {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        EXPECT_GE(m_master, 0);
+        EXPECT_EQ(::grantpt(m_master), 0);
+        EXPECT_EQ(::unlockpt(m_master), 0);
+        return QString::fromLocal8Bit(::ptsname(m_master));
+    }
+
+    // Clicks Data > Scanner Interface in the frame's menu bar, as the user does.
+    void chooseScannerInterface()
+    {
+        QMenu* data = nullptr;
+        for (QAction* top : m_frame->menuBar()->actions())
+            if (top->objectName() == u"m_data" && top->isVisible() && top->isEnabled())
+                data = top->menu();
+        ASSERT_NE(data, nullptr) << "no Data menu while logged in";
+        QAction* item = nullptr;
+        for (QAction* a : data->actions())
+            if (a->objectName() == u"m_scanner")
+                item = a;
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled() && item->isVisible());
+        data->popup(m_frame->mapToGlobal(QPoint(0, 0)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(data));
+        QTest::mouseClick(data, Qt::LeftButton, {}, data->actionGeometry(item).center());
+        rt::processPostedEvents();
+    }
+
+    // The frame's open sheets of the scanner window's class.
+    int scannerSheets() const
+    {
+        int n = 0;
+        for (QMdiSubWindow* sub : m_frame->findChild<QMdiArea*>()->subWindowList())
+            n += qobject_cast<w_scanner_interface*>(sub->widget()) != nullptr;
+        return n;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<w_inventory_frame> m_frame;
+    int m_master = -1;
+};
+
+TEST_F(InventoryScanner, TheDataMenuOpensTheScannerWindowWhoseScansAreResolvedAndDelivered)
+{
+    scannerOn(scannerLine());
+    chooseScannerInterface();
+    auto* window = qobject_cast<w_scanner_interface*>(g_scanner_window.data());
+    ASSERT_NE(window, nullptr);
+    EXPECT_GT(window->uo_scan->il_open_result, 0);
+    EXPECT_EQ(window->windowStateProperty(), rt::WindowState::Normal) << "shown, not left minimized";
+    EXPECT_TRUE(rt::isTrue(g_scanner_in_use));
+    chooseScannerInterface(); // again: the same window comes to the front
+    EXPECT_EQ(g_scanner_window.data(), window);
+    EXPECT_EQ(scannerSheets(), 1);
+
+    ScanReceiver receiver;
+    window->uo_scan->wf_register_window_for_scanning(
+        &receiver, QStringLiteral("Receiver"), QStringLiteral("SOLERECEIVER;response"));
+    struct Case {
+        const char* name;
+        QByteArray bytes; // as the scanner sends them
+        QString listed; // as the list shows what was scanned
+        QString ndc;
+        qint32 supply, lot;
+        QString result;
+    };
+    const Case cases[] = {
+        // GTIN of NDC 0409189001 (supply 2), lot 2511C (lot 6) ended by a group separator, expiry.
+        { "good",
+            QByteArray("\x02]C10100304091890015102511C\x1d"
+                       "17280131\r\n"),
+            "0100304091890015102511C<GS>17280131", "0409189001", 2, 6, "Supply and lot found" },
+        { "unknown product", QByteArray("\x02]C1010031234567890610ZZ9\r\n"), "010031234567890610ZZ9",
+            "1234567890", 0, 0, "Unknown product: NDC not on file" },
+        { "not a supply barcode", QByteArray("HELLO-42\r"), "HELLO-42", "", 0, 0, "Not a supply barcode" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = receiver.scans;
+        ASSERT_EQ(::write(m_master, c.bytes.constData(), size_t(c.bytes.size())), c.bytes.size());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.scans > before; }, 10000)) << "not delivered";
+        EXPECT_EQ(receiver.scans, before + 1);
+        EXPECT_EQ(window->is_ndc, c.ndc);
+        EXPECT_EQ(window->il_ravelbay_supplykey, c.supply);
+        EXPECT_EQ(window->il_lotkey.value_or(0), c.lot);
+        // The newest scan heads the window's list with what it came to.
+        const grid::DataGrid& list = window->dw_anc->engine();
+        EXPECT_EQ(list.GetItemString(1, u"scanned").value_or(QString()), c.listed);
+        EXPECT_EQ(list.GetItemString(1, u"outcome").value_or(QString()), c.result);
+        EXPECT_EQ(list.GetItemString(1, u"ndc").value_or(QString()), c.ndc);
+        EXPECT_EQ(list.GetItemNumber(1, u"supplykey").value_or(0), c.supply);
+    }
+    EXPECT_EQ(window->dw_anc->engine().RowCount(), 3);
+    EXPECT_EQ(window->dw_anc->engine().ModifiedCount(), 0) << "the list leaves nothing to save";
+}
+
+TEST_F(InventoryScanner, APortThatDoesNotOpenIsReportedAndLeavesNoWindow)
+{
+    scannerOn(m_dir.filePath(QStringLiteral("no-such-scanner")));
+    rt::ScriptedMessageBoxes boxes { 1 };
+    chooseScannerInterface();
+    ASSERT_EQ(boxes.asked().size(), 1);
+    EXPECT_EQ(boxes.asked().at(0).text,
+        QStringLiteral("The scanner on COM7 (%1) could not be opened, so no scan can be read. The scanner's "
+                       "port is set in the workstation's scanner settings.")
+            .arg(m_dir.filePath(QStringLiteral("no-such-scanner"))));
+    EXPECT_TRUE(g_scanner_window.isNull());
+    EXPECT_EQ(scannerSheets(), 0);
+}
+
+} // namespace
+
+#include "tst_inventory_scanner.moc"

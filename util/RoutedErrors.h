@@ -1,0 +1,54 @@
+#pragma once
+// RoutedErrors: what the error router (f_error_handler) keeps between reports.
+//
+// One user action, one window per error. A report that repeats one already shown in the same
+// action (same kind, message, script, database code and database text, or for the other kinds the
+// same error text and number) opens no second window and is answered as the first one was. An
+// action lasts until control returns to an event loop: each report queues the end of the action
+// behind it, and that end waits while an error window is up (a window's own loop is not the
+// action's end), so the same error met again and again by one click, one start-up step or one
+// log-out is shown once.
+//
+// Errors met while another is being reported are logged, not shown: the connection check's log
+// entry and the report's own log entry cannot take their error-log keys either when the database
+// refuses writing, and the user is already being told of the first error.
+//
+// The count of reports and the last one let a caller tell that a database error was reported
+// during a step of its own (the frame's notice before it closes, the offscreen flow).
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+class RoutedErrors {
+public:
+    struct Report {
+        QString identity; // what makes two reports the same error
+        QString summary; // message, database code and text in one line
+        QDateTime when;
+    };
+
+    // While alive, a report is in progress: a report started meanwhile is a nested one.
+    class Reporting {
+    public:
+        Reporting();
+        ~Reporting();
+        Reporting(const Reporting&) = delete;
+        Reporting& operator=(const Reporting&) = delete;
+    };
+    static bool reportInProgress();
+
+    // Counts the report; one that is not nested becomes the last one (a nested one is a
+    // consequence of the error being reported, not what the user is told of).
+    static void counted(const Report& report, bool nested);
+    static int count();
+    static std::optional<Report> last();
+
+    // The answer the same error got earlier in this action, if it was shown.
+    static std::optional<QString> answerInThisAction(const QString& identity);
+    // Remembers the answer for this action and queues the action's end.
+    static void answered(const QString& identity, const QString& answer);
+    // Ends the action now (the queued end calls it; tests that stand for separate actions too).
+    static void endAction();
+};
