@@ -299,7 +299,11 @@ bool PostgresBackend::open(const ConnectSettings& settings, DbStatus& status)
     }
     m_lost = false;
     m_inTransaction = false;
-    m_readOnlySession = false;
+    // The server reports the session's default (PostgreSQL 14 on): a login or database configured
+    // read-only stays so, and its changes are refused as the administrator asked.
+    const char* readOnly = PQparameterStatus(m_conn, "default_transaction_read_only");
+    m_configuredReadOnly = readOnly && qstrcmp(readOnly, "on") == 0;
+    m_readOnlySession = m_configuredReadOnly;
     m_zone.clear();
     return true;
 }
@@ -394,7 +398,7 @@ PGresult* PostgresBackend::execParams(const QString& text, const QVariantList& v
 
 bool PostgresBackend::readOnlySession(bool on, DbStatus& status)
 {
-    if (m_readOnlySession == on)
+    if (m_readOnlySession == on || m_configuredReadOnly)
         return true;
     if (!simple(on ? "SET default_transaction_read_only = on" : "SET default_transaction_read_only = off",
             status))
@@ -409,7 +413,7 @@ bool PostgresBackend::beginForChange(DbStatus& status)
         return true;
     // A read-only transaction of the streams' own cannot take a change: their rows are read and
     // it ends first.
-    if (!beforeStatement(status) || !simple("BEGIN READ WRITE", status))
+    if (!beforeStatement(status) || !simple(m_configuredReadOnly ? "BEGIN" : "BEGIN READ WRITE", status))
         return false;
     m_inTransaction = true;
     return true;

@@ -11,7 +11,8 @@
 //   server's to say: outside the transaction the session is read-only, so a query that would
 //   write (a function that changes rows, a row lock, nextval) is refused there and runs again
 //   inside the transaction, never committed on its own; so do procedures. Statements whose first
-//   word is not that of a query, and key reads, go into the transaction at once.
+//   word is not that of a query, and key reads, go into the transaction at once. A session that
+//   its login or database makes read-only stays so: its changes are refused.
 // - Inside the transaction each statement runs inside a savepoint, so a failed statement is undone
 //   alone and the transaction goes on (PostgreSQL would otherwise refuse every later statement
 //   until ROLLBACK).
@@ -117,6 +118,7 @@ private:
     bool m_autoCommit = false;
     bool m_inTransaction = false; // the transaction that takes the changes is open
     bool m_readOnlySession = false;
+    bool m_configuredReadOnly = false; // the login or database is read-only by its own settings
     bool m_lost = false;
     QByteArray m_zone;
     std::vector<PgStream*> m_streams;
