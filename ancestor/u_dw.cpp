@@ -245,11 +245,15 @@ qint32 u_dw::dberror(
 
 GridEventInt u_dw::retrieveStart()
 {
-    return retrievestart();
+    const qint32 answer = retrievestart();
+    if (answer != 1)
+        m_retrieve = Retrieve::Running;
+    return answer;
 }
 
 GridEventInt u_dw::retrieveEnd(GridEventInt rows)
 {
+    m_retrieve = Retrieve::Done;
     retrieveend(qint32(rows));
     return 0;
 }
@@ -270,7 +274,14 @@ GridEventInt u_dw::dbError(
 {
     // The engine may hand over its transaction's own fields, which the rollback clears: the event
     // keeps copies.
-    return dberror(qint32(code), QString(text), QString(statement), buffer, row);
+    const bool retrieving = m_retrieve == Retrieve::Running;
+    if (retrieving)
+        m_retrieve = Retrieve::Failed;
+    const qint32 answer = dberror(qint32(code), QString(text), QString(statement), buffer, row);
+    // Told after the report, whose error window may have changed the status line meanwhile.
+    if (retrieving)
+        showFrameMicrohelp(QStringLiteral("Retrieving ") + is_description + QStringLiteral(" failed."));
+    return answer;
 }
 
 // --- grid control functions --------------------------------------------------------------------

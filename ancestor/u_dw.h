@@ -63,6 +63,9 @@
 //
 // Database errors (dberror): DbErrorReport.h, on the transaction the grid is bound to; then the
 // grid takes the focus and scrolls to the reported row. Answers 1 (the engine shows no box).
+// A retrieve that fails is told on the frame's status line ("Retrieving " + is_description +
+// " failed.") and leaves retrieveFailed() TRUE until a retrieve ends well: whatever rows the grid
+// still shows are not what the database holds now, and the window says so.
 //
 // Helper objects: uf_set_filter_helper / uf_set_sort_helper / uf_set_toggle_helper with TRUE
 // create a new helper (an earlier one is destroyed), with FALSE or null only switch off;
@@ -195,6 +198,9 @@ public:
     int SetItem(int row, const QString& column, const rt::Value& value);
     int SetItemStatus(int row, const QString& column, grid::Status status);
 
+    // The last retrieve failed: the rows shown (if any) are not current.
+    bool retrieveFailed() const { return m_retrieve == Retrieve::Failed; }
+
 private:
     // grid::DataGridEvents: the engine's database events become the grid's events.
     GridEventInt retrieveStart() override;
@@ -218,4 +224,6 @@ private:
     bool m_captureCurrent = false;
     // clicked is passing a press on to buttonclicked (its toggle step is done).
     bool m_pressFromClick = false;
+    enum class Retrieve { None, Running, Done, Failed };
+    Retrieve m_retrieve = Retrieve::None;
 };

@@ -64,6 +64,14 @@ void u_dw_sheet::ue_help_key()
     rt::trigger_event(m_sheet, "ue_help");
 }
 
+qint32 u_dw_sheet::dberror(
+    qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, grid::Buffer buffer, qint32 row)
+{
+    const qint32 answer = u_dw::dberror(sqldbcode, sqlerrtext, sqlsyntax, buffer, row);
+    g_window_title = m_sheet->is_title;
+    return answer;
+}
+
 qint32 u_dw_sheet::rbuttondown(qint32, qint32, qint32, const QString&)
 {
     if (!rt::isFalse(m_sheet->ib_right_click_menu))
@@ -443,7 +451,8 @@ qint16 w_sheet_anc::wf_load_saved_criteria()
 
 qint16 w_sheet_anc::wf_show_row_count()
 {
-    SetTitle(rowCountTitle(is_title, dw_anc->engine().RowCount(), dw_anc->engine().FilteredCount()));
+    SetTitle(rowCountTitle(
+        is_title, dw_anc->engine().RowCount(), dw_anc->engine().FilteredCount(), dw_anc->retrieveFailed()));
     return 1;
 }
 

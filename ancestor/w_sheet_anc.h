@@ -22,6 +22,9 @@
 // stays). The close releases the grid's helpers, saves the placement that changed
 // (ancestor/sheet/SheetPlacement.h) and posts "ue_sheet_closed" to g_frame.
 //
+// wf_show_row_count puts the row count into the title (ancestor/sheet/SheetCriteria.h); after a
+// retrieve of dw_anc that failed the title also says that the rows shown are not current.
+//
 // The filter, sort and find dialogs are opened by class name ("wr_filter", "wr_sort",
 // "wr_find") with dw_anc as their parameter; a class that is not there is logged once
 // (MissingObjectLog) and the step answers 0. The popup menu is the application's class
@@ -48,12 +51,17 @@ class MenuItem;
 
 class w_sheet_anc;
 
-// dw_anc's class: F1 asks the sheet for help, a right click offers the sheet's popup menu.
+// dw_anc's class: F1 asks the sheet for help, a right click offers the sheet's popup menu. The
+// error window that reports the grid's own database error is no other window the user went to:
+// coming back from it does not auto-refresh the sheet (a refresh failing while the server is away
+// would report again each time the user answered, and a failed save would lose its rows).
 class u_dw_sheet : public u_dw {
     Q_OBJECT
 public:
     explicit u_dw_sheet(w_sheet_anc* sheet);
     void ue_help_key() override;
+    qint32 dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, grid::Buffer buffer,
+        qint32 row) override;
     Q_INVOKABLE virtual qint32 rbuttondown(qint32 xpos, qint32 ypos, qint32 row, const QString& dwo);
 
 private:

@@ -2,7 +2,9 @@
 #
 #   rt_add_library(name [STATIC] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 #   rt_add_program(name SOURCES ... LIBS ...)
-#   rt_add_test(name SOURCES ... LIBS ... [LABELS ...] [ENV VAR=VALUE ...])
+#   rt_add_test(name SOURCES ... LIBS ... [LABELS ...] [ENV VAR=VALUE ...] [OWN_PG_CLUSTER])
+#     OWN_PG_CLUSTER: the test runs on a throwaway PostgreSQL cluster of its own, which it may stop
+#     and start (testsupport/PgClusterOutage.h) without disturbing the tests beside it.
 #   rt_add_benchmark(name SOURCES ... LIBS ...)
 #   rt_add_fuzzer(name SOURCES ... LIBS ...)
 
@@ -53,7 +55,7 @@ function(rt_add_test name)
   if(NOT RT_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(A "OWN_PG_CLUSTER" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
   # Window tests name rt_test_main_gui in LIBS; every other test gets the core entry point.
@@ -63,7 +65,11 @@ function(rt_add_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   rt_set_warnings(${name})
   rt_automoc_only_if_needed(${name})
-  add_test(NAME ${name} COMMAND ${name})
+  if(A_OWN_PG_CLUSTER)
+    add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/pg-cluster.sh run $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()

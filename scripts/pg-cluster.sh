@@ -7,6 +7,9 @@
 #   pg-cluster.sh stop STATE_DIR    stop that server and remove its folder and STATE_DIR/env
 #   pg-cluster.sh restart STATE_DIR kill that server at once (as a crash would) and start it again
 #                                   on the same port and folder (the load test's --restart)
+#   pg-cluster.sh down STATE_DIR    shut that server down (its sessions end, as when an administrator
+#                                   stops it) and keep its folder, so that "up" can start it again
+#   pg-cluster.sh up STATE_DIR      start it again on the same port and folder
 #   pg-cluster.sh run COMMAND...    start, run COMMAND with the RT_PG_* settings exported (and
 #                                   RT_PG_ENV naming the env file), stop
 #
@@ -24,6 +27,13 @@ as_owner() {
   else
     "$@"
   fi
+}
+
+# Starts the server of the cluster in folder $1 on port $2, waiting at most $3 seconds.
+start_server() {
+  as_owner "$PG_BIN/pg_ctl" -D "$1/data" -l "$1/server.log" -w -t "$3" \
+    -o "-c listen_addresses=127.0.0.1 -p $2 -c unix_socket_directories=$1 -c fsync=off" \
+    start >/dev/null 2>&1
 }
 
 start() {
@@ -56,9 +66,7 @@ start() {
     if command -v ss >/dev/null && ss -ltn "sport = :$port" | grep -q LISTEN; then
       continue
     fi
-    if as_owner "$PG_BIN/pg_ctl" -D "$root/data" -l "$root/server.log" -w -t 30 \
-        -o "-c listen_addresses=127.0.0.1 -p $port -c unix_socket_directories=$root -c fsync=off" \
-        start >/dev/null 2>&1; then
+    if start_server "$root" "$port" 30; then
       started=1
       break
     fi
@@ -97,15 +105,37 @@ stop() {
   echo "pg-cluster: stopped"
 }
 
-restart() {
-  local state=$1
-  [ -f "$state/env" ] || { echo "pg-cluster: no server in $state" >&2; return 1; }
+# The data folder of the server in state folder $1, checked to be one this script made.
+datadir_of() {
+  [ -f "$1/env" ] || { echo "pg-cluster: no server in $1" >&2; return 1; }
   local datadir
-  datadir=$(sed -n 's/^RT_PG_DATADIR=//p' "$state/env")
+  datadir=$(sed -n 's/^RT_PG_DATADIR=//p' "$1/env")
   case "$datadir" in
-    /tmp/rt-pg.*/data) ;;
+    /tmp/rt-pg.*/data) echo "$datadir" ;;
     *) echo "pg-cluster: unexpected data folder '$datadir'" >&2; return 1 ;;
   esac
+}
+
+down() {
+  local datadir
+  datadir=$(datadir_of "$1")
+  as_owner "$PG_BIN/pg_ctl" -D "$datadir" -m fast -w -t 60 stop >/dev/null
+}
+
+up() {
+  local datadir port
+  datadir=$(datadir_of "$1")
+  port=$(sed -n 's/^RT_PG_PORT=//p' "$1/env")
+  if ! start_server "$(dirname "$datadir")" "$port" 60; then
+    echo "pg-cluster: the server did not start again" >&2
+    tail -n 20 "$(dirname "$datadir")/server.log" >&2 || true
+    return 1
+  fi
+}
+
+restart() {
+  local datadir
+  datadir=$(datadir_of "$1")
   # "restart" starts the server with the options of its last start (postmaster.opts).
   as_owner "$PG_BIN/pg_ctl" -D "$datadir" -l "$(dirname "$datadir")/server.log" -m immediate -w -t 60 \
     restart >/dev/null
@@ -113,6 +143,8 @@ restart() {
 
 case "${1:-}" in
   restart) restart "${2:?state folder}" ;;
+  down) down "${2:?state folder}" ;;
+  up) up "${2:?state folder}" ;;
   start) start "${2:?state folder}" ;;
   stop) stop "${2:?state folder}" ;;
   run)
@@ -130,7 +162,8 @@ case "${1:-}" in
     "$@"
     ;;
   *)
-    echo "usage: $0 start STATE_DIR | stop STATE_DIR | restart STATE_DIR | run COMMAND..." >&2
+    echo "usage: $0 start STATE_DIR | stop STATE_DIR | restart STATE_DIR | down STATE_DIR | up STATE_DIR |" \
+      "run COMMAND..." >&2
     exit 2
     ;;
 esac

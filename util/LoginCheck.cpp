@@ -1,6 +1,8 @@
 #include "util/LoginCheck.h"
 
+#include "util/LoginThrottle.h"
 #include "util/PasswordForms.h"
+#include "util/f_check_database_connection.h"
 #include "util/f_check_user_dept.h"
 #include "util/f_getsystemdate.h"
 #include "util/f_handle_v8_password_changes.h"
@@ -24,8 +26,9 @@ struct LoginUser {
     QDateTime changed; // the last password change; invalid when none is recorded
 };
 
-// The one user the id names; nullopt for none, several or a failed read.
-std::optional<LoginUser> findUser(const QString& userId)
+// The one user the id names; nullopt for none or several, or when the read failed (`failed`
+// TRUE: reported, and the login cannot be checked).
+std::optional<LoginUser> findUser(const QString& userId, bool& failed)
 {
     auto rows = sqlca.retrieve(QStringLiteral("SELECT userkey, userstatus, pwchangedate FROM users WHERE "
                                               "usercardnumber = ? OR upper(username) = upper(?)"),
@@ -38,7 +41,8 @@ std::optional<LoginUser> findUser(const QString& userId)
         found = LoginUser { rows->value(0).toInt(), rows->isNull(1) ? QString() : rows->value(1).toString(),
             rows->isNull(2) ? QDateTime() : rows->value(2).toDateTime() };
     }
-    return count == 1 ? found : std::nullopt;
+    failed = !rows || rows->failed();
+    return count == 1 && !failed ? found : std::nullopt;
 }
 
 struct ActiveRow {
@@ -46,14 +50,17 @@ struct ActiveRow {
     bool reset = false;
 };
 
-std::optional<ActiveRow> activeRow(qint32 userKey)
+std::optional<ActiveRow> activeRow(qint32 userKey, bool& failed)
 {
     auto rows = sqlca.retrieve(QStringLiteral("SELECT mspw, dash, version, resetpw FROM uservalidation WHERE "
                                               "userkey = ? AND status = 'A' ORDER BY creationdate DESC"),
         { userKey });
     f_sqlerror(sqlca, QStringLiteral("Error Selecting from UserValidation table."), kScript);
-    if (!rows || !rows->next())
+    failed = !rows;
+    if (!rows || !rows->next()) {
+        failed = failed || rows->failed();
         return std::nullopt;
+    }
     const auto text = [&](int i) {
         return rows->isNull(i) ? rt::Nullable<QString>() : rt::Nullable<QString>(rows->value(i).toString());
     };
@@ -87,22 +94,47 @@ LoginResult checkLogin(
         result.message = QStringLiteral("Please enter your password.");
         return result;
     }
+    LoginThrottle throttle;
+    if (const int wait = throttle.secondsToWait(); wait > 0) {
+        result.outcome = LoginResult::Outcome::NotChecked;
+        result.message = LoginThrottle::waitMessage(wait);
+        return result;
+    }
+    const auto notChecked = [&] {
+        result.outcome = LoginResult::Outcome::NotChecked;
+        result.message = sqlca.isConnected() ? kLoginNotRead : kLoginNotReachable;
+        return result;
+    };
     const auto refuse = [&](const QString& message) {
+        // A session lost while the user was checked refuses nothing: the login was not checked.
+        if (!sqlca.isConnected())
+            return notChecked();
         result.outcome = LoginResult::Outcome::Refused;
         result.message = message;
+        if (message == kLoginRefused)
+            throttle.refused();
         f_log(QStringLiteral("u"), QStringLiteral("Login"), component, kScript, QString(),
             QStringLiteral("Login refused for user ID %1: %2").arg(id, message));
         return result;
     };
 
-    const std::optional<LoginUser> user = findUser(id);
+    bool reconnected = false;
+    if (f_check_database_connection(component, reconnected) != 1)
+        return notChecked();
+    bool failed = false;
+    const std::optional<LoginUser> user = findUser(id, failed);
+    if (failed)
+        return notChecked();
     if (!user)
         return refuse(kLoginRefused);
     if (g_app_version.startsWith(u'8'))
         f_handle_v8_password_changes(handOverHours(user->changed));
-    const std::optional<ActiveRow> row = activeRow(user->key);
+    const std::optional<ActiveRow> row = activeRow(user->key, failed);
+    if (failed)
+        return notChecked();
     if (!row || !PasswordForms().matches(row->version, row->mspw, row->dash, typed))
         return refuse(kLoginRefused);
+    throttle.loggedIn();
 
     if (user->status != u"A")
         return refuse(QStringLiteral("User account is disabled."));
@@ -124,6 +156,8 @@ LoginResult checkLogin(
     if (!granted)
         return refuse(QStringLiteral("User does not have %1 rights.").arg(right.value_or(QString())));
 
+    if (!sqlca.isConnected())
+        return notChecked();
     result.userKey = user->key;
     if (row->reset) {
         result.outcome = LoginResult::Outcome::ChangeDue;

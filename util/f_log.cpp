@@ -79,7 +79,10 @@ void f_log(const rt::Nullable<QString>& level, const rt::Nullable<QString>& cate
     row.subcomponentparm = entry.errorCode;
     row.errorcodeparm = entry.message;
 
-    row.errorlogkey = f_getnextkey(QStringLiteral("ErrLog"));
+    // A transaction without a session (lost, and not reconnected) cannot take a key: the entry goes
+    // to the offline file without asking, so that logging while the database is away (the
+    // connection check's own "lost" entry among them) raises no error report of its own.
+    row.errorlogkey = sqlca.isConnected() ? f_getnextkey(QStringLiteral("ErrLog")) : 0;
     int status = row.errorlogkey > 0 ? 1 : -1;
     if (status == 1)
         status = row.save(sqlca);

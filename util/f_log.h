@@ -6,7 +6,8 @@
 // line of the text log (f_logger). Entries of level "u", "s" or "1" also become one row of
 // the error-log table on sqlca, committed at once unless the level holds "no commit"; the
 // COMMIT takes everything pending on sqlca with it, which callers rely on. When the row
-// cannot be stored (no key, a failed save or a failed COMMIT) the entry is appended to the
+// cannot be stored (no key, a failed save or a failed COMMIT; sqlca without a session is not
+// asked for a key, and reports no error of its own) the entry is appended to the
 // offline error-log file, if the application named one, for f_offline to load later; the
 // record carries the row's key, so a row whose COMMIT went through although its answer was
 // lost is not stored a second time.

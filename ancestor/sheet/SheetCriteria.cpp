@@ -20,12 +20,14 @@ QString keyRefindExpression(
     return keyColumn + u'=' + grid::literal(value);
 }
 
-QString rowCountTitle(const QString& title, int rows, int filteredRows)
+QString rowCountTitle(const QString& title, int rows, int filteredRows, bool retrieveFailed)
 {
     QString text = title + QStringLiteral(" - ") + QString::number(rows) + QStringLiteral(" row");
     if (rows != 1)
         text += u's';
     if (filteredRows > 0)
         text += QStringLiteral(" (filtered)");
+    if (retrieveFailed)
+        text += kRetrieveFailedTitle;
     return text;
 }

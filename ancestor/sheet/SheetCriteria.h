@@ -8,7 +8,8 @@
 // compared as data and can never change what the search does. No value ("" or 0) searches nothing.
 //
 // The row-count title: is_title + " - " + rows + " row", "s" unless exactly one row, and
-// " (filtered)" while a filter hides rows.
+// " (filtered)" while a filter hides rows. After a retrieve that failed the rows are not current,
+// and the title says so (kRetrieveFailedTitle) rather than passing them off as the database's.
 
 #include <QString>
 
@@ -18,4 +19,7 @@ bool isTextKeyType(const QString& columnType);
 QString keyRefindExpression(
     const QString& keyColumn, const QString& columnType, const QString& text, qint32 number);
 
-QString rowCountTitle(const QString& title, int rows, int filteredRows);
+inline const QString kRetrieveFailedTitle
+    = QStringLiteral(" - the retrieve failed, rows shown are not current");
+
+QString rowCountTitle(const QString& title, int rows, int filteredRows, bool retrieveFailed = false);

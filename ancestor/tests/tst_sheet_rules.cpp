@@ -320,6 +320,8 @@ TEST(SheetCriteria, RowCountTitle)
     EXPECT_EQ(rowCountTitle("Users", 1, 0), "Users - 1 row");
     EXPECT_EQ(rowCountTitle("Users", 12, 0), "Users - 12 rows");
     EXPECT_EQ(rowCountTitle("Users", 12, 3), "Users - 12 rows (filtered)");
+    EXPECT_EQ(rowCountTitle("Users", 12, 0, true),
+        "Users - 12 rows - the retrieve failed, rows shown are not current");
 }
 
 } // namespace

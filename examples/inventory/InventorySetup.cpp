@@ -5,6 +5,7 @@
 #include "ancestor/globals.h"
 #include "util/f_error_handler.h"
 #include "util/f_get_app_version.h"
+#include "util/f_log.h"
 #include "util/globals.h"
 
 #include "platform/core/ErrorObject.h"
@@ -23,6 +24,18 @@ InventoryDatabase InventoryDatabase::sqliteIn(const QString& folder)
     d.dbms = QStringLiteral("SQLite");
     d.database = QDir(folder).filePath(QStringLiteral("inventory.db"));
     return d;
+}
+
+// The application's system-error event: an error the run time signals (a grid's database error
+// among them) goes to the error router, which checks the connection (reconnecting a lost one) and
+// shows the error window, and then to the log; "shutdown" ends the application.
+static void inventorySystemError(const rt::ErrorObject& signalled)
+{
+    const rt::ErrorObject e = signalled; // the router's own work may signal again
+    const QString answer = f_error_handler(QStringLiteral("system"), nullptr, QString(), QString());
+    f_log(QStringLiteral("system"), e.WindowMenu, e.Object, e.ObjectEvent, QString::number(e.Number), e.Text);
+    if (answer == u"shutdown")
+        rt::Halt();
 }
 
 bool prepareInventory(const QString& folder, const InventoryDatabase& database, QString& error)
@@ -57,13 +70,7 @@ bool prepareInventory(const QString& folder, const InventoryDatabase& database, 
     g_login_access_key = 30; // "Login Dialog"
     g_login_as_sheet = false;
     g_load_user_rights = true;
-    // The application's system-error event: an error the run time signals (a grid's failed
-    // retrieve or save among them) goes to the error window as a failed statement does, and its
-    // "shutdown" ends the application.
-    rt::setSystemErrorHandler([](const rt::ErrorObject&) {
-        if (f_error_handler(QStringLiteral("system"), nullptr, QString(), QString()) == u"shutdown")
-            rt::Halt();
-    });
+    rt::setSystemErrorHandler(inventorySystemError);
 
     if (registry::RegistrySet(g_registry_root + QStringLiteral("\\system"), QStringLiteral("path"), path)
         != 1) {

@@ -3,8 +3,8 @@
 // start, made in one folder: the registry store (QUORVANTA_REGISTRY) with the install folder, the
 // application INI file with the database profile and the workstation's node name, and the
 // application's globals (name, type, version, registry root, log and offline files) and its
-// system-error event (run-time and grid errors go to the error window). The frame's start-up reads
-// all of it as it reads any installation's.
+// system-error event (run-time and grid errors go to the error window and the log). The frame's
+// start-up reads all of it as it reads any installation's.
 //
 // The database: an SQLite file in the folder (made from the schema and the demonstration data on
 // first use), or a PostgreSQL database whose profile the caller gives; the example's own data is

@@ -223,7 +223,7 @@ TEST_P(InventoryFlowTest, AFailedStepStopsTheFlowAndSaysWhy)
     m_settings.password = QStringLiteral("not-the-password");
     EXPECT_FALSE(runFlow());
     EXPECT_EQ(steps(), QStringList({ "start", "login FAILED" }));
-    EXPECT_TRUE(m_lines.at(1).contains(QStringLiteral("Incorrect username and password.")))
+    EXPECT_TRUE(m_lines.at(1).contains(QStringLiteral("Incorrect User ID and password.")))
         << m_lines.at(1).toStdString();
     EXPECT_FALSE(QFile::exists(m_settings.pdfPath));
 }

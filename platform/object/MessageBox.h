@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
 
@@ -47,6 +48,14 @@ public:
     // is on the screen.
     void whileUp(std::function<void(const MessageBoxRequest&)> probe) { m_whileUp = std::move(probe); }
     const QList<MessageBoxRequest>& asked() const { return m_asked; }
+    // The texts of the boxes asked for, in order.
+    QStringList askedTexts() const
+    {
+        QStringList texts;
+        for (const MessageBoxRequest& r : m_asked)
+            texts << r.text;
+        return texts;
+    }
 
     int respond(const MessageBoxRequest& request);
 

@@ -137,6 +137,35 @@ bool isConnectionState(const QByteArray& s)
     return s == "08006" || s == "08003" || s == "57P01" || s == "57P02" || s == "57P03";
 }
 
+// A statement that may run outside the transaction: the fixed reads, and the plain statements
+// whose first word is that of a query. Whether one of them changes data after all (a function
+// that writes, a row lock, nextval) is the server's to say: outside a transaction the session
+// runs read-only, and the server refuses such a statement instead of committing its change.
+bool readsOnly(const Dialect::Rendered& st)
+{
+    switch (st.kind) {
+    case Dialect::Kind::SessionZone:
+    case Dialect::Kind::SetSessionZone:
+        return true;
+    case Dialect::Kind::NextValue:
+        return false;
+    case Dialect::Kind::Plain:
+        break;
+    }
+    const QStringView text = QStringView(st.text).trimmed();
+    qsizetype end = 0;
+    while (end < text.size() && text[end].isLetter())
+        ++end;
+    const QStringView word = text.left(end);
+    for (const char* query : { "select", "with", "values", "table", "show" })
+        if (word.compare(QLatin1StringView(query), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The server refused a change in a read-only transaction (SQLSTATE 25006).
+const long kReadOnlyRefusal = PostgresBackend::mapSqlState("25006", Dialect::Kind::Plain, false);
+
 } // namespace
 
 // A query read through a server-side cursor, a block at a time (see the header). The blocks that
@@ -270,6 +299,11 @@ bool PostgresBackend::open(const ConnectSettings& settings, DbStatus& status)
     }
     m_lost = false;
     m_inTransaction = false;
+    // The server reports the session's default (PostgreSQL 14 on): a login or database configured
+    // read-only stays so, and its changes are refused as the administrator asked.
+    const char* readOnly = PQparameterStatus(m_conn, "default_transaction_read_only");
+    m_configuredReadOnly = readOnly && qstrcmp(readOnly, "on") == 0;
+    m_readOnlySession = m_configuredReadOnly;
     m_zone.clear();
     return true;
 }
@@ -318,6 +352,7 @@ bool PostgresBackend::failed(PGresult* result, const QString& text, Dialect::Kin
     if (PQstatus(m_conn) == CONNECTION_BAD || isConnectionState(sqlState)) {
         m_lost = true;
         m_inTransaction = false;
+        m_streamTransaction = false;
         status.set(code::kLostConnection,
             message.isEmpty() ? QStringLiteral("Connection to the server lost") : message);
         return true;
@@ -361,11 +396,24 @@ PGresult* PostgresBackend::execParams(const QString& text, const QVariantList& v
         lengths.data(), formats.data(), 0);
 }
 
-bool PostgresBackend::beginIfNeeded(DbStatus& status)
+bool PostgresBackend::readOnlySession(bool on, DbStatus& status)
+{
+    if (m_readOnlySession == on || m_configuredReadOnly)
+        return true;
+    if (!simple(on ? "SET default_transaction_read_only = on" : "SET default_transaction_read_only = off",
+            status))
+        return false;
+    m_readOnlySession = on;
+    return true;
+}
+
+bool PostgresBackend::beginForChange(DbStatus& status)
 {
     if (m_autoCommit || m_inTransaction)
         return true;
-    if (!simple("BEGIN", status))
+    // A read-only transaction of the streams' own cannot take a change: their rows are read and
+    // it ends first.
+    if (!beforeStatement(status) || !simple(m_configuredReadOnly ? "BEGIN" : "BEGIN READ WRITE", status))
         return false;
     m_inTransaction = true;
     return true;
@@ -394,12 +442,8 @@ PGresult* PostgresBackend::savepointed(
     return result;
 }
 
-PGresult* PostgresBackend::guarded(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status)
+PGresult* PostgresBackend::direct(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status)
 {
-    if (!connected(status) || !beforeStatement(status) || !beginIfNeeded(status))
-        return nullptr;
-    if (!m_autoCommit)
-        return savepointed(st, values, status);
     PGresult* result = execParams(st.text, values);
     if (failed(result, st.text, st.kind, status)) {
         PQclear(result);
@@ -408,11 +452,39 @@ PGresult* PostgresBackend::guarded(const Dialect::Rendered& st, const QVariantLi
     return result;
 }
 
+PGresult* PostgresBackend::guarded(
+    const Dialect::Rendered& st, const QVariantList& values, DbStatus& status, bool reads)
+{
+    if (!connected(status))
+        return nullptr;
+    if (m_autoCommit) {
+        if (!beforeStatement(status) || !readOnlySession(false, status))
+            return nullptr;
+        return direct(st, values, status);
+    }
+    if (!settle(false, status))
+        return nullptr;
+    if (reads && !m_inTransaction) {
+        // Inside the streams' own read-only transaction, or on its own.
+        PGresult* result = nullptr;
+        if (m_streamTransaction)
+            result = savepointed(st, values, status);
+        else if (readOnlySession(true, status))
+            result = direct(st, values, status);
+        if (result || status.code != kReadOnlyRefusal || m_lost)
+            return result;
+        status = DbStatus {}; // it changes data after all: it runs again inside the transaction
+    }
+    if (!beginForChange(status))
+        return nullptr;
+    return savepointed(st, values, status);
+}
+
 std::unique_ptr<RowCursor> PostgresBackend::run(
     const Dialect::Rendered& st, const QVariantList& values, DbStatus& status, qint64& rowsChanged)
 {
     rowsChanged = 0;
-    PGresult* result = guarded(st, values, status);
+    PGresult* result = guarded(st, values, status, readsOnly(st));
     if (!result)
         return nullptr;
     rowsChanged = std::strtoll(PQcmdTuples(result), nullptr, 10);
@@ -425,11 +497,13 @@ int PostgresBackend::describe(const Dialect::Rendered& st, DbStatus& status)
 {
     if (!connected(status))
         return -1;
-    // Prepared and described inside the same savepoint rule as any statement.
+    // Prepared and described without running, so it opens no transaction; inside one it keeps the
+    // same savepoint rule as any statement.
     const QByteArray text = st.text.toUtf8();
-    if (!beforeStatement(status) || !beginIfNeeded(status))
+    if (!(m_autoCommit ? beforeStatement(status) : settle(false, status)))
         return -1;
-    if (!m_autoCommit && !simple("SAVEPOINT rt_statement", status))
+    const bool inside = !m_autoCommit && (m_inTransaction || m_streamTransaction);
+    if (inside && !simple("SAVEPOINT rt_statement", status))
         return -1;
     PGresult* prepared = PQprepare(m_conn, "", text.constData(), 0, nullptr);
     int columns = -1;
@@ -440,7 +514,7 @@ int PostgresBackend::describe(const Dialect::Rendered& st, DbStatus& status)
         PQclear(described);
     }
     PQclear(prepared);
-    if (!m_lost && !m_autoCommit) {
+    if (!m_lost && inside) {
         DbStatus ignored;
         simple(
             columns < 0 ? "ROLLBACK TO SAVEPOINT rt_statement" : "RELEASE SAVEPOINT rt_statement", ignored);
@@ -458,7 +532,8 @@ std::unique_ptr<RowCursor> PostgresBackend::call(
     Dialect::Rendered st;
     st.ok = true;
     st.text = text;
-    PGresult* result = guarded(st, values, status);
+    // A procedure that changes data is refused outside the transaction and runs inside it.
+    PGresult* result = guarded(st, values, status, true);
     if (!result)
         return nullptr;
     // A procedure may have changed the session zone (settimezone does).
@@ -511,6 +586,9 @@ bool PostgresBackend::runScript(const QString& script, DbStatus& status)
 {
     if (!connected(status) || !beforeStatement(status))
         return false;
+    // Outside the transaction it runs as before: its changes are committed at its end.
+    if (!m_inTransaction && !readOnlySession(false, status))
+        return false;
     const QByteArray utf8 = script.toUtf8();
     return simple(utf8.constData(), status);
 }
@@ -523,19 +601,29 @@ bool PostgresBackend::runScript(const QString& script, DbStatus& status)
 std::unique_ptr<RowCursor> PostgresBackend::stream(
     const Dialect::Rendered& st, const QVariantList& values, DbStatus& status)
 {
+    auto cursor = streamOnce(st, values, status);
+    if (cursor || m_autoCommit || m_inTransaction || m_lost || status.code != kReadOnlyRefusal)
+        return cursor;
+    // The query changes data after all: it runs again inside the transaction.
+    status = DbStatus {};
+    if (!beginForChange(status))
+        return nullptr;
+    return streamOnce(st, values, status);
+}
+
+std::unique_ptr<RowCursor> PostgresBackend::streamOnce(
+    const Dialect::Rendered& st, const QVariantList& values, DbStatus& status)
+{
     if (!connected(status) || !settle(false, status))
         return nullptr;
-    // Outside a transaction the streams open one of their own (the cursor needs one); statements
-    // that run meanwhile end it first, so AutoCommit still commits each of them at once.
-    if (m_streamTransaction && !m_autoCommit && !beforeStatement(status))
-        return nullptr;
-    if (m_autoCommit && !m_inTransaction && !m_streamTransaction) {
-        if (!simple("BEGIN", status))
+    // Outside a transaction the streams open one of their own (the cursor needs one): read-only
+    // while AutoCommit is off, so it holds no change; with AutoCommit on, statements that run
+    // meanwhile end it first, so that each of them is still committed at once.
+    if (!m_inTransaction && !m_streamTransaction) {
+        if (!simple(m_autoCommit ? "BEGIN" : "BEGIN READ ONLY", status))
             return nullptr;
         m_streamTransaction = true;
     }
-    if (!beginIfNeeded(status))
-        return nullptr;
     const QByteArray name = "rt_cursor_" + QByteArray::number(++m_cursorCounter);
     Dialect::Rendered declare = st;
     declare.text

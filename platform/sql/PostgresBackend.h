@@ -4,9 +4,18 @@
 // value bound ($1, $2, ...).
 //
 // Rules kept here:
-// - With AutoCommit off, the first statement opens a transaction and each statement runs inside a
-//   savepoint, so a failed statement is undone alone and the transaction goes on (PostgreSQL
-//   would otherwise refuse every later statement until ROLLBACK).
+// - With AutoCommit off, the first statement that changes data opens the transaction (BEGIN READ
+//   WRITE), and COMMIT or ROLLBACK covers every change since the last one. Reads before it run on
+//   their own and leave nothing open on the server (no session "idle in transaction" between a
+//   user's reads), each seeing the latest committed data. Which statement changes data is the
+//   server's to say: outside the transaction the session is read-only, so a query that would
+//   write (a function that changes rows, a row lock, nextval) is refused there and runs again
+//   inside the transaction, never committed on its own; so do procedures. Statements whose first
+//   word is not that of a query, and key reads, go into the transaction at once. A session that
+//   its login or database makes read-only stays so: its changes are refused.
+// - Inside the transaction each statement runs inside a savepoint, so a failed statement is undone
+//   alone and the transaction goes on (PostgreSQL would otherwise refuse every later statement
+//   until ROLLBACK).
 // - SET TIME ZONE is transactional in PostgreSQL but not in Oracle: the session zone is noted
 //   after every change and set again after each ROLLBACK.
 // - A value is bound whole: a text holding NUL, which a PostgreSQL text cannot hold, is refused by
@@ -14,7 +23,8 @@
 // - The error text is the server's primary message and SQLSTATE, without the DETAIL lines that
 //   quote the row's values (see errorText in the source).
 // - A streamed query (stream()) runs through a server-side cursor declared inside the transaction
-//   (one of its own when AutoCommit is on, ended when the last such cursor goes) and is read in
+//   (outside it, in one of the streams' own, read-only while AutoCommit is off, ended when the
+//   last such cursor goes or before the first change) and is read in
 //   blocks that grow from a small first one. Two fetches are kept on their way in the
 //   connection's pipeline, so the server works on the next block while one is received and the
 //   rows of another are taken in. Blocks stay small enough that the client library's memory for
@@ -88,10 +98,15 @@ private:
     void drain(PgStream& stream);
     void closeCursor(PgStream& stream);
     void endStream(PgStream& stream);
-    bool beginIfNeeded(DbStatus& status);
+    // The session's default for transactions begun without saying (reads outside the transaction).
+    bool readOnlySession(bool on, DbStatus& status);
+    bool beginForChange(DbStatus& status);
+    std::unique_ptr<RowCursor> streamOnce(
+        const Dialect::Rendered& statement, const QVariantList& values, DbStatus& status);
     pg_result* savepointed(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status);
-    // Runs a statement's work inside the transaction rules above.
-    pg_result* guarded(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status);
+    pg_result* direct(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status);
+    // Runs a statement's work inside the transaction rules above; `reads`: it may run outside.
+    pg_result* guarded(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status, bool reads);
     pg_result* execParams(const QString& text, const QVariantList& values);
     bool simple(const char* text, DbStatus& status, Dialect::Kind kind = Dialect::Kind::Plain);
     bool failed(pg_result* result, const QString& text, Dialect::Kind kind, DbStatus& status);
@@ -101,7 +116,9 @@ private:
     QString m_connection;
     pg_conn* m_conn = nullptr;
     bool m_autoCommit = false;
-    bool m_inTransaction = false;
+    bool m_inTransaction = false; // the transaction that takes the changes is open
+    bool m_readOnlySession = false;
+    bool m_configuredReadOnly = false; // the login or database is read-only by its own settings
     bool m_lost = false;
     QByteArray m_zone;
     std::vector<PgStream*> m_streams;

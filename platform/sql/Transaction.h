@@ -4,8 +4,10 @@
 //
 // Settings (set before connect): DBMS chooses the backend ("SQLite" or empty: the embedded file
 // named by Database; "PostgreSQL"/"PG...": the server ServerName, database Database, login
-// LogID/LogPass), DBParm is handed to the driver unchanged, AutoCommit off by default: statements
-// join the open transaction until commit() or rollback().
+// LogID/LogPass), DBParm is handed to the driver unchanged, AutoCommit off by default: the first
+// statement that changes data opens the transaction, and every change joins it until commit() or
+// rollback(); reads before it run on their own (nothing is left open on a server between reads)
+// and see the latest committed data.
 // Status after every call: SQLCode 0 done, 100 no row, -1 error; SQLDBCode the error number (the
 // Oracle number where the system tests one); SQLErrText the native text; SQLNRows the rows read
 // or changed.

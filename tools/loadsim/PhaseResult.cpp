@@ -9,7 +9,7 @@ bool PhaseResult::add(const QStringList& lines)
 {
     for (const QString& line : lines) {
         const QStringList f = line.split(u' ', Qt::SkipEmptyParts);
-        if (f.isEmpty() || f[0] == u"ready")
+        if (f.isEmpty() || f[0] == u"ready" || f[0] == u"idle")
             continue;
         const QString& kind = f[0];
         if (kind == u"latency" && f.size() >= 2) {
@@ -81,6 +81,10 @@ QString formatPhase(const PhaseResult& phase, const PhaseResult* single)
                    .arg(QString::number(phase.percentileMs(op, 0.99), 'f', 2), 9)
                    .arg(failed == phase.failures.end() ? 0 : failed->second, 7);
     }
+    if (phase.idleInTransaction >= 0)
+        out += QStringLiteral("  idle in transaction between rounds: %1 of %2 sessions\n")
+                   .arg(phase.idleInTransaction)
+                   .arg(phase.workstations);
     if (phase.reconnects || phase.replayed)
         out += QStringLiteral("  reconnected %1 times, %2 entries replayed from offline files\n")
                    .arg(phase.reconnects)

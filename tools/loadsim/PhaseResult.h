@@ -20,6 +20,9 @@ struct PhaseResult {
     std::map<qint64, int> acked; // item key -> saves acknowledged by a COMMIT
     std::map<qint64, int> uncertain; // item key -> saves whose COMMIT got no answer
     int logged = 0, audited = 0, reconnects = 0, replayed = 0, offlineLeft = 0;
+    // Sessions of the run's database that the server counted "idle in transaction" while every
+    // workstation was between rounds (-1: not counted).
+    int idleInTransaction = -1;
 
     // Adds one workstation's report; false on a line it does not know.
     bool add(const QStringList& lines);

@@ -77,23 +77,29 @@ public:
         items.setDataObject(QStringLiteral("d_loadsim_items"));
         items.SetTransObject(&sqlca);
 
-        say(QStringLiteral("ready"));
-        std::fflush(stdout);
-        std::string go;
-        if (!std::getline(std::cin, go) || go != "go")
+        if (!retrieve(items))
+            return fail(QStringLiteral("the first retrieve failed: ") + sqlca.SQLErrText);
+        if (!await("ready", "go"))
             return fail(QStringLiteral("no go from the coordinator"));
 
+        // A round ends as a user's does: the grid read again shows what was saved, and the
+        // workstation waits with nothing pending until its next change.
         QElapsedTimer phase;
         phase.start();
         for (int round = 0; phase.elapsed() < qint64(m_plan.seconds) * 1000; ++round) {
-            bool ok = retrieve(items);
-            ok = ok && change(items, round);
+            bool ok = change(items, round);
             ok = logEntry(QStringLiteral("round %1").arg(round)) && ok;
             ok = auditTrail(round) && ok;
-            if (!ok)
+            ok = ok && retrieve(items);
+            if (!ok) {
                 recover();
+                retrieve(items);
+            }
         }
         recover(); // whatever is still offline is stored before the count
+        // Between rounds: the coordinator counts the sessions the server holds open meanwhile.
+        if (!await("idle", "end"))
+            return fail(QStringLiteral("no end from the coordinator"));
         report();
         sqlca.disconnect();
         return 0;
@@ -131,7 +137,6 @@ private:
         QElapsedTimer t;
         t.start();
         const qint32 rows = items.Retrieve();
-        sqlca.commit(); // ends the read transaction, as a window's retrieve does before the user edits
         if (rows <= 0)
             return failed("retrieve");
         record("retrieve", t);
@@ -198,6 +203,15 @@ private:
             return failed("audit");
         record("audit", t);
         return true;
+    }
+
+    // Tells the coordinator `line` and waits for its answer.
+    static bool await(const char* line, const char* answer)
+    {
+        say(QString::fromLatin1(line));
+        std::fflush(stdout);
+        std::string got;
+        return std::getline(std::cin, got) && got == answer;
     }
 
     // The connection check reconnects a lost session; the offline file is then stored.

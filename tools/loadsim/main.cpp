@@ -1,8 +1,10 @@
 // loadsim: many workstations on one shared PostgreSQL server. Starts N workstation processes per
 // phase (by default phases of 1, 10 and 50), lets them work for a fixed time, prints throughput
-// and latency per operation, then checks in the database that every entry they logged and every
-// change they saved is there exactly once. Exit code 0 when the check holds, 1 when it does not,
-// 2 when the run could not be made, 77 when no server is configured (the test suite then skips it).
+// and latency per operation and the server's count of sessions left idle in transaction while
+// the workstations are between rounds, then checks in the database that every entry they logged
+// and every change they saved is there exactly once, and that no session was left so. Exit code 0 when the
+// check holds, 1 when it does not, 2 when the run could not be made, 77 when no server is configured (the
+// test suite then skips it).
 #include "tools/loadsim/LoadServer.h"
 #include "tools/loadsim/PhaseResult.h"
 #include "tools/loadsim/Workstation.h"
@@ -15,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -100,6 +103,26 @@ private:
     bool m_created = false;
 };
 
+qint64 number(sql::Transaction& t, const QString& select, const QVariantList& values = {})
+{
+    QVariant v;
+    return t.selectInto(select, values, { &v }) && !v.isNull() ? v.toLongLong() : -1;
+}
+
+// The sessions of the run's database that the server holds "idle in transaction"; -1 when it
+// cannot be asked.
+int idleInTransaction(const LoadServer& server, const QString& database)
+{
+    sql::Transaction t;
+    server.configure(t, database, true);
+    if (!t.connect())
+        return -1;
+    return int(number(t,
+        QStringLiteral(
+            "SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND state = 'idle in transaction'"),
+        { database }));
+}
+
 // Runs one phase of n workstations; restartAfterMs >= 0 kills and restarts the server then.
 bool runPhase(const Options& o, const LoadServer& server, const QString& database, int n, int restartAfterMs,
     PhaseResult& result)
@@ -137,6 +160,19 @@ bool runPhase(const Options& o, const LoadServer& server, const QString& databas
         if (!server.killAndRestart(error))
             return refuse(QStringLiteral("restart failed: ") + error) == 0;
     }
+    // Every workstation between rounds, with nothing of its own pending: the server's count of
+    // sessions idle in transaction.
+    for (auto& p : stations) {
+        while (!p->canReadLine()) {
+            if (!p->waitForReadyRead((o.seconds + 600) * 1000))
+                return refuse(QStringLiteral("a workstation did not finish its rounds")) == 0;
+        }
+        if (p->readLine().trimmed() != "idle")
+            return refuse(QStringLiteral("a workstation did not report idle")) == 0;
+    }
+    result.idleInTransaction = idleInTransaction(server, database);
+    for (auto& p : stations)
+        p->write("end\n");
     bool ok = true;
     for (auto& p : stations) {
         if (!p->waitForFinished((o.seconds + 600) * 1000) || p->exitStatus() != QProcess::NormalExit
@@ -153,18 +189,15 @@ bool runPhase(const Options& o, const LoadServer& server, const QString& databas
     return ok;
 }
 
-qint64 number(sql::Transaction& t, const QString& select, const QVariantList& values = {})
-{
-    QVariant v;
-    return t.selectInto(select, values, { &v }) && !v.isNull() ? v.toLongLong() : -1;
-}
-
 // Every logged entry and audit entry once, keys unique, every acknowledged change there once.
 bool check(const LoadServer& server, const QString& database, const std::vector<PhaseResult>& phases)
 {
-    int logged = 0, audited = 0, offlineLeft = 0;
+    int logged = 0, audited = 0, offlineLeft = 0, idleInTransaction = 0;
+    bool idleCounted = true;
     std::map<qint64, int> acked, uncertain;
     for (const auto& p : phases) {
+        idleCounted = idleCounted && p.idleInTransaction >= 0;
+        idleInTransaction += std::max(0, p.idleInTransaction);
         logged += p.logged;
         audited += p.audited;
         offlineLeft += p.offlineLeft;
@@ -204,6 +237,10 @@ bool check(const LoadServer& server, const QString& database, const std::vector<
     verdict(keys == distinctKeys && keys > 0,
         QStringLiteral("error-log keys: %1 rows, %2 distinct keys").arg(keys).arg(distinctKeys));
     verdict(offlineLeft == 0, QStringLiteral("offline files left unreplayed: %1").arg(offlineLeft));
+    // Between rounds no workstation has a change pending: nothing may be left open on the server.
+    verdict(idleCounted && idleInTransaction == 0,
+        QStringLiteral("sessions idle in transaction between rounds: %1")
+            .arg(idleCounted ? QString::number(idleInTransaction) : QStringLiteral("not counted")));
 
     // A change whose COMMIT got no answer may or may not be in; an acknowledged one must be.
     int lost = 0, extra = 0, uncertainIn = 0, ackedTotal = 0;
@@ -256,10 +293,12 @@ int main(int argc, char** argv)
     os::ProgramOptions parser(QStringLiteral("loadsim"), QStringLiteral("[options]"),
         QStringLiteral(
             "Many workstations on one shared PostgreSQL server. Each workstation is a process that logs in\n"
-            "(registration, log entries with keys from the sequence), then in rounds retrieves the item "
-            "grid,\n"
-            "changes a few of its own rows and saves them, and logs an entry and an audit trail. Afterwards\n"
-            "every logged entry and every acknowledged change must be in the database exactly once.\n\n"
+            "(registration, log entries with keys from the sequence), then in rounds changes a few rows "
+            "of its\n"
+            "item grid and saves them, logs an entry and an audit trail, and retrieves the grid again. "
+            "Afterwards\n"
+            "every logged entry and every acknowledged change must be in the database exactly once, and\n"
+            "between rounds the server must hold no workstation's session idle in transaction.\n\n"
             "The server comes from the file named by RT_PG_ENV or from RT_PG_HOST, RT_PG_PORT, RT_PG_USER,\n"
             "RT_PG_PASSWORD; scripts/pg-cluster.sh run loadsim ... starts a throwaway one. Each run works "
             "in\n"

@@ -29,8 +29,8 @@ TEST_P(FGetNextKey, StepFailuresAreReportedOnce)
         rt::Nullable<QString> name;
         bool connected;
         const char* message;
-        // With no connection, the connection check's entry on the failed reconnect and the report's
-        // own entry each try their key as well and report it once more.
+        // Lines of the text log besides the connection check's: the report's own entry. With no
+        // connection the log entries made meanwhile ask for no key, so nothing more is reported.
         int lines;
     } cases[] = {
         { "refused name", true, QStringLiteral("ErrLog; DROP TABLE users"), true,
@@ -39,7 +39,7 @@ TEST_P(FGetNextKey, StepFailuresAreReportedOnce)
         { "31 characters", false, QStringLiteral("a") + QString(30, u'b'), true,
             "Error DECLARING cursor for next key.", 1 },
         { "leading digit", false, QStringLiteral("1seq"), true, "Error DECLARING cursor for next key.", 1 },
-        { "no connection", true, QStringLiteral("ErrLog"), false, "Error PREPARING cursor for next key.", 3 },
+        { "no connection", true, QStringLiteral("ErrLog"), false, "Error PREPARING cursor for next key.", 1 },
         { "no such sequence", false, QStringLiteral("nosuchsequence"), true,
             "Error OPENING cursor for next key.", 1 },
     };

@@ -56,9 +56,9 @@ TEST_P(FLog, LevelTable)
             const long rowsBefore = databaseUp ? count() : 0;
             f_log(c.level, QStringLiteral("Cat"), QStringLiteral("comp"), QStringLiteral("scr"), QString(),
                 QStringLiteral("msg"));
-            // With the database gone, the key read also reports its SQL error on the text log.
+            // With the database gone no key is asked for, so no SQL error is reported either.
             const QStringList log = withoutConnectionCheck(textLogLines());
-            ASSERT_EQ(log.size(), lines + 1 + (!databaseUp && c.row ? 1 : 0));
+            ASSERT_EQ(log.size(), lines + 1);
             EXPECT_TRUE(log.at(lines).contains(
                 QStringLiteral(" -%1-   Cat - msg  > comp - scr    > ").arg(c.lineLevel)))
                 << log.at(lines).toStdString();
@@ -206,8 +206,7 @@ TEST_P(FLog, OfflineFileNeedsANameAndAFolder)
         g_offline_log_folder = c.folder;
         f_log(QStringLiteral("1"), QStringLiteral("C"), QString(), QString(), QString(), QStringLiteral("m"));
     }
-    EXPECT_EQ(
-        withoutConnectionCheck(textLogLines()).size(), 6); // each entry and the SQL error of its key read
+    EXPECT_EQ(textLogLines().size(), 3); // each entry, and no key read that could report an error
     EXPECT_FALSE(QFile::exists(offlinePath()));
     EXPECT_FALSE(QFile::exists(QStringLiteral("offline.log"))); // not beside the program either
 }

@@ -6,6 +6,7 @@
 #include "util/tests/UtilTestFixture.h"
 
 #include "util/LoginCheck.h"
+#include "util/LoginThrottle.h"
 #include "util/PasswordForms.h"
 #include "util/globals.h"
 
@@ -29,6 +30,7 @@ public:
         UtilTest::SetUp();
         usePasswordTestGlobals();
         m_stored = giveKnownPassword(1, kKnown);
+        LoginThrottle().loggedIn(); // a workstation without wrong passwords behind it
     }
     void run(const QString& statement)
     {
@@ -94,6 +96,8 @@ TEST_P(LoginCheck, OrderOfTheChecks)
             "User does not have Schedule 1 rights." },
         { "reset password", sql("UPDATE uservalidation SET resetpw = 'Y' WHERE userkey = 1"), "service",
             kKnown, 30, O::ChangeDue, "" },
+        { "a failed read checks nothing", sql("ALTER TABLE uservalidation RENAME TO uservalidation_gone"),
+            "service", "wrong", 30, O::NotChecked, kLoginNotRead },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,17 +107,22 @@ TEST_P(LoginCheck, OrderOfTheChecks)
         const LoginResult r = checkLogin(c.id, c.password, c.right, QStringLiteral("wr_login"));
         EXPECT_EQ(r.outcome, c.outcome);
         EXPECT_EQ(r.message, c.message);
-        EXPECT_EQ(r.userKey, c.outcome == O::Refused ? 0 : 1);
+        EXPECT_EQ(r.userKey, c.outcome == O::Refused || c.outcome == O::NotChecked ? 0 : 1);
         EXPECT_EQ(r.storedPassword, c.outcome == O::ChangeDue ? m_stored : QString());
         EXPECT_FALSE(textLogLines().join(u'\n').contains(kKnown)) << "a password is never logged";
-        if (c.outcome == O::Refused && c.message != u"Please enter your user ID."
-            && c.message != u"Please enter your password.") {
+        const bool checked = c.outcome != O::NotChecked && c.message != u"Please enter your user ID."
+            && c.message != u"Please enter your password.";
+        if (c.outcome == O::Refused && checked) {
             EXPECT_EQ(
                 count(QStringLiteral("systemparm = 'Login' AND errorcodeparm LIKE 'Login refused for user "
                                      "ID %1: %2'")
                           .arg(c.id.trimmed(), c.message)),
                 1);
+        } else {
+            EXPECT_EQ(count(QStringLiteral("errorcodeparm LIKE 'Login refused%'")), 0);
         }
+        // Only a wrong user ID or password counts toward the workstation's limit.
+        EXPECT_EQ(LoginThrottle().refusedInARow(), checked && c.message == kLoginRefused ? 1 : 0);
     }
 }
 
@@ -126,6 +135,16 @@ TEST_P(LoginCheck, VersionEightForm)
             .arg(*forms.encode(PasswordScheme::V84, QStringLiteral("abc123"))));
     EXPECT_EQ(checkLogin("service", "abc123", 30, "wr_login").outcome, LoginResult::Outcome::LoggedIn);
     EXPECT_EQ(checkLogin("service", "xyz999", 30, "wr_login").outcome, LoginResult::Outcome::Refused);
+}
+
+// The wait grows from the fourth refusal in a row and stops growing at its longest, however long
+// the guessing goes on.
+TEST(LoginThrottleWait, GrowsThenStops)
+{
+    const std::pair<int, int> cases[]
+        = { { 0, 0 }, { 2, 0 }, { 3, 5 }, { 4, 10 }, { 8, 160 }, { 9, 300 }, { 40, 300 }, { 100000, 300 } };
+    for (const auto& [refused, seconds] : cases)
+        EXPECT_EQ(LoginThrottle::waitAfter(refused), seconds) << refused;
 }
 
 } // namespace

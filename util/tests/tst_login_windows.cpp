@@ -2,10 +2,12 @@
 // user. Demonstration data: user 1 (card "SERVICE", name "service") holds the rights 16 and 30;
 // here it gets an active "9.1" row whose password is known.
 
+#include "testsupport/TypingUser.h"
 #include "util/tests/KnownPassword.h"
 #include "util/tests/UtilTestFixture.h"
 
 #include "util/LoginCheck.h"
+#include "util/LoginThrottle.h"
 #include "util/PasswordForms.h"
 #include "util/globals.h"
 #include "util/u_window.h"
@@ -13,6 +15,7 @@
 #include "util/windows/wr_change_pw.h"
 #include "util/windows/wr_login.h"
 
+#include "platform/core/DateFunctions.h"
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"
 #include "platform/object/Message.h"
@@ -79,13 +82,7 @@ protected:
     {
         return [=](rt::Window* w) { enter(dynamic_cast<LoginPanel&>(*w), id, password); };
     }
-    QStringList boxes() const
-    {
-        QStringList texts;
-        for (const rt::MessageBoxRequest& r : m_boxes.asked())
-            texts << r.text;
-        return texts;
-    }
+    QStringList boxes() const { return m_boxes.askedTexts(); }
     QStringList m_opened;
 };
 SQLTEST_BACKENDS(LoginWindows);
@@ -195,6 +192,69 @@ TEST_P(LoginWindows, SheetHandsTheLoginToTheFrame)
     EXPECT_EQ(frame.closeRequests, 1);
     EXPECT_EQ(frame.afterLogin, 1);
     g_frame = nullptr;
+}
+
+// Wrong passwords at one workstation: three cost nothing, then each try waits, longer after every
+// further refusal, and nothing is checked meanwhile (not even the right password). The wait
+// outlives the window (it belongs to the workstation); the right password ends it.
+TEST_P(LoginWindows, WrongPasswordsWaitLongerEachTimeAtThisWorkstation)
+{
+    QDateTime clock(QDate(2026, 3, 2), QTime(9, 0));
+    rt::setClock([&] { return clock; });
+    const auto refusals = [&] { return count(QStringLiteral("errorcodeparm LIKE 'Login refused%'")); };
+    const QString wait5 = QStringLiteral(
+        "Too many incorrect logins at this workstation. Please wait 5 seconds, then try again.");
+    const QString wait1 = QStringLiteral(
+        "Too many incorrect logins at this workstation. Please wait 1 second, then try again.");
+
+    QString label;
+    EXPECT_EQ(showDialog(QStringLiteral("login"), { [&](rt::Window* w) {
+        auto& panel = dynamic_cast<LoginPanel&>(*w);
+        label = panel.st_userid->text();
+        ASSERT_TRUE(activate(w));
+        ASSERT_EQ(QApplication::focusWidget(), panel.sle_userid);
+        type(QStringLiteral("service"));
+        press(Qt::Key_Tab);
+        for (const char* wrong : { "wrong1", "wrong2", "wrong3" }) {
+            type(QString::fromLatin1(wrong));
+            press(Qt::Key_Return);
+            ASSERT_EQ(QApplication::focusWidget(), panel.sle_password);
+        }
+        rt::trigger_event(panel.cb_cancel, "clicked");
+    } }),
+        -1.0);
+    EXPECT_EQ(label, QStringLiteral("User ID:"));
+    EXPECT_EQ(boxes(), QStringList(3, QStringLiteral("Incorrect User ID and password.")));
+    EXPECT_EQ(refusals(), 3);
+
+    // The window opens again (as after a restart of the program): the workstation still waits.
+    const auto tryAfter = [&](int seconds, const QString& password) {
+        clock = clock.addSecs(seconds);
+        type(password);
+        press(Qt::Key_Return);
+    };
+    EXPECT_EQ(showDialog(QStringLiteral("login"), { [&](rt::Window* w) {
+        auto& panel = dynamic_cast<LoginPanel&>(*w);
+        ASSERT_TRUE(activate(w));
+        type(QStringLiteral("service"));
+        press(Qt::Key_Tab);
+        tryAfter(0, kKnown); // the right password, not checked yet
+        tryAfter(4, kKnown);
+        EXPECT_EQ(refusals(), 3) << "a try that waits is neither checked nor logged";
+        EXPECT_EQ(g_user_key, 0);
+        tryAfter(1, QStringLiteral("wrong4")); // checked: the fourth refusal doubles the wait
+        tryAfter(9, kKnown);
+        EXPECT_FALSE(w->isClosed());
+        EXPECT_EQ(panel.sle_password->text(), QString());
+        tryAfter(1, kKnown);
+    } }),
+        1.0);
+    EXPECT_EQ(boxes().mid(3),
+        QStringList({ wait5, wait1, QStringLiteral("Incorrect User ID and password."), wait1 }));
+    EXPECT_EQ(g_user_key, 1);
+    EXPECT_EQ(refusals(), 4);
+    EXPECT_EQ(LoginThrottle().refusedInARow(), 0) << "the right password starts the count again";
+    rt::setClock({});
 }
 
 } // namespace

@@ -69,13 +69,7 @@ protected:
         w.sle_confirmpw->setText(confirmation);
     }
     static void ok(wr_change_pw& w) { rt::trigger_event(w.cb_ok, "clicked"); }
-    QStringList boxes() const
-    {
-        QStringList texts;
-        for (const rt::MessageBoxRequest& r : m_boxes.asked())
-            texts << r.text;
-        return texts;
-    }
+    QStringList boxes() const { return m_boxes.askedTexts(); }
     // The messages of the window's entries in the text log.
     QStringList entries() const
     {

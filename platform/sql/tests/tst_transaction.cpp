@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -448,6 +449,118 @@ TEST_P(TransactionTest, ErrorTextsQuoteNoValues)
             EXPECT_TRUE(t.SQLErrText.contains(QString::fromLatin1(c.sqlState))) << t.SQLErrText.toStdString();
         }
     }
+}
+
+// Reads that change nothing leave no transaction open on the server (a workstation between two of
+// a user's reads is "idle", never "idle in transaction"), each sees what others committed, and the
+// transaction that a change opens holds every change since the last COMMIT or ROLLBACK, a query
+// that changes rows included.
+TEST_P(TransactionTest, ReadsLeaveNothingOpenAndRollbackCoversEveryChange)
+{
+    const bool pg = GetParam() == Kind::Postgres;
+    QVariant pid;
+    if (pg) {
+        ASSERT_TRUE(t.selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, { &pid }));
+    }
+    Transaction other;
+    ASSERT_TRUE(open(other));
+    other.AutoCommit = true;
+    // What the server says of t's session between two statements; "" on SQLite.
+    const auto state = [&] {
+        QVariant s;
+        if (pg) {
+            EXPECT_TRUE(other.selectInto(
+                QStringLiteral("SELECT state FROM pg_stat_activity WHERE pid = ?"), { pid }, { &s }));
+        }
+        return s.toString().toStdString();
+    };
+    const std::string idle = pg ? "idle" : "";
+    const std::string pending = pg ? "idle in transaction" : "";
+
+    QVariant value;
+    const std::pair<const char*, std::function<bool()>> reads[] = {
+        { "singleton select",
+            [&] { return t.selectInto(QStringLiteral("SELECT count(*) FROM apptype"), {}, { &value }); } },
+        { "whole retrieve",
+            [&] {
+                auto rows = t.retrieve(QStringLiteral("SELECT apptypekey FROM apptype"));
+                while (rows && rows->next()) { }
+                return rows && !rows->failed();
+            } },
+        { "streamed retrieve",
+            [&] {
+                auto rows = t.retrieve(
+                    QStringLiteral("SELECT apptypekey FROM apptype"), {}, Transaction::Fetch::Blocks);
+                while (rows && rows->next()) { }
+                return rows && !rows->failed();
+            } },
+        { "described query",
+            [&] {
+                sql::DynamicCursor c(t);
+                return c.prepare(QStringLiteral("SELECT apptypekey FROM apptype")) && c.describe() == 1;
+            } },
+        { "server date",
+            [&] {
+                QVariant now;
+                return t.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, { &now });
+            } },
+        { "session zone",
+            [&] { return t.executeImmediate(QStringLiteral("ALTER SESSION SET TIME_ZONE = 'UTC'")); } },
+        { "failed read",
+            [&] { return !t.selectInto(QStringLiteral("SELECT nothing FROM apptype"), {}, { &value }); } },
+        { "procedure that reads",
+            [&] {
+                QVariant name = QString(200, u' ');
+                return t.callRemote(QStringLiteral("gettimezone"),
+                           { QStringLiteral("demo"), 9, QStringLiteral("X") },
+                           { &name, &name, &name, &name, &name, &name })
+                    == 100;
+            } },
+    };
+    for (const auto& [name, read] : reads) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(read()) << t.SQLErrText.toStdString();
+        EXPECT_EQ(state(), idle);
+    }
+
+    // Another workstation's committed row is seen by the next read; a change opens the transaction,
+    // and reads after it stay inside it until ROLLBACK, which takes back every change since.
+    ASSERT_TRUE(other.execute(QStringLiteral("INSERT INTO apptype (apptypekey) VALUES (700)")));
+    EXPECT_EQ(count(t, QStringLiteral("SELECT count(*) FROM apptype WHERE apptypekey = 700")), 1);
+    ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO apptype (apptypekey) VALUES (701)")));
+    EXPECT_EQ(state(), pending);
+    EXPECT_EQ(count(t, QStringLiteral("SELECT count(*) FROM apptype WHERE apptypekey IN (700, 701)")), 2);
+    EXPECT_EQ(state(), pending);
+    ASSERT_TRUE(t.rollback());
+    EXPECT_EQ(state(), idle);
+    EXPECT_EQ(count(other, QStringLiteral("SELECT count(*) FROM apptype WHERE apptypekey IN (700, 701)")), 1);
+
+    if (!pg)
+        return;
+    // A query whose function writes is refused outside the transaction and runs inside it: its row
+    // waits for COMMIT and goes with ROLLBACK like any change. So does a row lock.
+    ASSERT_TRUE(t.runScript(
+        QStringLiteral("CREATE FUNCTION rt_add_apptype(k integer) RETURNS integer LANGUAGE sql AS "
+                       "$$ INSERT INTO apptype (apptypekey) VALUES (k) RETURNING k $$")))
+        << t.SQLErrText.toStdString();
+    ASSERT_TRUE(t.selectInto(QStringLiteral("SELECT rt_add_apptype(702) FROM DUAL"), {}, { &value }))
+        << t.SQLErrText.toStdString();
+    EXPECT_EQ(value.toInt(), 702);
+    EXPECT_EQ(state(), pending);
+    EXPECT_EQ(count(other, QStringLiteral("SELECT count(*) FROM apptype WHERE apptypekey = 702")), 0);
+    ASSERT_TRUE(t.callFunction(QStringLiteral("rt_add_apptype"), { 703 }, &value))
+        << t.SQLErrText.toStdString();
+    ASSERT_TRUE(t.rollback());
+    EXPECT_EQ(count(other, QStringLiteral("SELECT count(*) FROM apptype WHERE apptypekey IN (702, 703)")), 0);
+    auto locked
+        = t.retrieve(QStringLiteral("SELECT apptypekey FROM apptype WHERE apptypekey = 700 FOR UPDATE"), {},
+            Transaction::Fetch::Blocks);
+    ASSERT_TRUE(locked) << t.SQLErrText.toStdString();
+    while (locked->next()) { }
+    locked.reset();
+    EXPECT_EQ(state(), pending) << "the row lock is held until the transaction ends";
+    ASSERT_TRUE(t.commit());
+    EXPECT_EQ(state(), idle);
 }
 
 TEST_P(TransactionTest, LostServerIsReportedAs3113Then3114)

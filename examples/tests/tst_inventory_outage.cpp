@@ -1,0 +1,168 @@
+// The inventory example while its database server is really stopped and started again (a cluster
+// of this test's own): a user logged in chooses Data > Refresh. A refresh that fails says so
+// through the grid's database-error road (the error window) and in the sheet's title and the
+// status line, rather than passing the old rows off as current; once the server is back the
+// connection check reconnects at the next statement, and the statement after it works.
+#include "examples/inventory/InventorySetup.h"
+#include "examples/inventory/m_inventory.h"
+#include "examples/inventory/w_inventory_frame.h"
+#include "examples/inventory/w_supplies.h"
+
+#include "ancestor/globals.h"
+#include "util/globals.h"
+#include "util/windows/LoginPanel.h"
+#include "util/windows/wr_error_handler.h"
+
+#include "platform/core/ErrorObject.h"
+#include "platform/object/Events.h"
+#include "platform/object/MessageBox.h"
+#include "platform/sql/tests/SqlTestDatabase.h"
+#include "platform/window/WindowOpen.h"
+#include "testsupport/PgClusterOutage.h"
+#include "testsupport/TypingUser.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class InventoryOutage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!m_outage.available())
+            GTEST_SKIP() << "needs a PostgreSQL cluster of its own (scripts/pg-cluster.sh run)";
+        ASSERT_TRUE(m_dir.isValid());
+        m_db = std::make_unique<sqltest::TestDatabase>(sqltest::Kind::Postgres);
+        ASSERT_TRUE(m_db->ok()) << m_db->error().toStdString();
+        sql::Transaction t;
+        m_db->configure(t);
+        const InventoryDatabase profile { t.DBMS, t.Database, t.ServerName, t.DBParm, t.LogID, t.LogPass };
+        QString error;
+        ASSERT_TRUE(prepareInventory(m_dir.path(), profile, error)) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        m_outage.up(); // whatever the test left
+        m_script.reset();
+        if (m_frame)
+            rt::discardPostedEvents(m_frame.get());
+        m_frame.reset();
+        rt::discardPostedEvents();
+        sqlca.disconnect();
+        m_db.reset();
+        qunsetenv("QUORVANTA_REGISTRY");
+    }
+
+    // The pharmacist logs in at the keyboard; the supplies sheet opens.
+    w_supplies* logIn()
+    {
+        m_frame = std::make_unique<w_inventory_frame>();
+        rt::ScriptedResponseWindows login { [](rt::Window* w) {
+            if (!activate(w))
+                ADD_FAILURE() << "the login window did not become active";
+            type(QStringLiteral("pharmacist"));
+            press(Qt::Key_Tab);
+            type(QStringLiteral("Shelf-2026"));
+            press(Qt::Key_Return);
+        } };
+        rt::Open(m_frame.get());
+        rt::processPostedEvents();
+        return m_frame->supplies();
+    }
+
+    // Error windows, whenever they come up, are answered Ignore with the mouse; one that opens
+    // again without the user choosing anything since is a failure (and switches the sheets' auto
+    // refresh off, which ends what would otherwise go on for ever).
+    void answerErrorWindows()
+    {
+        m_script = std::make_unique<rt::ScriptedResponseWindows>();
+        for (int i = 0; i < 10; ++i)
+            m_script->add([this](rt::Window* w) {
+                auto* window = qobject_cast<wr_error_handler*>(w);
+                if (!window)
+                    return;
+                m_errors << rt::error().Text;
+                if (m_errors.size() > m_errorsBeforeChoice + 1) {
+                    ADD_FAILURE() << "a report opened again without the user asking for anything";
+                    g_auto_refresh = false;
+                }
+                QTest::mouseClick(window->cb_ignore, Qt::LeftButton);
+            });
+    }
+
+    // Data > Refresh. The user first comes back to the frame (from the window answered last), which
+    // is where a sheet's auto refresh would start.
+    void refresh()
+    {
+        ASSERT_TRUE(activate(m_frame.get()));
+        rt::processPostedEvents();
+        m_errorsBeforeChoice = m_errors.size();
+        auto* menu = qobject_cast<m_inventory*>(m_frame->MenuID());
+        ASSERT_NE(menu, nullptr);
+        menu->m_refresh->trigger();
+        rt::processPostedEvents();
+    }
+
+    QStringList boxes() const { return m_boxes.askedTexts(); }
+
+    testsupport::PgClusterOutage m_outage;
+    QTemporaryDir m_dir;
+    std::unique_ptr<sqltest::TestDatabase> m_db;
+    std::unique_ptr<w_inventory_frame> m_frame;
+    rt::ScriptedMessageBoxes m_boxes;
+    std::unique_ptr<rt::ScriptedResponseWindows> m_script;
+    QStringList m_errors; // the error windows' texts, in order
+    qsizetype m_errorsBeforeChoice = 0;
+};
+
+TEST_F(InventoryOutage, RefreshWithTheServerAwaySaysSoAndTheStatementAfterTheReconnectWorks)
+{
+    w_supplies* sheet = logIn();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->retrieved(), 9);
+    const QString current = QStringLiteral("Supplies and lots - 9 rows");
+    ASSERT_EQ(sheet->windowTitle(), current);
+    answerErrorWindows();
+
+    QString error;
+    ASSERT_TRUE(m_outage.down(&error)) << error.toStdString();
+    refresh();
+    ASSERT_EQ(m_errors.size(), 1) << m_errors.join(u'\n').toStdString();
+    EXPECT_TRUE(m_errors[0].startsWith(
+        QStringLiteral("Error while updating row 0.\r\nDatabase error message is:\r\n")))
+        << m_errors[0].toStdString();
+    EXPECT_EQ(sheet->retrieved(), -1);
+    EXPECT_EQ(
+        sheet->windowTitle(), current + QStringLiteral(" - the retrieve failed, rows shown are not current"));
+    EXPECT_EQ(m_frame->microHelp(), QStringLiteral("Retrieving supplies and lots failed."));
+    EXPECT_EQ(boxes(), QStringList());
+    // Back in the sheet from the report of its own failure: no auto refresh that would fail and
+    // report again, and again, each time the user answers.
+    refresh();
+    EXPECT_EQ(m_errors.size(), 2) << "one report per refresh the user chose";
+
+    // The server is back: the next statement finds the session gone, the connection check behind
+    // the report reconnects and says so, and the refresh after that reads the rows again.
+    ASSERT_TRUE(m_outage.up(&error)) << error.toStdString();
+    refresh();
+    EXPECT_EQ(m_errors.size(), 2) << "a silent reconnect opens no error window";
+    EXPECT_EQ(boxes(),
+        QStringList({ "The database connection was lost and re-established. Please retry the action." }));
+    EXPECT_TRUE(sqlca.isConnected());
+    refresh();
+    EXPECT_EQ(m_errors.size(), 2);
+    EXPECT_EQ(sheet->retrieved(), 9);
+    EXPECT_EQ(sheet->windowTitle(), current);
+    EXPECT_EQ(m_frame->microHelp(), QStringLiteral("Ready"));
+    ASSERT_TRUE(activate(m_frame.get()));
+    rt::processPostedEvents();
+    EXPECT_EQ(m_errors.size(), 2);
+
+    // The user logs out and the program ends as usual.
+    m_frame->ue_attempt_to_exit();
+    rt::processPostedEvents();
+    EXPECT_FALSE(m_frame->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// A real outage of the throwaway PostgreSQL cluster, for the tests that run on a cluster of their
+// own (scripts/pg-cluster.sh run): down() shuts the server down, so that every session ends and
+// no new one can start; up() starts it again on the same port with the same data. Both go
+// through the script, which knows how to run the server's tools. Header only.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+
+namespace testsupport {
+
+class PgClusterOutage {
+public:
+    // The state folder is the one of the env file named by RT_PG_ENV; the script is found below
+    // RT_SOURCE_DIR, which every test's environment holds.
+    PgClusterOutage()
+        : m_state(QFileInfo(qEnvironmentVariable("RT_PG_ENV")).absolutePath())
+        , m_script(
+              QDir(qEnvironmentVariable("RT_SOURCE_DIR")).filePath(QStringLiteral("scripts/pg-cluster.sh")))
+    {
+    }
+
+    // False when the test does not run on a cluster of its own that it may stop.
+    bool available() const
+    {
+        return !qEnvironmentVariableIsEmpty("RT_PG_ENV") && QFileInfo::exists(m_script)
+            && QFileInfo::exists(m_state + QStringLiteral("/env"));
+    }
+
+    bool down(QString* error = nullptr) const { return run(QStringLiteral("down"), error); }
+    bool up(QString* error = nullptr) const { return run(QStringLiteral("up"), error); }
+
+private:
+    bool run(const QString& verb, QString* error) const
+    {
+        QProcess script;
+        script.start(QStringLiteral("bash"), { m_script, verb, m_state });
+        const bool ok = script.waitForFinished(120000) && script.exitStatus() == QProcess::NormalExit
+            && script.exitCode() == 0;
+        if (!ok && error)
+            *error = QString::fromUtf8(script.readAllStandardError()).trimmed();
+        return ok;
+    }
+
+    QString m_state;
+    QString m_script;
+};
+
+} // namespace testsupport
