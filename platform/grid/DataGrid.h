@@ -242,7 +242,7 @@ public:
     // Answers 0 or 1, -1 when the text is no valid flag expression.
     int evaluateFlag(const QString& text, int row) const;
 
-    // --- properties -------------------------------------------------------------------------
+    // --- properties (DataGridProperties.cpp) ------------------------------------------------
     QString Describe(const QString& request) const;
     QString Modify(const QString& assignments);
     // Object.<path> access of scripts: the property's text, or nothing for a missing object.
