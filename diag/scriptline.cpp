@@ -93,8 +93,6 @@ template <class T>
 std::unique_ptr<T> siaCommand(std::uint32_t address, std::uint32_t drawer, std::uint32_t compartment)
 {
     auto c = outputCommand<T>(address, -1, drawer & 0xFFu);
-    c->pulseWidth = 600;
-    c->offDelay = 500;
     const auto comp = static_cast<std::uint8_t>(compartment & 0xFFu);
     c->siaCompartment = comp == 0 ? 1 : comp;
     return c;
@@ -221,14 +219,12 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
     case kwPulse: {
         const std::uint32_t address = node();
         const std::uint32_t position = a10();
-        std::int32_t time = i10();
-        if (time == 0)
-            time = 60;
+        const std::int32_t time = i10(); // in tens of milliseconds; 0 keeps the command's own width
         if (time < 0 || std::uint64_t(time) * 10 > std::numeric_limits<std::uint32_t>::max())
             throw ScriptError("The pulse time: \"" + std::to_string(time) + "\" is invalid.");
         auto c = outputCommand<KivPulseOutputCommand>(address, -1, position == 0 ? 1 : position);
-        c->offDelay = 500;
-        c->pulseWidth = std::uint32_t(time) * 10;
+        if (time != 0)
+            c->pulseWidth = std::uint32_t(time) * 10;
         output(std::move(c));
         break;
     }
@@ -240,8 +236,6 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
             count = 1;
         auto c = outputCommand<KivPulseOutputCommand>(
             address, static_cast<std::int32_t>(0u - count), position == 0 ? 1 : position);
-        c->pulseWidth = 600;
-        c->offDelay = 500;
         output(std::move(c), true);
         break;
     }
@@ -253,8 +247,6 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
         const std::uint8_t mask = ParseBitMask(p, &p);
         auto c = outputCommand<KivPulseOutputCommand>(address, -1, position);
         c->positionMask = mask;
-        c->pulseWidth = 600;
-        c->offDelay = 500;
         output(std::move(c));
         break;
     }
