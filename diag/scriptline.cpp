@@ -93,8 +93,6 @@ template <class T>
 std::unique_ptr<T> siaCommand(std::uint32_t address, std::uint32_t drawer, std::uint32_t compartment)
 {
     auto c = outputCommand<T>(address, -1, drawer & 0xFFu);
-    c->pulseWidth = 600;
-    c->offDelay = 500;
     const auto comp = static_cast<std::uint8_t>(compartment & 0xFFu);
     c->siaCompartment = comp == 0 ? 1 : comp;
     return c;
@@ -193,252 +191,350 @@ ScriptStep ScriptReader::ReadLine(const std::string& line) const
     throw ScriptError("The command: \"" + word + "\" is invalid.");
 }
 
+namespace {
+
+using Action = ScriptStep::Action;
+
+// The arguments of one line, read from left to right.
+class LineArgs {
+public:
+    LineArgs(const ScriptReader& reader, int keyword, const char* text)
+        : m_reader(reader)
+        , m_keyword(keyword)
+        , m_p(text)
+    {
+    }
+
+    // A node address left out would read as 0, every node: a command that names none is refused.
+    std::uint32_t node()
+    {
+        if (!*m_p)
+            throw ScriptError(
+                std::string("The command: \"") + kScriptKeywords[m_keyword] + "\" needs a node address.");
+        return hex();
+    }
+    std::uint32_t hex() { return m_reader.ParseAddress(m_p, &m_p, 16); }
+    std::uint32_t decimal() { return m_reader.ParseAddress(m_p, &m_p, 10); }
+    std::int32_t number() { return ScriptReader::ParseInt(m_p, &m_p, 10); }
+    std::uint8_t bitMask() { return ScriptReader::ParseBitMask(m_p, &m_p); }
+    std::string name() { return readName(skipBlanks(m_p), &m_p); }
+    // The next base-16 byte of OUTPUTRAW; false when no number follows.
+    bool rawByte(std::uint8_t& out)
+    {
+        const char* end = m_p;
+        const std::int32_t v = ScriptReader::ParseInt(m_p, &end, 16);
+        if (end == m_p)
+            return false;
+        out = static_cast<std::uint8_t>(v & 0xFF);
+        m_p = end;
+        return true;
+    }
+    // The rest of the line as it is written.
+    std::string rest() const { return m_p; }
+    void skipLeadingBlanks() { m_p = skipBlanks(m_p); }
+
+private:
+    const ScriptReader& m_reader;
+    int m_keyword;
+    const char* m_p;
+};
+
+void setOutput(ScriptStep& step, std::unique_ptr<KivSinglePositionCommand> c, bool waits = false)
+{
+    step.action = Action::Output;
+    step.output = std::move(c);
+    step.waits = waits;
+}
+
+void readPulse(LineArgs& args, ScriptStep& step)
+{
+    const std::uint32_t address = args.node();
+    const std::uint32_t position = args.decimal();
+    const std::int32_t time = args.number(); // in tens of milliseconds; 0 keeps the command's own width
+    if (time < 0 || std::uint64_t(time) * 10 > std::numeric_limits<std::uint32_t>::max())
+        throw ScriptError("The pulse time: \"" + std::to_string(time) + "\" is invalid.");
+    auto c = outputCommand<KivPulseOutputCommand>(address, -1, position == 0 ? 1 : position);
+    if (time != 0)
+        c->pulseWidth = std::uint32_t(time) * 10;
+    setOutput(step, std::move(c));
+}
+
+void readPulseWait(LineArgs& args, ScriptStep& step)
+{
+    const std::uint32_t address = args.node();
+    const std::uint32_t position = args.decimal();
+    std::uint32_t count = args.decimal();
+    if (count == 0)
+        count = 1;
+    auto c = outputCommand<KivPulseOutputCommand>(
+        address, static_cast<std::int32_t>(0u - count), position == 0 ? 1 : position);
+    setOutput(step, std::move(c), true);
+}
+
+// LOCK, UNLOCK and UNLOCKWAIT (which does not wait: it is UNLOCK).
+void readLock(LineArgs& args, ScriptStep& step)
+{
+    const std::uint32_t address = args.node();
+    const std::uint32_t position = args.decimal();
+    const std::uint8_t mask = args.bitMask();
+    auto c = outputCommand<KivPulseOutputCommand>(address, -1, position);
+    c->positionMask = mask;
+    setOutput(step, std::move(c));
+}
+
+// INDICATE, FLASH (one position) and INDICATEALL, FLASHALL.
+void readIndicator(int keyword, LineArgs& args, ScriptStep& step)
+{
+    const bool single = keyword == kwIndicate || keyword == kwFlash;
+    const std::uint32_t address = args.node();
+    const std::uint32_t position = single ? args.decimal() : 0;
+    const std::int32_t on = args.number();
+    auto c = outputCommand<KivOutputIndicatorCommand>(address, 0, position);
+    c->lightOn = on != 0;
+    c->singlePosition = single;
+    c->flashIndicator = keyword == kwFlash || keyword == kwFlashAll;
+    setOutput(step, std::move(c));
+}
+
+void readOutputRaw(LineArgs& args, ScriptStep& step)
+{
+    const std::uint32_t address = args.node();
+    std::uint8_t bytes[ScriptReader::kMaxRawBytes];
+    int size = 0;
+    while (size < ScriptReader::kMaxRawBytes && args.rawByte(bytes[size]))
+        ++size;
+    auto c = outputCommand<KivOutputRawCommand>(address, 0, 0);
+    c->SetData(bytes, size);
+    setOutput(step, std::move(c));
+}
+
+void readEndTransaction(LineArgs& args, ScriptStep& step)
+{
+    const std::uint32_t address = args.node();
+    const std::uint32_t position = args.decimal();
+    setOutput(step, outputCommand<KivOutputEndTransCommand>(address, 0, position));
+}
+
+void readIncTransCount(LineArgs& args, ScriptStep& step)
+{
+    const std::uint32_t address = args.node();
+    auto c = outputCommand<KivOutputIncrTransCountCommand>(address, 0, 0);
+    c->Clear();
+    // A pair that reads nothing is 0 0, so the loop always ends.
+    for (;;) {
+        const std::int32_t position = args.number();
+        const std::int32_t quantity = args.number();
+        if (position == 0 && quantity == 0)
+            break;
+        c->SetTransCount(static_cast<std::uint32_t>(position), static_cast<std::uint32_t>(quantity));
+    }
+    setOutput(step, std::move(c));
+}
+
+void readSetMode(LineArgs& args, ScriptStep& step)
+{
+    const std::uint32_t address = args.node();
+    const std::uint32_t mode = args.decimal();
+    auto c = outputCommand<KivOutputSetTransCommand>(address, 0, 0);
+    c->mode = mode;
+    setOutput(step, std::move(c));
+}
+
+void readSetModeAll(LineArgs& args, ScriptStep& step)
+{
+    const std::uint32_t mode = args.decimal();
+    auto c = std::make_unique<KivSetAllTransMode>(0, ScriptReader::kCommandTimeoutMs);
+    c->position = 0;
+    c->positionMask = 0;
+    c->mode = mode;
+    setOutput(step, std::move(c));
+}
+
+// The older SIA commands: SIACONFIG, SIAINDEX, SIAINDEXOPENHOME, SIAINDEXOPEN, SIAOPENHOME, SIAOPEN
+// and SIAHOME.
+void readSia(int keyword, LineArgs& args, ScriptStep& step)
+{
+    const std::uint32_t address = args.node();
+    const std::uint32_t drawer = args.decimal();
+    const std::uint32_t compartment = args.decimal();
+    std::unique_ptr<KivSinglePositionCommand> c;
+    switch (keyword) {
+    case kwSiaConfig:
+        c = siaCommand<KivConfigSiaCommand>(address, drawer, compartment);
+        break;
+    case kwSiaIndex:
+        c = siaCommand<KivIndexSiaCommand>(address, drawer, compartment);
+        break;
+    case kwSiaIndexOpenHome:
+        c = siaCommand<KivIndexOpenHomeSiaCommand>(address, drawer, compartment);
+        break;
+    case kwSiaIndexOpen:
+        c = siaCommand<KivIndexOpenSiaCommand>(address, drawer, compartment);
+        break;
+    case kwSiaOpenHome:
+        c = siaCommand<KivOpenHomeSiaCommand>(address, drawer, compartment);
+        break;
+    case kwSiaOpen:
+        c = siaCommand<KivOpenSiaCommand>(address, drawer, compartment);
+        break;
+    default:
+        c = siaCommand<KivHomeSiaCommand>(address, drawer, compartment);
+        break;
+    }
+    setOutput(step, std::move(c), true);
+}
+
+// The newer SIA commands, SIADISPENSE and NEWSIAINDEX: numbers only, no variables.
+void readNewSia(int keyword, LineArgs& args, ScriptStep& step)
+{
+    const std::uint32_t address = args.node();
+    const auto drawer = static_cast<std::uint32_t>(args.number());
+    const auto compartment = static_cast<std::uint32_t>(args.number());
+    const bool tamper = args.number() != 0;
+    const bool jam = args.number() != 0;
+    std::unique_ptr<KivNewSiaCommandBase> c;
+    if (keyword == kwSiaDispense)
+        c = siaCommand<KivDispenseSIACommand>(address, drawer, compartment);
+    else
+        c = siaCommand<KivNewSIAIndexCommand>(address, drawer, compartment);
+    c->enableTamperDetection = tamper;
+    c->enableJamDetection = jam;
+    setOutput(step, std::move(c), true);
+}
+
+void readAssign(LineArgs& args, const VariableMgr& vars, ScriptStep& step)
+{
+    step.text = args.name();
+    step.address = args.hex();
+    if (!vars.CanAdd(step.text))
+        throw tooManyVariables(step.text);
+    step.action = Action::Assign;
+}
+
+// USERASSIGN and USERASSIGNHEX.
+void readUserAssign(int keyword, LineArgs& args, const VariableMgr& vars, ScriptStep& step)
+{
+    step.text = args.name();
+    if (!vars.CanAdd(step.text)) // before the technician is asked
+        throw tooManyVariables(step.text);
+    step.base = keyword == kwUserAssignHex ? 16 : 10;
+    step.action = Action::Prompt;
+}
+
+// REGISTER, REGISTERWAIT and REGISTERSET.
+void readRegister(int keyword, LineArgs& args, ScriptStep& step)
+{
+    const std::uint32_t address = args.node();
+    const std::uint32_t position = args.decimal();
+    const bool general = args.number() != 0;
+    const bool set = keyword == kwRegisterSet;
+    bool isStatic = false;
+    std::uint32_t value = 0;
+    if (set)
+        value = args.decimal();
+    else
+        isStatic = args.number() != 0;
+    step.reg = std::make_unique<KivRegisterPosition>(address, static_cast<std::uint8_t>(position & 0xFFu),
+        general, isStatic, set, value, ScriptReader::kRegisterTimeoutMs);
+    step.action = Action::Register;
+    step.waits = keyword == kwRegisterWait;
+}
+
+void readMonitor(LineArgs& args, ScriptStep& step)
+{
+    step.address = args.node();
+    args.skipLeadingBlanks();
+    step.text = args.rest();
+    step.hasTitle = !step.text.empty();
+    step.action = Action::Monitor;
+}
+
+} // namespace
+
 ScriptStep ScriptReader::Read(int keyword, const char* p) const
 {
-    using Action = ScriptStep::Action;
     ScriptStep step;
     step.keyword = keyword;
-    auto a16 = [&] { return ParseAddress(p, &p, 16); };
-    // A node address left out would read as 0, every node: a command that names none is refused.
-    auto node = [&] {
-        if (!*p)
-            throw ScriptError(
-                std::string("The command: \"") + kScriptKeywords[keyword] + "\" needs a node address.");
-        return a16();
-    };
-    auto a10 = [&] { return ParseAddress(p, &p, 10); };
-    auto i10 = [&] { return ParseInt(p, &p, 10); };
-    auto output = [&](std::unique_ptr<KivSinglePositionCommand> c, bool waits = false) {
-        step.action = Action::Output;
-        step.output = std::move(c);
-        step.waits = waits;
-    };
-
+    LineArgs args(*this, keyword, p);
     switch (keyword) {
     case kwBeep:
         step.action = Action::Beep;
         break;
-    case kwPulse: {
-        const std::uint32_t address = node();
-        const std::uint32_t position = a10();
-        std::int32_t time = i10();
-        if (time == 0)
-            time = 60;
-        if (time < 0 || std::uint64_t(time) * 10 > std::numeric_limits<std::uint32_t>::max())
-            throw ScriptError("The pulse time: \"" + std::to_string(time) + "\" is invalid.");
-        auto c = outputCommand<KivPulseOutputCommand>(address, -1, position == 0 ? 1 : position);
-        c->offDelay = 500;
-        c->pulseWidth = std::uint32_t(time) * 10;
-        output(std::move(c));
+    case kwPulse:
+        readPulse(args, step);
         break;
-    }
-    case kwPulseWait: {
-        const std::uint32_t address = node();
-        const std::uint32_t position = a10();
-        std::uint32_t count = a10();
-        if (count == 0)
-            count = 1;
-        auto c = outputCommand<KivPulseOutputCommand>(
-            address, static_cast<std::int32_t>(0u - count), position == 0 ? 1 : position);
-        c->pulseWidth = 600;
-        c->offDelay = 500;
-        output(std::move(c), true);
+    case kwPulseWait:
+        readPulseWait(args, step);
         break;
-    }
     case kwLock:
     case kwUnlock:
-    case kwUnlockWait: { // UNLOCKWAIT does not wait: it is UNLOCK
-        const std::uint32_t address = node();
-        const std::uint32_t position = a10();
-        const std::uint8_t mask = ParseBitMask(p, &p);
-        auto c = outputCommand<KivPulseOutputCommand>(address, -1, position);
-        c->positionMask = mask;
-        c->pulseWidth = 600;
-        c->offDelay = 500;
-        output(std::move(c));
+    case kwUnlockWait:
+        readLock(args, step);
         break;
-    }
     case kwIndicate:
     case kwFlash:
     case kwIndicateAll:
-    case kwFlashAll: {
-        const bool single = keyword == kwIndicate || keyword == kwFlash;
-        const std::uint32_t address = node();
-        const std::uint32_t position = single ? a10() : 0;
-        const std::int32_t on = i10();
-        auto c = outputCommand<KivOutputIndicatorCommand>(address, 0, position);
-        c->lightOn = on != 0;
-        c->singlePosition = single;
-        c->flashIndicator = keyword == kwFlash || keyword == kwFlashAll;
-        output(std::move(c));
+    case kwFlashAll:
+        readIndicator(keyword, args, step);
         break;
-    }
-    case kwOutputRaw: {
-        const std::uint32_t address = node();
-        std::uint8_t bytes[kMaxRawBytes];
-        int size = 0;
-        while (size < kMaxRawBytes) {
-            const char* end = p;
-            const std::int32_t v = ParseInt(p, &end, 16);
-            if (end == p)
-                break;
-            bytes[size++] = static_cast<std::uint8_t>(v & 0xFF);
-            p = end;
-        }
-        auto c = outputCommand<KivOutputRawCommand>(address, 0, 0);
-        c->SetData(bytes, size);
-        output(std::move(c));
+    case kwOutputRaw:
+        readOutputRaw(args, step);
         break;
-    }
-    case kwEndTransaction: {
-        const std::uint32_t address = node();
-        const std::uint32_t position = a10();
-        output(outputCommand<KivOutputEndTransCommand>(address, 0, position));
+    case kwEndTransaction:
+        readEndTransaction(args, step);
         break;
-    }
-    case kwIncTransCount: {
-        const std::uint32_t address = node();
-        auto c = outputCommand<KivOutputIncrTransCountCommand>(address, 0, 0);
-        c->Clear();
-        // A pair that reads nothing is 0 0, so the loop always ends.
-        for (;;) {
-            const std::int32_t position = i10();
-            const std::int32_t quantity = i10();
-            if (position == 0 && quantity == 0)
-                break;
-            c->SetTransCount(static_cast<std::uint32_t>(position), static_cast<std::uint32_t>(quantity));
-        }
-        output(std::move(c));
+    case kwIncTransCount:
+        readIncTransCount(args, step);
         break;
-    }
-    case kwSetMode: {
-        const std::uint32_t address = node();
-        const std::uint32_t mode = a10();
-        auto c = outputCommand<KivOutputSetTransCommand>(address, 0, 0);
-        c->mode = mode;
-        output(std::move(c));
+    case kwSetMode:
+        readSetMode(args, step);
         break;
-    }
-    case kwSetModeAll: {
-        const std::uint32_t mode = a10();
-        auto c = std::make_unique<KivSetAllTransMode>(0, kCommandTimeoutMs);
-        c->position = 0;
-        c->positionMask = 0;
-        c->mode = mode;
-        output(std::move(c));
+    case kwSetModeAll:
+        readSetModeAll(args, step);
         break;
-    }
     case kwSiaConfig:
     case kwSiaIndex:
     case kwSiaIndexOpenHome:
     case kwSiaIndexOpen:
     case kwSiaOpenHome:
     case kwSiaOpen:
-    case kwSiaHome: {
-        const std::uint32_t address = node();
-        const std::uint32_t drawer = a10();
-        const std::uint32_t compartment = a10();
-        std::unique_ptr<KivSinglePositionCommand> c;
-        switch (keyword) {
-        case kwSiaConfig:
-            c = siaCommand<KivConfigSiaCommand>(address, drawer, compartment);
-            break;
-        case kwSiaIndex:
-            c = siaCommand<KivIndexSiaCommand>(address, drawer, compartment);
-            break;
-        case kwSiaIndexOpenHome:
-            c = siaCommand<KivIndexOpenHomeSiaCommand>(address, drawer, compartment);
-            break;
-        case kwSiaIndexOpen:
-            c = siaCommand<KivIndexOpenSiaCommand>(address, drawer, compartment);
-            break;
-        case kwSiaOpenHome:
-            c = siaCommand<KivOpenHomeSiaCommand>(address, drawer, compartment);
-            break;
-        case kwSiaOpen:
-            c = siaCommand<KivOpenSiaCommand>(address, drawer, compartment);
-            break;
-        default:
-            c = siaCommand<KivHomeSiaCommand>(address, drawer, compartment);
-            break;
-        }
-        output(std::move(c), true);
+    case kwSiaHome:
+        readSia(keyword, args, step);
         break;
-    }
     case kwSiaDispense:
-    case kwNewSiaIndex: {
-        const std::uint32_t address = node();
-        const auto drawer = static_cast<std::uint32_t>(i10());
-        const auto compartment = static_cast<std::uint32_t>(i10());
-        const bool tamper = i10() != 0;
-        const bool jam = i10() != 0;
-        std::unique_ptr<KivNewSiaCommandBase> c;
-        if (keyword == kwSiaDispense)
-            c = siaCommand<KivDispenseSIACommand>(address, drawer, compartment);
-        else
-            c = siaCommand<KivNewSIAIndexCommand>(address, drawer, compartment);
-        c->enableTamperDetection = tamper;
-        c->enableJamDetection = jam;
-        output(std::move(c), true);
+    case kwNewSiaIndex:
+        readNewSia(keyword, args, step);
         break;
-    }
-    case kwAssign: {
-        step.text = readName(skipBlanks(p), &p);
-        step.address = a16();
-        if (!m_vars.CanAdd(step.text))
-            throw tooManyVariables(step.text);
-        step.action = Action::Assign;
+    case kwAssign:
+        readAssign(args, m_vars, step);
         break;
-    }
     case kwUserAssign:
     case kwUserAssignHex:
-        step.text = readName(skipBlanks(p), &p);
-        if (!m_vars.CanAdd(step.text)) // before the technician is asked
-            throw tooManyVariables(step.text);
-        step.base = keyword == kwUserAssignHex ? 16 : 10;
-        step.action = Action::Prompt;
+        readUserAssign(keyword, args, m_vars, step);
         break;
     case kwPause:
-        step.seconds = i10();
+        step.seconds = args.number();
         step.action = Action::Pause;
         break;
     case kwOpen:
     case kwClose:
-        step.address = node();
+        step.address = args.node();
         step.action = keyword == kwOpen ? Action::Open : Action::Close;
         break;
     case kwRegister:
     case kwRegisterWait:
-    case kwRegisterSet: {
-        const std::uint32_t address = node();
-        const std::uint32_t position = a10();
-        const bool general = i10() != 0;
-        const bool set = keyword == kwRegisterSet;
-        bool isStatic = false;
-        std::uint32_t value = 0;
-        if (set)
-            value = a10();
-        else
-            isStatic = i10() != 0;
-        step.reg = std::make_unique<KivRegisterPosition>(address, static_cast<std::uint8_t>(position & 0xFFu),
-            general, isStatic, set, value, kRegisterTimeoutMs);
-        step.action = Action::Register;
-        step.waits = keyword == kwRegisterWait;
+    case kwRegisterSet:
+        readRegister(keyword, args, step);
         break;
-    }
     case kwSetTitle:
-        step.text = p;
+        step.text = args.rest();
         step.action = Action::SetTitle;
         break;
     case kwMonitor:
-        step.address = node();
-        p = skipBlanks(p);
-        step.text = p;
-        step.hasTitle = !step.text.empty();
-        step.action = Action::Monitor;
+        readMonitor(args, step);
         break;
     case kwCancelMonitor:
-        step.address = node();
+        step.address = args.node();
         step.action = Action::CancelMonitor;
         break;
     default:

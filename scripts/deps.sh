@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libqt6sql6-psql
   libsqlite3-dev libpq-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  postgresql sqlite3 fonts-dejavu-core poppler-utils
+  postgresql sqlite3 fonts-dejavu-core poppler-utils python3
 )
 
 missing=()

@@ -159,78 +159,140 @@ bool checkPasswordStrength(const PasswordPolicy& policy, const QString& password
     return false;
 }
 
-PasswordChangeDecision decidePasswordChange(const PasswordChangeRequest& request,
-    const PasswordChangeContext& context, const PasswordChangeEncoder& encoder)
-{
-    const QString current = request.current.trimmed();
-    const QString newPassword = request.newPassword.trimmed();
-    const QString confirmation = request.confirmation.trimmed();
-    const bool v8 = versionEight(context.appVersion);
-    const PasswordChangeMode mode = context.mode;
+namespace {
 
-    // The current password, when the user had to type it: the active history row holds it.
-    if (request.currentEditable) {
-        bool right = !current.isEmpty();
-        if (right) {
-            const auto active = std::find_if(context.history.begin(), context.history.end(),
-                [](const PasswordHistoryRow& row) { return text(row.status) == u"A"; });
-            const QString stored
-                = active != context.history.end() ? text(active->mspw) : context.storedPassword;
-            const rt::Nullable<QString> salt
-                = active != context.history.end() ? active->dash : rt::Nullable<QString>(QString());
-            right = encoder.matchesStored(context.pwVersion, stored, salt, current);
-        }
-        if (!right) {
-            PasswordChangeDecision decision;
-            decision.message = QStringLiteral("The current password is not correct.");
-            decision.clearCurrent = true;
-            decision.focus = PasswordField::Current;
-            return decision;
-        }
+// An answer that ends the decision (a refusal, or the result of a special mode); nothing when the
+// rule lets the change go on.
+using Answer = std::optional<PasswordChangeDecision>;
+
+// One click of OK: the rules in their fixed order, one function each.
+class PasswordChangeCheck {
+public:
+    PasswordChangeCheck(const PasswordChangeRequest& request, const PasswordChangeContext& context,
+        const PasswordChangeEncoder& encoder)
+        : m_request(request)
+        , m_context(context)
+        , m_encoder(encoder)
+        , m_current(request.current.trimmed())
+        , m_new(request.newPassword.trimmed())
+        , m_confirmation(request.confirmation.trimmed())
+        , m_upperNew(m_new.toUpper())
+        , m_v8(versionEight(context.appVersion))
+        , m_mode(context.mode)
+    {
+        m_save.newPassword = m_new;
+        m_save.versionEight = m_v8;
     }
-    if (newPassword.isEmpty()) {
+
+    // The first rule that answers decides; when none does, the new password is saved.
+    PasswordChangeDecision decide()
+    {
+        using Rule = Answer (PasswordChangeCheck::*)();
+        static constexpr Rule kRules[] = { &PasswordChangeCheck::currentPassword,
+            &PasswordChangeCheck::newEntered, &PasswordChangeCheck::confirmationEntered,
+            &PasswordChangeCheck::length, &PasswordChangeCheck::confirmationMatches,
+            &PasswordChangeCheck::characters, &PasswordChangeCheck::specialModeResult,
+            &PasswordChangeCheck::notDefaultPassword, &PasswordChangeCheck::notCardIdOrName,
+            &PasswordChangeCheck::composition, &PasswordChangeCheck::notFacilityDefault,
+            &PasswordChangeCheck::versionEightReuse, &PasswordChangeCheck::historyReuse };
+        for (const Rule rule : kRules)
+            if (Answer answer = (this->*rule)())
+                return *answer;
+        m_save.outcome = PasswordChangeDecision::Outcome::Save;
+        return m_save;
+    }
+
+private:
+    // The current password, when the user had to type it: the active history row holds it.
+    Answer currentPassword()
+    {
+        if (!m_request.currentEditable)
+            return {};
+        bool right = !m_current.isEmpty();
+        if (right) {
+            const auto& history = m_context.history;
+            const auto active = std::find_if(history.begin(), history.end(),
+                [](const PasswordHistoryRow& row) { return text(row.status) == u"A"; });
+            const QString stored = active != history.end() ? text(active->mspw) : m_context.storedPassword;
+            const rt::Nullable<QString> salt
+                = active != history.end() ? active->dash : rt::Nullable<QString>(QString());
+            right = m_encoder.matchesStored(m_context.pwVersion, stored, salt, m_current);
+        }
+        if (right)
+            return {};
+        PasswordChangeDecision decision;
+        decision.message = QStringLiteral("The current password is not correct.");
+        decision.clearCurrent = true;
+        decision.focus = PasswordField::Current;
+        return decision;
+    }
+
+    Answer newEntered()
+    {
+        if (!m_new.isEmpty())
+            return {};
         PasswordChangeDecision decision;
         decision.message = QStringLiteral("Please enter the new password.");
         decision.clearConfirm = true;
         decision.focus = PasswordField::New;
         return decision;
     }
-    if (confirmation.isEmpty()) {
+
+    Answer confirmationEntered()
+    {
+        if (!m_confirmation.isEmpty())
+            return {};
         PasswordChangeDecision decision;
         decision.message = QStringLiteral("Please confirm the new password.");
         decision.focus = PasswordField::Confirm;
         return decision;
     }
 
-    const qsizetype length = newPassword.size();
-    if (mode == PasswordChangeMode::Tolvex && length < kFloorMinLength)
-        return refuse(lengthRule(kFloorMinLength));
-    if (mode == PasswordChangeMode::MultiFacility && length < kFloorMinLength)
-        return refuse(QStringLiteral("The password is too short."));
-    if (mode == PasswordChangeMode::User && v8 && (length < 4 || length > 8))
-        return refuse(kVersionEightLength);
-    if (mode == PasswordChangeMode::User && !v8 && length < context.policy.minLength)
-        return refuse(lengthRule(context.policy.minLength));
-    if (newPassword != confirmation)
-        return refuse(QStringLiteral("Confirmation does not match the new password."));
-
-    if (mode == PasswordChangeMode::MultiFacility) {
-        QString ignored;
-        if (!f_isvalidpwstring(newPassword, ignored))
-            return refuse(kInvalidPasswordCharacter);
+    Answer length()
+    {
+        const qsizetype length = m_new.size();
+        if (m_mode == PasswordChangeMode::Tolvex && length < kFloorMinLength)
+            return refuse(lengthRule(kFloorMinLength));
+        if (m_mode == PasswordChangeMode::MultiFacility && length < kFloorMinLength)
+            return refuse(QStringLiteral("The password is too short."));
+        if (m_mode == PasswordChangeMode::User && m_v8 && (length < 4 || length > 8))
+            return refuse(kVersionEightLength);
+        if (m_mode == PasswordChangeMode::User && !m_v8 && length < m_context.policy.minLength)
+            return refuse(lengthRule(m_context.policy.minLength));
+        return {};
     }
-    const QString upperNew = newPassword.toUpper();
-    if (mode != PasswordChangeMode::User) {
+
+    Answer confirmationMatches()
+    {
+        if (m_new != m_confirmation)
+            return refuse(QStringLiteral("Confirmation does not match the new password."));
+        return {};
+    }
+
+    // The multi-facility default password: printable characters only.
+    Answer characters()
+    {
+        QString ignored;
+        if (m_mode == PasswordChangeMode::MultiFacility && !f_isvalidpwstring(m_new, ignored))
+            return refuse(kInvalidPasswordCharacter);
+        return {};
+    }
+
+    // The two special modes hand the new password's forms back instead of saving it.
+    Answer specialModeResult()
+    {
+        if (m_mode == PasswordChangeMode::User)
+            return {};
         PasswordChangeDecision decision;
         decision.outcome = PasswordChangeDecision::Outcome::Return;
-        if (mode == PasswordChangeMode::Tolvex) {
-            const auto hashed = encoder.hash90(newPassword);
+        if (m_mode == PasswordChangeMode::Tolvex) {
+            const auto hashed = m_encoder.hash90(m_new);
             if (!hashed)
                 return refuse(kEncodingFailed);
             decision.result = *hashed;
         } else {
-            const auto plain = encoder.encrypt91(newPassword);
-            const auto upper = encoder.encrypt91(upperNew);
+            const auto plain = m_encoder.encrypt91(m_new);
+            const auto upper = m_encoder.encrypt91(m_upperNew);
             if (!plain || !upper)
                 return refuse(kEncodingFailed);
             decision.result = *plain + kSeparator + *upper;
@@ -238,91 +300,136 @@ PasswordChangeDecision decidePasswordChange(const PasswordChangeRequest& request
         return decision;
     }
 
-    // Forbidden values.
-    if (upperNew == context.defaultResetPassword.toUpper())
-        return refuse(kNotAllowed);
-    const auto sameAs
-        = [&](const rt::Nullable<QString>& value) { return value && upperNew == value->toUpper(); };
-    if (sameAs(context.cardId) || sameAs(context.userName))
-        return refuse(QStringLiteral("The password must be different from Card ID or Username."));
+    Answer notDefaultPassword()
+    {
+        if (m_upperNew == m_context.defaultResetPassword.toUpper())
+            return refuse(kNotAllowed);
+        return {};
+    }
 
-    QString message;
-    if (v8) {
-        // The check's own words, with the characters it allows.
-        if (!f_isalphanumeric(newPassword, QString(), message))
-            return refuse(message.replace(QStringLiteral("Value"), QStringLiteral("Password")) + u' '
-                + kAllowedLettersAndDigits);
-    } else if (!checkPasswordStrength(context.policy, newPassword, message)) {
-        return refuse(message);
+    Answer notCardIdOrName()
+    {
+        const auto sameAs
+            = [&](const rt::Nullable<QString>& value) { return value && m_upperNew == value->toUpper(); };
+        if (sameAs(m_context.cardId) || sameAs(m_context.userName))
+            return refuse(QStringLiteral("The password must be different from Card ID or Username."));
+        return {};
+    }
+
+    // The characters the scheme allows and the classes the policy requires.
+    Answer composition()
+    {
+        QString message;
+        if (m_v8) {
+            // The check's own words, with the characters it allows.
+            if (!f_isalphanumeric(m_new, QString(), message))
+                return refuse(message.replace(QStringLiteral("Value"), QStringLiteral("Password")) + u' '
+                    + kAllowedLettersAndDigits);
+        } else if (!checkPasswordStrength(m_context.policy, m_new, message)) {
+            return refuse(message);
+        }
+        return {};
     }
 
     // The facility's own default reset password. Both forms must exist to be compared: an empty
     // form on either side (scheme "8.4", a default without an upper form) refuses nothing.
-    QString upper91;
-    if (context.appVersion != u"8.4") {
-        const auto encoded = encoder.encrypt91(upperNew);
-        if (!encoded)
-            return refuse(kEncodingFailed);
-        upper91 = *encoded;
+    Answer notFacilityDefault()
+    {
+        if (m_context.appVersion != u"8.4") {
+            const auto encoded = m_encoder.encrypt91(m_upperNew);
+            if (!encoded)
+                return refuse(kEncodingFailed);
+            m_save.upper91 = *encoded;
+        }
+        const QString& upper91 = m_save.upper91;
+        const FacilityDefault facility
+            = m_context.facilityDefault ? m_context.facilityDefault() : FacilityDefault();
+        if (facility.used && facility.version == u"9.1" && !upper91.isEmpty() && !facility.upper.isEmpty()
+            && upper91 == facility.upper)
+            return refuse(kNotAllowed);
+        return {};
     }
-    const FacilityDefault facility = context.facilityDefault ? context.facilityDefault() : FacilityDefault();
-    if (facility.used && facility.version == u"9.1" && !upper91.isEmpty() && !facility.upper.isEmpty()
-        && upper91 == facility.upper)
-        return refuse(kNotAllowed);
 
-    PasswordChangeDecision decision;
-    decision.newPassword = newPassword;
-    decision.versionEight = v8;
-    decision.upper91 = upper91;
-    if (v8) {
-        const auto value = encoder.v8Value(newPassword);
+    // The version-8 scheme compares with the current and the previous password only.
+    Answer versionEightReuse()
+    {
+        if (!m_v8)
+            return {};
+        const auto value = m_encoder.v8Value(m_new);
         if (!value)
             return refuse(kEncodingFailed);
-        if (*value == context.v8Current) {
-            decision.historyLog << QStringLiteral("Prev Pw Check version 8: password too close to current");
-            return refuse(kTooClose, decision);
+        if (*value == m_context.v8Current) {
+            m_save.historyLog << QStringLiteral("Prev Pw Check version 8: password too close to current");
+            return refuse(kTooClose, m_save);
         }
-        if (*value == context.v8Previous) {
-            decision.historyLog << QStringLiteral("Prev Pw Check version 8: password too close to previous");
-            return refuse(
-                QStringLiteral("The new password is too close to the previous password."), decision);
+        if (*value == m_context.v8Previous) {
+            m_save.historyLog << QStringLiteral("Prev Pw Check version 8: password too close to previous");
+            return refuse(QStringLiteral("The new password is too close to the previous password."), m_save);
         }
-        decision.v8Value = *value;
-    } else {
-        const QString upper90 = encoder.hash90(upperNew).value_or(QString());
+        m_save.v8Value = *value;
+        return {};
+    }
+
+    // The later schemes look through the history: a match among the last maxPrevious passwords
+    // that were not reset, or one created within minPreviousDays, is refused.
+    Answer historyReuse()
+    {
+        if (m_v8)
+            return {};
+        const PasswordPolicy& policy = m_context.policy;
+        const QString upper90 = m_encoder.hash90(m_upperNew).value_or(QString());
         // Wall clocks are compared (date, then time of day): a stored date-time carries no zone.
         const QDateTime cutOff
-            = wallClock(context.now.date().addDays(-context.policy.minPreviousDays), QTime(0, 0));
+            = wallClock(m_context.now.date().addDays(-policy.minPreviousDays), QTime(0, 0));
         int count = 0;
-        for (const PasswordHistoryRow& row : context.history) {
+        for (const PasswordHistoryRow& row : m_context.history) {
             const QString stored = text(row.mspwupper);
             const QString version = text(row.version, QStringLiteral("9.1"));
             if (text(row.resetpw, QStringLiteral("N")) == u"N")
                 ++count;
             const bool match = !stored.isEmpty()
                 && ((version == u"9.0" && !upper90.isEmpty() && upper90 == stored)
-                    || (version == u"9.1" && upper91 == stored));
+                    || (version == u"9.1" && m_save.upper91 == stored));
             if (!match)
                 continue;
-            if (count <= context.policy.maxPrevious) {
-                decision.historyLog << QStringLiteral("Prev UpperPw Check: password too close to previous");
-                return refuse(kTooClose, decision);
+            if (count <= policy.maxPrevious) {
+                m_save.historyLog << QStringLiteral("Prev UpperPw Check: password too close to previous");
+                return refuse(kTooClose, m_save);
             }
-            if (context.policy.minPreviousDays == 0)
+            if (policy.minPreviousDays == 0)
                 continue;
-            decision.historyLog << QStringLiteral(
+            m_save.historyLog << QStringLiteral(
                 "Prev UpperPw Check: PreviousPw found; count > max of=%1, checking creation date")
-                                       .arg(context.policy.maxPrevious);
+                                     .arg(policy.maxPrevious);
             if (row.creationDate && wallClock(row.creationDate->date(), row.creationDate->time()) > cutOff) {
-                decision.historyLog << QStringLiteral("Prev UpperPw Check: new password (created %1) is "
-                                                      "within last %2 days of previous passwords - %3")
-                                           .arg(stamp(*row.creationDate, context.dateFormat))
-                                           .arg(context.policy.minPreviousDays)
-                                           .arg(stamp(cutOff, context.dateFormat));
-                return refuse(kTooClose, decision);
+                m_save.historyLog << QStringLiteral("Prev UpperPw Check: new password (created %1) is "
+                                                    "within last %2 days of previous passwords - %3")
+                                         .arg(stamp(*row.creationDate, m_context.dateFormat))
+                                         .arg(policy.minPreviousDays)
+                                         .arg(stamp(cutOff, m_context.dateFormat));
+                return refuse(kTooClose, m_save);
             }
         }
+        return {};
     }
-    decision.outcome = PasswordChangeDecision::Outcome::Save;
-    return decision;
+
+    const PasswordChangeRequest& m_request;
+    const PasswordChangeContext& m_context;
+    const PasswordChangeEncoder& m_encoder;
+    const QString m_current;
+    const QString m_new;
+    const QString m_confirmation;
+    const QString m_upperNew;
+    const bool m_v8;
+    const PasswordChangeMode m_mode;
+    // What a save stores, filled in as the rules reach it; the history refusals carry its log.
+    PasswordChangeDecision m_save;
+};
+
+} // namespace
+
+PasswordChangeDecision decidePasswordChange(const PasswordChangeRequest& request,
+    const PasswordChangeContext& context, const PasswordChangeEncoder& encoder)
+{
+    return PasswordChangeCheck(request, context, encoder).decide();
 }

@@ -98,75 +98,97 @@ rt::Nullable<QString> kindFromApplications(qint32 nodeKey, const rt::Nullable<qi
     return isVqType(appType) ? kVq : kRx;
 }
 
-} // namespace
+// One run of f_app_configuration: its steps in order, each after the ones before it succeeded, and
+// what they find and decide along the way.
+class AppConfiguration {
+public:
+    AppConfiguration(bool registration, const rt::Nullable<QString>& version)
+        : m_registration(registration)
+        , m_version(version)
+    {
+    }
 
-qint16 f_app_configuration(const rt::Nullable<bool>& registerFlag, const rt::Nullable<QString>& version)
-{
-    const bool registration = rt::isTrue(registerFlag);
-    const rt::Nullable<qint32> appType = g_app_type;
-    qint16 status = 1;
-    int nodeRow = 0;
-    qint32 nodeKey = 0;
-    qint32 applicationKey = 0;
-    rt::Nullable<qint32> departmentKey;
-    QString departmentName;
-    bool written = false, applicationInserted = false, applicationChanged = false;
-    enum class Pending { None, Insert, Version } pending = Pending::None;
-    QString applicationName;
+    qint16 run()
+    {
+        if (m_registration)
+            findNode();
+        if (m_status == 1)
+            findApplication();
+        if (m_registration && m_status == 1 && m_nodeRow == 0)
+            createNode();
+        if (m_registration && m_status == 1 && m_applicationCount <= 0)
+            prepareNewApplication();
+        if (!m_registration && m_status == 1)
+            noteVersionChange();
+        if (m_status == 1 && m_pending != Pending::None)
+            saveApplication();
+        if (m_status == 1 && m_applicationChanged)
+            recordSoftwareAction();
+        if (m_status == 1 && m_written)
+            commit();
+        if (m_status == 1 && m_registration)
+            publishPlace();
+        if (m_status == -1)
+            rollBack();
+        return m_status;
+    }
 
-    // 1. The node of this workstation and whether its product kind fits the application.
-    if (registration) {
+private:
+    // The node of this workstation and whether its product kind fits the application.
+    void findNode()
+    {
         NodeRow node;
         const int count = retrieveNode(g_node_name, node);
         if (count < 0) {
-            status = -1;
-        } else if (count > 0) {
-            rt::Nullable<QString> kind
-                = node.productFilter ? rt::Nullable<QString>(rt::Upper(*node.productFilter)) : std::nullopt;
-            if (node.departmentkey && !kind)
-                kind = kRx;
-            if (!node.departmentkey) {
-                kind = kindFromApplications(node.nodekey, appType);
-                if (!kind)
-                    status = -1;
-            }
-            if (status == 1) {
-                if (kind == (isVqType(appType) ? kVq : kRx)) {
-                    nodeRow = 1;
-                    nodeKey = node.nodekey;
-                    departmentKey = node.departmentkey;
-                    departmentName = node.departmentName.value_or(QString());
-                } else {
-                    status = 0;
-                }
+            m_status = -1;
+            return;
+        }
+        if (count == 0)
+            return;
+        rt::Nullable<QString> kind
+            = node.productFilter ? rt::Nullable<QString>(rt::Upper(*node.productFilter)) : std::nullopt;
+        if (node.departmentkey && !kind)
+            kind = kRx;
+        if (!node.departmentkey) {
+            kind = kindFromApplications(node.nodekey, m_appType);
+            if (!kind) {
+                m_status = -1;
+                return;
             }
         }
+        if (kind != (isVqType(m_appType) ? kVq : kRx)) {
+            m_status = 0;
+            return;
+        }
+        m_nodeRow = 1;
+        m_nodeKey = node.nodekey;
+        m_departmentKey = node.departmentkey;
+        m_departmentName = node.departmentName.value_or(QString());
     }
 
-    // 2. The application row.
-    int applicationCount = 0;
-    rt::Nullable<QString> oldVersion;
-    if (status == 1) {
+    // The application row: of the node found (registration), or the running one (refresh).
+    void findApplication()
+    {
         std::vector<ApplicationRow> rows;
-        if (registration && nodeRow > 0) {
-            applicationCount = retrieveApplications(nodeKey, appType, rows);
-            if (applicationCount < 0) {
-                status = -1;
-            } else if (applicationCount > 0) {
-                applicationKey = rows.front().applicationkey;
-                oldVersion = rows.front().versionnumber;
+        if (m_registration && m_nodeRow > 0) {
+            m_applicationCount = retrieveApplications(m_nodeKey, m_appType, rows);
+            if (m_applicationCount < 0) {
+                m_status = -1;
+            } else if (m_applicationCount > 0) {
+                m_applicationKey = rows.front().applicationkey;
+                m_oldVersion = rows.front().versionnumber;
             }
-        } else if (!registration) {
-            applicationCount = retrieveApplications(g_node_key, appType, rows);
-            if (applicationCount < 0) {
-                status = -1;
+        } else if (!m_registration) {
+            m_applicationCount = retrieveApplications(g_node_key, m_appType, rows);
+            if (m_applicationCount < 0) {
+                m_status = -1;
             } else {
-                status = 0;
+                m_status = 0;
                 for (const ApplicationRow& r : rows) {
                     if (r.applicationkey == g_application_key) {
-                        applicationKey = g_application_key;
-                        oldVersion = r.versionnumber;
-                        status = 1;
+                        m_applicationKey = g_application_key;
+                        m_oldVersion = r.versionnumber;
+                        m_status = 1;
                         break;
                     }
                 }
@@ -174,9 +196,10 @@ qint16 f_app_configuration(const rt::Nullable<bool>& registerFlag, const rt::Nul
         }
     }
 
-    // 3. A new node, in a department that serves the application's product kind.
-    if (registration && status == 1 && nodeRow == 0) {
-        const QString filter = isVqType(appType)
+    // A new node, in a department that serves the application's product kind.
+    void createNode()
+    {
+        const QString filter = isVqType(m_appType)
             ? QStringLiteral("upper(department_product_filter) = 'VQ+'")
             : QStringLiteral(
                 "(department_product_filter IS NULL OR upper(department_product_filter) = 'RX')");
@@ -188,97 +211,131 @@ qint16 f_app_configuration(const rt::Nullable<bool>& registerFlag, const rt::Nul
             sqlca.selectInto(
                 QStringLiteral("SELECT min(departmentkey) FROM department WHERE ") + filter, {}, { &chosen });
         if (sqlca.SQLCode == -1L)
-            status = -1;
+            m_status = -1;
         f_sqlerror(sqlca, QStringLiteral("Error Selecting from Department table."), g_app_name);
-        departmentKey = chosen.isNull() ? rt::Nullable<qint32>() : rt::Nullable<qint32>(chosen.toInt());
-        if (status == 1) {
-            nodeKey = f_getnextkey(QStringLiteral("node"));
-            if (nodeKey < 1) {
-                status = -1;
-            } else {
-                status = sqlca.execute(
-                             QStringLiteral("INSERT INTO node (nodekey, nodename, departmentkey, ipaddress) "
-                                            "VALUES (?, ?, ?, '0.0.0.0')"),
-                             { nodeKey, g_node_name, variantOf(departmentKey) })
-                    ? 1
-                    : -1;
-                nodeRow = 1;
-                written = true;
-            }
+        m_departmentKey = chosen.isNull() ? rt::Nullable<qint32>() : rt::Nullable<qint32>(chosen.toInt());
+        if (m_status != 1)
+            return;
+        m_nodeKey = f_getnextkey(QStringLiteral("node"));
+        if (m_nodeKey < 1) {
+            m_status = -1;
+            return;
         }
+        m_status
+            = sqlca.execute(QStringLiteral("INSERT INTO node (nodekey, nodename, departmentkey, ipaddress) "
+                                           "VALUES (?, ?, ?, '0.0.0.0')"),
+                  { m_nodeKey, g_node_name, variantOf(m_departmentKey) })
+            ? 1
+            : -1;
+        m_nodeRow = 1;
+        m_written = true;
     }
 
-    // 4. A new application row, named after the node and the type.
-    if (registration && status == 1 && applicationCount <= 0) {
+    // A new application row, named after the node and the type; saved by saveApplication.
+    void prepareNewApplication()
+    {
         QVariant typeName = QString();
         sqlca.selectInto(QStringLiteral("SELECT apptypename FROM apptype WHERE apptypekey = ?"),
-            { variantOf(appType) }, { &typeName });
+            { variantOf(m_appType) }, { &typeName });
         f_sqlerror(sqlca, QStringLiteral("Error Selecting from APPTYPE table."), g_app_name);
         if (typeName.isNull())
             typeName = g_app_name;
-        applicationKey = f_getnextkey(QStringLiteral("dt"));
-        if (applicationKey < 1) {
-            status = -1;
-        } else {
-            applicationName = rt::Left(g_node_name + rt::Trim(typeName.toString()), 16);
-            pending = Pending::Insert;
-            applicationInserted = true;
-            applicationChanged = true;
+        m_applicationKey = f_getnextkey(QStringLiteral("dt"));
+        if (m_applicationKey < 1) {
+            m_status = -1;
+            return;
+        }
+        m_applicationName = rt::Left(g_node_name + rt::Trim(typeName.toString()), 16);
+        m_pending = Pending::Insert;
+        m_applicationInserted = true;
+        m_applicationChanged = true;
+    }
+
+    // The version, in refresh mode only: written when it differs from the recorded one.
+    void noteVersionChange()
+    {
+        if (m_version && *m_version != m_oldVersion.value_or(QString())) {
+            m_pending = Pending::Version;
+            m_applicationChanged = true;
         }
     }
 
-    // 5. The version, in refresh mode only.
-    if (!registration && status == 1 && version && *version != oldVersion.value_or(QString())) {
-        pending = Pending::Version;
-        applicationChanged = true;
-    }
-
-    // 6. Save the application row; a new one gets its configuration.
-    if (status == 1 && pending != Pending::None) {
-        const QVariant versionValue = version ? QVariant(*version) : QVariant();
+    // Saves the application row; a new one gets its configuration.
+    void saveApplication()
+    {
+        const QVariant versionValue = m_version ? QVariant(*m_version) : QVariant();
         bool ok;
-        if (pending == Pending::Insert)
+        if (m_pending == Pending::Insert)
             ok = sqlca.execute(
                 QStringLiteral(
                     "INSERT INTO application (applicationkey, nodekey, apptypekey, applicationname, "
                     "versionnumber, sessionid) VALUES (?, ?, ?, ?, ?, NULL)"),
-                { applicationKey, nodeKey, variantOf(appType), applicationName, versionValue });
+                { m_applicationKey, m_nodeKey, variantOf(m_appType), m_applicationName, versionValue });
         else
             ok = sqlca.execute(
                 QStringLiteral("UPDATE application SET versionnumber = ? WHERE applicationkey = ?"),
-                { versionValue, applicationKey });
-        status = ok ? 1 : -1;
-        if (applicationInserted && status == 1)
-            status = f_appcfg_maint(
-                { str_apptype { applicationKey, 0, appType, std::nullopt } }, QStringLiteral("add"));
-        written = true;
+                { versionValue, m_applicationKey });
+        m_status = ok ? 1 : -1;
+        if (m_applicationInserted && m_status == 1)
+            m_status = f_appcfg_maint(
+                { str_apptype { m_applicationKey, 0, m_appType, std::nullopt } }, QStringLiteral("add"));
+        m_written = true;
     }
 
-    // 7. A software action for a new or changed version.
-    if (status == 1 && applicationChanged && rt::CompareVersions(g_app_version, u"8.3") >= 0)
-        status = f_swsaction(applicationKey, version);
+    // A software action for a new or changed version.
+    void recordSoftwareAction()
+    {
+        if (rt::CompareVersions(g_app_version, u"8.3") >= 0)
+            m_status = f_swsaction(m_applicationKey, m_version);
+    }
 
-    // 8. One commit for everything written.
-    if (status == 1 && written) {
+    // One commit for everything written.
+    void commit()
+    {
         sqlca.commit();
         if (sqlca.SQLCode == -1L)
-            status = -1;
+            m_status = -1;
         f_sqlerror(
             sqlca, QStringLiteral("COMMIT Error after Updating Node and Application tables."), g_app_name);
     }
 
-    // 9. The rest of the application learns where it runs.
-    if (status == 1 && registration) {
-        g_node_key = nodeKey;
-        g_application_key = applicationKey;
-        g_department_name = rt::Trim(departmentName);
-        g_department_key = departmentKey;
+    // The rest of the application learns where it runs.
+    void publishPlace()
+    {
+        g_node_key = m_nodeKey;
+        g_application_key = m_applicationKey;
+        g_department_name = rt::Trim(m_departmentName);
+        g_department_key = m_departmentKey;
     }
 
-    // 10. Nothing of a failed registration stays.
-    if (status == -1) {
+    // Nothing of a failed registration stays.
+    void rollBack()
+    {
         sqlca.rollback();
         f_sqlerror(sqlca, QStringLiteral("ROLLBACK Error."), g_app_name);
     }
-    return status;
+
+    const bool m_registration;
+    const rt::Nullable<QString> m_version;
+    const rt::Nullable<qint32> m_appType = g_app_type;
+    qint16 m_status = 1;
+    int m_nodeRow = 0;
+    qint32 m_nodeKey = 0;
+    qint32 m_applicationKey = 0;
+    rt::Nullable<qint32> m_departmentKey;
+    QString m_departmentName;
+    int m_applicationCount = 0;
+    rt::Nullable<QString> m_oldVersion;
+    bool m_written = false;
+    bool m_applicationInserted = false;
+    bool m_applicationChanged = false;
+    enum class Pending { None, Insert, Version } m_pending = Pending::None;
+    QString m_applicationName;
+};
+
+} // namespace
+
+qint16 f_app_configuration(const rt::Nullable<bool>& registerFlag, const rt::Nullable<QString>& version)
+{
+    return AppConfiguration(rt::isTrue(registerFlag), version).run();
 }

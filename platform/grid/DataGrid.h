@@ -229,7 +229,7 @@ public:
     bool IsSelected(int row) const;
     int GetSelectedRow(int after) const; // next selected row after `after`, 0 when none
 
-    // --- filter, sort, find -----------------------------------------------------------------
+    // --- filter, sort, find (DataGridFilter.cpp, DataGridSort.cpp) --------------------------
     int SetFilter(const QString& expression); // 1, or -1 when it does not compile ("" = none)
     int Filter(); // 1, or -1 when the expression fails on a row
     QString filterText() const { return m_filterText; }
@@ -242,7 +242,7 @@ public:
     // Answers 0 or 1, -1 when the text is no valid flag expression.
     int evaluateFlag(const QString& text, int row) const;
 
-    // --- properties -------------------------------------------------------------------------
+    // --- properties (DataGridProperties.cpp) ------------------------------------------------
     QString Describe(const QString& request) const;
     QString Modify(const QString& assignments);
     // Object.<path> access of scripts: the property's text, or nothing for a missing object.
@@ -270,6 +270,8 @@ private:
     };
     struct SortKey;
     struct ObjectState;
+
+    static constexpr std::uint8_t kSelectedBit = 4; // of m_rowMeta
 
     bool validRow(int row, Buffer b) const { return row >= 1 && row <= count(b); }
     int resolveColumn(QStringView name) const; // 1-based incl. computes, 0 when none

@@ -88,167 +88,211 @@ struct Reader {
         out = *val;
         return true;
     }
+
+    // The whole definition; false (and `error` set) when any part of it is refused.
+    bool definition(const QByteArray& json, Definition& def)
+    {
+        if (json.size() > Definition::kMaxBytes)
+            return fail(QStringLiteral("definition too large"));
+        QJsonParseError pe;
+        const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
+        if (doc.isNull() || !doc.isObject())
+            return fail(QStringLiteral("not a JSON object: ") + pe.errorString());
+        const QJsonObject root = doc.object();
+        def.name = root.value(QStringLiteral("name")).toString();
+        if (!validName(def.name))
+            return fail(QStringLiteral("missing or invalid name"));
+        return table(root.value(QStringLiteral("table")).toObject(), def)
+            && gridProperties(root.value(QStringLiteral("datawindow")).toObject(), def)
+            && objects(root.value(QStringLiteral("objects")).toArray(), def)
+            && rows(root.value(QStringLiteral("rows")).toArray(), def);
+    }
+
+    // "table": the statements, the sort and filter, the retrieval arguments.
+    bool table(const QJsonObject& table, Definition& def)
+    {
+        if (table.contains(QStringLiteral("retrieve"))
+            && !text(
+                table.value(QStringLiteral("retrieve")), def.retrieveSql, QStringLiteral("table.retrieve")))
+            return false;
+        if (table.contains(QStringLiteral("update"))
+            && !text(table.value(QStringLiteral("update")), def.updateTable, QStringLiteral("table.update")))
+            return false;
+        if (table.contains(QStringLiteral("sort"))
+            && !text(table.value(QStringLiteral("sort")), def.sort, QStringLiteral("table.sort")))
+            return false;
+        if (table.contains(QStringLiteral("filter"))
+            && !text(table.value(QStringLiteral("filter")), def.filter, QStringLiteral("table.filter")))
+            return false;
+        const QJsonArray args = table.value(QStringLiteral("arguments")).toArray();
+        if (args.size() > Definition::kMaxColumns)
+            return fail(QStringLiteral("too many arguments"));
+        for (const QJsonValue& a : args) {
+            RetrievalArgument ra;
+            ra.name = a.toObject().value(QStringLiteral("name")).toString();
+            const auto t = ColumnType::parse(a.toObject().value(QStringLiteral("type")).toString());
+            if (!validName(ra.name) || !t)
+                return fail(QStringLiteral("invalid retrieval argument"));
+            ra.type = *t;
+            def.arguments.push_back(ra);
+        }
+        return true;
+    }
+
+    // "datawindow": the grid's own properties, by lower-case name.
+    bool gridProperties(const QJsonObject& grid, Definition& def)
+    {
+        if (grid.size() > Definition::kMaxProperties)
+            return fail(QStringLiteral("too many datawindow properties"));
+        QString s;
+        for (auto it = grid.begin(); it != grid.end(); ++it) {
+            if (!text(it.value(), s, QStringLiteral("datawindow.") + it.key()))
+                return false;
+            def.gridProps.insert(it.key().toLower(), s);
+        }
+        return true;
+    }
+
+    // "objects": every object of the grid, in order.
+    bool objects(const QJsonArray& objects, Definition& def)
+    {
+        if (objects.size() > Definition::kMaxObjects)
+            return fail(QStringLiteral("too many objects"));
+        for (const QJsonValue& ov : objects)
+            if (!object(ov.toObject(), def))
+                return false;
+        return true;
+    }
+
+    // One object: what every kind has (name, type, properties, band), then its kind's own part.
+    bool object(const QJsonObject& o, Definition& def)
+    {
+        ObjectDef obj;
+        obj.name = o.value(QStringLiteral("name")).toString();
+        obj.type = o.value(QStringLiteral("type")).toString().toLower();
+        if (!validName(obj.name))
+            return fail(QStringLiteral("object without a valid name"));
+        if (def.objectIndex(obj.name) >= 0)
+            return fail(QStringLiteral("two objects named ") + obj.name);
+        if (!objectTypes().contains(obj.type))
+            return fail(obj.name + QStringLiteral(": unknown object type"));
+        const QJsonObject props = o.value(QStringLiteral("properties")).toObject();
+        if (props.size() > Definition::kMaxProperties)
+            return fail(obj.name + QStringLiteral(": too many properties"));
+        QString s;
+        for (auto it = props.begin(); it != props.end(); ++it) {
+            if (!text(it.value(), s, obj.name + u'.' + it.key()))
+                return false;
+            obj.props.insert(it.key().toLower(), s);
+        }
+        QString band = QStringLiteral("detail");
+        if (o.contains(QStringLiteral("band"))
+            && !text(o.value(QStringLiteral("band")), band, obj.name + QStringLiteral(".band")))
+            return false;
+        band = band.toLower();
+        if (!bands().contains(band))
+            return fail(obj.name + QStringLiteral(": unknown band"));
+        obj.props.insert(QStringLiteral("band"), band);
+        if (!obj.props.contains(QStringLiteral("visible")))
+            obj.props.insert(QStringLiteral("visible"), QStringLiteral("1"));
+        const int index = int(def.objects.size());
+        if (obj.type == u"column" && !column(o, obj, index, def))
+            return false;
+        if (obj.type == u"compute" && !compute(o, obj, index, def))
+            return false;
+        def.objects.push_back(obj);
+        return true;
+    }
+
+    // A column object: its stored column's type, database name, key and update flags, initial
+    // value and edit style.
+    bool column(const QJsonObject& o, ObjectDef& obj, int index, Definition& def)
+    {
+        if (int(def.columns.size()) >= Definition::kMaxColumns)
+            return fail(QStringLiteral("too many columns"));
+        ColumnDef c;
+        c.name = obj.name;
+        const auto t = ColumnType::parse(o.value(QStringLiteral("coltype")).toString());
+        if (!t)
+            return fail(obj.name + QStringLiteral(": missing or unknown coltype"));
+        c.type = *t;
+        c.dbName = o.value(QStringLiteral("dbname")).toString(c.name);
+        c.update = o.value(QStringLiteral("update")).toBool(false);
+        c.key = o.value(QStringLiteral("key")).toBool(false);
+        if (!value(
+                o.value(QStringLiteral("initial")), c.type, c.initial, obj.name + QStringLiteral(".initial")))
+            return false;
+        const QJsonObject edit = o.value(QStringLiteral("edit")).toObject();
+        c.editStyle = edit.value(QStringLiteral("style")).toString(QStringLiteral("edit")).toLower();
+        static const QStringList styles = { QStringLiteral("edit"), QStringLiteral("editmask"),
+            QStringLiteral("ddlb"), QStringLiteral("dddw"), QStringLiteral("checkbox") };
+        if (!styles.contains(c.editStyle))
+            return fail(obj.name + QStringLiteral(": unknown edit style"));
+        const QJsonArray codes = edit.value(QStringLiteral("codetable")).toArray();
+        if (codes.size() > Definition::kMaxRows)
+            return fail(obj.name + QStringLiteral(": code table too long"));
+        QString s;
+        for (const QJsonValue& cv : codes) {
+            if (!text(cv, s, obj.name + QStringLiteral(".codetable")))
+                return false;
+            c.codeTable << s;
+        }
+        c.allowEdit = edit.value(QStringLiteral("allowedit")).toBool(false);
+        c.childObject = edit.value(QStringLiteral("child")).toString();
+        c.dataColumn = edit.value(QStringLiteral("datacolumn")).toString();
+        c.displayColumn = edit.value(QStringLiteral("displaycolumn")).toString();
+        c.object = index;
+        obj.props.insert(QStringLiteral("dbname"), c.dbName);
+        if (!obj.props.contains(QStringLiteral("protect")))
+            obj.props.insert(QStringLiteral("protect"), QStringLiteral("0"));
+        if (!obj.props.contains(QStringLiteral("edit.required")))
+            obj.props.insert(QStringLiteral("edit.required"), QStringLiteral("no"));
+        def.columns.push_back(c);
+        return true;
+    }
+
+    // A computed field: its expression text (compiled by the grid that shows it).
+    bool compute(const QJsonObject& o, ObjectDef& obj, int index, Definition& def)
+    {
+        QString expr;
+        if (!text(o.value(QStringLiteral("expression")), expr, obj.name + QStringLiteral(".expression")))
+            return false;
+        obj.props.insert(QStringLiteral("expression"), expr);
+        def.computes.push_back({ obj.name, index });
+        return true;
+    }
+
+    // "rows": inline rows, one value per column.
+    bool rows(const QJsonArray& rows, Definition& def)
+    {
+        if (rows.size() > Definition::kMaxRows)
+            return fail(QStringLiteral("too many inline rows"));
+        for (const QJsonValue& rv : rows) {
+            const QJsonArray cells = rv.toArray();
+            if (!rv.isArray() || cells.size() != qsizetype(def.columns.size()))
+                return fail(QStringLiteral("an inline row must give one value per column"));
+            std::vector<rt::Value> row(def.columns.size());
+            for (qsizetype i = 0; i < cells.size(); ++i)
+                if (!value(cells[i], def.columns[std::size_t(i)].type, row[std::size_t(i)],
+                        QStringLiteral("inline row")))
+                    return false;
+            def.rows.push_back(std::move(row));
+        }
+        return true;
+    }
 };
 
 } // namespace
 
 std::shared_ptr<Definition> Definition::parse(const QByteArray& json, QString* error)
 {
-    Reader r;
-    auto done = [&](bool ok) -> std::shared_ptr<Definition> {
-        if (!ok && error)
-            *error = r.error;
-        return nullptr;
-    };
-    if (json.size() > kMaxBytes)
-        return done(r.fail(QStringLiteral("definition too large")));
-    QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
-    if (doc.isNull() || !doc.isObject())
-        return done(r.fail(QStringLiteral("not a JSON object: ") + pe.errorString()));
-    const QJsonObject root = doc.object();
     auto def = std::make_shared<Definition>();
-    def->name = root.value(QStringLiteral("name")).toString();
-    if (!validName(def->name))
-        return done(r.fail(QStringLiteral("missing or invalid name")));
-
-    const QJsonObject table = root.value(QStringLiteral("table")).toObject();
-    QString s;
-    if (table.contains(QStringLiteral("retrieve"))
-        && !r.text(
-            table.value(QStringLiteral("retrieve")), def->retrieveSql, QStringLiteral("table.retrieve")))
-        return done(false);
-    if (table.contains(QStringLiteral("update"))
-        && !r.text(table.value(QStringLiteral("update")), def->updateTable, QStringLiteral("table.update")))
-        return done(false);
-    if (table.contains(QStringLiteral("sort"))
-        && !r.text(table.value(QStringLiteral("sort")), def->sort, QStringLiteral("table.sort")))
-        return done(false);
-    if (table.contains(QStringLiteral("filter"))
-        && !r.text(table.value(QStringLiteral("filter")), def->filter, QStringLiteral("table.filter")))
-        return done(false);
-    const QJsonArray args = table.value(QStringLiteral("arguments")).toArray();
-    if (args.size() > kMaxColumns)
-        return done(r.fail(QStringLiteral("too many arguments")));
-    for (const QJsonValue& a : args) {
-        RetrievalArgument ra;
-        ra.name = a.toObject().value(QStringLiteral("name")).toString();
-        const auto t = ColumnType::parse(a.toObject().value(QStringLiteral("type")).toString());
-        if (!validName(ra.name) || !t)
-            return done(r.fail(QStringLiteral("invalid retrieval argument")));
-        ra.type = *t;
-        def->arguments.push_back(ra);
-    }
-
-    const QJsonObject grid = root.value(QStringLiteral("datawindow")).toObject();
-    if (grid.size() > kMaxProperties)
-        return done(r.fail(QStringLiteral("too many datawindow properties")));
-    for (auto it = grid.begin(); it != grid.end(); ++it) {
-        if (!r.text(it.value(), s, QStringLiteral("datawindow.") + it.key()))
-            return done(false);
-        def->gridProps.insert(it.key().toLower(), s);
-    }
-
-    const QJsonArray objects = root.value(QStringLiteral("objects")).toArray();
-    if (objects.size() > kMaxObjects)
-        return done(r.fail(QStringLiteral("too many objects")));
-    for (const QJsonValue& ov : objects) {
-        const QJsonObject o = ov.toObject();
-        ObjectDef obj;
-        obj.name = o.value(QStringLiteral("name")).toString();
-        obj.type = o.value(QStringLiteral("type")).toString().toLower();
-        if (!validName(obj.name))
-            return done(r.fail(QStringLiteral("object without a valid name")));
-        if (def->objectIndex(obj.name) >= 0)
-            return done(r.fail(QStringLiteral("two objects named ") + obj.name));
-        if (!objectTypes().contains(obj.type))
-            return done(r.fail(obj.name + QStringLiteral(": unknown object type")));
-        const QJsonObject props = o.value(QStringLiteral("properties")).toObject();
-        if (props.size() > kMaxProperties)
-            return done(r.fail(obj.name + QStringLiteral(": too many properties")));
-        for (auto it = props.begin(); it != props.end(); ++it) {
-            if (!r.text(it.value(), s, obj.name + u'.' + it.key()))
-                return done(false);
-            obj.props.insert(it.key().toLower(), s);
-        }
-        QString band = QStringLiteral("detail");
-        if (o.contains(QStringLiteral("band"))
-            && !r.text(o.value(QStringLiteral("band")), band, obj.name + QStringLiteral(".band")))
-            return done(false);
-        band = band.toLower();
-        if (!bands().contains(band))
-            return done(r.fail(obj.name + QStringLiteral(": unknown band")));
-        obj.props.insert(QStringLiteral("band"), band);
-        if (!obj.props.contains(QStringLiteral("visible")))
-            obj.props.insert(QStringLiteral("visible"), QStringLiteral("1"));
-        const int index = int(def->objects.size());
-
-        if (obj.type == u"column") {
-            if (int(def->columns.size()) >= kMaxColumns)
-                return done(r.fail(QStringLiteral("too many columns")));
-            ColumnDef c;
-            c.name = obj.name;
-            const auto t = ColumnType::parse(o.value(QStringLiteral("coltype")).toString());
-            if (!t)
-                return done(r.fail(obj.name + QStringLiteral(": missing or unknown coltype")));
-            c.type = *t;
-            c.dbName = o.value(QStringLiteral("dbname")).toString(c.name);
-            c.update = o.value(QStringLiteral("update")).toBool(false);
-            c.key = o.value(QStringLiteral("key")).toBool(false);
-            if (!r.value(o.value(QStringLiteral("initial")), c.type, c.initial,
-                    obj.name + QStringLiteral(".initial")))
-                return done(false);
-            const QJsonObject edit = o.value(QStringLiteral("edit")).toObject();
-            c.editStyle = edit.value(QStringLiteral("style")).toString(QStringLiteral("edit")).toLower();
-            static const QStringList styles = { QStringLiteral("edit"), QStringLiteral("editmask"),
-                QStringLiteral("ddlb"), QStringLiteral("dddw"), QStringLiteral("checkbox") };
-            if (!styles.contains(c.editStyle))
-                return done(r.fail(obj.name + QStringLiteral(": unknown edit style")));
-            const QJsonArray codes = edit.value(QStringLiteral("codetable")).toArray();
-            if (codes.size() > kMaxRows)
-                return done(r.fail(obj.name + QStringLiteral(": code table too long")));
-            for (const QJsonValue& cv : codes) {
-                if (!r.text(cv, s, obj.name + QStringLiteral(".codetable")))
-                    return done(false);
-                c.codeTable << s;
-            }
-            c.allowEdit = edit.value(QStringLiteral("allowedit")).toBool(false);
-            c.childObject = edit.value(QStringLiteral("child")).toString();
-            c.dataColumn = edit.value(QStringLiteral("datacolumn")).toString();
-            c.displayColumn = edit.value(QStringLiteral("displaycolumn")).toString();
-            c.object = index;
-            obj.props.insert(QStringLiteral("dbname"), c.dbName);
-            if (!obj.props.contains(QStringLiteral("protect")))
-                obj.props.insert(QStringLiteral("protect"), QStringLiteral("0"));
-            if (!obj.props.contains(QStringLiteral("edit.required")))
-                obj.props.insert(QStringLiteral("edit.required"), QStringLiteral("no"));
-            def->columns.push_back(c);
-        } else if (obj.type == u"compute") {
-            QString expr;
-            if (!r.text(
-                    o.value(QStringLiteral("expression")), expr, obj.name + QStringLiteral(".expression")))
-                return done(false);
-            obj.props.insert(QStringLiteral("expression"), expr);
-            def->computes.push_back({ obj.name, index });
-        }
-        def->objects.push_back(obj);
-    }
-
-    const QJsonArray rows = root.value(QStringLiteral("rows")).toArray();
-    if (rows.size() > kMaxRows)
-        return done(r.fail(QStringLiteral("too many inline rows")));
-    for (const QJsonValue& rv : rows) {
-        const QJsonArray cells = rv.toArray();
-        if (!rv.isArray() || cells.size() != qsizetype(def->columns.size()))
-            return done(r.fail(QStringLiteral("an inline row must give one value per column")));
-        std::vector<rt::Value> row(def->columns.size());
-        for (qsizetype i = 0; i < cells.size(); ++i)
-            if (!r.value(cells[i], def->columns[std::size_t(i)].type, row[std::size_t(i)],
-                    QStringLiteral("inline row")))
-                return done(false);
-        def->rows.push_back(std::move(row));
-    }
-    return def;
+    Reader r;
+    if (r.definition(json, *def))
+        return def;
+    if (error)
+        *error = r.error;
+    return nullptr;
 }
 
 int Definition::columnIndex(QStringView name) const

@@ -28,6 +28,7 @@
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -62,9 +63,20 @@ bool parsePct(const char* text, int& out, int max = 100)
     return true;
 }
 
-} // namespace
+// What the command line asks for.
+struct Options {
+    std::vector<std::uint32_t> nodes; // --nodes
+    int count = 0; // --count: nodes of the kinds the built-in test scripts know
+    std::vector<std::uint32_t> silent; // --silent
+    cabsim::Faults faults;
+    int baud = kivwin::wire::kBaud;
+    unsigned seed = 1;
+    std::string link;
+};
 
-int main(int argc, char** argv)
+// Reads the command line into `out`. Answers -1 when the program goes on, otherwise its exit status
+// (after --help, or a bad option or value).
+int readOptions(int argc, char** argv, Options& out)
 {
     os::ProgramOptions options(QStringLiteral("cabsim"), QStringLiteral("[options]"),
         QStringLiteral(
@@ -99,99 +111,105 @@ int main(int argc, char** argv)
     if (const int status = options.parse(argc, argv); status >= 0)
         return status;
 
-    std::vector<std::uint32_t> addresses;
-    std::vector<std::uint32_t> silent;
-    cabsim::Faults faults;
-    int baud = kivwin::wire::kBaud;
-    int count = 0;
-    unsigned seed = 1;
-    std::string link;
     auto bad = [&](const QCommandLineOption& o) {
         return options.refuse(QStringLiteral("Bad value for --%1.").arg(o.names().constFirst()));
     };
-    auto number = [&](const QCommandLineOption& o, int& out, int max) {
-        return !options.isSet(o) || parsePct(qPrintable(options.value(o)), out, max);
+    auto number = [&](const QCommandLineOption& o, int& value, int max) {
+        return !options.isSet(o) || parsePct(qPrintable(options.value(o)), value, max);
     };
     if (options.isSet(nodesOption)) {
         for (const QString& item : options.value(nodesOption).split(u',', Qt::SkipEmptyParts)) {
             std::uint32_t a;
             if (!parseHex(qPrintable(item), a))
                 return bad(nodesOption);
-            addresses.push_back(a);
+            out.nodes.push_back(a);
         }
     }
-    if (!number(countOption, count, 1000))
+    if (!number(countOption, out.count, 1000))
         return bad(countOption);
     if (options.isSet(linkOption))
-        link = options.value(linkOption).toStdString();
-    if (!number(baudOption, baud, 1000000))
+        out.link = options.value(linkOption).toStdString();
+    if (!number(baudOption, out.baud, 1000000))
         return bad(baudOption);
     for (const QString& text : options.values(silentOption)) {
         std::uint32_t a;
         if (!parseHex(qPrintable(text), a))
             return bad(silentOption);
-        silent.push_back(a);
+        out.silent.push_back(a);
     }
-    if (!number(dropOption, faults.dropPct, 100))
+    if (!number(dropOption, out.faults.dropPct, 100))
         return bad(dropOption);
-    if (!number(corruptOption, faults.corruptPct, 100))
+    if (!number(corruptOption, out.faults.corruptPct, 100))
         return bad(corruptOption);
-    if (!number(slowOption, faults.slowPct, 100))
+    if (!number(slowOption, out.faults.slowPct, 100))
         return bad(slowOption);
-    if (!number(slowMsOption, faults.slowMs, 60000))
+    if (!number(slowMsOption, out.faults.slowMs, 60000))
         return bad(slowMsOption);
-    if (!number(negativeOption, faults.negativePct, 100))
+    if (!number(negativeOption, out.faults.negativePct, 100))
         return bad(negativeOption);
-    int s = int(seed);
-    if (!number(seedOption, s, 1 << 30))
+    int seed = int(out.seed);
+    if (!number(seedOption, seed, 1 << 30))
         return bad(seedOption);
-    seed = unsigned(s);
+    out.seed = unsigned(seed);
+    return -1;
+}
+
+// Every node of the bus: those named, then the counted ones, then the silent ones.
+std::vector<std::uint32_t> nodeAddresses(const Options& o)
+{
+    std::vector<std::uint32_t> addresses = o.nodes;
     // The kinds the built-in test scripts cover, spread over the address space.
     static const std::uint32_t kinds[] = { 0x16, 0x17, 0x18, 0x19, 0x3a, 0x2a, 0x1a };
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < o.count; ++i)
         addresses.push_back((kinds[i % 7] << 24) | (0x000101u * std::uint32_t(i + 1)));
-    for (std::uint32_t a : silent)
+    for (std::uint32_t a : o.silent)
         addresses.push_back(a);
+    return addresses;
+}
 
-    cabsim::SimBus bus(addresses, faults, baud, seed);
-    for (std::uint32_t a : silent)
-        bus.Find(a)->silent = true;
+// The pseudo-terminal: the side the simulator serves and the other end it holds open.
+struct Terminal {
+    int master = -1;
+    int slave = -1;
+    std::string path;
+};
 
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+// Opens the terminal and makes `link` (when given) point to it; false after saying why on
+// standard error.
+bool openTerminal(Terminal& t, const std::string& link)
+{
+    t.master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (t.master < 0 || grantpt(t.master) != 0 || unlockpt(t.master) != 0) {
         std::perror("cabsim: pseudo-terminal");
-        return 1;
+        return false;
     }
-    const char* name = ptsname(master);
-    const std::string path = name ? name : "";
+    const char* name = ptsname(t.master);
+    t.path = name ? name : "";
     // Hold the terminal's other end open in raw mode: the line never echoes, and the master side
     // keeps working while programs open and close the port.
-    const int slave = open(path.c_str(), O_RDWR | O_NOCTTY);
-    if (slave < 0) {
+    t.slave = open(t.path.c_str(), O_RDWR | O_NOCTTY);
+    if (t.slave < 0) {
         std::perror("cabsim: open terminal");
-        return 1;
+        return false;
     }
     termios tio {};
-    tcgetattr(slave, &tio);
+    tcgetattr(t.slave, &tio);
     cfmakeraw(&tio);
-    tcsetattr(slave, TCSANOW, &tio);
+    tcsetattr(t.slave, TCSANOW, &tio);
     if (!link.empty()) {
         unlink(link.c_str());
-        if (symlink(path.c_str(), link.c_str()) != 0) {
+        if (symlink(t.path.c_str(), link.c_str()) != 0) {
             std::perror("cabsim: link");
-            return 1;
+            return false;
         }
     }
-    std::signal(SIGINT, [](int) { g_stop = 1; });
-    std::signal(SIGTERM, [](int) { g_stop = 1; });
-    std::signal(SIGUSR1, [](int) { g_silent = 1; });
-    std::signal(SIGUSR2, [](int) { g_silent = 0; });
+    return true;
+}
 
-    std::printf("cabsim: %s\n", path.c_str());
-    for (auto& [a, node] : bus.Nodes())
-        std::printf("node %08x%s\n", a, node.silent ? " (silent)" : "");
-    std::fflush(stdout);
-
+// Serves the bus on the terminal until SIGINT or SIGTERM: reads what the master sends, writes each
+// answer when it is due, and falls silent while SIGUSR1 holds.
+void serve(int master, cabsim::SimBus& bus)
+{
     std::deque<cabsim::Emission> pending;
     std::uint8_t buf[512];
     bool lineSilent = false;
@@ -229,11 +247,44 @@ int main(int argc, char** argv)
             pending.pop_front();
         }
     }
+}
+
+int run(const Options& o)
+{
+    cabsim::SimBus bus(nodeAddresses(o), o.faults, o.baud, o.seed);
+    for (std::uint32_t a : o.silent)
+        bus.Find(a)->silent = true;
+
+    Terminal terminal;
+    if (!openTerminal(terminal, o.link))
+        return 1;
+    std::signal(SIGINT, [](int) { g_stop = 1; });
+    std::signal(SIGTERM, [](int) { g_stop = 1; });
+    std::signal(SIGUSR1, [](int) { g_silent = 1; });
+    std::signal(SIGUSR2, [](int) { g_silent = 0; });
+
+    std::printf("cabsim: %s\n", terminal.path.c_str());
+    for (auto& [a, node] : bus.Nodes())
+        std::printf("node %08x%s\n", a, node.silent ? " (silent)" : "");
+    std::fflush(stdout);
+
+    serve(terminal.master, bus);
+
     std::fprintf(stderr, "cabsim: %d pings, %d frames, %d dropped, %d corrupted, %d slowed\n", bus.pings,
         bus.frames, bus.dropped, bus.corrupted, bus.slowed);
-    if (!link.empty())
-        unlink(link.c_str());
-    close(slave);
-    close(master);
+    if (!o.link.empty())
+        unlink(o.link.c_str());
+    close(terminal.slave);
+    close(terminal.master);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (const int status = readOptions(argc, argv, options); status >= 0)
+        return status;
+    return run(options);
 }
