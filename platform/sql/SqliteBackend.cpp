@@ -232,19 +232,25 @@ public:
     }
     bool isNull(int column) const override { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
     qint64 toInt64(int column) const override { return sqlite3_column_int64(m_statement, column); }
+    // The readers that a retrieval calls for every value take the value once and ask it for type,
+    // text and length: each sqlite3_column_ call looks the value up again and passes the
+    // connection's mutex and error check, which cost as much as the rest of a text value's reading.
+    // The value is the statement's own, read on the thread that steps it (the connection is opened
+    // without a mutex, so no other thread may use it meanwhile).
     bool toWhole(int column, qint64& out) const override
     {
-        if (sqlite3_column_type(m_statement, column) != SQLITE_INTEGER)
+        sqlite3_value* value = sqlite3_column_value(m_statement, column);
+        if (sqlite3_value_type(value) != SQLITE_INTEGER)
             return false;
-        out = sqlite3_column_int64(m_statement, column);
+        out = sqlite3_value_int64(value);
         return true;
     }
     double toDouble(int column) const override { return sqlite3_column_double(m_statement, column); }
     std::string_view utf8(int column) const override
     {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        return text ? std::string_view(text, size_t(sqlite3_column_bytes(m_statement, column)))
-                    : std::string_view();
+        sqlite3_value* value = sqlite3_column_value(m_statement, column);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return text ? std::string_view(text, size_t(sqlite3_value_bytes(value))) : std::string_view();
     }
     QVariant value(int column) const override
     {
