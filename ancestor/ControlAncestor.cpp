@@ -9,6 +9,8 @@
 #include "platform/object/KeyState.h"
 #include "platform/window/ControlSupport.h"
 
+#include <QPushButton>
+
 namespace {
 
 bool scanningOn()
@@ -24,6 +26,13 @@ qint16 ControlAncestor::uf_set_microhelp(const rt::Nullable<QString>& as_text)
     return 1;
 }
 
+void followFocusAsDefault(QPushButton& button, bool focused)
+{
+    // Setting the flag in a dialog would also make the button the dialog's own default for good.
+    if (!button.autoDefault())
+        button.setDefault(focused);
+}
+
 void ControlAncestor::showMicrohelp() const
 {
     showFrameMicrohelp(is_microhelp);
@@ -36,7 +45,8 @@ void ControlAncestor::showReady() const
 
 void ControlAncestor::helpOnF1() const
 {
-    if (rt::KeyDown(rt::KeyF1) && rt::isTrue(g_help_enabled))
+    // The window's help says so when help is turned off: F1 is never passed over in silence.
+    if (rt::KeyDown(rt::KeyF1))
         rt::trigger_event(rt::GetParent(m_control), "ue_help");
 }
 

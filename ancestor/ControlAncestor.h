@@ -3,8 +3,9 @@
 //  - ControlAncestor (all eight): microhelp and F1 help. getfocus shows the control's description
 //    (uf_set_microhelp, trimmed of blanks) in the status bar of the frame g_frame, losefocus shows
 //    "Ready". A key the decoder did not take gives help while F1 is down at this moment (the
-//    keyboard state, not the event's key) and g_help_enabled is TRUE: "ue_help" is triggered on
-//    the control's parent (its window, tab page or user object) by name; the result is not read.
+//    keyboard state, not the event's key): "ue_help" is triggered on the control's parent (its
+//    window, tab page or user object) by name, whose help says so when g_help_enabled is not TRUE
+//    (WindowHelp.h); the result is not read.
 //  - ScanningControlAncestor (edits and buttons): while both scanner switches are TRUE every key
 //    goes to the decoder g_scanner_decoder first. A key it takes gives no help; the key that
 //    completes a code puts back the text of the edit the scan started in and then triggers
@@ -15,13 +16,21 @@
 // control's text is put back, whichever control the code completes in, so an edit that the focus
 // reached during a scan keeps what the user typed there (its saved text is from an older scan).
 // A scan that started in a button or a grid puts nothing back.
-// A null switch or g_help_enabled counts as FALSE; a null decoder or frame skips its step.
+// A null switch counts as FALSE; a null decoder or frame skips its step.
 
 #include "platform/core/Nullable.h"
 
 #include <QString>
 
+class QPushButton;
 class QWidget;
+
+// What the button ancestors (u_cb, u_pb) do on getfocus (focused) and losefocus: a button is its
+// window's default while it has the focus, and when it loses it the window's own default (the
+// button the window made its default: OK, Find Next) is the default again, so Enter always
+// presses a button once the focus has passed over the buttons. In a dialog the platform's
+// auto-default does exactly this; a button outside one sets and clears the flag itself.
+void followFocusAsDefault(QPushButton& button, bool focused);
 
 class ControlAncestor {
 public:

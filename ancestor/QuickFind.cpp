@@ -3,6 +3,8 @@
 #include "platform/core/TextFunctions.h"
 #include "platform/grid/Expression.h"
 
+#include <QStringList>
+
 namespace quickfind {
 
 KeyEffect keyEffect(qint32 key, bool shift)
@@ -68,6 +70,18 @@ QString startsWithTerm(const QString& column, const QString& text)
 {
     return QStringLiteral("Match(Lower(String(") + column + QStringLiteral(")), ")
         + grid::quoted(QString(u'^' + rt::Lower(text))) + u')';
+}
+
+QString searchExpression(
+    const QString& column1, const QString& column2, const QString& column3, const QString& text)
+{
+    const QString columns[] = { column1, column2, column3 };
+    const int used = column2.isEmpty() ? 1 : column3.isEmpty() ? 2 : 3;
+    QStringList terms;
+    for (int i = 0; i < used; ++i)
+        terms << (text.isEmpty() ? QStringLiteral("IsNull(") + columns[i] + u')'
+                                 : startsWithTerm(columns[i], text));
+    return terms.join(QStringLiteral(" or "));
 }
 
 } // namespace quickfind

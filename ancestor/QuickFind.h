@@ -39,4 +39,10 @@ QString apply(const KeyEffect& effect, const QString& text);
 
 QString startsWithTerm(const QString& column, const QString& text);
 
+// The Find expression of a search over up to three find columns (the second empty: the first
+// alone; the third counts only after a second): a row is found when one of them begins with the
+// text or, for an empty text, is null.
+QString searchExpression(
+    const QString& column1, const QString& column2, const QString& column3, const QString& text);
+
 } // namespace quickfind

@@ -30,7 +30,7 @@ void WindowAncestor::activateTitle(bool publishTitle) const
 
 void WindowAncestor::help() const
 {
-    showWindowHelp(il_help_context);
+    showWindowHelp(il_help_context, is_title.isEmpty() ? m_window->Title() : is_title);
 }
 
 void WindowAncestor::edit(EditAction action) const

@@ -5,6 +5,7 @@
 
 #include "platform/core/RuntimeError.h"
 #include "platform/object/HelpService.h"
+#include "platform/object/MessageBox.h"
 #include "platform/registry/RegistryFunctions.h"
 
 namespace {
@@ -41,10 +42,23 @@ QString registryHelpSetting()
     return value;
 }
 
-void showWindowHelp(rt::Nullable<qint32> context)
+void showHelpUnavailable(const QString& caption)
+{
+    const QString application = g_app_name.isEmpty() ? QObject::tr("this application") : g_app_name;
+    rt::MessageBox(caption, QObject::tr("Help is not available: help is turned off for %1.").arg(application),
+        rt::Icon::Information);
+}
+
+void showHelpContents(const QString& caption)
+{
+    showWindowHelp(rt::Nullable<qint32>(), caption);
+}
+
+void showWindowHelp(rt::Nullable<qint32> context, const QString& caption)
 {
     switch (helpRoute(g_help_enabled, context, registryHelpSetting)) {
     case HelpRoute::None:
+        showHelpUnavailable(caption);
         break;
     case HelpRoute::Index:
         rt::ShowHelp(g_help_file, rt::HelpCommand::Index);

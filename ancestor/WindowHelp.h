@@ -1,6 +1,8 @@
 #pragma once
-// Context help of the child, popup and response window ancestors (their ue_help):
-// - nothing unless g_help_enabled is TRUE;
+// Context help of the child, popup and response window ancestors and of the sheet (their ue_help,
+// raised by F1 and by Help buttons):
+// - unless g_help_enabled is TRUE, a message box captioned with the window's title says that help
+//   is not available and why (turned off for the application); nothing is opened;
 // - a help context that is null or below 1 shows the help file's index, without reading the
 //   registry;
 // - otherwise the registry value "help" of g_registry_root + "\system" is read, afresh on every
@@ -24,4 +26,11 @@ HelpRoute helpRoute(
 // The registry value "help" of the "system" section, "" when missing or unreadable.
 QString registryHelpSetting();
 
-void showWindowHelp(rt::Nullable<qint32> context);
+void showWindowHelp(rt::Nullable<qint32> context, const QString& caption);
+
+// The message of help that is switched off.
+void showHelpUnavailable(const QString& caption);
+
+// The help file's contents page (the what's-new notice's "Show me"), with help switched off said
+// as above.
+void showHelpContents(const QString& caption);

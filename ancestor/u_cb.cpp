@@ -26,13 +26,13 @@ void u_cb::ue_keep_focus()
 
 void u_cb::getfocus()
 {
-    SetDefault(true);
+    followFocusAsDefault(*this, true);
     showMicrohelp();
 }
 
 void u_cb::losefocus()
 {
-    SetDefault(false);
+    followFocusAsDefault(*this, false);
     showReady();
     if (scanInProgress())
         rt::post_event(this, "ue_keep_focus");

@@ -1,7 +1,8 @@
 #pragma once
 // u_cb: the command-button ancestor. Hands its keys to the keyboard-wedge decoder (a completed
 // code reaches its window; the caption is never touched), gives F1 help and microhelp
-// (ControlAncestor.h), and is the window's default button exactly while it has the focus.
+// (ControlAncestor.h), and is the window's default button while it has the focus; the window's
+// own default is again when it loses it (ControlAncestor.h).
 // Keeping the focus during a scan: a scanner's body may hold a key that moves the focus (Tab).
 // When the button loses the focus while a scan is in progress, losefocus posts ue_keep_focus;
 // it runs once the focus change is over and, if the scan is still in progress, gives the button

@@ -117,15 +117,20 @@ void u_dw::uf_destroy_helpers()
 
 // --- focus, status and trim --------------------------------------------------------------------
 
-void u_dw::itemfocuschanged(qint32, const QString& dwo)
+QString u_dw::columnLabel(const QString& column) const
 {
     const auto empty = [](const QString& t) { return t.isEmpty() || t == u"?" || t == u"!"; };
-    QString text = Describe(dwo + QStringLiteral(".tag"));
+    QString text = Describe(column + QStringLiteral(".tag"));
     if (empty(text))
-        text = Describe(dwo + QStringLiteral("_t.text"));
+        text = Describe(column + QStringLiteral("_t.text"));
     if (empty(text))
-        text = dwo;
-    showFrameMicrohelp(text);
+        text = column;
+    return text;
+}
+
+void u_dw::itemfocuschanged(qint32, const QString& dwo)
+{
+    showFrameMicrohelp(columnLabel(dwo));
 }
 
 void u_dw::losefocus()
@@ -203,9 +208,30 @@ qint32 u_dw::itemerror(qint32 row, const QString& dwo, const QString& data)
     } else if (type == u"datetime") {
         SetItem(row, dwo, rt::Value::null(rt::ValueType::DateTime));
     }
-    if (!data.isEmpty())
+    if (!data.isEmpty()) {
         ibool_item_error = true;
+        tellRefusal(dwo, data);
+    }
     return 3;
+}
+
+void u_dw::tellRefusal(const QString& column, const QString& data)
+{
+    const int number = engine().columnNumber(column);
+    const grid::ColKind kind = number > 0 ? engine().columnType(number).kind : grid::ColKind::Char;
+    const bool dated = kind == grid::ColKind::Date || kind == grid::ColKind::DateTime;
+    const char* wanted = kind == grid::ColKind::Date ? "a date"
+        : kind == grid::ColKind::DateTime            ? "a date and time"
+        : kind == grid::ColKind::Time                ? "a time"
+        : kind == grid::ColKind::Char                ? "a valid value"
+                                                     : "a number";
+    const QString text = QStringLiteral("%1: \"%2\" is not %3; the entry was not taken%4.")
+                             .arg(rt::Trim(columnLabel(column)), data, QLatin1String(wanted),
+                                 dated ? QStringLiteral(" and the cell is empty") : QString());
+    // The refused entry lets the focus move, and the next cell's help would cover the reason at
+    // once: it is shown once the move is over.
+    QMetaObject::invokeMethod(
+        this, [text] { showFrameMicrohelp(text); }, Qt::QueuedConnection);
 }
 
 qint32 u_dw::dberror(

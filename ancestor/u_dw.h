@@ -16,7 +16,9 @@
 //   starts on a protected column or in another control never puts an old item back.
 // - Keys the decoder does not take: F1 fires ue_help_key; Enter fires ue_enter_key when
 //   ibool_enter_event is TRUE (never the quick find); any other key goes to the quick find when
-//   ibool_quick_find is TRUE, after which the grid takes the focus.
+//   ibool_quick_find is TRUE, after which the grid takes the focus. Keys the current cell takes
+//   (its entry is open, or it is editable, so a character opens one) are typed into the cell
+//   and never reach the quick find: the type-ahead searches only from cells that edit nothing.
 // - A null switch counts as off. A missing decoder while both switches are on skips the decoder
 //   step (logged once at level "1").
 //
@@ -39,8 +41,11 @@
 // applies the pending edit; itemchanged marks a typed text with blanks around it in a character
 // column for trimming when ibool_char_checks is on (ibool_check_required: only ".Edit.Required"
 // "yes" columns) and posts uf_trim_changed_item, which trims it once the value is stored;
-// itemerror answers 3 (refuse quietly, let the focus move), emptying a character, number or decimal
-// item and nulling a date or date-time item, and sets ibool_item_error for a non-empty entry.
+// itemerror answers 3 (refuse without a message box, let the focus move), emptying a character,
+// number or decimal item and nulling a date or date-time item, and sets ibool_item_error for a
+// non-empty entry, whose refusal the frame's status line then names with its reason once the
+// focus has moved: "<label>: "<text>" is not a number; the entry was not taken." (the label as
+// itemfocuschanged shows it; a date's refusal ends "...and the cell is empty.").
 //
 // Selection (rowfocuschanged, clicked): single mode selects exactly the current row; multiple mode
 // selects the new row alone, toggles it with Ctrl, or selects from the anchor row (32-bit) to it
@@ -203,6 +208,9 @@ private:
     void restoreCapturedItem();
     void finishRestore(const QString& column, qint32 row, grid::Status status);
     QString columnTypeKey(const QString& column, bool withDateTime) const;
+    // The column's tag, else its header text, else its name.
+    QString columnLabel(const QString& column) const;
+    void tellRefusal(const QString& column, const QString& data);
     bool toggleButton(const QString& name);
     void pressButton(qint32 row, const QString& dwo);
     void sortByButton(const QString& dwo);

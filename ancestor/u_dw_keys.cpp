@@ -21,7 +21,9 @@ void u_dw::ue_key(qint32 key, quint32 keyflags)
         } else if (key == rt::KeyEnter) {
             if (ibool_enter_event)
                 ue_enter_key();
-        } else if (ibool_quick_find) {
+        } else if (ibool_quick_find && !cellTakesKeys()) {
+            // Keys the current cell takes are typed into it: an open entry keeps them and the
+            // focus, and a character on an editable cell opens its entry.
             uf_quick_find(key, QString(), false);
             setFocus();
         }
@@ -189,13 +191,9 @@ qint16 u_dw::uf_quick_find(qint32 key, const rt::Nullable<QString>& text, rt::Nu
     if (result != 1 || key == rt::KeyEscape)
         return result;
 
-    const QString columns[] = { is_find_column_1, is_find_column_2, is_find_column_3 };
-    const int used = is_find_column_2.isEmpty() ? 1 : is_find_column_3.isEmpty() ? 2 : 3;
-    QStringList terms;
-    for (int i = 0; i < used; ++i)
-        terms << (is_quick_find_text.isEmpty() ? QStringLiteral("IsNull(") + columns[i] + u')'
-                                               : quickfind::startsWithTerm(columns[i], is_quick_find_text));
-    const int found = engine().Find(terms.join(QStringLiteral(" or ")), start + 1, rows);
+    const QString expression = quickfind::searchExpression(
+        is_find_column_1, is_find_column_2, is_find_column_3, is_quick_find_text);
+    const int found = engine().Find(expression, start + 1, rows);
     if (found > 0)
         uf_scroll_to_row(found, 0, QString(), false);
     else if (given.isEmpty() && is_quick_find_text.size() > lengthBefore)

@@ -13,12 +13,12 @@ void u_pb::ue_key(qint32 key, quint32 keyflags)
 
 void u_pb::getfocus()
 {
-    SetDefault(true);
+    followFocusAsDefault(*this, true);
     showMicrohelp();
 }
 
 void u_pb::losefocus()
 {
-    SetDefault(false);
+    followFocusAsDefault(*this, false);
     showReady();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // u_pb: the picture-button ancestor. Hands its keys to the keyboard-wedge decoder (a completed
 // code reaches its window; the caption is never touched), gives F1 help and microhelp
-// (ControlAncestor.h), and is the window's default button exactly while it has the focus.
+// (ControlAncestor.h), and is the window's default button while it has the focus; the window's
+// own default is again when it loses it (ControlAncestor.h).
 
 #include "ancestor/ControlAncestor.h"
 #include "platform/window/ButtonControls.h"

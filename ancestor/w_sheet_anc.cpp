@@ -310,7 +310,7 @@ qint32 w_sheet_anc::ue_accept_edit_3()
 
 void w_sheet_anc::ue_help()
 {
-    showWindowHelp(il_help_context);
+    showWindowHelp(il_help_context, is_title);
 }
 
 void w_sheet_anc::wf_print()
@@ -322,9 +322,15 @@ void w_sheet_anc::wf_print()
     } catch (const rt::RuntimeError&) {
         printer.clear(); // an unreadable switch prints, as a missing one does
     }
-    if (rt::Upper(printer) == u"N")
+    if (rt::Upper(printer) == u"N") {
+        // A Print that prints nothing says why.
+        rt::MessageBox(is_title,
+            QStringLiteral("Nothing was printed: printing is turned off at this workstation."),
+            rt::Icon::Information);
         return;
+    }
     rt::PointerScope hourglass(rt::Pointer::HourGlass);
+    dw_anc->setDocumentName(is_title); // the job and its file are named after the window printed
     dw_anc->Modify(QStringLiteral("cb_end.visible=0"));
     dw_anc->Print();
     dw_anc->Modify(QStringLiteral("cb_end.visible=1"));

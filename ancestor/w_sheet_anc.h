@@ -28,6 +28,10 @@
 // "m_popup" (rt::PopupMenuByClass). Resize: ancestor/sheet/SheetResize.h, on the sheet's own
 // area (see w_sheet_anc_resize.cpp); a layered sheet with a design size is laid out for its size
 // at its first resize.
+//
+// Print (wf_print): the job and its file are named after the sheet's title; with the "printer"
+// switch "N" nothing is printed and a message box says that printing is turned off. Help
+// (ue_help, F1 in the grid): ancestor/WindowHelp.h with the sheet's title as the caption.
 
 #include "ancestor/MissingObjectLog.h"
 #include "ancestor/u_dw.h"

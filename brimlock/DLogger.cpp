@@ -29,7 +29,7 @@ QString quoted(const QString& text)
 } // namespace
 
 DLogger::DLogger(DLogger* parentLogger, const QString& loggerName, const QString& loggerParameter, bool keep)
-    : keepConnection(keep)
+    : m_keepConnection(keep)
 {
     Initialize(parentLogger, loggerName, loggerParameter, keep);
 }
@@ -42,9 +42,9 @@ DLogger::DLogger(bool keep)
 DLogger::~DLogger()
 {
     // The server is released without a call on it.
-    logServer = dispatch::Variant();
-    if (emitMutex)
-        DestroyMutex(emitMutex);
+    m_logServer = dispatch::Variant();
+    if (m_emitMutex)
+        DestroyMutex(m_emitMutex);
 }
 
 void DLogger::Initialize(
@@ -58,70 +58,70 @@ void DLogger::Initialize(
 
 void DLogger::SetName(const QString& loggerName)
 {
-    if (builtName)
+    if (m_builtName)
         LogAssert(QStringLiteral("DLogger"), QString::number(__LINE__), QStringLiteral("!builtName"),
             QStringLiteral("DLogger::SetName() : Logger already built."));
-    name = loggerName;
+    m_name = loggerName;
 }
 
 void DLogger::SetParameter(const QString& loggerParameter)
 {
-    if (builtName)
+    if (m_builtName)
         LogAssert(QStringLiteral("DLogger"), QString::number(__LINE__), QStringLiteral("!builtName"),
             QStringLiteral("DLogger::SetParameter() : Logger already built."));
-    parameter = loggerParameter;
+    m_parameter = loggerParameter;
 }
 
 void DLogger::SetParent(DLogger* parentLogger)
 {
-    if (builtName)
+    if (m_builtName)
         LogAssert(QStringLiteral("DLogger"), QString::number(__LINE__), QStringLiteral("!builtName"),
             QStringLiteral("DLogger::SetParent() : Logger already built."));
-    parent = parentLogger;
+    m_parent = parentLogger;
 }
 
 void DLogger::KeepConnection(bool keep)
 {
-    keepConnection = keep;
+    m_keepConnection = keep;
 }
 
 QString DLogger::GetName()
 {
     BuildFullName();
-    return fullName;
+    return m_fullName;
 }
 
 void DLogger::BuildAncestralName()
 {
-    if (builtName)
+    if (m_builtName)
         LogAssert(QStringLiteral("DLogger"), QString::number(__LINE__), QStringLiteral("!builtName"),
             QStringLiteral("DLogger::BuildAncestralName() : Logger already built."));
-    if (parent && !parent->GetName().isEmpty())
-        ancestralName = parent->fullName;
+    if (m_parent && !m_parent->GetName().isEmpty())
+        m_ancestralName = m_parent->m_fullName;
     else
-        ancestralName = QStringLiteral("App") + quoted(dispatch::Module::current().title());
+        m_ancestralName = QStringLiteral("App") + quoted(dispatch::Module::current().title());
 }
 
 void DLogger::BuildFullName()
 {
-    if (builtName)
+    if (m_builtName)
         return;
-    if (name.isEmpty())
-        name = QStringLiteral("Unknown");
+    if (m_name.isEmpty())
+        m_name = QStringLiteral("Unknown");
     BuildAncestralName();
-    fullName = ancestralName + u'.' + name;
-    if (!parameter.isEmpty())
-        fullName += quoted(parameter);
-    builtName = true;
-    name.clear();
-    parameter.clear();
-    ancestralName.clear();
+    m_fullName = m_ancestralName + u'.' + m_name;
+    if (!m_parameter.isEmpty())
+        m_fullName += quoted(m_parameter);
+    m_builtName = true;
+    m_name.clear();
+    m_parameter.clear();
+    m_ancestralName.clear();
 }
 
 QString DLogger::BuildMessage(const QString& category, const QString& text)
 {
     BuildFullName();
-    return fullName + u':' + category + quoted(text);
+    return m_fullName + u':' + category + quoted(text);
 }
 
 bool DLogger::EmitToErrorLog(const QString& category, const QString& text)
@@ -146,16 +146,16 @@ bool DLogger::Emit(const QString& logName, const QString& category, const QStrin
 
 void DLogger::connectServer()
 {
-    logServer = dispatch::Variant();
-    logServer = dispatch::CreateOleObject(QStringLiteral("Quorvanta.DLog"));
+    m_logServer = dispatch::Variant();
+    m_logServer = dispatch::CreateOleObject(QStringLiteral("Quorvanta.DLog"));
     if (!doAssignmentCheck)
         return;
-    DLock again(emitMutex); // the mutex is recursive for this thread
-    if (dispatch::call(logServer, QStringLiteral("IsErrorLogAssigned")).toInt())
+    DLock again(m_emitMutex); // the mutex is recursive for this thread
+    if (dispatch::call(m_logServer, QStringLiteral("IsErrorLogAssigned")).toInt())
         isErrorLogAssigned = true;
-    if (dispatch::call(logServer, QStringLiteral("IsStatusLogAssigned")).toInt())
+    if (dispatch::call(m_logServer, QStringLiteral("IsStatusLogAssigned")).toInt())
         isStatusLogAssigned = true;
-    if (dispatch::call(logServer, QStringLiteral("IsDebugLogAssigned")).toInt())
+    if (dispatch::call(m_logServer, QStringLiteral("IsDebugLogAssigned")).toInt())
         isDebugLogAssigned = true;
     doAssignmentCheck = false;
 }
@@ -164,44 +164,44 @@ qint32 DLogger::LogEmitter(const QString& message, const QString& logName)
 {
     // The mutex is opened on the first emission, not with the logger: every server method makes a
     // tracer logger that normally writes nothing, and opening a machine-wide mutex for each is costly.
-    if (!emitMutex)
-        emitMutex = OpenNamedMutex(QStringLiteral("ClientEmitMutex"));
-    DLock lock(emitMutex);
+    if (!m_emitMutex)
+        m_emitMutex = OpenNamedMutex(QStringLiteral("ClientEmitMutex"));
+    DLock lock(m_emitMutex);
     qint32 result = 0;
     try {
-        if (!keepConnection || logServer.isEmpty())
+        if (!m_keepConnection || m_logServer.isEmpty())
             connectServer();
 
         QString channel = logName;
         bool passes = false;
         bool redirected = false;
         if (logName == kErrorLog) {
-            passes = isErrorLogAssigned && errorLoggingLevel >= errorLogThreshhold;
+            passes = isErrorLogAssigned && m_errorLoggingLevel >= errorLogThreshhold;
         } else if (logName == kDebugLog) {
-            passes = isDebugLogAssigned && debugLoggingLevel >= debugLogThreshhold;
+            passes = isDebugLogAssigned && m_debugLoggingLevel >= debugLogThreshhold;
         } else {
             redirected = logName != kStatusLog;
             channel = kStatusLog;
-            passes = isStatusLogAssigned && statusLoggingLevel >= statusLogThreshhold;
+            passes = isStatusLogAssigned && m_statusLoggingLevel >= statusLogThreshhold;
         }
         if (passes) {
-            result = dispatch::call(logServer, QStringLiteral("Emit"), { message, channel }).toInt();
+            result = dispatch::call(m_logServer, QStringLiteral("Emit"), { message, channel }).toInt();
             if (redirected) {
                 const QString notice = BuildMessage(QStringLiteral("error"),
                     QStringLiteral("This object's previous log message was to an")
                         + QStringLiteral(" unknown log (") + logName + QStringLiteral(") and was")
                         + QStringLiteral(" redirected to the statusLog"));
-                dispatch::call(logServer, QStringLiteral("Emit"), { notice, kStatusLog });
+                dispatch::call(m_logServer, QStringLiteral("Emit"), { notice, kStatusLog });
                 result = 0;
             }
         }
     } catch (const dispatch::Exception&) {
         // The log server failed: forget it, skip this message, and try again next time.
-        logServer = dispatch::Variant();
+        m_logServer = dispatch::Variant();
         result = 0;
     }
-    if (!keepConnection)
-        logServer = dispatch::Variant();
+    if (!m_keepConnection)
+        m_logServer = dispatch::Variant();
     return result;
 }
 

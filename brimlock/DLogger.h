@@ -46,7 +46,7 @@ public:
     void SetParent(DLogger* parent);
     void KeepConnection(bool keep);
     QString GetName();
-    bool IsBuilt() const { return builtName; }
+    bool IsBuilt() const { return m_builtName; }
 
     void BuildFullName();
     void BuildAncestralName();
@@ -58,12 +58,12 @@ public:
     bool Emit(const QString& logName, const QString& category, const QString& text);
     qint32 LogEmitter(const QString& message, const QString& logName);
 
-    qint32 GetErrorLoggingLevel() const { return errorLoggingLevel; }
-    qint32 GetStatusLoggingLevel() const { return statusLoggingLevel; }
-    qint32 GetDebugLoggingLevel() const { return debugLoggingLevel; }
-    void SetErrorLoggingLevel(qint32 level) { errorLoggingLevel = level; }
-    void SetStatusLoggingLevel(qint32 level) { statusLoggingLevel = level; }
-    void SetDebugLoggingLevel(qint32 level) { debugLoggingLevel = level; }
+    qint32 GetErrorLoggingLevel() const { return m_errorLoggingLevel; }
+    qint32 GetStatusLoggingLevel() const { return m_statusLoggingLevel; }
+    qint32 GetDebugLoggingLevel() const { return m_debugLoggingLevel; }
+    void SetErrorLoggingLevel(qint32 level) { m_errorLoggingLevel = level; }
+    void SetStatusLoggingLevel(qint32 level) { m_statusLoggingLevel = level; }
+    void SetDebugLoggingLevel(qint32 level) { m_debugLoggingLevel = level; }
 
     qint32 GetErrorLogThreshhold() const { return errorLogThreshhold; }
     qint32 GetStatusLogThreshhold() const { return statusLogThreshhold; }
@@ -98,18 +98,18 @@ public:
 private:
     void connectServer();
 
-    DLogger* parent = nullptr;
-    QString name;
-    QString parameter;
-    QString ancestralName;
-    QString fullName;
-    bool builtName = false;
-    dispatch::Variant logServer;
-    bool keepConnection;
-    MutexHandle emitMutex;
-    qint32 errorLoggingLevel = 1;
-    qint32 statusLoggingLevel = 1;
-    qint32 debugLoggingLevel = 1;
+    DLogger* m_parent = nullptr;
+    QString m_name;
+    QString m_parameter;
+    QString m_ancestralName;
+    QString m_fullName;
+    bool m_builtName = false;
+    dispatch::Variant m_logServer;
+    bool m_keepConnection;
+    MutexHandle m_emitMutex;
+    qint32 m_errorLoggingLevel = 1;
+    qint32 m_statusLoggingLevel = 1;
+    qint32 m_debugLoggingLevel = 1;
 };
 
 // An assertion failure at the caller's line, through DLogger::Assert (the expression and source as

@@ -4,15 +4,15 @@
 #include "brimlock/DRegistrar.h"
 
 DRegKey::DRegKey(DRegistrar* owner, const QString& keyName, DRegKeyAction keyAction)
-    : registrar(owner)
-    , name(keyName)
-    , action(keyAction)
-    , valueList(std::make_unique<QList<DRegValue*>>())
+    : m_registrar(owner)
+    , m_name(keyName)
+    , m_action(keyAction)
+    , m_valueList(std::make_unique<QList<DRegValue*>>())
 {
-    if (!registrar)
+    if (!m_registrar)
         BRIMLOCK_FAIL("DRegKey", "registrar", QStringLiteral("DRegKey::DRegKey() : registrar is NULL"));
-    registrar->AssertValid();
-    registrar->AddKey(this);
+    m_registrar->AssertValid();
+    m_registrar->AddKey(this);
 }
 
 DRegKey::~DRegKey()
@@ -22,36 +22,36 @@ DRegKey::~DRegKey()
 
 void DRegKey::AssertValid()
 {
-    if (name.isEmpty())
+    if (m_name.isEmpty())
         BRIMLOCK_FAIL(
             "DRegKey", "name.Length()", QStringLiteral("DRegKey::AssertValid() : name is zero length"));
-    if (!valueList)
+    if (!m_valueList)
         BRIMLOCK_FAIL("DRegKey", "valueList", QStringLiteral("DRegKey::AssertValid() : valueList is NULL"));
-    if (!registrar)
+    if (!m_registrar)
         BRIMLOCK_FAIL("DRegKey", "registrar", QStringLiteral("DRegKey::AssertValid() : registrar is NULL"));
-    registrar->AssertValid();
+    m_registrar->AssertValid();
 }
 
 QString DRegKey::GetFullName()
 {
-    return registrar->GetApplicationRootKey(true) + name;
+    return m_registrar->GetApplicationRootKey(true) + m_name;
 }
 
 bool DRegKey::Open()
 {
-    return registrar->OpenKey(GetFullName(), registrar->CanCreate());
+    return m_registrar->OpenKey(GetFullName(), m_registrar->CanCreate());
 }
 
 bool DRegKey::Exists()
 {
-    return registrar->KeyExists(GetFullName());
+    return m_registrar->KeyExists(GetFullName());
 }
 
 void DRegKey::AddValue(DRegValue* value)
 {
     if (!value)
         BRIMLOCK_FAIL("DRegKey", "value", QStringLiteral("DRegKey::AddValue() : value to add is NULL"));
-    valueList->append(value);
+    m_valueList->append(value);
     value->SetKey(this);
 }
 
@@ -63,7 +63,7 @@ DRegKey& DRegKey::operator+(DRegValue* value)
 
 DRegValue* DRegKey::GetValue(const QString& valueName)
 {
-    for (DRegValue* v : std::as_const(*valueList)) {
+    for (DRegValue* v : std::as_const(*m_valueList)) {
         if (v && v->GetName() == valueName)
             return v;
     }
@@ -72,10 +72,10 @@ DRegValue* DRegKey::GetValue(const QString& valueName)
 
 void DRegKey::RemoveValue(const QString& valueName)
 {
-    for (qsizetype i = 0; i < valueList->size(); ++i) {
-        DRegValue* v = valueList->at(i);
+    for (qsizetype i = 0; i < m_valueList->size(); ++i) {
+        DRegValue* v = m_valueList->at(i);
         if (v && v->GetName() == valueName) {
-            valueList->removeAt(i);
+            m_valueList->removeAt(i);
             delete v;
             return;
         }
@@ -84,8 +84,8 @@ void DRegKey::RemoveValue(const QString& valueName)
 
 void DRegKey::RemoveAllValues()
 {
-    while (!valueList->isEmpty())
-        delete valueList->takeFirst();
+    while (!m_valueList->isEmpty())
+        delete m_valueList->takeFirst();
 }
 
 void DRegKey::GetDataValues(QList<DRegValue*>* dataValueList)
@@ -96,25 +96,25 @@ void DRegKey::GetDataValues(QList<DRegValue*>* dataValueList)
     if (!dataValueList->isEmpty())
         BRIMLOCK_FAIL("DRegKey", "!dataValueList->Count",
             QStringLiteral("DRegKey::GetDataValues() : Output value list is not empty"));
-    *dataValueList = *valueList;
+    *dataValueList = *m_valueList;
 }
 
 void DRegKey::GetSubKeys(QList<DRegKey*>* subKeyList)
 {
-    registrar->GetSubKeys(this, subKeyList);
+    m_registrar->GetSubKeys(this, subKeyList);
 }
 
 DRegKey* DRegKey::GetParentKey()
 {
-    return registrar->GetParentKey(this);
+    return m_registrar->GetParentKey(this);
 }
 
 bool DRegKey::HasSubKeys()
 {
     if (!Open())
         BRIMLOCK_FAIL("DRegKey", "Open()", QStringLiteral("DRegKey::HasSubKeys() : Could not open key"));
-    const bool has = registrar->HasSubKeys();
-    registrar->CloseKey();
+    const bool has = m_registrar->HasSubKeys();
+    m_registrar->CloseKey();
     return has;
 }
 
@@ -122,7 +122,7 @@ bool DRegKey::GetInfo(DRegKeyInfo& info)
 {
     if (!Open())
         BRIMLOCK_FAIL("DRegKey", "Open()", QStringLiteral("DRegKey::GetInfo() : Could not open key"));
-    const bool ok = registrar->GetKeyInfo(info);
-    registrar->CloseKey();
+    const bool ok = m_registrar->GetKeyInfo(info);
+    m_registrar->CloseKey();
     return ok;
 }

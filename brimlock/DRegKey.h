@@ -26,9 +26,9 @@ public:
     DRegKey& operator=(const DRegKey&) = delete;
 
     void AssertValid();
-    QString GetName() const { return name; }
-    DRegistrar* GetRegistrar() const { return registrar; }
-    DRegKeyAction GetAction() const { return action; }
+    QString GetName() const { return m_name; }
+    DRegistrar* GetRegistrar() const { return m_registrar; }
+    DRegKeyAction GetAction() const { return m_action; }
     QString GetFullName();
 
     bool Open();
@@ -40,7 +40,7 @@ public:
     void RemoveValue(const QString& valueName);
     void RemoveAllValues();
     void GetDataValues(QList<DRegValue*>* dataValueList);
-    const QList<DRegValue*>& Values() const { return *valueList; }
+    const QList<DRegValue*>& Values() const { return *m_valueList; }
 
     void GetSubKeys(QList<DRegKey*>* subKeyList);
     DRegKey* GetParentKey();
@@ -48,8 +48,8 @@ public:
     bool GetInfo(DRegKeyInfo& info);
 
 private:
-    DRegistrar* registrar;
-    QString name;
-    DRegKeyAction action;
-    std::unique_ptr<QList<DRegValue*>> valueList;
+    DRegistrar* m_registrar;
+    QString m_name;
+    DRegKeyAction m_action;
+    std::unique_ptr<QList<DRegValue*>> m_valueList;
 };

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 DRegValue::DRegValue(const QString& valueName, DRegValueAction valueAction)
-    : name(valueName)
-    , action(valueAction)
+    : m_name(valueName)
+    , m_action(valueAction)
 {
 }
 
@@ -17,13 +17,13 @@ DRegValue::~DRegValue() = default;
 void DRegValue::AssertValid()
 {
     try {
-        if (!key)
+        if (!m_key)
             BRIMLOCK_FAIL("DRegValue", "key", QStringLiteral("DRegValue::AssertValid() : key is NULL"));
-        key->AssertValid();
-        if (!key->GetRegistrar())
+        m_key->AssertValid();
+        if (!m_key->GetRegistrar())
             BRIMLOCK_FAIL("DRegValue", "key->GetRegistrar()",
                 QStringLiteral("DRegValue::AssertValid() : Registrar is NULL"));
-        key->GetRegistrar()->AssertValid();
+        m_key->GetRegistrar()->AssertValid();
     } catch (const std::exception&) {
         std::abort(); // the checks themselves failed: nothing can be trusted any more
     }
@@ -32,34 +32,34 @@ void DRegValue::AssertValid()
 QString DRegValue::GetName()
 {
     AssertValid();
-    return name;
+    return m_name;
 }
 
 DRegKey* DRegValue::GetKey()
 {
     AssertValid();
-    return key;
+    return m_key;
 }
 
 void DRegValue::SetKey(DRegKey* newKey)
 {
     if (newKey) {
         newKey->AssertValid();
-        key = newKey;
+        m_key = newKey;
     }
     AssertValid();
 }
 
 DRegistrar& DRegValue::registrar()
 {
-    return *key->GetRegistrar();
+    return *m_key->GetRegistrar();
 }
 
 void DRegValue::storedAccess(const QString& operation, const std::function<void(DRegistry&)>& op)
 {
     AssertValid();
     const QString prefix = QStringLiteral("DRegValue::") + operation + QStringLiteral("()");
-    if (!key->Open())
+    if (!m_key->Open())
         BRIMLOCK_FAIL("DRegValue", "key->Open()", prefix + QStringLiteral(" : Could not open key"));
     try {
         op(registrar());
@@ -74,7 +74,7 @@ void DRegValue::typedAccess(
     const QString& source, const QString& what, const std::function<void(DRegistry&)>& access)
 {
     AssertValid();
-    key->Open(); // a key that cannot be opened shows as a failed read or write
+    m_key->Open(); // a key that cannot be opened shows as a failed read or write
     try {
         access(registrar());
     } catch (const std::exception&) {
@@ -88,39 +88,39 @@ void DRegValue::typedAccess(
 bool DRegValue::Exists()
 {
     bool exists = false;
-    storedAccess(QStringLiteral("Exists"), [&](DRegistry& r) { exists = r.ValueExists(name); });
+    storedAccess(QStringLiteral("Exists"), [&](DRegistry& r) { exists = r.ValueExists(m_name); });
     return exists;
 }
 
 bool DRegValue::Delete()
 {
     bool deleted = false;
-    storedAccess(QStringLiteral("Delete"), [&](DRegistry& r) { deleted = r.DeleteValue(name); });
+    storedAccess(QStringLiteral("Delete"), [&](DRegistry& r) { deleted = r.DeleteValue(m_name); });
     return deleted;
 }
 
 void DRegValue::Rename(const QString& newName)
 {
-    storedAccess(QStringLiteral("Rename"), [&](DRegistry& r) { r.RenameValue(name, newName); });
+    storedAccess(QStringLiteral("Rename"), [&](DRegistry& r) { r.RenameValue(m_name, newName); });
 }
 
 bool DRegValue::GetInfo(DRegDataInfo& info)
 {
     bool found = false;
-    storedAccess(QStringLiteral("GetInfo"), [&](DRegistry& r) { found = r.GetDataInfo(name, info); });
+    storedAccess(QStringLiteral("GetInfo"), [&](DRegistry& r) { found = r.GetDataInfo(m_name, info); });
     return found;
 }
 
 registry::ValueType DRegValue::GetType()
 {
     registry::ValueType type = registry::ValueType::Unknown;
-    storedAccess(QStringLiteral("GetType"), [&](DRegistry& r) { type = r.GetDataType(name); });
+    storedAccess(QStringLiteral("GetType"), [&](DRegistry& r) { type = r.GetDataType(m_name); });
     return type;
 }
 
 int DRegValue::GetSize()
 {
     int size = -1;
-    storedAccess(QStringLiteral("GetSize"), [&](DRegistry& r) { size = r.GetDataSize(name); });
+    storedAccess(QStringLiteral("GetSize"), [&](DRegistry& r) { size = r.GetDataSize(m_name); });
     return size;
 }

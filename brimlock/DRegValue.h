@@ -39,7 +39,7 @@ public:
 
     QString GetName();
     DRegKey* GetKey();
-    DRegValueAction GetAction() const { return action; }
+    DRegValueAction GetAction() const { return m_action; }
     void SetKey(DRegKey* key);
 
     bool Exists();
@@ -58,7 +58,7 @@ protected:
 private:
     void storedAccess(const QString& operation, const std::function<void(DRegistry&)>& op);
 
-    DRegKey* key = nullptr;
-    QString name;
-    DRegValueAction action;
+    DRegKey* m_key = nullptr;
+    QString m_name;
+    DRegValueAction m_action;
 };

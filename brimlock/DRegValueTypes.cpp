@@ -30,7 +30,7 @@ DRegBinary::DRegBinary(const QString& name, DRegValueAction action, const char* 
 
 DRegBinary::~DRegBinary()
 {
-    delete[] buffer;
+    delete[] m_buffer;
 }
 
 void DRegBinary::SetValue(const char* data, int dataSize)
@@ -43,7 +43,7 @@ void DRegBinary::SetValue(const char* data, int dataSize)
             QStringLiteral("DRegBinary::SetValue() : Input buffer is NULL, but size is nonzero"));
     ReallocateBuffer(dataSize);
     if (dataSize > 0)
-        std::memcpy(buffer, data, size_t(dataSize));
+        std::memcpy(m_buffer, data, size_t(dataSize));
 }
 
 char* DRegBinary::GetValue(char* dataBuffer, int bufferSize)
@@ -54,24 +54,24 @@ char* DRegBinary::GetValue(char* dataBuffer, int bufferSize)
     if (!(bufferSize > 0))
         BRIMLOCK_FAIL("DRegBinary", "(bufferSize > 0)",
             QStringLiteral("DRegBinary::GetValue() : Output buffer size <= 0"));
-    if (!buffer)
+    if (!m_buffer)
         return nullptr;
-    if (size > 0)
-        std::memcpy(dataBuffer, buffer, size_t(qMin(bufferSize, size)));
+    if (m_size > 0)
+        std::memcpy(dataBuffer, m_buffer, size_t(qMin(bufferSize, m_size)));
     return dataBuffer;
 }
 
 void DRegBinary::ReallocateBuffer(int newSize)
 {
     try {
-        if (!buffer || newSize + 1 > capacity) {
+        if (!m_buffer || newSize + 1 > m_capacity) {
             char* fresh = new char[size_t(newSize) + 1];
-            delete[] buffer;
-            buffer = fresh;
-            capacity = newSize + 1;
+            delete[] m_buffer;
+            m_buffer = fresh;
+            m_capacity = newSize + 1;
         }
-        size = newSize;
-        buffer[size] = 0;
+        m_size = newSize;
+        m_buffer[m_size] = 0;
     } catch (const std::exception&) {
         BRIMLOCK_FAIL("DRegBinary", "0", QStringLiteral("DRegBinary::ReallocateBuffer() failed"));
     }
@@ -92,24 +92,24 @@ void DRegBinary::Read()
 void DRegBinary::Write()
 {
     typedAccess(QStringLiteral("DRegBinary"), writeFailed("DRegBinary"),
-        [&](DRegistry& r) { r.WriteBinaryData(GetName(), QByteArray(buffer, size)); });
+        [&](DRegistry& r) { r.WriteBinaryData(GetName(), QByteArray(m_buffer, m_size)); });
 }
 
 QString DRegBinary::GetString()
 {
     constexpr int kRow = 8;
     QString text = QStringLiteral("\n");
-    for (int row = 0; row < size; row += kRow) {
-        const int count = qMin(kRow, size - row);
+    for (int row = 0; row < m_size; row += kRow) {
+        const int count = qMin(kRow, m_size - row);
         text += QStringLiteral("      %1   ").arg(row, 4, 16, QLatin1Char('0'));
         for (int i = 0; i < count; ++i)
-            text += QStringLiteral("%1 ").arg(uchar(buffer[row + i]), 2, 16, QLatin1Char('0')).toUpper();
+            text += QStringLiteral("%1 ").arg(uchar(m_buffer[row + i]), 2, 16, QLatin1Char('0')).toUpper();
         text += QString(3 * (kRow - count), u' ');
         for (int i = 0; i < count; ++i) {
-            const uchar c = uchar(buffer[row + i]);
+            const uchar c = uchar(m_buffer[row + i]);
             text += (c >= 0x20 && c <= 0x7E) ? QChar(c) : QChar(u'.');
         }
-        if (count == kRow && row + kRow < size)
+        if (count == kRow && row + kRow < m_size)
             text += u'\n';
     }
     return text;
@@ -119,121 +119,121 @@ QString DRegBinary::GetString()
 
 DRegBoolean::DRegBoolean(const QString& name, DRegValueAction action, bool initial)
     : DRegValue(name, action)
-    , value(initial)
+    , m_value(initial)
 {
 }
 
 void DRegBoolean::Read()
 {
     typedAccess(QStringLiteral("DRegBoolean"), readFailed("DRegBoolean"),
-        [&](DRegistry& r) { value = r.ReadBool(GetName()); });
+        [&](DRegistry& r) { m_value = r.ReadBool(GetName()); });
 }
 
 void DRegBoolean::Write()
 {
     typedAccess(QStringLiteral("DRegBoolean"), writeFailed("DRegBoolean"),
-        [&](DRegistry& r) { r.WriteBool(GetName(), value); });
+        [&](DRegistry& r) { r.WriteBool(GetName(), m_value); });
 }
 
 QString DRegBoolean::GetString()
 {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
+    return m_value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 bool DRegBoolean::GetValue()
 {
     AssertValid();
-    return value;
+    return m_value;
 }
 
 void DRegBoolean::SetValue(bool v)
 {
     AssertValid();
-    value = v;
+    m_value = v;
 }
 
 // ---- DRegCurrency
 
 DRegCurrency::DRegCurrency(const QString& name, DRegValueAction action, qint64 initial)
     : DRegValue(name, action)
-    , value(initial)
+    , m_value(initial)
 {
 }
 
 void DRegCurrency::Read()
 {
     typedAccess(QStringLiteral("DRegCurrency"), readFailed("DRegCurrency"),
-        [&](DRegistry& r) { value = r.ReadCurrency(GetName()); });
+        [&](DRegistry& r) { m_value = r.ReadCurrency(GetName()); });
 }
 
 void DRegCurrency::Write()
 {
     typedAccess(QStringLiteral("DRegCurrency"), writeFailed("DRegCurrency"),
-        [&](DRegistry& r) { r.WriteCurrency(GetName(), value); });
+        [&](DRegistry& r) { r.WriteCurrency(GetName(), m_value); });
 }
 
 QString DRegCurrency::GetString()
 {
-    return dispatch::CurrencyText(value);
+    return dispatch::CurrencyText(m_value);
 }
 
 qint64 DRegCurrency::GetValue()
 {
     AssertValid();
-    return value;
+    return m_value;
 }
 
 void DRegCurrency::SetValue(qint64 v)
 {
     AssertValid();
-    value = v;
+    m_value = v;
 }
 
 // ---- DRegDateTime, DRegDate, DRegTime
 
 DRegDateTime::DRegDateTime(const QString& name, DRegValueAction action, double initial)
     : DRegValue(name, action)
-    , value(initial)
+    , m_value(initial)
 {
 }
 
 void DRegDateTime::Read()
 {
     typedAccess(className(), className() + QStringLiteral("::Read()"),
-        [&](DRegistry& r) { value = r.ReadFloat(GetName()); });
+        [&](DRegistry& r) { m_value = r.ReadFloat(GetName()); });
 }
 
 void DRegDateTime::Write()
 {
     typedAccess(className(), className() + QStringLiteral("::Write()"),
-        [&](DRegistry& r) { r.WriteFloat(GetName(), value); });
+        [&](DRegistry& r) { r.WriteFloat(GetName(), m_value); });
 }
 
 QString DRegDateTime::GetString()
 {
     QDate date;
     QTime time;
-    dispatch::SplitDate(value, date, time);
+    dispatch::SplitDate(m_value, date, time);
     return date.toString(QStringLiteral("MM/dd/yyyy ")) + time.toString(QStringLiteral("HH:mm:ss"));
 }
 
 double DRegDateTime::GetValue()
 {
     AssertValid();
-    return value;
+    return m_value;
 }
 
 void DRegDateTime::SetValue(double days)
 {
     AssertValid();
-    value = days;
+    m_value = days;
 }
 
 QString DRegDate::GetString()
 {
     QDate date;
     QTime time;
-    dispatch::SplitDate(value, date, time);
+    dispatch::SplitDate(m_value, date, time);
     return date.toString(QStringLiteral("MM/dd/yyyy"));
 }
 
@@ -241,7 +241,7 @@ QString DRegTime::GetString()
 {
     QDate date;
     QTime time;
-    dispatch::SplitDate(value, date, time);
+    dispatch::SplitDate(m_value, date, time);
     return time.toString(QStringLiteral("HH:mm:ss"));
 }
 
@@ -249,81 +249,81 @@ QString DRegTime::GetString()
 
 DRegFloat::DRegFloat(const QString& name, DRegValueAction action, double initial)
     : DRegValue(name, action)
-    , value(initial)
+    , m_value(initial)
 {
 }
 
 void DRegFloat::Read()
 {
     typedAccess(QStringLiteral("DRegFloat"), readFailed("DRegFloat"),
-        [&](DRegistry& r) { value = r.ReadFloat(GetName()); });
+        [&](DRegistry& r) { m_value = r.ReadFloat(GetName()); });
 }
 
 void DRegFloat::Write()
 {
     typedAccess(QStringLiteral("DRegFloat"), writeFailed("DRegFloat"),
-        [&](DRegistry& r) { r.WriteFloat(GetName(), value); });
+        [&](DRegistry& r) { r.WriteFloat(GetName(), m_value); });
 }
 
 QString DRegFloat::GetString()
 {
-    return dispatch::FloatText(value);
+    return dispatch::FloatText(m_value);
 }
 
 double DRegFloat::GetValue()
 {
     AssertValid();
-    return value;
+    return m_value;
 }
 
 void DRegFloat::SetValue(double v)
 {
     AssertValid();
-    value = v;
+    m_value = v;
 }
 
 // ---- DRegInteger
 
 DRegInteger::DRegInteger(const QString& name, DRegValueAction action, qint32 initial)
     : DRegValue(name, action)
-    , value(initial)
+    , m_value(initial)
 {
 }
 
 void DRegInteger::Read()
 {
     typedAccess(QStringLiteral("DRegInteger"), readFailed("DRegInteger"),
-        [&](DRegistry& r) { value = r.ReadInteger(GetName()); });
+        [&](DRegistry& r) { m_value = r.ReadInteger(GetName()); });
 }
 
 void DRegInteger::Write()
 {
     typedAccess(QStringLiteral("DRegInteger"), writeFailed("DRegInteger"),
-        [&](DRegistry& r) { r.WriteInteger(GetName(), value); });
+        [&](DRegistry& r) { r.WriteInteger(GetName(), m_value); });
 }
 
 QString DRegInteger::GetString()
 {
-    return QString::number(value);
+    return QString::number(m_value);
 }
 
 qint32 DRegInteger::GetValue()
 {
     AssertValid();
-    return value;
+    return m_value;
 }
 
 void DRegInteger::SetValue(qint32 v)
 {
     AssertValid();
-    value = v;
+    m_value = v;
 }
 
 // ---- DRegString
 
 DRegString::DRegString(const QString& name, DRegValueAction action, const QString& initial)
     : DRegValue(name, action)
-    , value(initial)
+    , m_value(initial)
 {
 }
 
@@ -333,29 +333,29 @@ void DRegString::Read()
         const registry::ValueType type = r.GetDataType(GetName());
         if (type != registry::ValueType::String && type != registry::ValueType::ExpandString)
             throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(GetName()));
-        value = r.ReadString(GetName());
+        m_value = r.ReadString(GetName());
     });
 }
 
 void DRegString::Write()
 {
     typedAccess(QStringLiteral("DRegString"), writeFailed("DRegString"),
-        [&](DRegistry& r) { r.WriteString(GetName(), value); });
+        [&](DRegistry& r) { r.WriteString(GetName(), m_value); });
 }
 
 QString DRegString::GetString()
 {
-    return value;
+    return m_value;
 }
 
 QString DRegString::GetValue()
 {
     AssertValid();
-    return value;
+    return m_value;
 }
 
 void DRegString::SetValue(const QString& v)
 {
     AssertValid();
-    value = v;
+    m_value = v;
 }

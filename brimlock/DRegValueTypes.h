@@ -34,13 +34,13 @@ public:
     // Copies min(bufferSize, GetBufferSize()) bytes into the buffer and answers it; null when no
     // buffer is held.
     char* GetValue(char* dataBuffer, int bufferSize);
-    int GetBufferSize() const { return size; }
+    int GetBufferSize() const { return m_size; }
     void ReallocateBuffer(int newSize);
 
 private:
-    int size = 0;
-    int capacity = 0;
-    char* buffer = nullptr;
+    int m_size = 0;
+    int m_capacity = 0;
+    char* m_buffer = nullptr;
 };
 
 class DRegBoolean : public DRegValue {
@@ -53,7 +53,7 @@ public:
     void SetValue(bool value);
 
 private:
-    bool value;
+    bool m_value;
 };
 
 class DRegCurrency : public DRegValue {
@@ -66,7 +66,7 @@ public:
     void SetValue(qint64 tenThousandths);
 
 private:
-    qint64 value;
+    qint64 m_value;
 };
 
 class DRegDateTime : public DRegValue {
@@ -80,7 +80,7 @@ public:
 
 protected:
     virtual QString className() const { return QStringLiteral("DRegDateTime"); }
-    double value;
+    double m_value;
 };
 
 class DRegDate : public DRegDateTime {
@@ -111,7 +111,7 @@ public:
     void SetValue(double value);
 
 private:
-    double value;
+    double m_value;
 };
 
 class DRegInteger : public DRegValue {
@@ -124,7 +124,7 @@ public:
     void SetValue(qint32 value);
 
 private:
-    qint32 value;
+    qint32 m_value;
 };
 
 class DRegString : public DRegValue {
@@ -137,5 +137,5 @@ public:
     void SetValue(const QString& value);
 
 private:
-    QString value;
+    QString m_value;
 };

@@ -18,8 +18,8 @@ DRegistrar::ProcessExit& processExit()
 
 DRegistrar::DRegistrar(const QString& line, const QString& applicationKey, const QString& versionKey)
     : DRegistry(applicationKey, versionKey, false)
-    , keyList(std::make_unique<QList<DRegKey*>>())
-    , commandLine(line)
+    , m_keyList(std::make_unique<QList<DRegKey*>>())
+    , m_commandLine(line)
 {
 }
 
@@ -41,9 +41,9 @@ void DRegistrar::RegisterApplication()
         BuildRegistrationScript();
         SetCreateFlag(true);
         OpenKey(GetApplicationRootKey(false), true);
-        currentVersion = ReadString(QStringLiteral("CurrentVersion"));
+        m_currentVersion = ReadString(QStringLiteral("CurrentVersion"));
     } catch (const std::exception&) {
-        currentVersion.clear();
+        m_currentVersion.clear();
     }
     Registration();
 }
@@ -51,10 +51,10 @@ void DRegistrar::RegisterApplication()
 void DRegistrar::Registration()
 {
     AssertValid();
-    if (CurrentVersionKeyExists() && KeyExists(currentVersion) && !KeyExists(GetVersionKey()))
-        MoveKey(currentVersion, GetVersionKey(), false);
+    if (CurrentVersionKeyExists() && KeyExists(m_currentVersion) && !KeyExists(GetVersionKey()))
+        MoveKey(m_currentVersion, GetVersionKey(), false);
     WriteString(QStringLiteral("CurrentVersion"), GetVersionKey());
-    currentVersion = GetVersionKey();
+    m_currentVersion = GetVersionKey();
     Reset();
     ProcessRegistration();
     PostRegistrationProcessing();
@@ -72,9 +72,9 @@ void DRegistrar::Registration()
 
 void DRegistrar::ProcessRegistration()
 {
-    for (qsizetype i = keyList->size() - 1; i >= 0; --i) {
-        if (i < keyList->size())
-            ProcessKey(keyList->at(i));
+    for (qsizetype i = m_keyList->size() - 1; i >= 0; --i) {
+        if (i < m_keyList->size())
+            ProcessKey(m_keyList->at(i));
     }
 }
 
@@ -177,22 +177,22 @@ void DRegistrar::ProcessValueDelete(DRegValue* value)
 
 bool DRegistrar::CurrentVersionKeyExists()
 {
-    return !currentVersion.isEmpty() && KeyExists(GetApplicationRootKey(false) + u'\\' + currentVersion);
+    return !m_currentVersion.isEmpty() && KeyExists(GetApplicationRootKey(false) + u'\\' + m_currentVersion);
 }
 
 bool DRegistrar::IsRegistrationOnly() const
 {
-    return commandLine.contains(registerCommand);
+    return m_commandLine.contains(registerCommand);
 }
 
 bool DRegistrar::IsForcedRegistrationOnly() const
 {
-    return commandLine.contains(forceRegisterCommand);
+    return m_commandLine.contains(forceRegisterCommand);
 }
 
 bool DRegistrar::ShouldRegister() const
 {
-    return IsForcedRegistrationOnly() || currentVersion != GetVersionKey();
+    return IsForcedRegistrationOnly() || m_currentVersion != GetVersionKey();
 }
 
 void DRegistrar::AddKey(DRegKey* key)
@@ -202,12 +202,12 @@ void DRegistrar::AddKey(DRegKey* key)
     if (GetKey(key->GetName()))
         m_refused.append(key);
     else
-        keyList->append(key);
+        m_keyList->append(key);
 }
 
 DRegKey* DRegistrar::GetKey(const QString& name)
 {
-    for (DRegKey* k : std::as_const(*keyList)) {
+    for (DRegKey* k : std::as_const(*m_keyList)) {
         if (k && k->GetName() == name)
             return k;
     }
@@ -216,10 +216,10 @@ DRegKey* DRegistrar::GetKey(const QString& name)
 
 void DRegistrar::RemoveKey(const QString& name)
 {
-    for (qsizetype i = 0; i < keyList->size(); ++i) {
-        DRegKey* k = keyList->at(i);
+    for (qsizetype i = 0; i < m_keyList->size(); ++i) {
+        DRegKey* k = m_keyList->at(i);
         if (k && k->GetName() == name) {
-            keyList->removeAt(i);
+            m_keyList->removeAt(i);
             delete k;
             return;
         }
@@ -228,8 +228,8 @@ void DRegistrar::RemoveKey(const QString& name)
 
 void DRegistrar::RemoveAllKeys()
 {
-    while (!keyList->isEmpty())
-        delete keyList->takeFirst();
+    while (!m_keyList->isEmpty())
+        delete m_keyList->takeFirst();
 }
 
 DRegKey* DRegistrar::GetParentKey(DRegKey* key)
@@ -251,7 +251,7 @@ void DRegistrar::GetSubKeys(DRegKey* key, QList<DRegKey*>* subKeyList)
     if (!subKeyList->isEmpty())
         BRIMLOCK_FAIL("DRegistrar", "!subKeyList->Count",
             QStringLiteral("DRegistrar::GetSubKeys() : subKeyList is not empty"));
-    for (DRegKey* k : std::as_const(*keyList)) {
+    for (DRegKey* k : std::as_const(*m_keyList)) {
         if (!key || k->GetName().startsWith(key->GetName()))
             subKeyList->append(k);
     }
@@ -259,7 +259,7 @@ void DRegistrar::GetSubKeys(DRegKey* key, QList<DRegKey*>* subKeyList)
 
 void DRegistrar::AssertValid()
 {
-    if (!keyList)
+    if (!m_keyList)
         BRIMLOCK_FAIL("DRegistrar", "keyList", QStringLiteral("DRegistrar::AssertValid() : keyList is NULL"));
     if (GetApplicationRootKey().isEmpty())
         BRIMLOCK_FAIL("DRegistrar", "(GetApplicationRootKey().Length() > 0)",

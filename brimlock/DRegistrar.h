@@ -45,7 +45,7 @@ public:
     void ProcessValueForce(DRegValue* value);
     void ProcessValueDelete(DRegValue* value);
 
-    QString GetCurrentVersion() const { return currentVersion; }
+    QString GetCurrentVersion() const { return m_currentVersion; }
     bool CurrentVersionKeyExists();
     bool IsRegistrationOnly() const;
     bool IsForcedRegistrationOnly() const;
@@ -57,7 +57,7 @@ public:
     void RemoveAllKeys();
     DRegKey* GetParentKey(DRegKey* key);
     void GetSubKeys(DRegKey* key, QList<DRegKey*>* subKeyList);
-    const QList<DRegKey*>& Keys() const { return *keyList; }
+    const QList<DRegKey*>& Keys() const { return *m_keyList; }
     void AssertValid();
 
     virtual void PostRegistrationProcessing() { }
@@ -68,8 +68,8 @@ public:
     static void SetProcessExitForTesting(ProcessExit exit);
 
 private:
-    QString currentVersion;
-    std::unique_ptr<QList<DRegKey*>> keyList;
+    QString m_currentVersion;
+    std::unique_ptr<QList<DRegKey*>> m_keyList;
     QList<DRegKey*> m_refused; // keys whose name was taken: kept only to be destroyed with the script
-    QString commandLine;
+    QString m_commandLine;
 };

@@ -37,9 +37,9 @@ QByteArray eightBytes(const void* data)
 } // namespace
 
 DRegistry::DRegistry(const QString& application, const QString& version, bool create)
-    : applicationKey(application)
-    , versionKey(version)
-    , createFlag(create)
+    : m_applicationKey(application)
+    , m_versionKey(version)
+    , m_createFlag(create)
 {
     Reset();
 }
@@ -51,14 +51,14 @@ DRegistry::~DRegistry()
 
 void DRegistry::Reset()
 {
-    OpenKey(GetApplicationRootKey(true), createFlag);
+    OpenKey(GetApplicationRootKey(true), m_createFlag);
 }
 
 QString DRegistry::GetApplicationRootKey(bool withVersion) const
 {
-    QString key = quorvantaKey + u'\\' + applicationKey;
+    QString key = quorvantaKey + u'\\' + m_applicationKey;
     if (withVersion)
-        key += u'\\' + versionKey;
+        key += u'\\' + m_versionKey;
     return key;
 }
 

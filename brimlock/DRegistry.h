@@ -50,12 +50,12 @@ public:
     void Reset();
     QString GetApplicationRootKey(bool withVersion = true) const;
     QString GetQuorvantaKey() const { return quorvantaKey; }
-    QString GetApplicationKey() const { return applicationKey; }
-    void SetApplicationKey(const QString& key) { applicationKey = key; }
-    QString GetVersionKey() const { return versionKey; }
-    void SetVersionKey(const QString& key) { versionKey = key; }
-    bool CanCreate() const { return createFlag; }
-    void SetCreateFlag(bool create) { createFlag = create; }
+    QString GetApplicationKey() const { return m_applicationKey; }
+    void SetApplicationKey(const QString& key) { m_applicationKey = key; }
+    QString GetVersionKey() const { return m_versionKey; }
+    void SetVersionKey(const QString& key) { m_versionKey = key; }
+    bool CanCreate() const { return m_createFlag; }
+    void SetCreateFlag(bool create) { m_createFlag = create; }
 
     // The registry-class operations (see above).
     bool OpenKey(const QString& path, bool canCreate);
@@ -92,8 +92,8 @@ private:
     QString openKeyPath() const; // the store's path of the open key
     QByteArray readEight(const QString& name);
 
-    QString applicationKey;
-    QString versionKey;
-    bool createFlag;
+    QString m_applicationKey;
+    QString m_versionKey;
+    bool m_createFlag;
     QString m_currentPath;
 };

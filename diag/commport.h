@@ -1,3 +1,4 @@
+#pragma once
 // TCommPort: the program's own direct serial port, outside the bus library. A reader thread moves
 // every byte received into a 4096-byte ring that the GUI thread empties by polling; the main dialog
 // uses it to test a port and the node search to send its range pings.
@@ -9,7 +10,6 @@
 // every round, so ClosePort always ends, whenever the flag is set.
 // A device that hangs up or fails (a cable pulled, the far end of a pseudo-terminal gone) makes
 // LineLost true for as long as the port stays open; reads and writes then get nothing through.
-#pragma once
 
 #include <atomic>
 #include <cstdint>

@@ -1,8 +1,8 @@
+#pragma once
 // Dialog units of the program's dialog templates in pixels, measured on the dialog's font as the
 // templates' own system did: a horizontal unit is a quarter of the font's average character width, a
 // vertical one an eighth of its height. The templates name an 8-point font; the dialogs use the
 // nearest the desktop has.
-#pragma once
 
 #include <QFont>
 #include <QFontMetrics>

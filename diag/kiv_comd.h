@@ -1,7 +1,7 @@
+#pragma once
 // tolvexComPort: the COM port selection dialog (template 900). Eight radio buttons for ports 1 to 8 in
 // one group; OK writes the chosen number into the caller's port number, Cancel leaves it. A number
 // outside 2-8 shows Com 1.
-#pragma once
 
 #include <QDialog>
 

@@ -1,3 +1,4 @@
+#pragma once
 // tolvexFindDlg: the node search dialog (template 800). It opens the COM port itself, bisects the
 // 32-bit address space with range pings (NodeSearch) and lists every node found; the technician may
 // pick one for a test run, which the caller reads from its address buffer afterwards.
@@ -10,7 +11,6 @@
 // search, and a line that dies during the search (NodeSearch) stops it: both say so in the window
 // instead of "Done.". The caption tells how the search ended once it has, and every search writes its
 // result (nodes, range searched, time) to the status log, an error entry when it could not finish.
-#pragma once
 
 #include "diag/commport.h"
 #include "diag/fletcher.h"

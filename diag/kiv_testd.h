@@ -1,3 +1,4 @@
+#pragma once
 // tolvexTestDlg: the script selection dialog (template 500). It lists the scripts named in the settings
 // file's [Scripts] section (Script1, Script2, ... "name,file", numbered without gaps) and lets the
 // technician pick one, change its file and choose a continuous run.
@@ -8,7 +9,6 @@
 //
 // Browse chooses a script file that the list does not name with a file dialog; the file goes into the
 // file name field as a typed one would (relative to the current folder when it lies below it).
-#pragma once
 
 #include <QDialog>
 #include <QList>

@@ -1,3 +1,4 @@
+#pragma once
 // tolvexManualSendDlg: the command entry dialog (template 1300). The technician types single script
 // commands; each runs at once through the dialog's own Parser, and typed commands stay in the drop-down
 // list for reuse. While a waiting command is unfinished, OK only lets it go on.
@@ -5,7 +6,6 @@
 // A line under the buttons says which node the dialog waits for, and with which command, while a
 // command is on the bus (the pointer is busy meanwhile), and afterwards what became of the last one.
 // One press of OK sends once: the second click of a double click is not a second OK.
-#pragma once
 
 #include "platform/buslog/DLogger.h"
 

@@ -1,3 +1,4 @@
+#pragma once
 // tolvexScriptRunDlg: the "Running Script" dialog (template 700) that executes one script: a script
 // file chosen in the script selection dialog, or after a node search the built-in test script of the
 // node's type. On the ticks of its window timer (36) it reads lines, lists and logs them and hands them
@@ -17,7 +18,6 @@
 // line does not run the rest of the script into time-outs. When the last line has run, the runner
 // closes once the commands still on the bus have ended (each within its time-out), rather than drop
 // the last lines' commands unsent or unconfirmed; Abort still closes at once.
-#pragma once
 
 #include "platform/buslog/DLogger.h"
 

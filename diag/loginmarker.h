@@ -1,3 +1,4 @@
+#pragma once
 // LoginMarker: the marker file "p.bin" that the password program leaves in the current directory
 // after a successful login; its presence, not its content, logs the technician in.
 //
@@ -6,7 +7,6 @@
 // afterwards only a regular file whose inode change time is not before that time counts. The change
 // time is the kernel's own: creating, linking or renaming a file sets it to now, and no call sets it
 // back. A marker planted before the start, with whatever time stamp, logs nobody in.
-#pragma once
 
 #include <QString>
 

@@ -1,3 +1,4 @@
+#pragma once
 // MonitorDialog: a modeless window (template 1500) that shows everything one node's registers hold. It
 // walks the registers one at a time through the parser's register layer (the four counts first, then
 // every position of each kind) and keeps showing the values the node reports on its own. The register
@@ -14,7 +15,6 @@
 // lists says when the node last answered; once a read or any other command to the node gets no answer
 // (NodeAnsweredEvent, from the layers), the values are drawn grey and the line says they are old, until
 // the node answers again.
-#pragma once
 
 #include "platform/kivwin/KivApplicationLayers.h"
 

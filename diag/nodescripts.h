@@ -1,3 +1,4 @@
+#pragma once
 // The seven built-in node test scripts (string resources 101-105, 107 and 108 of the program) and the
 // choice of one by a node's address: the first character gives the node type (1 DMTEN, 2 DMSIA, any
 // other DMSENSE), the second the script (6 -> 101, 7 -> 102, 8 -> 103, 9 -> 104, a -> 105 / 107 / 108 by
@@ -5,7 +6,6 @@
 //
 // Each script starts "assign x %s"; the runner puts "0x" and the eight-digit address in place of "%s",
 // so addresses beginning with a-f or "0d" are read as the hexadecimal numbers they are.
-#pragma once
 
 #include <QString>
 

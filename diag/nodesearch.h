@@ -1,3 +1,4 @@
+#pragma once
 // NodeSearch: the node search's bisection of the 32-bit address space, apart from the dialog and the
 // port so that it can be tested and measured on its own.
 //
@@ -17,7 +18,6 @@
 // answered at all is an empty bus: its ranges are negative, as they always were. The search is
 // depth-first in ascending order, so every address below the range being pinged has been decided:
 // searchedTo says how far it got.
-#pragma once
 
 #include "platform/kivwin/KivWire.h"
 

@@ -1,3 +1,4 @@
+#pragma once
 // Parser: carries out the script language one line at a time for a script run or the command entry
 // dialog. It obtains the bus manager of its COM port, builds and owns the four application layers and
 // the script variables, reads each line with ScriptReader and hands the commands to the layers; its
@@ -15,7 +16,6 @@
 // Every command a line puts on the bus is tracked with its line until it ends: OnTheBus names the
 // oldest still there, and onOutcome (the owner's) hears how each ended before the layer tells the
 // technician.
-#pragma once
 
 #include "diag/scriptline.h"
 #include "diag/stackmgr.h"

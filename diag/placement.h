@@ -1,7 +1,7 @@
+#pragma once
 // Where the program's secondary dialogs open: in the middle of the parent's client area (of the screen
 // without a parent), moved back so that they end inside the screen and not above or left of its top
 // left corner.
-#pragma once
 
 #include <QGuiApplication>
 #include <QRect>

@@ -1,7 +1,7 @@
+#pragma once
 // The device a port name ("COM1") stands for on this machine. The machine's port settings hold the one
 // mapping; the program and the bus library both go through PortMapping so that they agree, and tests
 // put their own pseudo-terminals in its place.
-#pragma once
 
 #include <QString>
 

@@ -1,3 +1,4 @@
+#pragma once
 // The script language's line reader: the syntax of one line, the keyword table, the argument readers
 // and, for every keyword, the reading of its arguments into the bus command or local action it stands
 // for. It touches neither the bus nor a window: the Parser (parse.h) carries out what it reads. Every
@@ -17,7 +18,6 @@
 // VariableMgr::kMaxVariables. OUTPUTRAW takes at most kMaxRawBytes bytes. A PULSE
 // time below 0, or one whose tenfold does not fit the 32-bit pulse width, is refused rather than sent as
 // a pulse of days.
-#pragma once
 
 #include "diag/variable.h"
 #include "platform/kivwin/KivCommands.h"

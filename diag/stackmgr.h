@@ -1,3 +1,4 @@
+#pragma once
 // The program's four bus application layers, one per layer kind of the bus library. Each is its own
 // logger (ids 2-5 below the parser's logger), writes a status entry as the first step of the callbacks
 // it overrides, tells the technician about failed output and register commands with a message box,
@@ -10,7 +11,6 @@
 // timed-out command then names the node and the line, and the layer shows none when the owner has told
 // the technician itself. A register result for a command no line sent (a monitor's own read) whose
 // monitor has gone shows no box.
-#pragma once
 
 #include "platform/kivwin/KivApplicationLayers.h"
 

@@ -1,3 +1,4 @@
+#pragma once
 // TTolvexDlg: the main dialog (template 100), from which the technician logs in through the outside
 // password program, picks and tests a COM port and opens the node search. TTolvexFrame carries it as
 // its client; StartTolvex holds the start-up rules (the cabinet program must not run, one copy only).
@@ -16,7 +17,6 @@
 // "tolvexpw.exe" (beside the program, else on PATH) was started, has ended, and the marker was made
 // while it ran (LoginMarker); the marker is deleted once read. A marker planted before the start,
 // whatever its time stamp, or one left while the program could not start, logs nobody in.
-#pragma once
 
 #include "platform/buslog/DLogger.h"
 #include "platform/os/VersionInfo.h"

@@ -1,3 +1,4 @@
+#pragma once
 // Script variables: named 32-bit numbers (mostly node addresses) that ASSIGN, USERASSIGN and
 // USERASSIGNHEX set and that every address argument of a script line may name. They belong to one
 // parser and live as long as it does. Names compare case-sensitively and exactly; the list keeps the
@@ -6,7 +7,6 @@
 //
 // Limits: a name has at most kMaxNameLength characters (the readers refuse longer ones); a parser holds
 // at most kMaxVariables variables, and a new name beyond that is refused.
-#pragma once
 
 #include <cstdint>
 #include <string>

@@ -32,6 +32,17 @@ private:
     std::function<void()> m_onClick;
 };
 
+// The criteria grid: F1 in it asks for the dialog's help, as F1 in the dialog's other controls
+// does (the focus is mostly here).
+class CriteriaGrid : public u_dw {
+public:
+    CriteriaGrid(QWidget* window, const QString& name)
+        : u_dw(window, name)
+    {
+    }
+    void ue_help_key() override { rt::trigger_event(window(), "ue_help"); }
+};
+
 } // namespace
 
 CriteriaDialog::CriteriaDialog(
@@ -46,7 +57,7 @@ CriteriaDialog::CriteriaDialog(
 
     cbx_save = new u_cbox(this, QStringLiteral("cbx_save"));
     sle_saved = new u_sle(this, QStringLiteral("sle_saved"));
-    dw_anc = new u_dw(this, QStringLiteral("dw_anc"));
+    dw_anc = new CriteriaGrid(this, QStringLiteral("dw_anc"));
     cb_add = new CriteriaButton(this, QStringLiteral("cb_add"), tr("&Add"), [this] { addRow(); });
     cb_insert = new CriteriaButton(this, QStringLiteral("cb_insert"), tr("&Insert"), [this] { insertRow(); });
     cb_delete = new CriteriaButton(this, QStringLiteral("cb_delete"), tr("&Delete"), [this] { deleteRow(); });

@@ -18,7 +18,14 @@ namespace {
 
 const QString kDateMessage = QStringLiteral("Criteria is not a valid date format.");
 const QString kDateTimeMessage = QStringLiteral("Criteria is not a valid date-time format.");
-const QString kFilterError = QStringLiteral("An error occurred with the filter.");
+
+// A value the filter cannot use for a field that holds numbers: which field and which value.
+QString notANumber(const QString& field, const QString& value)
+{
+    return QStringLiteral("An error occurred with the filter: ") + field
+        + QStringLiteral(" takes a number, not ")
+        + (value.isEmpty() ? QStringLiteral("an empty value.") : u'"' + value + QStringLiteral("\"."));
+}
 
 bool isTextType(const QString& type)
 {
@@ -81,7 +88,7 @@ std::optional<QString> valueLiteral(const QString& columnType, const QString& va
 }
 
 FilterBuild buildFilter(const std::vector<str_expression>& rows, const QStringList& objectNames,
-    const ColumnTypeOf& columnType, const QString& description)
+    const QStringList& objectTags, const ColumnTypeOf& columnType, const QString& description)
 {
     FilterBuild b;
     const int count = int(rows.size());
@@ -94,6 +101,11 @@ FilterBuild buildFilter(const std::vector<str_expression>& rows, const QStringLi
         b.message = message;
         b.cursorColumn = cursor;
         return b;
+    };
+    // The field as the user picked it: its tag, else its name.
+    auto labelOf = [&](const QString& name) {
+        const qsizetype k = objectNames.indexOf(name);
+        return k >= 0 && k < objectTags.size() && !objectTags[k].isEmpty() ? objectTags[k] : name;
     };
     auto typeOf = [&](const QString& name) {
         QString type;
@@ -154,7 +166,7 @@ FilterBuild buildFilter(const std::vector<str_expression>& rows, const QStringLi
                 if (!valueIsColumn) {
                     const auto literal = valueLiteral(colType, value);
                     if (!literal)
-                        return fail(i, kFilterError);
+                        return fail(i, notANumber(labelOf(column), value));
                     value = *literal;
                 }
                 condition += column + op + value;

@@ -23,7 +23,8 @@
 // Checks stop at the first failing row, with the dialog's message and the item for the cursor:
 // a double quote in the value, ";;" in a field or a field ending in ";", a selected column of another type,
 // no valid date or date-time, a match operator on a non-text column, begins/ends with a selected column, a
-// value of a numeric column that is no number, and a row before the last without And/Or. Nothing here throws.
+// value of a numeric column that is no number (the message names the field by its tag and the value),
+// and a row before the last without And/Or. Nothing here throws.
 
 #include "ancestor/str_expression.h"
 
@@ -49,8 +50,9 @@ struct FilterBuild {
 // The type text of a listed object of the grid the filter is for.
 using ColumnTypeOf = std::function<QString(const QString& name)>;
 
+// `objectTags` (parallel to `objectNames`) name the fields in the messages.
 FilterBuild buildFilter(const std::vector<str_expression>& rows, const QStringList& objectNames,
-    const ColumnTypeOf& columnType, const QString& description);
+    const QStringList& objectTags, const ColumnTypeOf& columnType, const QString& description);
 
 // The literals of one typed value; nullopt when the value is refused.
 std::optional<QString> dateLiteral(const QString& value);

@@ -225,7 +225,7 @@ void wr_filter::okClicked()
     const int count = int(rows.size());
     grid::DataGrid* filtered = target();
     criteria::FilterBuild b = criteria::buildFilter(
-        rows, is_object_names,
+        rows, is_object_names, is_object_tags,
         [filtered](const QString& name) { return filtered->Describe(name + QStringLiteral(".coltype")); },
         is_description);
     if (b.lastRowBlanked)

@@ -2,6 +2,8 @@
 
 #include "sorvane/f_dwgetobjects.h"
 
+#include "ancestor/FrameMicrohelp.h"
+#include "ancestor/QuickFind.h"
 #include "ancestor/u_cb.h"
 #include "ancestor/u_cbox.h"
 #include "ancestor/u_dw.h"
@@ -32,6 +34,17 @@ const QString kString = QStringLiteral("string");
 // Find Next hands the grid a key it takes as "go on"; any code but Escape would do.
 constexpr qint32 kFindNextKey = 65;
 
+// The current row is one the grid's search finds: it begins with the search text in a find column.
+bool currentRowFound(const u_dw& grid)
+{
+    const int row = grid.GetRow();
+    if (row < 1)
+        return false;
+    const QString expression = quickfind::searchExpression(
+        grid.is_find_column_1, grid.is_find_column_2, grid.is_find_column_3, grid.is_quick_find_text);
+    return grid.engine().Find(expression, row, row) == row;
+}
+
 // The grid names its saved search field once its sheet has set up its find; until then "find".
 QString valueName(const u_dw& grid)
 {
@@ -52,7 +65,9 @@ void wr_find_sle::ue_key(qint32 key, quint32 keyflags)
 {
     u_sle::ue_key(key, keyflags);
     m_searchKey.reset();
-    if (key != rt::KeyEscape)
+    // Enter and Escape are the dialog's (Find Next, Close): a search from the first row before
+    // Find Next would bring every Enter back to the same two rows.
+    if (key != rt::KeyEscape && key != rt::KeyEnter)
         m_searchKey = key;
 }
 
@@ -123,6 +138,7 @@ wr_find::wr_find(QWidget* parent)
     cbx_auto_open->setText(tr("&Open Smart Find automatically"));
     cbx_auto_open->setGeometry(12, 106, 292, 22);
     cb_find_next->setGeometry(318, 12, 94, 26);
+    cb_find_next->SetDefault(true); // Enter in the search text finds the next row
     cb_close->setGeometry(318, 44, 94, 26);
     cb_help->setGeometry(318, 76, 94, 26);
     setTabOrder(sle_find, ddlb_col);
@@ -206,12 +222,39 @@ void wr_find::search(qint32 key)
         return;
     activateWindow();
     sle_find->setFocus();
+    if (u_dw* grid = idw_target)
+        showOutcome(grid->is_quick_find_text.isEmpty() || currentRowFound(*grid), false);
 }
 
 void wr_find::findNext()
 {
-    if (idw_target)
-        idw_target->uf_quick_find(kFindNextKey, QString(), true);
+    u_dw* grid = idw_target;
+    if (!grid)
+        return;
+    const int before = grid->GetRow();
+    grid->uf_quick_find(kFindNextKey, QString(), true);
+    showOutcome(grid->GetRow() != before, true);
+}
+
+void wr_find::showOutcome(bool found, bool next)
+{
+    u_dw* grid = idw_target;
+    const int row = grid->GetRow();
+    if (found) {
+        // A row the search finds is highlighted as the grid highlights its current row.
+        if (grid->ibool_row_select && row > 0 && !grid->engine().IsSelected(row))
+            rt::trigger_event(grid, "rowfocuschanged", qint32(row));
+        showFrameMicrohelp(sle_find->is_microhelp);
+        return;
+    }
+    // No highlight is left on a row that does not begin with the text (Find Next's current row
+    // does: it was found before).
+    if (!next)
+        grid->SelectRow(0, false);
+    const QString field = ddlb_col->Text();
+    showFrameMicrohelp((next ? tr("No further row begins with \"%1\"") : tr("No row begins with \"%1\""))
+                           .arg(grid->is_quick_find_text)
+        + (field.isEmpty() ? QString() : tr(" in %1").arg(field)) + u'.');
 }
 
 void wr_find::takeChosenField()

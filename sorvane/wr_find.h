@@ -9,12 +9,15 @@
 //   g_app_type: 11 and 28 give 280, 19 gives 12, any other 10; the microhelp texts); ue_after_open
 //   is posted and builds the list, preselects the grid's current field, ticks "auto open" from the
 //   grid, clears "save", shows the grid's search text all selected and focuses it.
-// - Typing: every key in the search text but Escape, once the edit has taken it, searches the grid
+// - Typing: every key in the search text but Escape and Enter, once the edit has taken it, searches the grid
 //   from its first row with the whole text (uf_quick_find(key, text, FALSE)); an empty text hands
 //   the key to the grid's type-ahead. Text pasted without a key is not searched. The search first
 //   lets queued events run; a dialog closed or a grid destroyed meanwhile ends it there.
-// - Find Next: uf_quick_find(65, "", TRUE): the next row after the grid's current one that matches
-//   the grid's search text; no wrap-around.
+// - Find Next (the default button: Enter in the search text): uf_quick_find(65, "", TRUE): the
+//   next row after the grid's current one that matches the grid's search text; no wrap-around.
+// - A search that finds nothing says so on the frame's status line ("No row begins with "asp" in
+//   Name.", "No further row ...") and takes the highlight off a current row that does not match;
+//   a found row is highlighted as the grid's current row.
 // - Choosing a field (after the selection has changed): the grid's find columns as the model says,
 //   and both the grid's search text and the dialog's search text emptied; nothing is searched.
 // - Close: the save question and the registry value "field;auto" as the model says, the grid's
@@ -106,6 +109,9 @@ private:
 
     void search(qint32 key);
     void findNext();
+    // After a search: a found row highlighted, else the highlight taken off a row that does not
+    // match and the frame's status line saying that no (further) row begins with the text.
+    void showOutcome(bool found, bool next);
     void takeChosenField();
     // The Close button's work; `mayAsk` FALSE for a cancel from the application.
     void closeDialog(bool mayAsk);

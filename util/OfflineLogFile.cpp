@@ -4,48 +4,16 @@
 
 #include "platform/core/NumberFunctions.h"
 #include "platform/core/TextFunctions.h"
+#include "platform/os/AppendFile.h"
 #include "platform/os/LineFile.h"
-#include "platform/os/WriteAll.h"
 
 #include <QFile>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 QString number(const std::optional<qint32>& v)
 {
     return v ? QString::number(*v) : QString();
-}
-
-// Writes bytes at the end of the file and checks that the file grew by exactly that much, or cuts
-// it back to the length it had, so a full disk leaves no half record. (A close that fails, as a
-// network file system reports a late write error, cuts it back too.) The record is not flushed
-// to the disk: an entry is in the text log already, and the tail that a power loss may cut off is
-// a damaged record that the reader skips.
-bool appendWhole(const QString& path, const QByteArray& bytes)
-{
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    struct stat before = {};
-    if (::fstat(fd, &before) != 0) {
-        ::close(fd);
-        return false;
-    }
-    struct stat after = {};
-    bool ok = os::writeAll(fd, bytes.constData(), bytes.size()) && ::fstat(fd, &after) == 0
-        && after.st_size == before.st_size + bytes.size();
-    if (!ok)
-        (void)::ftruncate(fd, before.st_size);
-    if (::close(fd) != 0 && ok) {
-        (void)::truncate(native.constData(), before.st_size);
-        ok = false;
-    }
-    return ok;
 }
 
 // The nine key lines of a record, each with its bit in the set of keys seen.
@@ -101,7 +69,7 @@ bool OfflineLogFile::append(const QString& path, const QString& records)
     const int lock = LockedFileOpen::lockBeside(path);
     if (lock <= 0)
         return false;
-    const bool ok = appendWhole(path, records.toUtf8());
+    const bool ok = os::AppendRecordToFile(path, records.toUtf8(), 0644);
     os::FileClose(lock);
     return ok;
 }

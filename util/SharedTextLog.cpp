@@ -3,12 +3,12 @@
 #include "util/LockedFileOpen.h"
 #include "util/TextLogRotation.h"
 
+#include "platform/os/AppendFile.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/LineFile.h"
-#include "platform/os/WriteAll.h"
 
 #include <QFile>
 
-#include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -120,24 +120,22 @@ qint64 SharedTextLog::write(const QString& appPath, const QString& logFile, std:
     const qint64 length = exists ? qint64(st.st_size) : -1;
     bool current = exists && g_log.path == logName && g_log.sameAs(st);
     if (TextLogRotation::needsRotation(length, generations)) {
-        const auto steps = TextLogRotation::plan(appPath, logFile, generations, os::FileExists);
-        for (const auto& step : steps) {
-            if (step.kind == TextLogRotation::Step::Rename)
-                std::rename(QFile::encodeName(step.from).constData(), QFile::encodeName(step.to).constData());
-            else
-                os::FileDelete(step.from);
+        // A step that fails ends the shift: the next one would move a file over the generation that
+        // could not move on. The log then grows on and the next line tries again.
+        for (const auto& step : TextLogRotation::plan(appPath, logFile, generations, os::FileExists)) {
+            const bool done = step.kind == TextLogRotation::Step::Rename
+                ? os::RenameFileDurably(step.from, step.to)
+                : os::DeleteFileDurably(step.from);
+            if (!done)
+                break;
         }
         current = false;
     }
     if (!current)
         g_log.close();
     if (line) {
-        if (g_log.isOpen() || g_log.open(logName)) {
-            const QByteArray bytes = line->toUtf8() + "\r\n";
-            // One write call per line: with O_APPEND the line lands whole even when other programs append
-            // too.
-            os::writeAll(g_log.fd, bytes.constData(), bytes.size());
-        }
+        if (g_log.isOpen() || g_log.open(logName))
+            os::AppendRecord(g_log.fd, line->toUtf8() + "\r\n"); // under the lock: whole or not at all
     }
     ::flock(g_lock.fd, LOCK_UN);
     return length;

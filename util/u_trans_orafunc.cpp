@@ -19,13 +19,8 @@ u_trans_orafunc::u_trans_orafunc()
 
 u_trans_orafunc::u_trans_orafunc(bool logConstruction)
 {
-    // The profile that the frame's connect step put into sqlca, property by property.
-    DBMS = sqlca.DBMS;
-    ServerName = sqlca.ServerName;
-    Database = sqlca.Database;
-    LogID = sqlca.LogID;
-    LogPass = sqlca.LogPass;
-    DBParm = sqlca.DBParm;
+    // The profile that the frame's connect step put into sqlca.
+    setConnection(sqlca.connection());
     if (logConstruction)
         f_log(QStringLiteral("2"), QStringLiteral("u_trans_orafunc"), QStringLiteral("u_trans_orafunc"),
             QStringLiteral("constructor"), QString(),

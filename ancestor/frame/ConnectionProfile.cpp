@@ -10,19 +10,19 @@ ConnectionProfile resolveConnectionProfile(
     const ProfileValues& server = p.serverFromIni ? ini : registry;
     p.dbms = server.dbms.trimmed();
     p.database = server.database.trimmed();
-    p.serverName = server.servername.trimmed();
+    p.servername = server.servername.trimmed();
 
     p.parmsFromIni = !ini.dbparm.isEmpty();
-    p.dbParm = p.parmsFromIni ? ini.dbparm : registry.dbparm.trimmed();
+    p.dbparm = p.parmsFromIni ? ini.dbparm : registry.dbparm.trimmed();
 
     p.loginFromIni = !ini.logid.isEmpty() && !ini.logpassword.isEmpty();
     const ProfileValues& login = p.loginFromIni ? ini : registry;
-    p.logId = login.logid.trimmed();
-    p.logPass = login.logpassword.trimmed();
+    p.logid = login.logid.trimmed();
+    p.logpassword = login.logpassword.trimmed();
 
-    if (p.logId.isEmpty() || p.logPass.isEmpty()) {
-        p.logId = defaultLogin.logId;
-        p.logPass = defaultLogin.logPass;
+    if (p.logid.isEmpty() || p.logpassword.isEmpty()) {
+        p.logid = defaultLogin.logId;
+        p.logpassword = defaultLogin.logPass;
         p.defaultLogin = true;
     }
     return p;

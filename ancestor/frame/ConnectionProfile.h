@@ -18,19 +18,20 @@
 //   letter case is a different password and is written. Registry values, defaults and groups taken
 //   from the registry are never written.
 
+#include "platform/sql/ConnectionSettings.h"
+
 #include <QList>
 #include <QString>
 
-struct ProfileValues {
-    QString dbms, database, servername, dbparm, logid, logpassword;
-};
+// What one source (the INI file, the registry) holds.
+using ProfileValues = sql::ConnectionSettings;
 
 struct DatabaseLogin {
     QString logId, logPass;
 };
 
-struct ConnectionProfile {
-    QString dbms, database, serverName, dbParm, logId, logPass;
+// The settings decided, and where they came from.
+struct ConnectionProfile : sql::ConnectionSettings {
     bool serverFromIni = false;
     bool parmsFromIni = false;
     bool loginFromIni = false;

@@ -56,12 +56,7 @@ int connectApplicationDatabase(const QString& frameClassName)
     const ProfileValues reg = readRegistry(key);
     const ConnectionProfile profile
         = resolveConnectionProfile(ini, reg, readDefaultDatabaseLogin(g_app_type));
-    sqlca.DBMS = profile.dbms;
-    sqlca.Database = profile.database;
-    sqlca.ServerName = profile.serverName;
-    sqlca.DBParm = profile.dbParm;
-    sqlca.LogID = profile.logId;
-    sqlca.LogPass = profile.logPass;
+    sqlca.setConnection(profile);
 
     f_log(QStringLiteral("2"), QString(), QString(), QString(), QString(), QStringLiteral(" "));
     QString rule;
@@ -74,7 +69,7 @@ int connectApplicationDatabase(const QString& frameClassName)
     logStartup(frameClassName, QStringLiteral("sqlca.database: ") + sqlca.Database);
     logStartup(frameClassName, QStringLiteral("sqlca.servername: ") + sqlca.ServerName);
     logStartup(frameClassName, QStringLiteral("sqlca.dbparm: ") + sqlca.maskedDbParm());
-    if (profile.defaultLogin && (profile.logId.isEmpty() || profile.logPass.isEmpty()))
+    if (profile.defaultLogin && (profile.logid.isEmpty() || profile.logpassword.isEmpty()))
         logStartup(frameClassName,
             QStringLiteral("No default database login is set up in ") + kDefaultDatabaseLoginKey);
 

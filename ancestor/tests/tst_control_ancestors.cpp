@@ -254,7 +254,9 @@ TEST_F(ControlAncestors, RadioButtonListAndCheckBoxNeverFeedTheDecoder)
     }
 }
 
-TEST_F(ControlAncestors, HelpOnlyWhileF1IsDownAndHelpIsOn)
+// F1 asks the window for help whether help is on or not: the window's help says when it is
+// turned off (WindowHelp.h), so F1 is never passed over in silence.
+TEST_F(ControlAncestors, HelpWhileF1IsDown)
 {
     struct Case {
         rt::Nullable<bool> help;
@@ -263,8 +265,8 @@ TEST_F(ControlAncestors, HelpOnlyWhileF1IsDownAndHelpIsOn)
     };
     const Case cases[] = {
         { true, true, 3 },
-        { false, true, 0 },
-        { std::nullopt, true, 0 },
+        { false, true, 3 },
+        { std::nullopt, true, 3 },
         { true, false, 3 }, // scanning off: every key goes to the F1 test
         { true, std::nullopt, 3 },
     };
@@ -316,21 +318,24 @@ TEST_F(ControlAncestors, MicrohelpShowsReadyThenTheNewControlsTrimmedDescription
     EXPECT_EQ(frame->microHelp(), "");
 }
 
-TEST_F(ControlAncestors, AButtonIsTheDefaultExactlyWhileItHasTheFocus)
+// A button is the default while it has the focus; the window's own default (here OK) is again
+// once the focus has left the buttons, so Enter presses OK wherever the user has been.
+TEST_F(ControlAncestors, AButtonIsTheDefaultWhileItHasTheFocusThenTheWindowsOwnAgain)
 {
     cb->SetDefault(true);
     focus(cb);
     EXPECT_TRUE(cb->Default());
     focus(sle);
-    EXPECT_FALSE(cb->Default()); // also when it was the default before it had the focus
+    EXPECT_TRUE(cb->Default());
 
     focus(pb);
     EXPECT_TRUE(pb->Default());
     EXPECT_FALSE(cb->Default());
     focus(em);
     EXPECT_FALSE(pb->Default());
+    EXPECT_TRUE(cb->Default());
     focus(rb);
-    EXPECT_FALSE(cb->Default());
+    EXPECT_TRUE(cb->Default());
     EXPECT_FALSE(pb->Default());
 }
 
@@ -407,7 +412,8 @@ TEST_F(ControlAncestors, WithoutDecoderOrFrameTheStepIsSkipped)
     g_frame = nullptr;
     focus(cb);
     EXPECT_TRUE(cb->Default());
-    focus(sle);
+    focus(pb);
+    EXPECT_TRUE(pb->Default());
     EXPECT_FALSE(cb->Default());
 }
 

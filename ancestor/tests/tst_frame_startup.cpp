@@ -56,7 +56,7 @@ TEST(ConnectionProfile, ServerGroupParametersAndLoginComeFromOneSourceEach)
         SCOPED_TRACE(c.name);
         const ConnectionProfile p = resolveConnectionProfile(c.ini, c.reg, kDefault);
         EXPECT_EQ(
-            (QStringList { p.dbms, p.database, p.serverName, p.dbParm, p.logId, p.logPass }), c.expected);
+            (QStringList { p.dbms, p.database, p.servername, p.dbparm, p.logid, p.logpassword }), c.expected);
         EXPECT_EQ(p.serverFromIni, c.serverFromIni);
         EXPECT_EQ(p.parmsFromIni, c.parmsFromIni);
         EXPECT_EQ(p.loginFromIni, c.loginFromIni);

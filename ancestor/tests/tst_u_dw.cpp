@@ -377,6 +377,78 @@ TEST_F(GridControl, AnEntryTheCodeTypedIsDroppedNotStoredLater)
     EXPECT_EQ(grid->engine().GetItemStatus(4, 0), grid::Status::NotModified);
 }
 
+// --- typing into cells -----------------------------------------------------------------------------
+
+TEST_F(GridControl, AnOpenEntryTakesEveryKeyAndTheTypeAheadOnlyUneditedCells)
+{
+    grid->uf_find_spec(true, QStringLiteral("name")); // type-ahead on the column being typed into
+    QStringList before;
+    for (int r = 1; r <= grid->engine().RowCount(); ++r)
+        before << text(r, "name");
+    // Row 3 ("Smart"), column "name": text and keys to whatever holds the focus, as typed.
+    struct Step {
+        const char* text; // typed a character at a time, or nullptr for the key
+        Qt::Key key = Qt::Key_unknown;
+        Qt::KeyboardModifiers modifiers = {};
+    };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = {}) { return Step { nullptr, k, m }; };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        const char* stored;
+    };
+    const Case cases[] = {
+        { "letters", { { "Test" } }, "Test" },
+        { "backspace corrects", { { "Hepx" }, key(Qt::Key_Backspace), { "ar" } }, "Hepar" },
+        { "shift+home selects", { { "ab" }, key(Qt::Key_Home, Qt::ShiftModifier), { "Z" } }, "Z" },
+        { "ctrl+a selects", { { "ab" }, key(Qt::Key_A, Qt::ControlModifier), { "Y" } }, "Y" },
+        { "arrows inside the text", { { "ac" }, key(Qt::Key_Left), { "b" } }, "abc" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SetRow(3);
+        grid->SetColumn(QStringLiteral("name"));
+        grid->setFocus();
+        for (const Step& step : c.steps) {
+            if (!step.text)
+                QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+            for (const char* t = step.text; t && *t; ++t)
+                QTest::keyClick(QApplication::focusWidget(), *t);
+        }
+        ASSERT_NE(grid->currentEditor(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), grid->currentEditor()); // still open
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents(); // the editor commits on Return once the key is handled
+        EXPECT_EQ(text(3, "name"), QString::fromLatin1(c.stored));
+        EXPECT_EQ(grid->GetRow(), 3);
+        before[2] = text(3, "name");
+        for (int r = 1; r <= grid->engine().RowCount(); ++r)
+            EXPECT_EQ(text(r, "name"), before[r - 1]) << "row " << r;
+    }
+    // After an entry refused for its type and a click outside the grid, Escape in the next entry
+    // drops that entry alone: the value stays, the window stays open.
+    auto* outside = new u_sle(window, QStringLiteral("sle_outside"));
+    outside->setGeometry(0, 310, 200, 24);
+    outside->show();
+    grid->SetColumn(QStringLiteral("count"));
+    keys(grid, { Qt::Key_X });
+    QTest::mouseClick(outside, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), outside);
+    const QRect cell = grid->visualRect(grid->gridModel()->index(2, grid->gridModel()->sectionOf(u"name")));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(grid->GetColumnName(), QStringLiteral("name"));
+    keys(grid, { Qt::Key_Q, Qt::Key_Escape });
+    EXPECT_EQ(text(3, "name"), QStringLiteral("abc"));
+    EXPECT_TRUE(grid->currentEditor() == nullptr || grid->currentEditor()->isHidden());
+    EXPECT_EQ(grid->engine().ModifiedCount(), 1);
+    EXPECT_TRUE(window->isVisible());
+    // Where typing edits nothing (a protected column), letters still find rows.
+    grid->SetColumn(QStringLiteral("code"));
+    keys(grid, { Qt::Key_D });
+    EXPECT_EQ(grid->GetRow(), 5);
+    EXPECT_EQ(grid->is_quick_find_text, "d");
+}
+
 // --- quick find and scrolling --------------------------------------------------------------------
 
 TEST_F(GridControl, TypedQuickFindNarrowsFromTheTop)
@@ -571,6 +643,31 @@ TEST_F(GridControl, RefusedEntriesAreQuietAndEmptyOnesNull)
     EXPECT_TRUE(boxes.asked().isEmpty());
     EXPECT_TRUE(grid->ibool_item_error);
     EXPECT_EQ(grid->engine().GetItemNumber(2, u"count"), 98);
+    // Typed and left with Tab: still no box, and once the focus has moved on, the status line
+    // names what was refused and why.
+    const struct {
+        const char* column;
+        const char* typed;
+        const char* said;
+    } typed[] = {
+        { "count", "7x", R"(count: "7x" is not a number; the entry was not taken.)" },
+        { "due", "soon", R"(due: "soon" is not a date; the entry was not taken and the cell is empty.)" },
+    };
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.column);
+        grid->SetRow(4);
+        grid->SetColumn(QString::fromLatin1(t.column));
+        grid->setFocus();
+        for (const char* c = t.typed; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_NE(grid->GetColumnName(), QString::fromLatin1(t.column)); // the focus moved on
+        ASSERT_FALSE(microhelp.isEmpty());
+        EXPECT_EQ(microhelp.last(), QString::fromUtf8(t.said));
+    }
+    EXPECT_EQ(grid->engine().GetItemNumber(4, u"count"), 96);
+    EXPECT_TRUE(boxes.asked().isEmpty());
 }
 
 // --- selection and clicks ------------------------------------------------------------------------

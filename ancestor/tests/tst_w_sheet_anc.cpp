@@ -17,6 +17,7 @@
 #include "platform/object/Factory.h"
 #include "platform/object/HelpService.h"
 #include "platform/object/Message.h"
+#include "platform/object/MessageBox.h"
 #include "platform/registry/RegistryFunctions.h"
 #include "platform/window/ButtonControls.h"
 #include "platform/window/ControlSupport.h"
@@ -513,6 +514,49 @@ TEST_P(SheetWindow, CloseQueryOutcomes)
     }
 }
 
+TEST_P(SheetWindow, EscapeClosesNoSheetAndAClosedSheetLeavesNoEmptyFrame)
+{
+    w_test_sheet* sheet = openSheet(false);
+    QPointer<QWidget> sub = sheet->placementWidget();
+    sheet->dw_anc->setFocus();
+    sheet->dw_anc->SetRow(2);
+    sheet->dw_anc->SetColumn(QStringLiteral("dept"));
+    // Escape in an entry drops the entry; Escape again reaches the sheet, which stays.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    rt::processPostedEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(sheet->isClosed());
+    EXPECT_EQ(sheet->dw_anc->engine().GetItemString(2, u"dept"), QStringLiteral("A"));
+    EXPECT_EQ(frame.sheets(), QList<rt::Window*> { sheet });
+    // A sheet that closes by its own route takes its frame along, as a close through it does.
+    sheet->reject();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sub.isNull());
+    EXPECT_TRUE(frame.clientArea()->subWindowList().isEmpty());
+    rt::processPostedEvents();
+    EXPECT_EQ(frame.closedSheets, 1);
+}
+
+TEST_P(SheetWindow, ARefreshKeepsTheCurrentRowHighlighted)
+{
+    w_test_sheet* sheet = openSheet(false);
+    u_dw& grid = *sheet->dw_anc;
+    grid.SetRow(4);
+    grid.SetColumn(QStringLiteral("dept"));
+    ASSERT_EQ(grid.engine().Retrieve(), 5);
+    EXPECT_EQ(grid.GetRow(), 4);
+    EXPECT_EQ(grid.GetColumnName(), QStringLiteral("dept"));
+    EXPECT_EQ(grid.engine().GetSelectedRow(0), 4);
+    EXPECT_EQ(grid.engine().GetSelectedRow(4), 0);
+    // Fewer rows than the current row's number: the last row is current.
+    ASSERT_TRUE(sqlca.execute(QStringLiteral("DELETE FROM t_sheet_users WHERE userkey > 2")));
+    ASSERT_EQ(grid.engine().Retrieve(), 2);
+    EXPECT_EQ(grid.GetRow(), 2);
+    EXPECT_EQ(grid.engine().GetSelectedRow(0), 2);
+}
+
 TEST_P(SheetWindow, SaveReportsTheFirstEmptyRequiredColumnByItsLabel)
 {
     w_test_sheet* sheet = openSheet(false);
@@ -696,8 +740,17 @@ TEST_P(SheetWindow, PrintingIsOffOnlyForTheSwitchN)
             registry::RegistrySet(g_registry_root + QStringLiteral("\\system"), QStringLiteral("printer"),
                 QString::fromLatin1(c.printer));
         QFile::remove(pdf);
+        rt::ScriptedMessageBoxes boxes;
         sheet->wf_print();
         EXPECT_EQ(QFile::exists(pdf), c.prints);
+        // Either way the Print says what it did.
+        ASSERT_EQ(boxes.asked().size(), 1);
+        EXPECT_EQ(boxes.asked()[0].text.startsWith(
+                      QStringLiteral("No printer is installed. The pages were saved as")),
+            c.prints);
+        EXPECT_EQ(boxes.asked()[0].text
+                == QStringLiteral("Nothing was printed: printing is turned off at this workstation."),
+            !c.prints);
     }
     qunsetenv("QUORVANTA_PRINT_PDF");
 }

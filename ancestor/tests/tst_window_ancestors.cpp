@@ -8,6 +8,7 @@
 #include "ancestor/w_child_anc.h"
 #include "ancestor/w_popup_anc.h"
 #include "ancestor/w_resp_anc.h"
+#include "util/globals.h"
 #include "util/u_window.h"
 
 #include "platform/grid/Definition.h"
@@ -16,14 +17,14 @@
 #include "platform/object/Events.h"
 #include "platform/object/HelpService.h"
 #include "platform/object/Message.h"
+#include "platform/object/MessageBox.h"
 #include "platform/window/ButtonControls.h"
 #include "platform/window/ControlSupport.h"
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
+#include "testsupport/ScopedHelpFile.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -237,27 +238,29 @@ TEST(WindowHelp, RouteByTheSwitchTheContextAndTheRegistryValue)
     }
 }
 
-TEST(WindowHelp, ContextZeroOpensTheIndexOfTheHelpFile)
+// Context 0 (or none) opens the help file's index; help turned off opens nothing and says so.
+TEST(WindowHelp, ContextZeroOpensTheIndexAndHelpTurnedOffSaysSo)
 {
-    QList<QUrl> shown;
-    rt::setHelpViewer([&](const QUrl& url) {
-        shown << url;
-        return true;
-    });
-    QTemporaryDir dir;
-    const QString file = dir.filePath("help.html");
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    const testsupport::ScopedHelpFile help;
+    const QString file = help.path();
+    rt::ScriptedMessageBoxes boxes;
     g_help_enabled = true;
     g_help_file = file;
-    showWindowHelp(0);
-    showWindowHelp(rt::Nullable<qint32>());
-    g_help_enabled = false;
-    showWindowHelp(4);
-    rt::setHelpViewer({});
-    ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0], rt::helpUrl(file, rt::HelpCommand::Index, std::nullopt));
+    showWindowHelp(0, QStringLiteral("Supplies"));
+    showWindowHelp(rt::Nullable<qint32>(), QStringLiteral("Supplies"));
+    EXPECT_TRUE(boxes.asked().isEmpty());
+    g_app_name = QStringLiteral("Ravelbay");
+    for (const rt::Nullable<bool> off : { rt::Nullable<bool>(false), rt::Nullable<bool>() }) {
+        g_help_enabled = off;
+        showWindowHelp(4, QStringLiteral("Supplies"));
+    }
+    g_app_name.clear();
+    ASSERT_EQ(help.shown().size(), 2);
+    EXPECT_EQ(help.shown()[0], rt::helpUrl(file, rt::HelpCommand::Index, std::nullopt));
+    ASSERT_EQ(boxes.asked().size(), 2);
+    EXPECT_EQ(boxes.asked()[0].title, QStringLiteral("Supplies"));
+    EXPECT_EQ(
+        boxes.asked()[1].text, QStringLiteral("Help is not available: help is turned off for Ravelbay."));
 }
 
 // ---- edit actions ----------------------------------------------------------------------------

@@ -2,17 +2,17 @@
 // It serves the three channels when the machine names a log folder (the string value "Log Folder"
 // of HKEY_LOCAL_MACHINE\Software\Kestrom\Quorvanta\DLog) and then appends every message, behind the
 // time it arrived, to "<folder>/<log name>.log". Without a folder it serves no channel, and the
-// loggers send nothing. Lines are written whole in one append each, so several processes can share
-// a file (the loggers serialise their emissions machine-wide anyway).
+// loggers send nothing. Each line is appended whole or not at all (platform/os/AppendFile.h): several
+// processes share a file, and the loggers' machine-wide emission lock keeps the others out meanwhile.
 
 #include "platform/dispatch/InprocServer.h"
 #include "platform/dispatch/Method.h"
+#include "platform/os/AppendFile.h"
 #include "platform/os/MachinePaths.h"
 #include "platform/registry/Registry.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -43,14 +43,11 @@ public:
     {
         if (!assigned() || !kChannels.contains(logName))
             return 0;
-        QFile file(QDir(m_folder).filePath(logName + QStringLiteral(".log")));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-            return 0;
         QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz "));
         line += message;
         line.replace(u'\n', u' ');
-        const QByteArray bytes = (line + u'\n').toUtf8();
-        return file.write(bytes) == bytes.size() ? 1 : 0;
+        const QString path = QDir(m_folder).filePath(logName + QStringLiteral(".log"));
+        return os::AppendRecordToFile(path, (line + u'\n').toUtf8(), 0666) ? 1 : 0;
     }
 
     QString className() const override { return QStringLiteral("DLogServer"); }

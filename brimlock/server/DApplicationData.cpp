@@ -13,23 +13,22 @@ DTracer::Name trace(const char* method)
 } // namespace
 
 DApplicationData::DApplicationData()
-    : logger(std::make_unique<DLogger>(nullptr, QStringLiteral("DApplicationData"), QString(), true))
+    : m_logger(std::make_unique<DLogger>(nullptr, QStringLiteral("DApplicationData"), QString(), true))
 {
 }
 
 DApplicationData::DApplicationData(DDatabaseAuto* owner, DLogger* parentLogger)
-    : database(owner)
-    , logger(std::make_unique<DLogger>(parentLogger, QStringLiteral("DApplicationData"), QString(), true))
+    : m_database(owner)
+    , m_logger(std::make_unique<DLogger>(parentLogger, QStringLiteral("DApplicationData"), QString(), true))
 {
-    logger->GetName(); // named now: a client may keep this object after its database object is gone
+    m_logger->GetName(); // named now: a client may keep this object after its database object is gone
 }
 
-DApplicationData::~DApplicationData()
+DApplicationData::~DApplicationData() = default;
+
+void DApplicationData::SetDatabase(DDatabaseAuto* owner)
 {
-    if (userData)
-        std::exchange(userData, nullptr)->release();
-    if (database && database->GetApplicationData() == this)
-        database->ReleaseApplicationData();
+    m_database = owner;
 }
 
 const dispatch::MethodTable& DApplicationData::methodTable() const
@@ -52,33 +51,29 @@ void DApplicationData::Destroy()
 qint32 DApplicationData::LoadData()
 {
     DTracer tracer(trace("LoadData"), QString());
-    if (!database)
+    if (!m_database)
         return 0;
-    if (userData)
+    if (m_userData)
         return 1;
-    userData = new DUserDataAuto(logger.get(), database);
-    try {
-        userData->Create(departmentKey);
-    } catch (...) {
-        // A failed load leaves no half-loaded cache: the next LoadData loads again.
-        std::exchange(userData, nullptr)->release();
-        throw;
-    }
+    auto userData = dispatch::makeRef<DUserDataAuto>(m_logger.get(), m_database.get());
+    // A failed load leaves no half-loaded cache: the next LoadData loads again.
+    userData->Create(m_departmentKey);
+    m_userData = std::move(userData);
     return 1;
 }
 
 dispatch::Variant DApplicationData::GetUserDataObject()
 {
     DTracer tracer(trace("GetUserDataObject"), QString());
-    if (!userData)
-        Raise<DEAppDataNotLoaded>(*logger, QStringLiteral("DApplicationData::GetUserDataObject()"));
-    return dispatch::Variant(dispatch::Ref<DUserDataAuto>(userData));
+    if (!m_userData)
+        Raise<DEAppDataNotLoaded>(*m_logger, QStringLiteral("DApplicationData::GetUserDataObject()"));
+    return dispatch::Variant(m_userData);
 }
 
 void DApplicationData::SetDepartmentKey(qint32 key)
 {
     DTracer tracer(trace("SetDepartmentKey"), QString());
-    departmentKey = key;
-    logger->EmitToDebugLog(
+    m_departmentKey = key;
+    m_logger->EmitToDebugLog(
         QStringLiteral("message"), QStringLiteral("SetDepartmentKey() : departmentKey = %1").arg(key));
 }

@@ -26,16 +26,16 @@ public:
     dispatch::Variant GetUserDataObject();
     void SetDepartmentKey(qint32 key);
 
-    DDatabaseAuto* GetDatabase() const { return database; }
-    void SetDatabase(DDatabaseAuto* owner) { database = owner; }
-    DUserDataAuto* GetUserData() const { return userData; }
+    DDatabaseAuto* GetDatabase() const { return m_database.get(); }
+    void SetDatabase(DDatabaseAuto* owner);
+    DUserDataAuto* GetUserData() const { return m_userData.get(); }
 
     QString className() const override { return QStringLiteral("DApplicationData"); }
     const dispatch::MethodTable& methodTable() const override;
 
 private:
-    DDatabaseAuto* database = nullptr;
-    DUserDataAuto* userData = nullptr;
-    std::unique_ptr<DLogger> logger;
-    qint32 departmentKey = 0;
+    dispatch::WeakRef<DDatabaseAuto> m_database; // the database object holds this one
+    dispatch::Ref<DUserDataAuto> m_userData;
+    std::unique_ptr<DLogger> m_logger;
+    qint32 m_departmentKey = 0;
 };

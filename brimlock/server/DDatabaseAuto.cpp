@@ -22,17 +22,16 @@ std::atomic<int> g_logValuesInClear { -1 };
 } // namespace
 
 DDatabaseAuto::DDatabaseAuto()
-    : logger(nullptr, QStringLiteral("DDatabaseAuto"), QStringLiteral("4.1"), true)
+    : m_logger(nullptr, QStringLiteral("DDatabaseAuto"), QStringLiteral("4.1"), true)
 {
 }
 
 DDatabaseAuto::~DDatabaseAuto()
 {
     ReleaseApplicationData();
-    errors.clear();
-    // The queries' creation references are not released here: a query whose Destroy never came lives
-    // on, and finds its database gone (its back-reference is weak).
-    queries.clear();
+    m_errors.clear();
+    // A query whose Destroy never came lives on (it holds itself) and finds its database gone.
+    m_queries.clear();
     if (TDataModule1* module = TDataModule1::Existing())
         module->RemoveDatabase(this);
 }
@@ -83,20 +82,20 @@ qint32 DDatabaseAuto::Create(const QString& clientTitle)
 {
     DTracer tracer(QStringLiteral("DDatabaseAuto::Create"), QString());
     // A second Create would rename a logger that has written already: it is refused.
-    if (created)
+    if (m_created)
         return 0;
-    created = true;
-    title = clientTitle;
-    if (!logger.IsBuilt()) // a logger that has written keeps its name
-        logger.Initialize(nullptr, QStringLiteral("DDatabaseAuto"), clientTitle, true);
-    logger.EmitToDebugLog(QStringLiteral("trace"), QStringLiteral("DDatabaseAuto::Create() start"));
+    m_created = true;
+    m_title = clientTitle;
+    if (!m_logger.IsBuilt()) // a logger that has written keeps its name
+        m_logger.Initialize(nullptr, QStringLiteral("DDatabaseAuto"), clientTitle, true);
+    m_logger.EmitToDebugLog(QStringLiteral("trace"), QStringLiteral("DDatabaseAuto::Create() start"));
     const qint32 answer = TDataModule1::Instance()->AddDatabase(this);
     if (answer)
-        logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Database connection created."));
+        m_logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Database connection created."));
     else
-        logger.EmitToErrorLog(
+        m_logger.EmitToErrorLog(
             QStringLiteral("error"), QStringLiteral("Failed to create database connection"));
-    logger.EmitToDebugLog(QStringLiteral("trace"), QStringLiteral("DDatabaseAuto::Create() end"));
+    m_logger.EmitToDebugLog(QStringLiteral("trace"), QStringLiteral("DDatabaseAuto::Create() end"));
     return answer;
 }
 
@@ -104,23 +103,23 @@ qint32 DDatabaseAuto::CreateNew(const QString& clientTitle, const QString& user,
     const QString& server, const QString& databaseName)
 {
     DTracer tracer(QStringLiteral("DDatabaseAuto::CreateNew"), QString());
-    if (created)
+    if (m_created)
         return 0;
-    created = true;
-    title = clientTitle;
-    if (!logger.IsBuilt()) // a logger that has written keeps its name
-        logger.Initialize(nullptr, QStringLiteral("DDatabaseAuto"), clientTitle, true);
-    logger.EmitToDebugLog(QStringLiteral("trace"), QStringLiteral("DDatabaseAuto::CreateNew() start"));
+    m_created = true;
+    m_title = clientTitle;
+    if (!m_logger.IsBuilt()) // a logger that has written keeps its name
+        m_logger.Initialize(nullptr, QStringLiteral("DDatabaseAuto"), clientTitle, true);
+    m_logger.EmitToDebugLog(QStringLiteral("trace"), QStringLiteral("DDatabaseAuto::CreateNew() start"));
     QString name = databaseName;
     const qint32 answer = TDataModule1::Instance()->AddNewDatabase(this, user, password, server, name);
     if (answer)
-        logger.EmitToStatusLog(QStringLiteral("message"),
+        m_logger.EmitToStatusLog(QStringLiteral("message"),
             QStringLiteral("Database connection created to ") + server + QStringLiteral(" for user ") + user);
     else
-        logger.EmitToErrorLog(QStringLiteral("error"),
+        m_logger.EmitToErrorLog(QStringLiteral("error"),
             QStringLiteral("Failure to create database connection to ") + server
                 + QStringLiteral(" for user ") + user);
-    logger.EmitToDebugLog(QStringLiteral("trace"), QStringLiteral("DDatabaseAuto::CreateNew() end"));
+    m_logger.EmitToDebugLog(QStringLiteral("trace"), QStringLiteral("DDatabaseAuto::CreateNew() end"));
     return answer;
 }
 
@@ -129,66 +128,66 @@ qint32 DDatabaseAuto::Connection(qint32 up)
     DTracer tracer(QStringLiteral("DDatabaseAuto::Connection"), QString());
     QString line;
     qint32 result = 0;
-    if (state == UNCONNECTED && up) {
-        state = CONNECTED;
+    if (m_state == UNCONNECTED && up) {
+        m_state = CONNECTED;
         line = QStringLiteral("State transition to CONNECTED state from UNCONNECTED");
         result = 4;
-    } else if (state == CONNECTED && !up) {
-        state = STANDALONE;
+    } else if (m_state == CONNECTED && !up) {
+        m_state = STANDALONE;
         line = QStringLiteral("State transition to STANDALONE from CONNECTED");
         result = 5;
-    } else if (state == STANDALONE && up) {
-        state = CONNECTED;
+    } else if (m_state == STANDALONE && up) {
+        m_state = CONNECTED;
         line = QStringLiteral("State transition to CONNECTED from STANDALONE");
         result = 6;
     }
     if (result)
-        logger.EmitToStatusLog(QStringLiteral("message"), line);
+        m_logger.EmitToStatusLog(QStringLiteral("message"), line);
     return result;
 }
 
 qint32 DDatabaseAuto::IsConnected()
 {
     DTracer tracer(QStringLiteral("DDatabaseAuto::IsConnected"), QString());
-    return state == CONNECTED ? 1 : 0;
+    return m_state == CONNECTED ? 1 : 0;
 }
 
 qint32 DDatabaseAuto::State()
 {
     DTracer tracer(QStringLiteral("DDatabaseAuto::State"), QString());
-    return state;
+    return m_state;
 }
 
 qint32 DDatabaseAuto::Connect()
 {
     DTracer tracer(QStringLiteral("DDatabaseAuto::Connect"), QString());
     try {
-        if (!database)
+        if (!m_database)
             throw dispatch::Exception(QStringLiteral("no connection component"));
-        if (!database->Connected()) {
-            database->SetConnected(true);
-            database->SetKeepConnection(true);
+        if (!m_database->Connected()) {
+            m_database->SetConnected(true);
+            m_database->SetKeepConnection(true);
         }
     } catch (const dbengine::EDBEngineError& e) {
-        AddEngineErrors(e, QString(), &logger);
+        AddEngineErrors(e, QString(), &m_logger);
     } catch (const dbengine::EDatabaseError& e) {
-        AddDatabaseError(e, QString(), &logger);
+        AddDatabaseError(e, QString(), &m_logger);
     } catch (const std::exception&) {
         AddExceptionError(
-            dispatch::Exception(QStringLiteral("Unknown exception during connection")), QString(), &logger);
+            dispatch::Exception(QStringLiteral("Unknown exception during connection")), QString(), &m_logger);
     }
-    if (database && database->Connected())
-        connectedFlag = true;
-    Connection(connectedFlag ? 1 : 0);
+    if (m_database && m_database->Connected())
+        m_connectedFlag = true;
+    Connection(m_connectedFlag ? 1 : 0);
     return 1;
 }
 
 qint32 DDatabaseAuto::Disconnect()
 {
     DTracer tracer(QStringLiteral("DDatabaseAuto::Disconnect"), QString());
-    connectedFlag = false;
+    m_connectedFlag = false;
     Connection(0);
-    logger.EmitToDebugLog(QStringLiteral("message"),
+    m_logger.EmitToDebugLog(QStringLiteral("message"),
         QStringLiteral("DDatabaseAuto::Disconnect() RefCount = ") + QString::number(refCount()));
     return 1;
 }
@@ -196,27 +195,28 @@ qint32 DDatabaseAuto::Disconnect()
 void DDatabaseAuto::DisconnectDatabase()
 {
     DTracer tracer(QStringLiteral("DDatabaseAuto::DisconnectDatabase"), QString());
-    logger.EmitToDebugLog(
+    m_logger.EmitToDebugLog(
         QStringLiteral("trace"), QStringLiteral("DDatabaseAuto::DisconnectDatabase() start"));
-    if (state == CONNECTED)
+    if (m_state == CONNECTED)
         Disconnect();
-    logger.EmitToDebugLog(QStringLiteral("trace"), QStringLiteral("DDatabaseAuto::DisconnectDatabase() end"));
+    m_logger.EmitToDebugLog(
+        QStringLiteral("trace"), QStringLiteral("DDatabaseAuto::DisconnectDatabase() end"));
 }
 
 qint32 DDatabaseAuto::BounceConnection()
 {
     try {
-        if (!database)
+        if (!m_database)
             throw dispatch::Exception(QStringLiteral("no connection component"));
-        database->SetKeepConnection(false);
-        database->SetConnected(false);
-        database->SetConnected(true);
-        database->SetKeepConnection(true);
+        m_database->SetKeepConnection(false);
+        m_database->SetConnected(false);
+        m_database->SetConnected(true);
+        m_database->SetKeepConnection(true);
         return 1;
     } catch (const dbengine::EDBEngineError& e) {
-        AddEngineErrors(e, QString(), &logger);
+        AddEngineErrors(e, QString(), &m_logger);
     } catch (const dbengine::EDatabaseError& e) {
-        AddDatabaseError(e, QString(), &logger);
+        AddDatabaseError(e, QString(), &m_logger);
     }
     return 0;
 }
@@ -243,15 +243,15 @@ void DDatabaseAuto::UppercaseOutsideQuotes(QString& text)
 qint32 DDatabaseAuto::SetExpression(const QString& sql)
 {
     DTracer tracer(QStringLiteral("DDatabaseAuto::SetExpression"), QString());
-    expression = sql;
-    UppercaseOutsideQuotes(expression);
-    return expression.isEmpty() ? 0 : 1;
+    m_expression = sql;
+    UppercaseOutsideQuotes(m_expression);
+    return m_expression.isEmpty() ? 0 : 1;
 }
 
 QString DDatabaseAuto::GetExpression()
 {
     DTracer tracer(QStringLiteral("DDatabaseAuto::GetExpression"), QString());
-    return expression;
+    return m_expression;
 }
 
 qint32 DDatabaseAuto::Execute(const QString& sql)
@@ -259,9 +259,9 @@ qint32 DDatabaseAuto::Execute(const QString& sql)
     DTracer tracer(QStringLiteral("DDatabaseAuto::Execute"), QString());
     if (sql.isEmpty() || !SetExpression(sql))
         return 0;
-    if (state == CONNECTED)
+    if (m_state == CONNECTED)
         ExecuteSql();
-    return state != STANDALONE ? 1 : 0;
+    return m_state != STANDALONE ? 1 : 0;
 }
 
 void DDatabaseAuto::ExecuteSql()
@@ -269,33 +269,33 @@ void DDatabaseAuto::ExecuteSql()
     DTracer tracer(QStringLiteral("DDatabaseAuto::ExecuteSql"), QString());
     try {
         dbengine::Query query;
-        query.SetDatabaseName(database ? database->DatabaseName() : QString());
+        query.SetDatabaseName(m_database ? m_database->DatabaseName() : QString());
         ExecuteQuery(query);
     } catch (const dbengine::EDBEngineError& e) {
-        logger.EmitToDebugLog(
+        m_logger.EmitToDebugLog(
             QStringLiteral("message"), QStringLiteral("ExecuteSql() caught an EDBEngineError"));
-        logger.EmitToDebugLog(QStringLiteral("message"), LoggedStatement(expression));
-        AddEngineErrors(e, expression, &logger);
+        m_logger.EmitToDebugLog(QStringLiteral("message"), LoggedStatement(m_expression));
+        AddEngineErrors(e, m_expression, &m_logger);
     } catch (const dbengine::EDatabaseError& e) {
-        logger.EmitToDebugLog(
+        m_logger.EmitToDebugLog(
             QStringLiteral("message"), QStringLiteral("ExecuteSql() caught an EDatabaseError"));
-        logger.EmitToDebugLog(QStringLiteral("message"), LoggedStatement(expression));
-        AddDatabaseError(e, expression, &logger);
+        m_logger.EmitToDebugLog(QStringLiteral("message"), LoggedStatement(m_expression));
+        AddDatabaseError(e, m_expression, &m_logger);
     }
 }
 
 void DDatabaseAuto::ExecuteQuery(dbengine::Query& query)
 {
-    logger.EmitToDebugLog(QStringLiteral("sql"), LoggedStatement(expression));
+    m_logger.EmitToDebugLog(QStringLiteral("sql"), LoggedStatement(m_expression));
     try {
         query.Close();
         query.ClearSQL();
-        query.AddSQL(expression);
+        query.AddSQL(m_expression);
         query.ExecSQL();
     } catch (const dbengine::EDBEngineError& e) {
-        AddEngineErrors(e, expression, &logger);
+        AddEngineErrors(e, m_expression, &m_logger);
     } catch (const dbengine::EDatabaseError& e) {
-        AddDatabaseError(e, expression, &logger);
+        AddDatabaseError(e, m_expression, &m_logger);
     }
 }
 
@@ -303,14 +303,14 @@ dispatch::Variant DDatabaseAuto::CreateQuery(const QString& sql)
 {
     DTracer tracer(QStringLiteral("DDatabaseAuto::CreateQuery"), QString());
     try {
-        auto* query = new DQueryAuto; // the creation reference is the list's
+        auto query = dispatch::makeRef<DQueryAuto>();
         query->Initialize(sql, this);
-        queries.append(query);
-        return Variant(dispatch::Ref<DQueryAuto>(query));
+        m_queries.append(query.get());
+        return Variant(query);
     } catch (const dbengine::EDBEngineError& e) {
-        AddEngineErrors(e, QString(), &logger);
+        AddEngineErrors(e, QString(), &m_logger);
     } catch (const dbengine::EDatabaseError& e) {
-        AddDatabaseError(e, QString(), &logger);
+        AddDatabaseError(e, QString(), &m_logger);
     }
     return Variant();
 }
@@ -319,41 +319,37 @@ dispatch::Variant DDatabaseAuto::CreateProcedure(const QString& name, qint32 ove
 {
     DTracer tracer(QStringLiteral("DDatabaseAuto::CreateProcedure"), QString());
     try {
-        auto* procedure = new DStoredProcedureAuto; // keeps its creation reference until its Destroy
+        auto procedure = dispatch::makeRef<DStoredProcedureAuto>();
         procedure->Initialize(name, this, overload);
-        return Variant(dispatch::Ref<DStoredProcedureAuto>(procedure));
+        return Variant(procedure);
     } catch (const dbengine::EDBEngineError& e) {
-        AddEngineErrors(e, QString(), &logger);
+        AddEngineErrors(e, QString(), &m_logger);
     } catch (const dbengine::EDatabaseError& e) {
-        AddDatabaseError(e, QString(), &logger);
+        AddDatabaseError(e, QString(), &m_logger);
     }
     return Variant();
 }
 
 void DDatabaseAuto::RemoveQuery(DQueryAuto* query)
 {
-    const qsizetype i = queries.indexOf(query);
-    if (i < 0)
-        return;
-    queries.removeAt(i);
-    query->release();
+    m_queries.removeAll(query);
 }
 
 // ---- application data, flags, thresholds
 
 DApplicationData* DDatabaseAuto::GetApplicationData()
 {
-    if (!applicationData)
-        applicationData = new DApplicationData(this, &logger);
-    return applicationData;
+    if (!m_applicationData)
+        m_applicationData = dispatch::makeRef<DApplicationData>(this, &m_logger);
+    return m_applicationData.get();
 }
 
 void DDatabaseAuto::ReleaseApplicationData()
 {
-    if (!applicationData)
+    if (!m_applicationData)
         return;
-    applicationData->SetDatabase(nullptr);
-    std::exchange(applicationData, nullptr)->release();
+    m_applicationData->SetDatabase(nullptr);
+    m_applicationData.reset();
 }
 
 dispatch::Variant DDatabaseAuto::GetApplicationDataObject()
@@ -365,13 +361,13 @@ dispatch::Variant DDatabaseAuto::GetApplicationDataObject()
 void DDatabaseAuto::Bit32Flag(qint32 value)
 {
     DTracer tracer(QStringLiteral("DDatabaseAuto::Bit32Flag"), QString());
-    bit32Client = value != 0;
+    m_bit32Client = value != 0;
 }
 
 qint32 DDatabaseAuto::IsClient32Bit()
 {
     DTracer tracer(QStringLiteral("DDatabaseAuto::IsClient32Bit"), QString());
-    return bit32Client ? 1 : 0;
+    return m_bit32Client ? 1 : 0;
 }
 
 void DDatabaseAuto::Test1(qint32)
@@ -381,30 +377,30 @@ void DDatabaseAuto::Test1(qint32)
 
 void DDatabaseAuto::SetDebugLogThreshhold(qint32 level)
 {
-    logger.SetDebugLogThreshhold(level);
+    m_logger.SetDebugLogThreshhold(level);
 }
 
 void DDatabaseAuto::SetStatusLogThreshhold(qint32 level)
 {
-    logger.SetStatusLogThreshhold(level);
+    m_logger.SetStatusLogThreshhold(level);
 }
 
 void DDatabaseAuto::SetErrorLogThreshhold(qint32 level)
 {
-    logger.SetErrorLogThreshhold(level);
+    m_logger.SetErrorLogThreshhold(level);
 }
 
 // ---- the error list
 
 const DDbErrorAuto* DDatabaseAuto::errorAt(qint32 index) const
 {
-    return index >= 0 && index < qint32(errors.size()) ? errors[size_t(index)].get() : nullptr;
+    return index >= 0 && index < qint32(m_errors.size()) ? m_errors[size_t(index)].get() : nullptr;
 }
 
 qint32 DDatabaseAuto::ErrorCount()
 {
     DTracer tracer(QStringLiteral("DDatabaseAuto::ErrorCount"), QString());
-    return qint32(errors.size());
+    return qint32(m_errors.size());
 }
 
 template <typename R>
@@ -458,8 +454,8 @@ qint32 DDatabaseAuto::IsDisconnected(qint32 index)
 void DDatabaseAuto::DestroyErrors()
 {
     DTracer tracer(QStringLiteral("DDatabaseAuto::DestroyErrors"), QString());
-    while (!errors.empty())
-        errors.erase(errors.begin());
+    while (!m_errors.empty())
+        m_errors.erase(m_errors.begin());
 }
 
 void DDatabaseAuto::AddEngineErrors(
@@ -471,10 +467,10 @@ void DDatabaseAuto::AddEngineErrors(
 
 void DDatabaseAuto::AddEngineError(const dbengine::DBError& entry, const QString& sql, DLogger* reporter)
 {
-    DLogger& out = reporter ? *reporter : logger;
+    DLogger& out = reporter ? *reporter : m_logger;
     auto e = std::make_unique<DDbErrorAuto>();
     e->Set(this, entry, sql);
-    if (state == CONNECTED) {
+    if (m_state == CONNECTED) {
         QString text = e->GetMessage() + QStringLiteral(" : ErrorCode=") + QString::number(e->GetErrorCode())
             + QStringLiteral(", NativeError=") + QString::number(e->GetNativeError());
         if (!e->GetSql().isEmpty())
@@ -482,23 +478,23 @@ void DDatabaseAuto::AddEngineError(const dbengine::DBError& entry, const QString
         if (IsConnectionError(*e)) {
             text += QStringLiteral(", connection error");
             Connection(0);
-            if (database)
-                database->SetConnected(false);
+            if (m_database)
+                m_database->SetConnected(false);
             e->SetDisconnected(true);
         }
         out.EmitToStatusLog(QStringLiteral("EDbEngineError"), text);
     } else {
         e->SetAlreadyDisconnected(true);
     }
-    AddError(e.release());
+    AddError(std::move(e));
 }
 
 void DDatabaseAuto::addNonEngineError(const std::exception& error, const QString& sql, DLogger* reporter)
 {
-    DLogger& out = reporter ? *reporter : logger;
+    DLogger& out = reporter ? *reporter : m_logger;
     auto e = std::make_unique<DDbErrorAuto>();
     e->Set(this, error, sql);
-    if (state == CONNECTED) {
+    if (m_state == CONNECTED) {
         QString text = e->GetMessage();
         if (!sql.isEmpty())
             text += QStringLiteral(", SQL=") + LoggedStatement(sql);
@@ -506,7 +502,7 @@ void DDatabaseAuto::addNonEngineError(const std::exception& error, const QString
     } else {
         e->SetAlreadyDisconnected(true);
     }
-    AddError(e.release());
+    AddError(std::move(e));
 }
 
 void DDatabaseAuto::AddDatabaseError(
@@ -520,16 +516,16 @@ void DDatabaseAuto::AddExceptionError(const std::exception& error, const QString
     addNonEngineError(error, sql, reporter);
 }
 
-void DDatabaseAuto::AddError(DDbErrorAuto* entry)
+void DDatabaseAuto::AddError(std::unique_ptr<DDbErrorAuto> entry)
 {
-    errors.emplace_back(entry);
+    m_errors.push_back(std::move(entry));
 }
 
 void DDatabaseAuto::RemoveError(DDbErrorAuto* entry)
 {
-    for (auto it = errors.begin(); it != errors.end(); ++it) {
+    for (auto it = m_errors.begin(); it != m_errors.end(); ++it) {
         if (it->get() == entry) {
-            errors.erase(it);
+            m_errors.erase(it);
             return;
         }
     }

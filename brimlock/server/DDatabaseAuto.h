@@ -74,12 +74,12 @@ public:
     qint32 BounceConnection();
 
     // For the other server classes.
-    ConnectionState GetState() const { return state; }
-    dbengine::Database* GetDatabase() const { return database; }
-    void SetDatabase(dbengine::Database* component) { database = component; }
-    const QList<DQueryAuto*>& GetQueries() const { return queries; }
-    DLogger* GetLogger() { return &logger; }
-    QString GetTitle() const { return title; }
+    ConnectionState GetState() const { return m_state; }
+    dbengine::Database* GetDatabase() const { return m_database; }
+    void SetDatabase(dbengine::Database* component) { m_database = component; }
+    const QList<DQueryAuto*>& GetQueries() const { return m_queries; }
+    DLogger* GetLogger() { return &m_logger; }
+    QString GetTitle() const { return m_title; }
     void RemoveQuery(DQueryAuto* query);
     void ExecuteQuery(dbengine::Query& query);
     static void UppercaseOutsideQuotes(QString& text);
@@ -91,7 +91,7 @@ public:
     void AddEngineError(const dbengine::DBError& entry, const QString& sql, DLogger* reporter);
     void AddDatabaseError(const dbengine::EDatabaseError& error, const QString& sql, DLogger* reporter);
     void AddExceptionError(const std::exception& error, const QString& sql, DLogger* reporter);
-    void AddError(DDbErrorAuto* entry);
+    void AddError(std::unique_ptr<DDbErrorAuto> entry);
     void RemoveError(DDbErrorAuto* entry);
     bool IsConnectionError(const DDbErrorAuto& entry);
 
@@ -111,15 +111,15 @@ private:
     R errorField(const char* method, qint32 index, R (DDbErrorAuto::*read)() const, R outside);
     void addNonEngineError(const std::exception& error, const QString& sql, DLogger* reporter);
 
-    ConnectionState state = UNCONNECTED;
-    QList<DQueryAuto*> queries;
-    std::vector<std::unique_ptr<DDbErrorAuto>> errors;
-    dbengine::Database* database = nullptr;
-    bool connectedFlag = false;
-    QString expression;
-    DLogger logger;
-    QString title;
-    bool bit32Client = true;
-    DApplicationData* applicationData = nullptr;
-    bool created = false;
+    ConnectionState m_state = UNCONNECTED;
+    QList<DQueryAuto*> m_queries; // made by CreateQuery, not destroyed yet; each holds itself
+    std::vector<std::unique_ptr<DDbErrorAuto>> m_errors;
+    dbengine::Database* m_database = nullptr; // the data module's: shared, or made for this object
+    bool m_connectedFlag = false;
+    QString m_expression;
+    DLogger m_logger;
+    QString m_title;
+    bool m_bit32Client = true;
+    dispatch::Ref<DApplicationData> m_applicationData;
+    bool m_created = false;
 };

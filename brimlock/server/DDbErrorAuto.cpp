@@ -6,33 +6,33 @@
 
 void DDbErrorAuto::setText(DDatabaseAuto* owner, const QString& text, const QString& statement)
 {
-    database = owner;
-    sql = statement;
-    message = text;
-    if (message.endsWith(u'\n'))
-        message.chop(1);
-    alreadyDisconnected = false;
-    disconnected = false;
+    m_database = owner;
+    m_sql = statement;
+    m_message = text;
+    if (m_message.endsWith(u'\n'))
+        m_message.chop(1);
+    m_alreadyDisconnected = false;
+    m_disconnected = false;
 }
 
 void DDbErrorAuto::Set(DDatabaseAuto* owner, const dbengine::DBError& entry, const QString& statement)
 {
     setText(owner, entry.message, statement);
-    category = entry.category();
-    errorCode = entry.errorCode;
-    nativeError = entry.nativeError;
-    subCode = entry.subCode();
+    m_category = entry.category();
+    m_errorCode = entry.errorCode;
+    m_nativeError = entry.nativeError;
+    m_subCode = entry.subCode();
 }
 
 void DDbErrorAuto::Set(DDatabaseAuto* owner, const std::exception& error, const QString& statement)
 {
     const auto* ours = dynamic_cast<const dispatch::Exception*>(&error);
     setText(owner, ours ? ours->message() : QString::fromUtf8(error.what()), statement);
-    category = errorCode = nativeError = subCode = 0;
+    m_category = m_errorCode = m_nativeError = m_subCode = 0;
 }
 
 void DDbErrorAuto::Destroy()
 {
-    if (database)
-        database->RemoveError(this);
+    if (m_database)
+        m_database->RemoveError(this);
 }

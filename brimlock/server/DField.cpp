@@ -23,49 +23,49 @@ template <typename T> int sign(T a, T b)
 } // namespace
 
 DField::DField()
-    : null(true)
+    : m_null(true)
 {
-    ++liveCount;
+    ++m_liveCount;
 }
 
 DField::DField(qint32 v)
-    : value(v)
-    , null(false)
+    : m_value(v)
+    , m_null(false)
 {
-    ++liveCount;
+    ++m_liveCount;
 }
 
 DField::DField(double v)
-    : value(v)
-    , null(false)
+    : m_value(v)
+    , m_null(false)
 {
-    ++liveCount;
+    ++m_liveCount;
 }
 
 DField::DField(const QString& v)
-    : value(Variant::string(v))
-    , null(false)
+    : m_value(Variant::string(v))
+    , m_null(false)
 {
-    ++liveCount;
+    ++m_liveCount;
 }
 
 DField::DField(const Variant& v)
-    : value(v)
-    , null(false)
+    : m_value(v)
+    , m_null(false)
 {
-    ++liveCount;
+    ++m_liveCount;
 }
 
 DField::DField(const dbengine::Field* column)
-    : null(true)
+    : m_null(true)
 {
-    ++liveCount;
+    ++m_liveCount;
     if (!column)
         return;
-    null = column->IsNull();
+    m_null = column->IsNull();
     switch (column->DataType()) {
     case dbengine::ftString:
-        value = Variant::string(column->AsString());
+        m_value = Variant::string(column->AsString());
         break;
     case dbengine::ftSmallint:
     case dbengine::ftInteger:
@@ -73,11 +73,11 @@ DField::DField(const dbengine::Field* column)
     case dbengine::ftBoolean: {
         // A whole number beyond 32 bits (a 64-bit column) stays a real rather than failing the load.
         const Variant v = column->Value();
-        value = v.type() == VarType::Double ? v : Variant(column->AsInteger());
+        m_value = v.type() == VarType::Double ? v : Variant(column->AsInteger());
         break;
     }
     case dbengine::ftFloat:
-        value = Variant(column->AsFloat());
+        m_value = Variant(column->AsFloat());
         break;
     default:
         break;
@@ -85,15 +85,15 @@ DField::DField(const dbengine::Field* column)
 }
 
 DField::DField(const DField* other)
-    : value(other->value)
-    , null(other->null)
+    : m_value(other->m_value)
+    , m_null(other->m_null)
 {
-    ++liveCount;
+    ++m_liveCount;
 }
 
 DField::~DField()
 {
-    --liveCount;
+    --m_liveCount;
 }
 
 const dispatch::MethodTable& DField::methodTable() const
@@ -134,88 +134,88 @@ const dispatch::MethodTable& DField::methodTable() const
 qint32 DField::AsInteger()
 {
     DTracer tracer(trace("AsInteger"), QString());
-    return value.toInt();
+    return m_value.toInt();
 }
 
 double DField::AsDouble()
 {
     DTracer tracer(trace("AsDouble"), QString());
-    return value.toDouble();
+    return m_value.toDouble();
 }
 
 QString DField::AsString()
 {
     DTracer tracer(trace("AsString"), QString());
-    return value.toText();
+    return m_value.toText();
 }
 
 Variant DField::AsVariant()
 {
     DTracer tracer(trace("AsVariant"), QString());
-    return value;
+    return m_value;
 }
 
 void DField::SetIntegerValue(qint32 v)
 {
     DTracer tracer(trace("SetIntegerValue"), QString());
-    value = Variant(v);
+    m_value = Variant(v);
 }
 
 void DField::SetDoubleValue(double v)
 {
     DTracer tracer(trace("SetDoubleValue"), QString());
-    value = Variant(v);
+    m_value = Variant(v);
 }
 
 void DField::SetStringValue(const QString& v)
 {
     DTracer tracer(trace("SetStringValue"), QString());
-    value = Variant::string(v);
+    m_value = Variant::string(v);
 }
 
 void DField::SetVariantValue(Variant& v)
 {
     DTracer tracer(trace("SetVariantValue"), QString());
-    value = v;
+    m_value = v;
 }
 
 qint32 DField::IsNull()
 {
     DTracer tracer(trace("IsNull"), QString());
-    return null ? 1 : 0;
+    return m_null ? 1 : 0;
 }
 
 void DField::SetNull()
 {
     DTracer tracer(trace("SetNull"), QString());
-    null = true;
+    m_null = true;
 }
 
 void DField::ClearNull()
 {
     DTracer tracer(trace("ClearNull"), QString());
-    null = false;
+    m_null = false;
 }
 
 // ---- comparisons
 
 int DField::compareInteger(qint32 target) const
 {
-    switch (value.type()) {
+    switch (m_value.type()) {
     case VarType::Smallint:
     case VarType::Integer:
     case VarType::Byte:
     case VarType::Boolean:
-        return sign<qint64>(value.rawInt(), target);
+        return sign<qint64>(m_value.rawInt(), target);
     case VarType::Single:
     case VarType::Double:
     case VarType::Date:
-        return sign<double>(value.rawReal(), target);
+        return sign<double>(m_value.rawReal(), target);
     case VarType::Currency:
-        return sign<qint64>(value.rawInt(), qint64(target) * 10000);
+        return sign<qint64>(m_value.rawInt(), qint64(target) * 10000);
     case VarType::String:
     case VarType::OleStr:
-        return sign<double>(dispatch::TextToDouble(value.rawText()), target);
+        return sign<double>(dispatch::TextToDouble(m_value.rawText()), target);
     case VarType::Null:
         return -1;
     default:
@@ -226,18 +226,18 @@ int DField::compareInteger(qint32 target) const
 
 int DField::compareDouble(double target) const
 {
-    return sign<double>(value.toDouble(), target);
+    return sign<double>(m_value.toDouble(), target);
 }
 
 int DField::compareText(const QString& target) const
 {
-    const int c = dbengine::CompareText(value.toText(), target, caseSensitiveCompares);
+    const int c = dbengine::CompareText(m_value.toText(), target, caseSensitiveCompares);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 int DField::compareVariant(const Variant& target) const
 {
-    switch (value.type()) {
+    switch (m_value.type()) {
     case VarType::Integer:
         return compareInteger(target.toInt());
     case VarType::Double:

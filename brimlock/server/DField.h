@@ -61,12 +61,12 @@ public:
     void SetCaseSensitiveCompares(qint32 on);
 
     // For the server's own code.
-    const dispatch::Variant& Value() const { return value; }
-    bool Null() const { return null; }
+    const dispatch::Variant& Value() const { return m_value; }
+    bool Null() const { return m_null; }
     bool LessThan(const dispatch::Variant& target) const;
     bool EqualTo(const dispatch::Variant& target) const;
     bool GreaterThan(const dispatch::Variant& target) const;
-    static int GetInstanceCount() { return liveCount.load(); }
+    static int GetInstanceCount() { return m_liveCount.load(); }
 
     static inline std::atomic<bool> caseSensitiveCompares { true };
 
@@ -80,7 +80,7 @@ private:
     // -1, 0 or 1 by the Variant rules, or 2 when the value's kind takes no part (all answers 0).
     int compareVariant(const dispatch::Variant& target) const;
 
-    dispatch::Variant value;
-    bool null;
-    static inline std::atomic<int> liveCount { 0 };
+    dispatch::Variant m_value;
+    bool m_null;
+    static inline std::atomic<int> m_liveCount { 0 };
 };

@@ -16,45 +16,45 @@ DTracer::Name trace(const char* method)
 } // namespace
 
 DFieldInfo::DFieldInfo()
-    : logger(std::make_unique<DLogger>(nullptr, QStringLiteral("DFieldInfo"), QString(), true))
+    : m_logger(std::make_unique<DLogger>(nullptr, QStringLiteral("DFieldInfo"), QString(), true))
 {
 }
 
 DFieldInfo::DFieldInfo(std::shared_ptr<DLogger> parentLogger)
     : m_parent(std::move(parentLogger))
-    , logger(std::make_unique<DLogger>(m_parent.get(), QStringLiteral("DFieldInfo"), QString(), true))
+    , m_logger(std::make_unique<DLogger>(m_parent.get(), QStringLiteral("DFieldInfo"), QString(), true))
 {
 }
 
 DFieldInfo::DFieldInfo(std::shared_ptr<DLogger> parentLogger, DFieldInfo* other)
     : DFieldInfo(std::move(parentLogger))
 {
-    name = other->GetName();
-    type = other->GetType();
-    local = other->IsLocal();
-    index = other->GetIndex();
+    m_name = other->GetName();
+    m_type = other->GetType();
+    m_local = other->IsLocal();
+    m_index = other->GetIndex();
 }
 
 DFieldInfo::DFieldInfo(std::shared_ptr<DLogger> parentLogger, const QString& columnName, qint32 position,
     qint32 typeCode, qint32 localMark)
     : DFieldInfo(std::move(parentLogger))
 {
-    name = columnName;
-    index = position;
-    local = localMark;
+    m_name = columnName;
+    m_index = position;
+    m_local = localMark;
     SetType(typeCode);
 }
 
 DFieldInfo::DFieldInfo(std::shared_ptr<DLogger> parentLogger, const dbengine::Field* column, qint32 position)
     : DFieldInfo(std::move(parentLogger))
 {
-    name = column->FieldName();
-    local = 0;
-    index = position;
+    m_name = column->FieldName();
+    m_local = 0;
+    m_index = position;
     const int code = column->DataType();
     if (code < 1 || code > 6)
-        Raise<DEBadFieldType>(*logger, QStringLiteral("DFieldInfo(%1) : ").arg(code));
-    type = code;
+        Raise<DEBadFieldType>(*m_logger, QStringLiteral("DFieldInfo(%1) : ").arg(code));
+    m_type = code;
 }
 
 DFieldInfo::~DFieldInfo() = default;
@@ -80,36 +80,36 @@ const dispatch::MethodTable& DFieldInfo::methodTable() const
 void DFieldInfo::SetName(const QString& columnName)
 {
     DTracer tracer(trace("SetName"), QString());
-    name = columnName;
+    m_name = columnName;
 }
 
 QString DFieldInfo::GetName()
 {
     DTracer tracer(trace("GetName"), QString());
-    return name;
+    return m_name;
 }
 
 qint32 DFieldInfo::IsLocal()
 {
     DTracer tracer(trace("IsLocal"), QString());
-    return local;
+    return m_local;
 }
 
 void DFieldInfo::SetLocal(qint32 localMark)
 {
     DTracer tracer(trace("SetLocal"), QString());
-    local = localMark != 0 ? 1 : 0;
+    m_local = localMark != 0 ? 1 : 0;
 }
 
 qint32 DFieldInfo::SetType(qint32 typeCode)
 {
     DTracer tracer(trace("SetType"), QString());
     if (typeCode >= 1 && typeCode <= 6) {
-        type = typeCode;
+        m_type = typeCode;
         return 1;
     }
-    type = 3;
-    logger->EmitToStatusLog(
+    m_type = 3;
+    m_logger->EmitToStatusLog(
         QStringLiteral("message"), QStringLiteral("SetType(%1) : Invalid type").arg(typeCode));
     return 0;
 }
@@ -117,7 +117,7 @@ qint32 DFieldInfo::SetType(qint32 typeCode)
 qint32 DFieldInfo::GetType()
 {
     DTracer tracer(trace("GetType"), QString());
-    return type;
+    return m_type;
 }
 
 qint32 DFieldInfo::SetIndex(qint32 position)
@@ -125,34 +125,34 @@ qint32 DFieldInfo::SetIndex(qint32 position)
     DTracer tracer(trace("SetIndex"), QString());
     if (position < 0)
         return 0;
-    index = position;
+    m_index = position;
     return 1;
 }
 
 qint32 DFieldInfo::GetIndex()
 {
     DTracer tracer(trace("GetIndex"), QString());
-    return index;
+    return m_index;
 }
 
 QString DFieldInfo::GetInfo(qint32& position, qint32& localMark, qint32& typeCode)
 {
     DTracer tracer(trace("GetInfo"), QString());
-    position = index;
-    localMark = local;
-    typeCode = type;
-    return name;
+    position = m_index;
+    localMark = m_local;
+    typeCode = m_type;
+    return m_name;
 }
 
 qint32 DFieldInfo::ConvertToIntegerForIndex()
 {
-    return convertToIntegerForIndex ? 1 : 0;
+    return m_convertToIntegerForIndex ? 1 : 0;
 }
 
 int DFieldInfo::Compare(DField* field, const Variant& target)
 {
     DTracer tracer(trace("Compare"), QString());
-    if (type == 1 && convertToIntegerForIndex) {
+    if (m_type == 1 && m_convertToIntegerForIndex) {
         const qint32 a = field->Value().toInt();
         const qint32 b = target.toInt();
         if (a < b)
@@ -167,15 +167,15 @@ int DFieldInfo::Compare(DField* field, const Variant& target)
 
 void DFieldInfo::BuildIndex(DRowSet* rowSet, bool convertToInteger)
 {
-    convertToIntegerForIndex = convertToInteger;
-    indexList.reset();
+    m_convertToIntegerForIndex = convertToInteger;
+    m_indexList.reset();
     auto list = std::make_unique<QList<DRecord*>>();
     const qint32 count = rowSet->RowCount();
     list->reserve(count);
     for (qint32 p = 0; p < count; ++p)
         list->append(rowSet->GetRow(p));
-    QuickSortRows(*list, 0, int(list->size()) - 1, index);
-    indexList = std::move(list);
+    QuickSortRows(*list, 0, int(list->size()) - 1, m_index);
+    m_indexList = std::move(list);
 }
 
 void DFieldInfo::QuickSortRows(QList<DRecord*>& list, int first, int last, int fieldIndex)

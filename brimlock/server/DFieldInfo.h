@@ -50,11 +50,11 @@ public:
 
     int Compare(DField* field, const dispatch::Variant& target);
     void BuildIndex(DRowSet* rowSet, bool convertToInteger);
-    QList<DRecord*>* GetIndexList() const { return indexList.get(); }
-    void DestroyIndex() { indexList.reset(); }
+    QList<DRecord*>* GetIndexList() const { return m_indexList.get(); }
+    void DestroyIndex() { m_indexList.reset(); }
     // Read without a tracer, for the row set's own loops.
-    qint32 Index() const { return index; }
-    const QString& Name() const { return name; }
+    qint32 Index() const { return m_index; }
+    const QString& Name() const { return m_name; }
 
     QString className() const override { return QStringLiteral("DFieldInfo"); }
     const dispatch::MethodTable& methodTable() const override;
@@ -63,12 +63,12 @@ private:
     void QuickSortRows(QList<DRecord*>& list, int first, int last, int fieldIndex);
     int PartitionRows(QList<DRecord*>& list, int first, int last, int fieldIndex);
 
-    QString name;
-    qint32 type = 3;
-    qint32 local = 0;
-    qint32 index = 0;
+    QString m_name;
+    qint32 m_type = 3;
+    qint32 m_local = 0;
+    qint32 m_index = 0;
     std::shared_ptr<DLogger> m_parent; // keeps the parent logger alive as long as this one
-    std::unique_ptr<DLogger> logger;
-    std::unique_ptr<QList<DRecord*>> indexList;
-    bool convertToIntegerForIndex = false;
+    std::unique_ptr<DLogger> m_logger;
+    std::unique_ptr<QList<DRecord*>> m_indexList;
+    bool m_convertToIntegerForIndex = false;
 };

@@ -27,8 +27,7 @@ void CheckRecordStringText(const QString& text)
 }
 
 DQueryAuto::DQueryAuto()
-    : iterators(std::make_unique<QList<DQueryIterAuto*>>())
-    , logger(nullptr, QStringLiteral("DQueryAuto"), QString(), true)
+    : m_logger(nullptr, QStringLiteral("DQueryAuto"), QString(), true)
 {
 }
 
@@ -90,17 +89,18 @@ const dispatch::MethodTable& DQueryAuto::methodTable() const
 
 void DQueryAuto::Initialize(const QString&, DDatabaseAuto* owner)
 {
-    database = owner;
-    logger.Initialize(owner->GetLogger(), QStringLiteral("DQueryAuto"), QString(), true);
+    m_database = owner;
+    m_logger.Initialize(owner->GetLogger(), QStringLiteral("DQueryAuto"), QString(), true);
     guarded([&] {
-        query = std::make_unique<dbengine::Query>();
-        query->SetDatabaseName(owner->GetDatabase() ? owner->GetDatabase()->DatabaseName() : QString());
+        m_query = std::make_unique<dbengine::Query>();
+        m_query->SetDatabaseName(owner->GetDatabase() ? owner->GetDatabase()->DatabaseName() : QString());
     });
+    m_creation = dispatch::Ref<DQueryAuto>(this); // made: from here on it lives until its Destroy
 }
 
 DDatabaseAuto* DQueryAuto::GetDatabase() const
 {
-    return database.get();
+    return m_database.get();
 }
 
 template <typename F> bool DQueryAuto::guarded(F&& work, bool drop)
@@ -120,20 +120,20 @@ template <typename F> bool DQueryAuto::guarded(F&& work, bool drop)
 
 void DQueryAuto::HandleEngineError(const EDBEngineError& error)
 {
-    if (DDatabaseAuto* db = database.get())
-        db->AddEngineErrors(error, expression, &logger);
+    if (DDatabaseAuto* db = m_database.get())
+        db->AddEngineErrors(error, m_expression, &m_logger);
 }
 
 void DQueryAuto::HandleDatabaseError(const EDatabaseError& error)
 {
-    if (DDatabaseAuto* db = database.get())
-        db->AddDatabaseError(error, expression, &logger);
+    if (DDatabaseAuto* db = m_database.get())
+        db->AddDatabaseError(error, m_expression, &m_logger);
 }
 
 bool DQueryAuto::connected() const
 {
-    const DDatabaseAuto* db = database.get();
-    return query && db && db->GetState() == DDatabaseAuto::CONNECTED;
+    const DDatabaseAuto* db = m_database.get();
+    return m_query && db && db->GetState() == DDatabaseAuto::CONNECTED;
 }
 
 qint32 DQueryAuto::IsConnected()
@@ -149,31 +149,22 @@ void DQueryAuto::Destroy()
         return;
     m_destroyed = true;
     guarded([&] {
-        if (query) {
-            query->Close();
-            query->UnPrepare();
+        if (m_query) {
+            m_query->Close();
+            m_query->UnPrepare();
         }
     });
-    guarded([&] { query.reset(); });
-    // The iterators are not touched; the one that is destroyed later drops its creation reference.
-    iterators.reset();
-    if (DDatabaseAuto* db = database.get())
-        db->RemoveQuery(this); // drops the creation reference the database's list held
-    else
-        release(); // the database went without releasing its list
+    guarded([&] { m_query.reset(); });
+    // The iterators are not touched: each lives until its own Destroy.
+    m_iterators.clear();
+    if (DDatabaseAuto* db = m_database.get())
+        db->RemoveQuery(this);
+    m_creation.reset(); // last: the caller's reference is what keeps the object now
 }
 
 void DQueryAuto::RemoveIterator(DQueryIterAuto* iterator)
 {
-    if (!iterators) {
-        iterator->release(); // the list was dropped by Destroy while still holding it
-        return;
-    }
-    const qsizetype i = iterators->indexOf(iterator);
-    if (i < 0)
-        return;
-    iterators->removeAt(i);
-    iterator->release();
+    m_iterators.removeAll(iterator);
 }
 
 // ---- statement and execution
@@ -181,17 +172,17 @@ void DQueryAuto::RemoveIterator(DQueryIterAuto* iterator)
 qint32 DQueryAuto::SetExpression(const QString& sql)
 {
     DTracer tracer(trace("SetExpression"), QString());
-    expression = sql;
-    expression.detach();
-    DDatabaseAuto::UppercaseOutsideQuotes(expression);
+    m_expression = sql;
+    m_expression.detach();
+    DDatabaseAuto::UppercaseOutsideQuotes(m_expression);
     guarded([&] {
-        if (!query)
+        if (!m_query)
             return;
-        query->Close();
-        query->UnPrepare();
-        query->ClearSQL();
-        query->AddSQL(expression);
-        query->Prepare();
+        m_query->Close();
+        m_query->UnPrepare();
+        m_query->ClearSQL();
+        m_query->AddSQL(m_expression);
+        m_query->Prepare();
     });
     return 1;
 }
@@ -199,7 +190,7 @@ qint32 DQueryAuto::SetExpression(const QString& sql)
 QString DQueryAuto::GetExpression()
 {
     DTracer tracer(trace("GetExpression"), QString());
-    return expression;
+    return m_expression;
 }
 
 qint32 DQueryAuto::Execute()
@@ -227,22 +218,22 @@ void DQueryAuto::ExecuteSql()
 void DQueryAuto::InternalExecute()
 {
     DTracer tracer(trace("InternalExecute"), QString());
-    if (!query)
+    if (!m_query)
         return;
-    DDatabaseAuto* db = database.get();
+    DDatabaseAuto* db = m_database.get();
     const bool bit32 = db && db->IsClient32Bit();
     tracer.Trace(QStringLiteral("tracepoint1"));
     try {
         if (bit32) {
-            query->Open(); // every kind of statement through the opening path
+            m_query->Open(); // every kind of statement through the opening path
         } else {
             qsizetype start = 0;
-            while (start < expression.size() && expression[start] <= u' ')
+            while (start < m_expression.size() && m_expression[start] <= u' ')
                 ++start;
-            if (QStringView(expression).mid(start, 6).compare(u"SELECT", Qt::CaseInsensitive) == 0)
-                query->Open();
+            if (QStringView(m_expression).mid(start, 6).compare(u"SELECT", Qt::CaseInsensitive) == 0)
+                m_query->Open();
             else
-                query->ExecSQL();
+                m_query->ExecSQL();
         }
     } catch (const EDBEngineError& e) {
         HandleEngineError(e);
@@ -258,13 +249,11 @@ dispatch::Variant DQueryAuto::CreateIterator()
     DTracer tracer(trace("CreateIterator"), QString());
     Variant result;
     guarded([&] {
-        auto* iterator = new DQueryIterAuto; // the creation reference is the list's
+        auto iterator = dispatch::makeRef<DQueryIterAuto>();
         iterator->Initialize(this);
-        if (iterators)
-            iterators->append(iterator);
-        result = Variant(dispatch::Ref<DQueryIterAuto>(iterator));
-        if (!iterators)
-            iterator->release(); // a destroyed query keeps no list
+        if (!m_destroyed) // a destroyed query keeps no list
+            m_iterators.append(iterator.get());
+        result = Variant(iterator);
     });
     return result;
 }
@@ -279,15 +268,15 @@ qint32 DQueryAuto::setField(
     qint32 result = 0;
     const bool done = guarded(
         [&] {
-            dbengine::Field* field = query->FieldByName(name.toUpper());
+            dbengine::Field* field = m_query->FieldByName(name.toUpper());
             if (isNull) {
                 field->Clear(); // only inside an edit or insert
             } else {
                 if (value.isText())
                     CheckRecordStringText(value.rawText());
-                query->Edit();
+                m_query->Edit();
                 field->SetValue(value);
-                query->Post();
+                m_query->Post();
             }
             result = 1;
         },
@@ -378,7 +367,7 @@ Variant DQueryAuto::getField(
     Variant result = fallback;
     const bool done = guarded(
         [&] {
-            dbengine::Field* field = query->FieldByName(upper);
+            dbengine::Field* field = m_query->FieldByName(upper);
             if (field->IsNull()) {
                 isNull = 1;
                 return;
@@ -391,7 +380,7 @@ Variant DQueryAuto::getField(
                 break;
             case Flavour::Double:
                 if (upper == u"SPQUANTITY")
-                    logger.EmitToDebugLog(QStringLiteral("debug"), dispatch::FloatText(field->AsFloat()));
+                    m_logger.EmitToDebugLog(QStringLiteral("debug"), dispatch::FloatText(field->AsFloat()));
                 result = Variant(value.toDouble());
                 break;
             case Flavour::Text:
@@ -465,13 +454,13 @@ QString DQueryAuto::getString2(const QString& name, qint32& isNull, qint32& erro
 {
     isNull = 1;
     if (!connected()) {
-        logger.EmitToStatusLog(QStringLiteral("error"), QStringLiteral("Query is not connected"));
+        m_logger.EmitToStatusLog(QStringLiteral("error"), QStringLiteral("Query is not connected"));
         return QString();
     }
     QString result;
     const bool done = guarded(
         [&] {
-            dbengine::Field* field = query->FieldByName(name.toUpper());
+            dbengine::Field* field = m_query->FieldByName(name.toUpper());
             if (field->IsNull())
                 return;
             isNull = 0;
@@ -505,7 +494,7 @@ qint32 DQueryAuto::IsFieldNull(const QString& name)
     if (!connected())
         return 1;
     qint32 result = 1;
-    guarded([&] { result = query->FieldByName(name.toUpper())->IsNull() ? 1 : 0; });
+    guarded([&] { result = m_query->FieldByName(name.toUpper())->IsNull() ? 1 : 0; });
     return result;
 }
 
@@ -517,7 +506,7 @@ qint32 DQueryAuto::HasFieldData(const QString& name)
 
 QString DQueryAuto::GetFieldValueText(int index) const
 {
-    const dbengine::Field* field = query->Fields(index);
+    const dbengine::Field* field = m_query->Fields(index);
     const QString text = field->Value().toText();
     if (field->DataType() == dbengine::ftString && text.isEmpty())
         return QString(kEmptyTextMark);
@@ -529,10 +518,10 @@ QString DQueryAuto::GetRecordString(qint32& error, qint32 ignoreErrors)
     QString record;
     const bool done = guarded(
         [&] {
-            const int count = query ? query->FieldCount() : 0;
+            const int count = m_query ? m_query->FieldCount() : 0;
             record = QString::number(count) + kRecordSeparator;
             for (int i = 0; i < count; ++i) {
-                const dbengine::Field* field = query->Fields(i);
+                const dbengine::Field* field = m_query->Fields(i);
                 record += field->FieldName() + kRecordSeparator;
                 if (field->IsNull())
                     record += QStringLiteral("0") + kRecordSeparator + QStringLiteral("0");
@@ -557,10 +546,10 @@ qint32 DQueryAuto::setParameter(
 {
     qint32 result = 0;
     guarded([&] {
-        if (!query)
+        if (!m_query)
             return;
-        query->GetParams().CreateParam(type, name, dbengine::ParamType(paramType & 0xFF));
-        dbengine::Param* p = query->GetParams().ParamByName(name.toUpper());
+        m_query->GetParams().CreateParam(type, name, dbengine::ParamType(paramType & 0xFF));
+        dbengine::Param* p = m_query->GetParams().ParamByName(name.toUpper());
         p->SetDataType(type);
         p->SetValue(value);
         result = 1;
@@ -591,8 +580,8 @@ qint32 DQueryAuto::GetIntParameter(const QString& name)
     DTracer tracer(trace("GetIntParameter"), QString());
     qint32 result = 0;
     guarded([&] {
-        if (query)
-            result = query->GetParams().ParamByName(name.toUpper())->AsInteger();
+        if (m_query)
+            result = m_query->GetParams().ParamByName(name.toUpper())->AsInteger();
     });
     return result;
 }
@@ -602,8 +591,8 @@ double DQueryAuto::GetDoubleParameter(const QString& name)
     DTracer tracer(trace("GetDoubleParameter"), QString());
     double result = 0.0;
     guarded([&] {
-        if (query)
-            result = query->GetParams().ParamByName(name.toUpper())->AsFloat();
+        if (m_query)
+            result = m_query->GetParams().ParamByName(name.toUpper())->AsFloat();
     });
     return result;
 }
@@ -613,8 +602,8 @@ QString DQueryAuto::GetStringParameter(const QString& name)
     DTracer tracer(trace("GetStringParameter"), QString());
     QString result;
     guarded([&] {
-        if (query)
-            result = query->GetParams().ParamByName(name.toUpper())->AsString();
+        if (m_query)
+            result = m_query->GetParams().ParamByName(name.toUpper())->AsString();
     });
     return result;
 }
@@ -624,10 +613,10 @@ qint32 DQueryAuto::RemoveParameter(const QString& name)
     DTracer tracer(trace("RemoveParameter"), QString());
     qint32 result = 0;
     guarded([&] {
-        if (!query)
+        if (!m_query)
             return;
-        dbengine::Param* p = query->GetParams().ParamByName(name);
-        query->GetParams().RemoveParam(p);
+        dbengine::Param* p = m_query->GetParams().ParamByName(name);
+        m_query->GetParams().RemoveParam(p);
         result = 1;
     });
     return result;
@@ -638,9 +627,9 @@ qint32 DQueryAuto::ClearParameters()
     DTracer tracer(trace("ClearParameters"), QString());
     qint32 result = 0;
     guarded([&] {
-        if (!query)
+        if (!m_query)
             return;
-        query->GetParams().Clear();
+        m_query->GetParams().Clear();
         result = 1;
     });
     return result;
@@ -652,7 +641,7 @@ qint32 DQueryAuto::IsOpen()
 {
     DTracer tracer(trace("IsOpen"), QString());
     qint32 result = 0;
-    guarded([&] { result = query && query->Active() ? 1 : 0; });
+    guarded([&] { result = m_query && m_query->Active() ? 1 : 0; });
     return result;
 }
 
@@ -661,9 +650,9 @@ qint32 DQueryAuto::InsertRecord()
     DTracer tracer(trace("InsertRecord"), QString());
     qint32 result = 0;
     guarded([&] {
-        if (!query)
+        if (!m_query)
             return;
-        query->Insert();
+        m_query->Insert();
         result = 1;
     });
     return result;
@@ -674,9 +663,9 @@ qint32 DQueryAuto::DeleteRecord()
     DTracer tracer(trace("DeleteRecord"), QString());
     qint32 result = 0;
     guarded([&] {
-        if (!query)
+        if (!m_query)
             return;
-        query->Delete();
+        m_query->Delete();
         result = 1;
     });
     return result;
@@ -687,10 +676,10 @@ qint32 DQueryAuto::UpdateRecord()
     DTracer tracer(trace("UpdateRecord"), QString());
     qint32 result = 0;
     guarded([&] {
-        if (!query)
+        if (!m_query)
             return;
-        query->Post();
-        query->Refresh();
+        m_query->Post();
+        m_query->Refresh();
         result = 1;
     });
     return result;
@@ -700,8 +689,8 @@ void DQueryAuto::Open()
 {
     DTracer tracer(trace("Open"), QString());
     guarded([&] {
-        if (query && !query->Active())
-            query->Open();
+        if (m_query && !m_query->Active())
+            m_query->Open();
     });
 }
 
@@ -709,8 +698,8 @@ void DQueryAuto::Close()
 {
     DTracer tracer(trace("Close"), QString());
     guarded([&] {
-        if (query && query->Active())
-            query->Close();
+        if (m_query && m_query->Active())
+            m_query->Close();
     });
 }
 

@@ -14,9 +14,10 @@
 // 0x01. A text containing 0x01, or starting with 0x02, cannot travel in that form: the text setters
 // refuse it with a database error instead of writing it.
 //
-// References: the database's query list holds the creation reference, which Destroy drops. The
-// back-reference to the database is weak: once the database object is gone the query answers as not
-// connected. After Destroy (no platform query any more) the methods answer their failure values.
+// References: the query holds the reference it was created with until its Destroy, so it lives on
+// when its database object goes first; the database's query list only names it. The back-reference to
+// the database is weak: once the database object is gone the query answers as not connected. After
+// Destroy (no platform query any more) the methods answer their failure values.
 
 #include "brimlock/DLogger.h"
 
@@ -99,8 +100,8 @@ public:
     virtual void HandleEngineError(const dbengine::EDBEngineError& error);
     virtual void HandleDatabaseError(const dbengine::EDatabaseError& error);
     DDatabaseAuto* GetDatabase() const;
-    dbengine::Query* GetQuery() const { return query.get(); }
-    DLogger* GetLogger() { return &logger; }
+    dbengine::Query* GetQuery() const { return m_query.get(); }
+    DLogger* GetLogger() { return &m_logger; }
     void RemoveIterator(DQueryIterAuto* iterator);
     QString GetFieldValueText(int index) const;
 
@@ -122,10 +123,11 @@ private:
     qint32 setParameter(
         const QString& name, const dispatch::Variant& value, dbengine::FieldType type, qint32 paramType);
 
-    std::unique_ptr<QList<DQueryIterAuto*>> iterators;
-    dispatch::WeakRef<DDatabaseAuto> database;
-    std::unique_ptr<dbengine::Query> query;
-    QString expression;
-    DLogger logger;
+    QList<DQueryIterAuto*> m_iterators; // made by CreateIterator and not destroyed yet
+    dispatch::WeakRef<DDatabaseAuto> m_database;
+    std::unique_ptr<dbengine::Query> m_query;
+    QString m_expression;
+    DLogger m_logger;
     bool m_destroyed = false;
+    dispatch::Ref<DQueryAuto> m_creation; // this object's creation reference, dropped by Destroy
 };

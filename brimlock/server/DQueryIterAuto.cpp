@@ -15,7 +15,7 @@ DTracer::Name trace(const char* method)
 } // namespace
 
 DQueryIterAuto::DQueryIterAuto()
-    : logger(nullptr, QStringLiteral("DQueryIterAuto"), QString(), true)
+    : m_logger(nullptr, QStringLiteral("DQueryIterAuto"), QString(), true)
 {
 }
 
@@ -67,38 +67,39 @@ const dispatch::MethodTable& DQueryIterAuto::methodTable() const
 
 void DQueryIterAuto::Initialize(DQueryAuto* owner)
 {
-    logger.Initialize(owner->GetLogger(), QStringLiteral("DQueryAuto"), QString(), true);
-    query = owner;
+    m_logger.Initialize(owner->GetLogger(), QStringLiteral("DQueryAuto"), QString(), true);
+    m_query = owner;
     try {
         if (!owner->GetQuery())
             throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
         owner->GetQuery()->First();
         qint32 ignored = 0;
-        valid = IsEmpty(ignored);
-        position = valid ? 1 : 0;
+        m_valid = IsEmpty(ignored);
+        m_position = m_valid ? 1 : 0;
     } catch (const EDBEngineError& e) {
-        valid = 0;
-        position = 0;
+        m_valid = 0;
+        m_position = 0;
         HandleEngineError(e);
     } catch (const EDatabaseError& e) {
-        valid = 0;
-        position = 0;
+        m_valid = 0;
+        m_position = 0;
         HandleDatabaseError(e);
     }
+    m_creation = dispatch::Ref<DQueryIterAuto>(this); // made: from here on it lives until its Destroy
 }
 
 void DQueryIterAuto::HandleEngineError(const EDBEngineError& error)
 {
-    DQueryAuto* q = query.get();
+    DQueryAuto* q = m_query.get();
     if (q && q->GetDatabase())
-        q->GetDatabase()->AddEngineErrors(error, q->GetExpression(), &logger);
+        q->GetDatabase()->AddEngineErrors(error, q->GetExpression(), &m_logger);
 }
 
 void DQueryIterAuto::HandleDatabaseError(const EDatabaseError& error)
 {
-    DQueryAuto* q = query.get();
+    DQueryAuto* q = m_query.get();
     if (q && q->GetDatabase())
-        q->GetDatabase()->AddDatabaseError(error, q->GetExpression(), &logger);
+        q->GetDatabase()->AddDatabaseError(error, q->GetExpression(), &m_logger);
 }
 
 void DQueryIterAuto::Destroy()
@@ -107,16 +108,15 @@ void DQueryIterAuto::Destroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
-    if (DQueryAuto* q = query.get())
-        q->RemoveIterator(this); // drops the creation reference the query's list held
-    else
-        release(); // the query went: nobody else will drop it
+    if (DQueryAuto* q = m_query.get())
+        q->RemoveIterator(this);
+    m_creation.reset(); // last: the caller's reference is what keeps the object now
 }
 
 qint32 DQueryIterAuto::IsConnected()
 {
     DTracer tracer(trace("IsConnected"), QString());
-    DQueryAuto* q = query.get();
+    DQueryAuto* q = m_query.get();
     return q ? q->IsConnected() : 0;
 }
 
@@ -125,7 +125,7 @@ qint32 DQueryIterAuto::IsEmpty(qint32& error)
     DTracer tracer(trace("IsEmpty"), QString());
     error = 0;
     try {
-        DQueryAuto* q = query.get();
+        DQueryAuto* q = m_query.get();
         const dbengine::Query* dataset = q ? q->GetQuery() : nullptr;
         if (!dataset)
             return 0;
@@ -144,31 +144,31 @@ qint32 DQueryIterAuto::IsEof(qint32& error)
 {
     DTracer tracer(trace("IsEof"), QString());
     error = 0;
-    return position == 2 ? 1 : 0;
+    return m_position == 2 ? 1 : 0;
 }
 
 qint32 DQueryIterAuto::IsBof(qint32& error)
 {
     DTracer tracer(trace("IsBof"), QString());
     error = 0;
-    return position == 0 ? 1 : 0;
+    return m_position == 0 ? 1 : 0;
 }
 
 qint32 DQueryIterAuto::IsValid(qint32&)
 {
     DTracer tracer(trace("IsValid"), QString());
     if (!IsConnected()) {
-        valid = 0;
-        position = 0;
+        m_valid = 0;
+        m_position = 0;
     }
-    return valid;
+    return m_valid;
 }
 
 qint32 DQueryIterAuto::move(Move how, qint32& error)
 {
     if (!IsConnected())
         return 0;
-    dbengine::Query* dataset = query.get()->GetQuery();
+    dbengine::Query* dataset = m_query.get()->GetQuery();
     try {
         switch (how) {
         case Move::First:
@@ -178,41 +178,41 @@ qint32 DQueryIterAuto::move(Move how, qint32& error)
             else
                 dataset->Last();
             qint32 testError = 0;
-            valid = IsEmpty(testError);
+            m_valid = IsEmpty(testError);
             if (testError == 1)
                 error = 3;
-            else if (!valid)
+            else if (!m_valid)
                 error = 2;
-            position = valid ? 1 : 0;
+            m_position = m_valid ? 1 : 0;
             break;
         }
         case Move::Next:
             dataset->Next();
-            valid = dataset->Eof() ? 0 : 1;
-            if (!valid)
+            m_valid = dataset->Eof() ? 0 : 1;
+            if (!m_valid)
                 error = 2;
-            position = valid ? 1 : 2;
+            m_position = m_valid ? 1 : 2;
             break;
         case Move::Prior:
             dataset->Prior();
-            valid = dataset->Bof() ? 0 : 1;
-            if (!valid)
+            m_valid = dataset->Bof() ? 0 : 1;
+            if (!m_valid)
                 error = 2;
-            position = valid ? 1 : 0;
+            m_position = m_valid ? 1 : 0;
             break;
         }
     } catch (const EDBEngineError& e) {
-        valid = 0;
+        m_valid = 0;
         error = 1;
         HandleEngineError(e);
         return 0;
     } catch (const EDatabaseError& e) {
-        valid = 0;
+        m_valid = 0;
         error = 1;
         HandleDatabaseError(e);
         return 0;
     }
-    return valid;
+    return m_valid;
 }
 
 qint32 DQueryIterAuto::Start(qint32& error)
@@ -242,14 +242,14 @@ qint32 DQueryIterAuto::Previous(qint32& error)
 dispatch::Variant DQueryIterAuto::GetQuery()
 {
     DTracer tracer(trace("GetQuery"), QString());
-    return dispatch::Variant(dispatch::Ref<DQueryAuto>(query.get()));
+    return dispatch::Variant(dispatch::Ref<DQueryAuto>(m_query.get()));
 }
 
 // ---- forwarded to the query
 
 template <typename R, typename F> R DQueryIterAuto::forward(R otherwise, F&& call)
 {
-    DQueryAuto* q = query.get();
+    DQueryAuto* q = m_query.get();
     return q ? call(*q) : otherwise;
 }
 
@@ -351,14 +351,14 @@ qint32 DQueryIterAuto::UpdateRecord()
 void DQueryIterAuto::Open()
 {
     DTracer tracer(trace("Open"), QString());
-    if (DQueryAuto* q = query.get())
+    if (DQueryAuto* q = m_query.get())
         q->Open();
 }
 
 void DQueryIterAuto::Close()
 {
     DTracer tracer(trace("Close"), QString());
-    if (DQueryAuto* q = query.get())
+    if (DQueryAuto* q = m_query.get())
         q->Close();
 }
 

@@ -9,8 +9,9 @@
 // 2 no row (an empty result, or a move past an edge), 3 the emptiness test inside Start or End failed.
 // IsEmpty answers 1 when the result HAS rows (the wire meaning clients rely on).
 //
-// The query's creation list holds the creation reference, which Destroy drops. The back-reference
-// to the query is weak: once the query is gone the iterator answers as not connected.
+// The iterator holds the reference it was created with until its Destroy; the query's list only
+// names it. The back-reference to the query is weak: once the query is gone the iterator answers as
+// not connected.
 
 #include "brimlock/DLogger.h"
 
@@ -81,9 +82,10 @@ private:
     // The query's method with the same arguments, or `otherwise` when the query is gone.
     template <typename R, typename F> R forward(R otherwise, F&& call);
 
-    dispatch::WeakRef<DQueryAuto> query;
-    qint32 valid = 0;
-    quint8 position = 0;
-    DLogger logger;
+    dispatch::WeakRef<DQueryAuto> m_query;
+    qint32 m_valid = 0;
+    quint8 m_position = 0;
+    DLogger m_logger;
     bool m_destroyed = false;
+    dispatch::Ref<DQueryIterAuto> m_creation; // this object's creation reference, dropped by Destroy
 };

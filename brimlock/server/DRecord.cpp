@@ -17,28 +17,28 @@ DTracer::Name trace(const char* method)
 } // namespace
 
 DRecord::DRecord()
-    : logger(std::make_shared<DLogger>(nullptr, QStringLiteral("DRecord"), QString(), true))
+    : m_logger(std::make_shared<DLogger>(nullptr, QStringLiteral("DRecord"), QString(), true))
 {
-    ++liveCount;
+    ++m_liveCount;
 }
 
 DRecord::DRecord(std::shared_ptr<DLogger> recordLogger)
-    : logger(std::move(recordLogger))
+    : m_logger(std::move(recordLogger))
 {
-    ++liveCount;
+    ++m_liveCount;
 }
 
 DRecord::DRecord(std::shared_ptr<DLogger> recordLogger, DRowSet* owner)
     : DRecord(std::move(recordLogger))
 {
-    rowSet = owner;
+    m_rowSet = owner;
     CreateEmptyFields();
 }
 
 DRecord::DRecord(std::shared_ptr<DLogger> recordLogger, const QString& recordName)
     : DRecord(std::move(recordLogger))
 {
-    name = recordName;
+    m_name = recordName;
 }
 
 DRecord::DRecord(std::shared_ptr<DLogger> recordLogger, const dbengine::Query& dataset)
@@ -50,7 +50,7 @@ DRecord::DRecord(std::shared_ptr<DLogger> recordLogger, const dbengine::Query& d
 DRecord::~DRecord()
 {
     DestroyFields();
-    --liveCount;
+    --m_liveCount;
 }
 
 const dispatch::MethodTable& DRecord::methodTable() const
@@ -81,90 +81,85 @@ const dispatch::MethodTable& DRecord::methodTable() const
 
 DField* DRecord::GetField(qint32 index)
 {
-    if (index < 0 || index >= fields.size() || !fields[index])
-        Raise<DEFieldNotFound>(*logger, QStringLiteral("DRecord::GetField() : "));
-    return fields[index];
+    if (index < 0 || index >= m_fields.size() || !m_fields[index])
+        Raise<DEFieldNotFound>(*m_logger, QStringLiteral("DRecord::GetField() : "));
+    return m_fields[index].get();
 }
 
 void DRecord::PrepareFieldSlot(qint32 index)
 {
-    if (fields.size() < index + 1)
-        fields.resize(index + 1, nullptr);
-    if (DField* old = std::exchange(fields[index], nullptr))
-        old->release();
+    if (m_fields.size() < index + 1)
+        m_fields.resize(index + 1);
+    m_fields[index].reset();
 }
 
-void DRecord::SetField(qint32 index, DField* field)
+void DRecord::SetField(qint32 index, dispatch::Ref<DField> field)
 {
     PrepareFieldSlot(index);
-    fields[index] = field;
+    m_fields[index] = std::move(field);
 }
 
 void DRecord::SetField(qint32 index, qint32 value)
 {
-    SetField(index, new DField(value));
+    SetField(index, dispatch::makeRef<DField>(value));
 }
 
 void DRecord::SetField(qint32 index, double value)
 {
-    SetField(index, new DField(value));
+    SetField(index, dispatch::makeRef<DField>(value));
 }
 
 void DRecord::SetField(qint32 index, const QString& value)
 {
-    SetField(index, new DField(value));
+    SetField(index, dispatch::makeRef<DField>(value));
 }
 
 void DRecord::SetField(qint32 index, const Variant& value)
 {
-    SetField(index, new DField(value));
+    SetField(index, dispatch::makeRef<DField>(value));
 }
 
 void DRecord::DestroyFields()
 {
-    for (DField* f : std::as_const(fields)) {
-        if (f)
-            f->release();
-    }
-    fields.clear();
+    m_fields.clear();
 }
 
 void DRecord::LoadFields(const dbengine::Query& dataset)
 {
     DestroyFields();
-    fields.reserve(dataset.FieldCount());
+    m_fields.reserve(dataset.FieldCount());
     for (int i = 0; i < dataset.FieldCount(); ++i)
-        SetField(i, new DField(dataset.Fields(i)));
+        SetField(i, dispatch::makeRef<DField>(dataset.Fields(i)));
 }
 
 void DRecord::CreateEmptyFields()
 {
     DestroyFields();
-    DRowSet* owner = rowSet.get();
+    DRowSet* owner = m_rowSet.get();
     const qint32 count = owner ? owner->FieldCount() : 0;
     for (qint32 i = 0; i < count; ++i)
-        SetField(i, new DField());
+        SetField(i, dispatch::makeRef<DField>());
 }
 
 void DRecord::Assign(DRecord* other)
 {
     SetName(other->GetName());
     DestroyFields();
-    fields.reserve(other->fields.size());
-    for (qint32 i = 0; i < other->fields.size(); ++i) {
-        if (other->fields[i])
-            SetField(i, new DField(other->fields[i]));
+    m_fields.reserve(other->m_fields.size());
+    for (qint32 i = 0; i < other->m_fields.size(); ++i) {
+        if (other->m_fields[i])
+            SetField(i, dispatch::makeRef<DField>(other->m_fields[i].get()));
     }
 }
 
 void DRecord::SetRowSet(DRowSet* owner)
 {
-    rowSet = owner;
+    m_rowSet = owner;
 }
 
 DRowSet* DRecord::GetRowSet() const
 {
-    return rowSet.get();
+    return m_rowSet.get();
 }
 
 // ---- automation
@@ -172,7 +167,7 @@ DRowSet* DRecord::GetRowSet() const
 void DRecord::SetNull()
 {
     DTracer tracer(trace("SetNull"), QString());
-    for (DField* f : std::as_const(fields)) {
+    for (const dispatch::Ref<DField>& f : std::as_const(m_fields)) {
         if (f)
             f->SetNull();
     }
@@ -181,7 +176,7 @@ void DRecord::SetNull()
 void DRecord::ClearNull()
 {
     DTracer tracer(trace("ClearNull"), QString());
-    for (DField* f : std::as_const(fields)) {
+    for (const dispatch::Ref<DField>& f : std::as_const(m_fields)) {
         if (f)
             f->ClearNull();
     }
@@ -233,58 +228,52 @@ Variant DRecord::GetFieldObject(qint32 index)
 void DRecord::SetName(const QString& recordName)
 {
     DTracer tracer(trace("SetName"), QString());
-    name = recordName;
+    m_name = recordName;
 }
 
 QString DRecord::GetName()
 {
     DTracer tracer(trace("GetName"), QString());
-    return name;
+    return m_name;
 }
 
 qint32 DRecord::GetIndex()
 {
     DTracer tracer(trace("GetIndex"), QString());
-    DRowSet* owner = rowSet.get();
+    DRowSet* owner = m_rowSet.get();
     return owner ? owner->GetIndex(this) : -1;
 }
 
 qint32 DRecord::UpdateCount()
 {
     DTracer tracer(trace("UpdateCount"), QString());
-    return updateCount;
+    return m_updateCount;
 }
 
 qint32 DRecord::IncrementUpdateCount()
 {
     DTracer tracer(trace("IncrementUpdateCount"), QString());
-    return ++updateCount;
+    return ++m_updateCount;
 }
 
 void DRecord::SaveNewRecord()
 {
     DTracer tracer(trace("SaveNewRecord"), QString());
-    DRowSet* owner = rowSet.get();
+    DRowSet* owner = m_rowSet.get();
     if (!owner)
         throw dispatch::Exception(
             QStringLiteral("DRecord::SaveNewRecord() : the record belongs to no row set"));
     if (owner->GetIndex(this) >= 0)
         return; // saved already
-    // The row set keeps a reference of its own; the client keeps the one it holds.
-    addRef();
-    try {
-        owner->InsertRecord(this);
-    } catch (...) {
-        release();
-        throw;
-    }
+    // The row set takes a reference of its own; the client keeps the one it holds.
+    owner->InsertRecord(dispatch::Ref<DRecord>(this));
 }
 
 void DRecord::Log()
 {
     DTracer tracer(trace("Log"), QString());
-    DRowSet* owner = rowSet.get();
-    logger->EmitToStatusLog(QStringLiteral("record"), QStringLiteral("***** Starting Record Dump *****"));
+    DRowSet* owner = m_rowSet.get();
+    m_logger->EmitToStatusLog(QStringLiteral("record"), QStringLiteral("***** Starting Record Dump *****"));
     const qint32 count = owner ? owner->FieldCount() : 0;
     for (qint32 i = 0; i < count; ++i) {
         DFieldInfo* d = owner->GetFieldInfo(i);
@@ -292,18 +281,18 @@ void DRecord::Log()
         QString line = (d ? d->Name() : QString()) + QStringLiteral(" : ") + f->AsString();
         if (f->Null())
             line += QStringLiteral(" but its null");
-        logger->EmitToStatusLog(QStringLiteral("record"), line);
+        m_logger->EmitToStatusLog(QStringLiteral("record"), line);
     }
-    logger->EmitToStatusLog(QStringLiteral("record"), QStringLiteral("***** Ending Record Dump *****"));
+    m_logger->EmitToStatusLog(QStringLiteral("record"), QStringLiteral("***** Ending Record Dump *****"));
 }
 
 QString DRecord::GetRecordString(qint32& error, qint32 ignoreErrors)
 {
-    QString text = QString::number(fields.size());
+    QString text = QString::number(m_fields.size());
     qint32 position = 0;
     try {
-        DRowSet* owner = rowSet.get();
-        for (position = 0; position < fields.size(); ++position) {
+        DRowSet* owner = m_rowSet.get();
+        for (position = 0; position < m_fields.size(); ++position) {
             DFieldInfo* d = owner ? owner->GetFieldInfo(position) : nullptr;
             if (!d)
                 throw dispatch::Exception(QStringLiteral("DFieldInfo not found"));
@@ -315,14 +304,14 @@ QString DRecord::GetRecordString(qint32& error, qint32 ignoreErrors)
     } catch (const DEFieldNotFound&) {
         if (!ignoreErrors) {
             error = 1;
-            logger->EmitToErrorLog(QStringLiteral("record"),
+            m_logger->EmitToErrorLog(QStringLiteral("record"),
                 QStringLiteral("DRecord::GetRecordString(): DField %1 not found").arg(position));
         }
         return QString();
     } catch (const dispatch::Exception&) {
         if (!ignoreErrors) {
             error = 1;
-            logger->EmitToErrorLog(QStringLiteral("record"),
+            m_logger->EmitToErrorLog(QStringLiteral("record"),
                 QStringLiteral("DRecord::GetRecordString(): DFieldInfo %1 not found").arg(position));
         }
         return QString();

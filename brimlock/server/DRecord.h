@@ -1,6 +1,6 @@
 #pragma once
 // DRecord: one row of a row set: a list of DField values, one per column (the record holds one
-// reference on each), a name, a link to its row set and an update counter. Records reach clients as
+// reference on each), a name, a weak link to its row set and an update counter. Records reach clients as
 // dispatch references; a client reads and writes fields, renders the record as a record string and
 // saves a new record into its row set.
 //
@@ -59,15 +59,15 @@ public:
     void SetField(qint32 index, double value);
     void SetField(qint32 index, const QString& value);
     void SetField(qint32 index, const dispatch::Variant& value);
-    void SetField(qint32 index, DField* field); // takes over the field's reference
+    void SetField(qint32 index, dispatch::Ref<DField> field);
     void DestroyFields();
     void LoadFields(const dbengine::Query& dataset);
     void CreateEmptyFields();
     void Assign(DRecord* other);
     void SetRowSet(DRowSet* rowSet);
     DRowSet* GetRowSet() const;
-    int FieldListCount() const { return int(fields.size()); }
-    static int GetInstanceCount() { return liveCount.load(); }
+    int FieldListCount() const { return int(m_fields.size()); }
+    static int GetInstanceCount() { return m_liveCount.load(); }
 
     QString className() const override { return QStringLiteral("DRecord"); }
     const dispatch::MethodTable& methodTable() const override;
@@ -75,12 +75,12 @@ public:
 private:
     template <typename F> void setFieldValue(qint32 index, qint32 isNull, F&& assign);
 
-    QString name;
-    QList<DField*> fields;
-    std::shared_ptr<DLogger> logger;
-    dispatch::WeakRef<DRowSet> rowSet;
-    qint32 updateCount = 0;
-    static inline std::atomic<int> liveCount { 0 };
+    QString m_name;
+    QList<dispatch::Ref<DField>> m_fields;
+    std::shared_ptr<DLogger> m_logger;
+    dispatch::WeakRef<DRowSet> m_rowSet;
+    qint32 m_updateCount = 0;
+    static inline std::atomic<int> m_liveCount { 0 };
 };
 
 class DKey {

@@ -13,9 +13,9 @@ using dispatch::Variant;
 
 namespace {
 
-QString label(const char* operation)
+DTracer::Name trace(const char* method)
 {
-    return QStringLiteral("DRowSet::") + QLatin1String(operation);
+    return { "DRowSet", method };
 }
 
 std::shared_ptr<DLogger> rowSetLogger(DLogger* parent)
@@ -29,26 +29,26 @@ std::shared_ptr<DLogger> rowSetLogger(DLogger* parent)
 } // namespace
 
 DRowSet::DRowSet()
-    : logger(rowSetLogger(nullptr))
+    : m_logger(rowSetLogger(nullptr))
 {
 }
 
 DRowSet::DRowSet(DLogger* parentLogger, DDatabaseAuto* owner)
-    : database(owner)
-    , logger(rowSetLogger(parentLogger))
+    : m_database(owner)
+    , m_logger(rowSetLogger(parentLogger))
 {
 }
 
 DRowSet::DRowSet(const QString& sql, const QString& countSql, DLogger* parentLogger, DDatabaseAuto* owner)
     : DRowSet(parentLogger, owner)
 {
-    traced(QStringLiteral("DRowSet::DRowSet(sql, countSql, parentLogger, databaseParm"),
+    traced(*m_logger, "DRowSet::DRowSet(sql, countSql, parentLogger, databaseParm",
         [&] { LoadFromQuery(sql, countSql); });
 }
 
 DRowSet::~DRowSet()
 {
-    logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("DRowSet dtor"));
+    m_logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("DRowSet dtor"));
     DestroyRows();
     DestroyFieldInfo();
 }
@@ -78,24 +78,14 @@ const dispatch::MethodTable& DRowSet::methodTable() const
     return table;
 }
 
-template <typename F> auto DRowSet::traced(const QString& failureLabel, F&& body) -> decltype(body())
-{
-    try {
-        return body();
-    } catch (...) {
-        logger->EmitToDebugLog(QStringLiteral("trace"), failureLabel);
-        throw;
-    }
-}
-
 void DRowSet::SetDatabase(DDatabaseAuto* owner)
 {
-    database = owner;
+    m_database = owner;
 }
 
 DDatabaseAuto* DRowSet::GetDatabase() const
 {
-    return database.get();
+    return m_database.get();
 }
 
 // ---- loading
@@ -103,7 +93,7 @@ DDatabaseAuto* DRowSet::GetDatabase() const
 std::unique_ptr<dbengine::Query> DRowSet::makeQuery(const QString& sql)
 {
     auto query = std::make_unique<dbengine::Query>();
-    DDatabaseAuto* owner = database.get();
+    DDatabaseAuto* owner = m_database.get();
     query->SetDatabaseName(owner && owner->GetDatabase() ? owner->GetDatabase()->DatabaseName() : QString());
     query->Close();
     query->ClearSQL();
@@ -113,21 +103,21 @@ std::unique_ptr<dbengine::Query> DRowSet::makeQuery(const QString& sql)
 
 void DRowSet::LoadFromQuery(const QString& sql, const QString& countSql)
 {
-    traced(label("LoadFromQuery()"), [&] {
+    traced(*m_logger, "DRowSet::LoadFromQuery()", [&] {
         auto query = makeQuery(sql);
-        logger->EmitToStatusLog(
+        m_logger->EmitToStatusLog(
             QStringLiteral("message"), QStringLiteral("LoadRowsFromQuery() query execute started"));
         query->Open();
-        logger->EmitToStatusLog(
+        m_logger->EmitToStatusLog(
             QStringLiteral("message"), QStringLiteral("LoadRowsFromQuery() query execute finished"));
         const qint32 count = GetRecordCountFromQuery(countSql);
-        logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Count=%1").arg(count));
+        m_logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Count=%1").arg(count));
         DestroyRows();
         // The count only reserves room: the rows delivered decide the length.
-        rows.reserve(qMax(0, count));
+        m_rows.reserve(qMax(0, count));
         // Every load forgets the key choice and the index lists; the caller chooses and builds again.
-        keyFieldInfo = nullptr;
-        for (DFieldInfo* d : std::as_const(fieldInfo))
+        m_keyFieldInfo = nullptr;
+        for (const dispatch::Ref<DFieldInfo>& d : std::as_const(m_fieldInfo))
             d->DestroyIndex();
         LoadFieldInfoFromQuery(*query);
         LoadRowsFromQuery(*query);
@@ -136,20 +126,20 @@ void DRowSet::LoadFromQuery(const QString& sql, const QString& countSql)
 
 qint32 DRowSet::GetRecordCountFromQuery(const QString& countSql)
 {
-    DTracer tracer(label("GetRecordCountFromQuery"), QString());
-    return traced(label("GetRecordCountFromQuery()"), [&] {
-        logger->EmitToStatusLog(
+    DTracer tracer(trace("GetRecordCountFromQuery"), QString());
+    return traced(*m_logger, "DRowSet::GetRecordCountFromQuery()", [&] {
+        m_logger->EmitToStatusLog(
             QStringLiteral("message"), QStringLiteral("GetRecordCountFromQuery() started"));
-        logger->EmitToStatusLog(QStringLiteral("originalSql"), DDatabaseAuto::LoggedStatement(countSql));
+        m_logger->EmitToStatusLog(QStringLiteral("originalSql"), DDatabaseAuto::LoggedStatement(countSql));
         const QString text = QStringLiteral("select count(*) as COUNTER from (") + countSql
             + QStringLiteral(") dummyCounterTable");
-        logger->EmitToStatusLog(QStringLiteral("sql"), DDatabaseAuto::LoggedStatement(text));
+        m_logger->EmitToStatusLog(QStringLiteral("sql"), DDatabaseAuto::LoggedStatement(text));
         auto query = makeQuery(text);
         query->Open();
         query->First();
         const qint32 count = query->Fields(0)->AsInteger();
         query.reset();
-        logger->EmitToStatusLog(
+        m_logger->EmitToStatusLog(
             QStringLiteral("message"), QStringLiteral("GetRecordCountFromQuery() finished"));
         return count;
     });
@@ -157,102 +147,90 @@ qint32 DRowSet::GetRecordCountFromQuery(const QString& countSql)
 
 void DRowSet::LoadFieldInfoFromQuery(dbengine::Query& query)
 {
-    traced(label("LoadFieldInfoFromQuery()"), [&] {
+    traced(*m_logger, "DRowSet::LoadFieldInfoFromQuery()", [&] {
         query.First();
         if (query.Eof())
             return; // no row: the descriptors stay as they were
         DestroyFieldInfo();
         for (int i = 0; i < query.FieldCount(); ++i)
-            AddFieldInfo(new DFieldInfo(logger, query.Fields(i), i));
+            AddFieldInfo(dispatch::makeRef<DFieldInfo>(m_logger, query.Fields(i), i));
     });
 }
 
 void DRowSet::LoadRowsFromQuery(dbengine::Query& query)
 {
-    traced(label("LoadRowsFromQuery()"), [&] {
-        logger->EmitToStatusLog(
+    traced(*m_logger, "DRowSet::LoadRowsFromQuery()", [&] {
+        m_logger->EmitToStatusLog(
             QStringLiteral("message"), QStringLiteral("LoadRowsFromQuery() field info loaded"));
         query.First();
         for (qint32 p = 0; !query.Eof(); ++p) {
-            auto* record = new DRecord(logger, query);
+            auto record = dispatch::makeRef<DRecord>(m_logger, query);
             record->SetRowSet(this);
-            AddRow(p, record);
+            AddRow(p, std::move(record));
             query.Next();
         }
     });
 }
 
-void DRowSet::AddFieldInfo(DFieldInfo* descriptor)
+void DRowSet::AddFieldInfo(dispatch::Ref<DFieldInfo> descriptor)
 {
-    traced(label("AddFieldInfo()"), [&] {
+    traced(*m_logger, "DRowSet::AddFieldInfo()", [&] {
         if (!descriptor)
-            Raise<DEAddNullFieldAttempt>(*logger, QStringLiteral("DRowSet::AddFieldInfo()"));
-        fieldInfo.append(descriptor);
+            Raise<DEAddNullFieldAttempt>(*m_logger, QStringLiteral("DRowSet::AddFieldInfo()"));
+        m_fieldInfo.append(std::move(descriptor));
     });
 }
 
-void DRowSet::AddRow(qint32 position, DRecord* record)
+void DRowSet::AddRow(qint32 position, dispatch::Ref<DRecord> record)
 {
-    traced(label("AddRow()"), [&] {
+    traced(*m_logger, "DRowSet::AddRow()", [&] {
         if (!record)
-            Raise<DEAddNullRecord>(*logger, QStringLiteral("DRowSet::AddRow() : "));
+            Raise<DEAddNullRecord>(*m_logger, QStringLiteral("DRowSet::AddRow() : "));
         ReplaceRecord(position);
-        rows[position] = record;
+        m_rows[position] = std::move(record);
     });
 }
 
 void DRowSet::ReplaceRecord(qint32 position)
 {
-    traced(label("ReplaceRecord()"), [&] {
-        if (rows.size() < position + 1)
-            rows.resize(position + 1, nullptr);
-        if (DRecord* old = std::exchange(rows[position], nullptr))
-            old->release();
+    traced(*m_logger, "DRowSet::ReplaceRecord()", [&] {
+        if (m_rows.size() < position + 1)
+            m_rows.resize(position + 1);
+        m_rows[position].reset();
     });
 }
 
 void DRowSet::DestroyRows()
 {
-    for (DRecord* r : std::as_const(rows)) {
-        if (r)
-            r->release();
-    }
-    rows.clear();
-    for (DFieldInfo* d : std::as_const(fieldInfo))
+    m_rows.clear();
+    for (const dispatch::Ref<DFieldInfo>& d : std::as_const(m_fieldInfo))
         d->DestroyIndex(); // their entries are gone
 }
 
 void DRowSet::DestroyFieldInfo()
 {
-    keyFieldInfo = nullptr;
-    for (DFieldInfo* d : std::as_const(fieldInfo))
-        d->release();
-    fieldInfo.clear();
+    m_keyFieldInfo = nullptr;
+    m_fieldInfo.clear();
 }
 
 void DRowSet::InsertRowsFromQuery(const QString& sql, const QString& countSql)
 {
-    DTracer tracer(label("InsertRowsFromQuery"), QString());
-    traced(label("InsertRowsFromQuery()"), [&] {
+    DTracer tracer(trace("InsertRowsFromQuery"), QString());
+    traced(*m_logger, "DRowSet::InsertRowsFromQuery()", [&] {
         auto query = makeQuery(sql);
-        logger->EmitToStatusLog(
+        m_logger->EmitToStatusLog(
             QStringLiteral("message"), QStringLiteral("InsertRowsFromQuery() query execute started"));
         query->Open();
-        logger->EmitToStatusLog(
+        m_logger->EmitToStatusLog(
             QStringLiteral("message"), QStringLiteral("InsertRowsFromQuery() query execute finished"));
         const qint32 count = GetRecordCountFromQuery(countSql);
-        logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Count=%1").arg(count));
-        rows.reserve(rows.size() + qMax(0, count));
+        m_logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Count=%1").arg(count));
+        m_rows.reserve(m_rows.size() + qMax(0, count));
         query->First();
         while (!query->Eof()) {
-            auto* record = new DRecord(logger, *query);
+            auto record = dispatch::makeRef<DRecord>(m_logger, *query);
             record->SetRowSet(this);
-            try {
-                InsertRecord(record);
-            } catch (...) {
-                record->release();
-                throw;
-            }
+            InsertRecord(std::move(record));
             query->Next();
         }
     });
@@ -262,11 +240,11 @@ void DRowSet::InsertRowsFromQuery(const QString& sql, const QString& countSql)
 
 DFieldInfo* DRowSet::GetFieldInfo(const QString& name)
 {
-    return traced(QStringLiteral("DRowSet::GetFieldInfo(name)"), [&]() -> DFieldInfo* {
+    return traced(*m_logger, "DRowSet::GetFieldInfo(name)", [&]() -> DFieldInfo* {
         const QString wanted = dbengine::UpperCase(name);
-        for (DFieldInfo* d : std::as_const(fieldInfo)) {
+        for (const dispatch::Ref<DFieldInfo>& d : std::as_const(m_fieldInfo)) {
             if (dbengine::UpperCase(d->Name()) == wanted)
-                return d;
+                return d.get();
         }
         return nullptr;
     });
@@ -274,34 +252,34 @@ DFieldInfo* DRowSet::GetFieldInfo(const QString& name)
 
 DFieldInfo* DRowSet::GetFieldInfo(qint32 index)
 {
-    return index >= 0 && index < fieldInfo.size() ? fieldInfo[index] : nullptr;
+    return index >= 0 && index < m_fieldInfo.size() ? m_fieldInfo[index].get() : nullptr;
 }
 
 DFieldInfo* DRowSet::SetKeyFieldInfo(const QString& name)
 {
-    return traced(label("SetKeyFieldInfo()"), [&] {
-        keyFieldInfo = GetFieldInfo(name);
-        if (!keyFieldInfo)
+    return traced(*m_logger, "DRowSet::SetKeyFieldInfo()", [&] {
+        m_keyFieldInfo = GetFieldInfo(name);
+        if (!m_keyFieldInfo)
             Raise<DEFieldNotFound>(
-                *logger, QStringLiteral("DRowSet::SetKeyFieldInfo(") + name + QStringLiteral(") : "));
-        return keyFieldInfo;
+                *m_logger, QStringLiteral("DRowSet::SetKeyFieldInfo(") + name + QStringLiteral(") : "));
+        return m_keyFieldInfo;
     });
 }
 
 qint32 DRowSet::GetKeyField()
 {
-    DTracer tracer(label("GetKeyField"), QString());
-    return traced(label("GetKeyField()"), [&] {
-        if (!keyFieldInfo)
-            Raise<DEFieldNotFound>(*logger, QStringLiteral("DRowSet::SetKeyFieldInfo() : "));
-        return keyFieldInfo->Index();
+    DTracer tracer(trace("GetKeyField"), QString());
+    return traced(*m_logger, "DRowSet::GetKeyField()", [&] {
+        if (!m_keyFieldInfo)
+            Raise<DEFieldNotFound>(*m_logger, QStringLiteral("DRowSet::SetKeyFieldInfo() : "));
+        return m_keyFieldInfo->Index();
     });
 }
 
 qint32 DRowSet::SetKeyField(const QString& name)
 {
-    DTracer tracer(label("SetKeyField"), QString());
-    return traced(label("SetKeyField()"), [&] {
+    DTracer tracer(trace("SetKeyField"), QString());
+    return traced(*m_logger, "DRowSet::SetKeyField()", [&] {
         SetKeyFieldInfo(name);
         return GetKeyField();
     });
@@ -311,70 +289,75 @@ qint32 DRowSet::SetKeyField(const QString& name)
 
 qint32 DRowSet::RowCount()
 {
-    DTracer tracer(label("RowCount"), QString());
-    return qint32(rows.size());
+    DTracer tracer(trace("RowCount"), QString());
+    return qint32(m_rows.size());
 }
 
 qint32 DRowSet::FieldCount()
 {
-    DTracer tracer(label("FieldCount"), QString());
-    return qint32(fieldInfo.size());
+    DTracer tracer(trace("FieldCount"), QString());
+    return qint32(m_fieldInfo.size());
 }
 
 DRecord* DRowSet::GetRow(qint32 position)
 {
-    return traced(label("GetRow()"), [&] {
-        if (position < 0 || position >= rows.size() || !rows[position])
+    return traced(*m_logger, "DRowSet::GetRow()", [&] {
+        if (position < 0 || position >= m_rows.size() || !m_rows[position])
             Raise<DEBadRowIndex>(
-                *logger, QStringLiteral("DRowSet::GetRow(%1/%2) : ").arg(position).arg(rows.size()));
-        return rows[position];
+                *m_logger, QStringLiteral("DRowSet::GetRow(%1/%2) : ").arg(position).arg(m_rows.size()));
+        return m_rows[position].get();
     });
 }
 
 DRecord* DRowSet::GetRowByKey(qint32 key)
 {
-    return traced(label("GetRowByKey()"), [&] {
+    return traced(*m_logger, "DRowSet::GetRowByKey()", [&] {
         const qint32 k = GetKeyField();
-        for (qint32 p = 0; p < rows.size(); ++p) {
+        for (qint32 p = 0; p < m_rows.size(); ++p) {
             DRecord* r = GetRow(p);
             if (r->GetField(k)->Value().toInt() == key)
                 return r;
         }
-        Raise<DERowNotFound>(*logger, QStringLiteral("DRowSet::GetRowByKey(%1) : ").arg(key));
+        Raise<DERowNotFound>(*m_logger, QStringLiteral("DRowSet::GetRowByKey(%1) : ").arg(key));
     });
 }
 
 qint32 DRowSet::GetIndexByKey(qint32 key)
 {
-    return traced(label("GetIndexByKey()"), [&] { return SearchForIndex(GetKeyField(), Variant(key)); });
+    return traced(
+        *m_logger, "DRowSet::GetIndexByKey()", [&] { return SearchForIndex(GetKeyField(), Variant(key)); });
 }
 
 qint32 DRowSet::GetIndex(DRecord* record) const
 {
-    return qint32(rows.indexOf(record));
+    for (qint32 p = 0; p < m_rows.size(); ++p) {
+        if (m_rows[p].get() == record)
+            return p;
+    }
+    return -1;
 }
 
 // ---- searching
 
-qint32 DRowSet::bisect(
-    qint32 fieldIndex, const Variant& target, const QString& where, const QList<DRecord*>*& list)
+qint32 DRowSet::bisect(qint32 fieldIndex, const Variant& target, const QString& where, DRecord*& found)
 {
     DFieldInfo* d = GetFieldInfo(fieldIndex);
-    list = &rows;
+    const QList<DRecord*>* list = nullptr; // none: the rows themselves
     if (GetKeyField() != fieldIndex) {
         if (!d || !d->GetIndexList())
             return -1; // no order to bisect: the caller scans
         list = d->GetIndexList();
     }
+    const auto at = [&](qint32 i) { return list ? (*list)[i] : m_rows[i].get(); };
     qint32 lo = 0;
-    qint32 hi = qint32(rows.size()) - 1;
+    qint32 hi = qint32(m_rows.size()) - 1;
     qint32 mid = 0;
-    bool found = false;
+    bool matched = false;
     while (lo <= hi) {
         mid = lo + (hi - lo) / 2;
-        const int c = d->Compare((*list)[mid]->GetField(fieldIndex), target);
+        const int c = d->Compare(at(mid)->GetField(fieldIndex), target);
         if (c == 0) {
-            found = true;
+            matched = true;
             break;
         }
         if (c == -1)
@@ -382,82 +365,84 @@ qint32 DRowSet::bisect(
         else
             hi = mid - 1;
     }
-    if (!found) {
-        logger->EmitToStatusLog(QStringLiteral("RowSearch"),
+    if (!matched) {
+        m_logger->EmitToStatusLog(QStringLiteral("RowSearch"),
             QStringLiteral("DRowSet::SearchForIndex() : max < min,  SEARCH FAILED"));
         Raise<DERowNotFound>(
-            *logger, where + QStringLiteral("(%1, %2) : ").arg(fieldIndex).arg(target.toText()));
+            *m_logger, where + QStringLiteral("(%1, %2) : ").arg(fieldIndex).arg(target.toText()));
     }
-    while (mid > 0 && d->Compare((*list)[mid - 1]->GetField(fieldIndex), target) == 0)
+    while (mid > 0 && d->Compare(at(mid - 1)->GetField(fieldIndex), target) == 0)
         --mid;
+    found = at(mid);
     return mid;
 }
 
 DRecord* DRowSet::Search(qint32 fieldIndex, const Variant& target)
 {
-    return traced(QStringLiteral("DRowSet::Search(fieldIndex,target)"), [&] {
-        const QList<DRecord*>* list = nullptr;
-        const qint32 position = bisect(fieldIndex, target, QStringLiteral("DRowSet::Search"), list);
-        return position < 0 ? LinearSearch(fieldIndex, target) : (*list)[position];
+    return traced(*m_logger, "DRowSet::Search(fieldIndex,target)", [&] {
+        DRecord* found = nullptr;
+        const qint32 position = bisect(fieldIndex, target, QStringLiteral("DRowSet::Search"), found);
+        return position < 0 ? LinearSearch(fieldIndex, target) : found;
     });
 }
 
 qint32 DRowSet::SearchForIndex(qint32 fieldIndex, const Variant& target)
 {
-    return traced(QStringLiteral("DRowSet::SearchForIndex(fieldIndex,target)"), [&] {
-        const QList<DRecord*>* list = nullptr;
-        const qint32 position = bisect(fieldIndex, target, QStringLiteral("DRowSet::SearchForIndex"), list);
+    return traced(*m_logger, "DRowSet::SearchForIndex(fieldIndex,target)", [&] {
+        DRecord* found = nullptr;
+        const qint32 position = bisect(fieldIndex, target, QStringLiteral("DRowSet::SearchForIndex"), found);
         return position < 0 ? LinearSearchForIndex(fieldIndex, target) : position;
     });
 }
 
 DRecord* DRowSet::Search(const QString& fieldName, const Variant& target)
 {
-    return traced(QStringLiteral("DRowSet::Search(fieldName, target)"), [&] {
+    return traced(*m_logger, "DRowSet::Search(fieldName, target)", [&] {
         DFieldInfo* d = GetFieldInfo(fieldName);
         if (!d)
             Raise<DEFieldNotFound>(
-                *logger, QStringLiteral("DRowSet::Search(") + fieldName + QStringLiteral(") : "));
+                *m_logger, QStringLiteral("DRowSet::Search(") + fieldName + QStringLiteral(") : "));
         return Search(d->GetIndex(), target);
     });
 }
 
 qint32 DRowSet::linearIndex(qint32 fieldIndex, const Variant& target)
 {
-    for (qint32 p = 0; p < rows.size(); ++p) {
+    for (qint32 p = 0; p < m_rows.size(); ++p) {
         DField* f = GetRow(p)->GetField(fieldIndex);
         if (GetFieldInfo(fieldIndex)->Compare(f, target) == 0)
             return p;
     }
-    Raise<DERowNotFound>(*logger,
+    Raise<DERowNotFound>(*m_logger,
         QStringLiteral("DRowSet::LinearSearchForIndex(%1, %2) : ").arg(fieldIndex).arg(target.toText()));
 }
 
 DRecord* DRowSet::LinearSearch(qint32 fieldIndex, const Variant& target)
 {
-    return traced(QStringLiteral("DRowSet:::LinearSearchForIndex()"),
+    return traced(*m_logger, "DRowSet:::LinearSearchForIndex()",
         [&] { return GetRow(linearIndex(fieldIndex, target)); });
 }
 
 qint32 DRowSet::LinearSearchForIndex(qint32 fieldIndex, const Variant& target)
 {
     return traced(
-        QStringLiteral("DRowSet:::LinearSearchForIndex()"), [&] { return linearIndex(fieldIndex, target); });
+        *m_logger, "DRowSet:::LinearSearchForIndex()", [&] { return linearIndex(fieldIndex, target); });
 }
 
 // ---- inserting and deleting
 
-DRecord* DRowSet::AddRecord()
+dispatch::Ref<DRecord> DRowSet::AddRecord()
 {
-    return traced(label("AddRecord()"), [&] { return new DRecord(logger, this); });
+    return traced(
+        *m_logger, "DRowSet::AddRecord()", [&] { return dispatch::makeRef<DRecord>(m_logger, this); });
 }
 
 qint32 DRowSet::GetInsertionPoint(qint32 keyIndex, DRecord* record)
 {
-    return traced(label("GetInsertionPoint()"), [&] {
+    return traced(*m_logger, "DRowSet::GetInsertionPoint()", [&] {
         const qint32 v = record->GetField(keyIndex)->Value().toInt();
         qint32 lo = 0;
-        qint32 hi = qint32(rows.size()) - 1;
+        qint32 hi = qint32(m_rows.size()) - 1;
         while (lo <= hi) {
             const qint32 mid = lo + (hi - lo) / 2;
             if (GetRow(mid)->GetField(keyIndex)->Value().toInt() > v)
@@ -471,12 +456,12 @@ qint32 DRowSet::GetInsertionPoint(qint32 keyIndex, DRecord* record)
 
 qint32 DRowSet::GetIndexInsertionPoint(qint32 fieldIndex, DRecord* record)
 {
-    return traced(label("GetInsertionPoint()"), [&] {
+    return traced(*m_logger, "DRowSet::GetInsertionPoint()", [&] {
         DFieldInfo* d = GetFieldInfo(fieldIndex);
         const QList<DRecord*>& list = *d->GetIndexList();
         const Variant value = record->GetField(fieldIndex)->Value();
         qint32 lo = 0;
-        qint32 hi = qint32(rows.size()) - 1;
+        qint32 hi = qint32(m_rows.size()) - 1;
         while (lo <= hi) {
             const qint32 mid = lo + (hi - lo) / 2;
             if (mid >= list.size())
@@ -490,17 +475,18 @@ qint32 DRowSet::GetIndexInsertionPoint(qint32 fieldIndex, DRecord* record)
     });
 }
 
-void DRowSet::InsertRecord(DRecord* record)
+void DRowSet::InsertRecord(dispatch::Ref<DRecord> reference)
 {
-    traced(label("InsertRecord()"), [&] {
+    traced(*m_logger, "DRowSet::InsertRecord()", [&] {
+        DRecord* record = reference.get();
         const qint32 k = GetKeyField();
         const qint32 p = GetInsertionPoint(k, record);
-        if (p < rows.size())
-            rows.insert(p, record);
+        if (p < m_rows.size())
+            m_rows.insert(p, std::move(reference));
         else
-            rows.append(record);
-        for (qint32 i = 0; i < fieldInfo.size(); ++i) {
-            QList<DRecord*>* list = fieldInfo[i]->GetIndexList();
+            m_rows.append(std::move(reference));
+        for (qint32 i = 0; i < m_fieldInfo.size(); ++i) {
+            QList<DRecord*>* list = m_fieldInfo[i]->GetIndexList();
             if (!list)
                 continue;
             const qint32 q = GetIndexInsertionPoint(i, record);
@@ -512,119 +498,119 @@ void DRowSet::InsertRecord(DRecord* record)
     });
 }
 
-DRecord* DRowSet::RemoveRecord(qint32 position)
+dispatch::Ref<DRecord> DRowSet::RemoveRecord(qint32 position)
 {
-    return traced(label("DeleteRecord()"), [&] {
+    return traced(*m_logger, "DRowSet::DeleteRecord()", [&] {
         DRecord* r = GetRow(position);
-        for (DFieldInfo* d : std::as_const(fieldInfo)) {
+        for (const dispatch::Ref<DFieldInfo>& d : std::as_const(m_fieldInfo)) {
             if (QList<DRecord*>* list = d->GetIndexList())
                 list->removeAll(r);
         }
-        rows.removeAt(position);
-        return r;
+        dispatch::Ref<DRecord> removed = std::move(m_rows[position]);
+        m_rows.removeAt(position);
+        return removed;
     });
 }
 
 void DRowSet::DeleteRecord(qint32 position)
 {
-    DTracer tracer(label("DeleteRecord"), QString());
-    // The automation caller receives nothing, so nobody else would release the removed row.
-    RemoveRecord(position)->release();
+    DTracer tracer(trace("DeleteRecord"), QString());
+    RemoveRecord(position); // the automation caller receives nothing: the row goes here
 }
 
 // ---- automation wrappers
 
 Variant DRowSet::GetRowObject(qint32 position)
 {
-    DTracer tracer(label("GetRowObject"), QString());
-    return traced(label("GetRowObject()"), [&] { return Variant(dispatch::Ref<DRecord>(GetRow(position))); });
+    DTracer tracer(trace("GetRowObject"), QString());
+    return traced(*m_logger, "DRowSet::GetRowObject()",
+        [&] { return Variant(dispatch::Ref<DRecord>(GetRow(position))); });
 }
 
 Variant DRowSet::GetRowObjectByKey(qint32 key)
 {
-    DTracer tracer(label("GetRowObjectByKey"), QString());
-    return traced(
-        label("GetRowObjectByKey()"), [&] { return Variant(dispatch::Ref<DRecord>(GetRowByKey(key))); });
+    DTracer tracer(trace("GetRowObjectByKey"), QString());
+    return traced(*m_logger, "DRowSet::GetRowObjectByKey()",
+        [&] { return Variant(dispatch::Ref<DRecord>(GetRowByKey(key))); });
 }
 
 Variant DRowSet::SearchForIntegerRowObject(qint32 fieldIndex, qint32 value)
 {
-    DTracer tracer(label("SearchForIntegerRowObject"), QString());
-    return traced(label("SearchForIntegerRowObject()"),
+    DTracer tracer(trace("SearchForIntegerRowObject"), QString());
+    return traced(*m_logger, "DRowSet::SearchForIntegerRowObject()",
         [&] { return Variant(dispatch::Ref<DRecord>(Search(fieldIndex, Variant(value)))); });
 }
 
 Variant DRowSet::SearchForDoubleRowObject(qint32 fieldIndex, double value)
 {
-    DTracer tracer(label("SearchForDoubleRowObject"), QString());
-    return traced(label("SearchForDoubleRowObject()"),
+    DTracer tracer(trace("SearchForDoubleRowObject"), QString());
+    return traced(*m_logger, "DRowSet::SearchForDoubleRowObject()",
         [&] { return Variant(dispatch::Ref<DRecord>(Search(fieldIndex, Variant(value)))); });
 }
 
 Variant DRowSet::SearchForStringRowObject(qint32 fieldIndex, const QString& value)
 {
-    DTracer tracer(label("SearchForStringRowObject"), QString());
-    return traced(label("SearchForStringRowObject()"),
+    DTracer tracer(trace("SearchForStringRowObject"), QString());
+    return traced(*m_logger, "DRowSet::SearchForStringRowObject()",
         [&] { return Variant(dispatch::Ref<DRecord>(Search(fieldIndex, Variant::string(value)))); });
 }
 
 Variant DRowSet::SearchForVariantRowObject(qint32 fieldIndex, Variant& value)
 {
-    DTracer tracer(label("SearchForVariantRowObject"), QString());
-    return traced(label("SearchForVariantRowObject()"),
+    DTracer tracer(trace("SearchForVariantRowObject"), QString());
+    return traced(*m_logger, "DRowSet::SearchForVariantRowObject()",
         [&] { return Variant(dispatch::Ref<DRecord>(Search(fieldIndex, value))); });
 }
 
 Variant DRowSet::GetFieldInfoByIndex(qint32 index)
 {
-    DTracer tracer(label("GetFieldInfoByIndex"), QString());
-    return traced(label("GetFieldInfoByIndex()"), [&] {
+    DTracer tracer(trace("GetFieldInfoByIndex"), QString());
+    return traced(*m_logger, "DRowSet::GetFieldInfoByIndex()", [&] {
         DFieldInfo* d = GetFieldInfo(index);
         if (!d)
-            Raise<DEFieldNotFound>(*logger, QStringLiteral("DRowSet::GetFieldInfoByIndex(%1) : ").arg(index));
+            Raise<DEFieldNotFound>(
+                *m_logger, QStringLiteral("DRowSet::GetFieldInfoByIndex(%1) : ").arg(index));
         return Variant(dispatch::Ref<DFieldInfo>(d));
     });
 }
 
 Variant DRowSet::GetFieldInfoByName(const QString& name)
 {
-    DTracer tracer(label("GetFieldInfoByName"), QString());
-    return traced(label("GetFieldInfoByName()"), [&] {
+    DTracer tracer(trace("GetFieldInfoByName"), QString());
+    return traced(*m_logger, "DRowSet::GetFieldInfoByName()", [&] {
         DFieldInfo* d = GetFieldInfo(name);
         if (!d)
             Raise<DEFieldNotFound>(
-                *logger, QStringLiteral("DRowSet::GetFieldInfoByName(") + name + QStringLiteral(") : "));
+                *m_logger, QStringLiteral("DRowSet::GetFieldInfoByName(") + name + QStringLiteral(") : "));
         return Variant(dispatch::Ref<DFieldInfo>(d));
     });
 }
 
 Variant DRowSet::AddRecordObject()
 {
-    DTracer tracer(label("AddRecordObject"), QString());
-    return traced(label("AddRecordObject()"), [&] {
-        DRecord* record = AddRecord();
-        const Variant reference { dispatch::Ref<DRecord>(record) };
-        record->release(); // the client's reference is the only one until SaveNewRecord
-        return reference;
+    DTracer tracer(trace("AddRecordObject"), QString());
+    return traced(*m_logger, "DRowSet::AddRecordObject()", [&] {
+        return Variant(AddRecord()); // the client's reference is the only one until SaveNewRecord
     });
 }
 
 void DRowSet::Log()
 {
-    DTracer tracer(label("Log"), QString());
-    traced(label("Log()"), [&] {
-        logger->EmitToStatusLog(QStringLiteral("debug"), QStringLiteral("***** START OF ROWSET DUMP *****"));
-        for (qint32 i = 0; i < rows.size(); ++i) {
-            logger->EmitToStatusLog(QStringLiteral("debug"), QStringLiteral("Record # %1").arg(i));
+    DTracer tracer(trace("Log"), QString());
+    traced(*m_logger, "DRowSet::Log()", [&] {
+        m_logger->EmitToStatusLog(
+            QStringLiteral("debug"), QStringLiteral("***** START OF ROWSET DUMP *****"));
+        for (qint32 i = 0; i < m_rows.size(); ++i) {
+            m_logger->EmitToStatusLog(QStringLiteral("debug"), QStringLiteral("Record # %1").arg(i));
             GetRow(i)->Log();
         }
-        logger->EmitToStatusLog(QStringLiteral("debug"), QStringLiteral("***** END OF ROWSET DUMP *****"));
+        m_logger->EmitToStatusLog(QStringLiteral("debug"), QStringLiteral("***** END OF ROWSET DUMP *****"));
     });
 }
 
 void DRowSet::LogSearch(qint32 index, qint32 target, qint32 test)
 {
-    logger->EmitToStatusLog(QStringLiteral("RowSearch"),
+    m_logger->EmitToStatusLog(QStringLiteral("RowSearch"),
         QStringLiteral("index=%1,   target=%2,   test=%3").arg(index).arg(target).arg(test)
             + (target == test ? QStringLiteral(",    PASS") : QStringLiteral(",    FAIL")));
 }

@@ -9,6 +9,12 @@
 // under "exception"; every operation that a failure passes through writes its label on the debug
 // channel under "trace" (innermost first). Database errors of a load pass through unchanged.
 //
+// The row set holds one reference on each record and each descriptor (Ref); the key field and the
+// index lists point at them without references of their own. A record handed in (AddRow, InsertRecord)
+// comes with a reference, which the row set keeps once the record stands in the rows (an index list
+// that then fails to take it leaves it there) and which otherwise goes with the failure. A record taken
+// out (RemoveRecord) goes to the caller with the row set's reference.
+//
 // A load sizes the row list to the rows the query delivers (the count query's answer is a capacity
 // hint and is logged), so no position is ever empty; and every load forgets the key field choice and
 // drops the index lists, which callers rebuild after a load (a reload could otherwise leave them
@@ -62,8 +68,8 @@ public:
     void LoadFromQuery(const QString& sql, const QString& countSql);
     void LoadFieldInfoFromQuery(dbengine::Query& query);
     void LoadRowsFromQuery(dbengine::Query& query);
-    void AddFieldInfo(DFieldInfo* descriptor); // takes over its reference
-    void AddRow(qint32 position, DRecord* record); // takes over its reference
+    void AddFieldInfo(dispatch::Ref<DFieldInfo> descriptor);
+    void AddRow(qint32 position, dispatch::Ref<DRecord> record);
     void ReplaceRecord(qint32 position);
     void DestroyRows();
     void DestroyFieldInfo();
@@ -74,39 +80,38 @@ public:
     DFieldInfo* GetFieldInfo(const QString& name);
     DFieldInfo* GetFieldInfo(qint32 index);
     DFieldInfo* SetKeyFieldInfo(const QString& name);
-    DFieldInfo* GetKeyFieldInfo() const { return keyFieldInfo; }
+    DFieldInfo* GetKeyFieldInfo() const { return m_keyFieldInfo; }
     DRecord* Search(qint32 fieldIndex, const dispatch::Variant& target);
     DRecord* Search(const QString& fieldName, const dispatch::Variant& target);
     qint32 SearchForIndex(qint32 fieldIndex, const dispatch::Variant& target);
     DRecord* LinearSearch(qint32 fieldIndex, const dispatch::Variant& target);
     qint32 LinearSearchForIndex(qint32 fieldIndex, const dispatch::Variant& target);
-    DRecord* AddRecord(); // a new record, not placed in the rows
-    void InsertRecord(DRecord* record); // takes over its creation reference
+    dispatch::Ref<DRecord> AddRecord(); // a new record, not placed in the rows
+    void InsertRecord(dispatch::Ref<DRecord> record);
     qint32 GetInsertionPoint(qint32 keyIndex, DRecord* record);
     qint32 GetIndexInsertionPoint(qint32 fieldIndex, DRecord* record);
-    // Removes the row and answers it; the row set's reference passes to the caller.
-    DRecord* RemoveRecord(qint32 position);
+    // Removes the row and answers it with the row set's reference.
+    dispatch::Ref<DRecord> RemoveRecord(qint32 position);
     void SetDatabase(DDatabaseAuto* database);
     DDatabaseAuto* GetDatabase() const;
     void LogSearch(qint32 index, qint32 target, qint32 test);
-    const std::shared_ptr<DLogger>& GetLogger() const { return logger; }
-    const QList<DRecord*>& Rows() const { return rows; }
+    const std::shared_ptr<DLogger>& GetLogger() const { return m_logger; }
+    const QList<dispatch::Ref<DRecord>>& Rows() const { return m_rows; }
 
     QString className() const override { return QStringLiteral("DRowSet"); }
     const dispatch::MethodTable& methodTable() const override;
 
 private:
-    // Runs the body; any exception leaving it writes the label under "trace" and passes on.
-    template <typename F> auto traced(const QString& label, F&& body) -> decltype(body());
     std::unique_ptr<dbengine::Query> makeQuery(const QString& sql);
-    // The bisection of Search and SearchForIndex; `where` names the operation in the failure.
-    qint32 bisect(qint32 fieldIndex, const dispatch::Variant& target, const QString& where,
-        const QList<DRecord*>*& list);
+    // The bisection of Search and SearchForIndex over the rows (key field) or the column's index list:
+    // the position of the first match in that order and the record there, or -1 when the column has
+    // no order to bisect. `where` names the operation in the failure.
+    qint32 bisect(qint32 fieldIndex, const dispatch::Variant& target, const QString& where, DRecord*& found);
     qint32 linearIndex(qint32 fieldIndex, const dispatch::Variant& target);
 
-    dispatch::WeakRef<DDatabaseAuto> database;
-    QList<DRecord*> rows;
-    QList<DFieldInfo*> fieldInfo;
-    std::shared_ptr<DLogger> logger;
-    DFieldInfo* keyFieldInfo = nullptr;
+    dispatch::WeakRef<DDatabaseAuto> m_database;
+    QList<dispatch::Ref<DRecord>> m_rows;
+    QList<dispatch::Ref<DFieldInfo>> m_fieldInfo;
+    std::shared_ptr<DLogger> m_logger;
+    DFieldInfo* m_keyFieldInfo = nullptr; // one of m_fieldInfo
 };

@@ -18,7 +18,7 @@ DTracer::Name trace(const char* method)
 } // namespace
 
 DStoredProcedureAuto::DStoredProcedureAuto()
-    : logger(nullptr, QStringLiteral("DStoredProcedureAuto"), QString(), true)
+    : m_logger(nullptr, QStringLiteral("DStoredProcedureAuto"), QString(), true)
 {
 }
 
@@ -55,21 +55,23 @@ const dispatch::MethodTable& DStoredProcedureAuto::methodTable() const
 
 void DStoredProcedureAuto::Initialize(const QString& name, DDatabaseAuto* owner, qint32 overload)
 {
-    bit32Client = true;
-    database = owner;
-    logger.Initialize(owner->GetLogger(), QStringLiteral("DStoredProcedureAuto"), QString(), true);
+    m_bit32Client = true;
+    m_database = owner;
+    m_logger.Initialize(owner->GetLogger(), QStringLiteral("DStoredProcedureAuto"), QString(), true);
     guarded([&] {
-        storedProc = std::make_unique<dbengine::StoredProc>();
-        storedProc->SetDatabaseName(owner->GetDatabase() ? owner->GetDatabase()->DatabaseName() : QString());
+        m_storedProc = std::make_unique<dbengine::StoredProc>();
+        m_storedProc->SetDatabaseName(
+            owner->GetDatabase() ? owner->GetDatabase()->DatabaseName() : QString());
     });
-    if (storedProc)
+    if (m_storedProc)
         SetProcedureName(name, overload);
+    m_creation = dispatch::Ref<DStoredProcedureAuto>(this); // made: from here on it lives until its Destroy
 }
 
 bool DStoredProcedureAuto::connected() const
 {
-    const DDatabaseAuto* db = database.get();
-    return storedProc && db && db->GetState() == DDatabaseAuto::CONNECTED;
+    const DDatabaseAuto* db = m_database.get();
+    return m_storedProc && db && db->GetState() == DDatabaseAuto::CONNECTED;
 }
 
 template <typename F> bool DStoredProcedureAuto::guarded(F&& work, const QString& statusLine)
@@ -79,11 +81,11 @@ template <typename F> bool DStoredProcedureAuto::guarded(F&& work, const QString
         return true;
     } catch (const EDBEngineError& e) {
         if (!statusLine.isEmpty())
-            logger.EmitToStatusLog(QStringLiteral("message"), statusLine);
+            m_logger.EmitToStatusLog(QStringLiteral("message"), statusLine);
         HandleEngineError(e);
     } catch (const EDatabaseError& e) {
         if (!statusLine.isEmpty())
-            logger.EmitToStatusLog(QStringLiteral("message"), statusLine);
+            m_logger.EmitToStatusLog(QStringLiteral("message"), statusLine);
         HandleDatabaseError(e);
     }
     return false;
@@ -91,20 +93,23 @@ template <typename F> bool DStoredProcedureAuto::guarded(F&& work, const QString
 
 void DStoredProcedureAuto::HandleEngineError(const EDBEngineError& error)
 {
-    if (DDatabaseAuto* db = database.get())
-        db->AddEngineErrors(error, storedProc ? storedProc->StoredProcName() : procedureName, &logger);
+    if (DDatabaseAuto* db = m_database.get())
+        db->AddEngineErrors(
+            error, m_storedProc ? m_storedProc->StoredProcName() : m_procedureName, &m_logger);
 }
 
 void DStoredProcedureAuto::HandleDatabaseError(const EDatabaseError& error)
 {
-    if (DDatabaseAuto* db = database.get())
-        db->AddDatabaseError(error, storedProc ? storedProc->StoredProcName() : procedureName, &logger);
+    if (DDatabaseAuto* db = m_database.get())
+        db->AddDatabaseError(
+            error, m_storedProc ? m_storedProc->StoredProcName() : m_procedureName, &m_logger);
 }
 
 void DStoredProcedureAuto::HandleException(const std::exception& error)
 {
-    if (DDatabaseAuto* db = database.get())
-        db->AddExceptionError(error, storedProc ? storedProc->StoredProcName() : procedureName, &logger);
+    if (DDatabaseAuto* db = m_database.get())
+        db->AddExceptionError(
+            error, m_storedProc ? m_storedProc->StoredProcName() : m_procedureName, &m_logger);
 }
 
 void DStoredProcedureAuto::Destroy()
@@ -114,8 +119,8 @@ void DStoredProcedureAuto::Destroy()
         return;
     m_destroyed = true;
     guarded([&] { UnprepareProcedure(false); });
-    guarded([&] { storedProc.reset(); });
-    release(); // the reference taken at creation
+    guarded([&] { m_storedProc.reset(); });
+    m_creation.reset(); // last: the caller's reference is what keeps the object now
 }
 
 qint32 DStoredProcedureAuto::IsConnected()
@@ -127,21 +132,21 @@ qint32 DStoredProcedureAuto::IsConnected()
 void DStoredProcedureAuto::Bit32Flag(qint32 flag)
 {
     DTracer tracer(trace("Bit32Flag"), QString());
-    bit32Client = flag != 0;
+    m_bit32Client = flag != 0;
 }
 
 // ---- preparing
 
 void DStoredProcedureAuto::PrepareProcedure(bool force)
 {
-    if (!storedProc || (storedProc->Prepared() && !force))
+    if (!m_storedProc || (m_storedProc->Prepared() && !force))
         return;
     try {
-        storedProc->Prepare();
+        m_storedProc->Prepare();
     } catch (const std::exception& e) {
         HandleException(e);
     }
-    dbengine::Params& params = storedProc->GetParams();
+    dbengine::Params& params = m_storedProc->GetParams();
     for (int i = 0; i < params.Count(); ++i) {
         params.Items(i)->Clear();
         params.Items(i)->SetBound(true);
@@ -150,23 +155,23 @@ void DStoredProcedureAuto::PrepareProcedure(bool force)
 
 void DStoredProcedureAuto::UnprepareProcedure(bool force)
 {
-    if (storedProc && (storedProc->Prepared() || force)) {
-        storedProc->Close();
-        storedProc->UnPrepare();
+    if (m_storedProc && (m_storedProc->Prepared() || force)) {
+        m_storedProc->Close();
+        m_storedProc->UnPrepare();
     }
 }
 
 qint32 DStoredProcedureAuto::SetProcedureName(const QString& name, qint32 overload)
 {
     DTracer tracer(trace("SetProcedureName"), QString());
-    procedureName = name;
+    m_procedureName = name;
     qint32 result = 0;
     guarded([&] {
-        if (!storedProc)
+        if (!m_storedProc)
             return;
-        storedProc->SetOverload(quint16(overload));
+        m_storedProc->SetOverload(quint16(overload));
         UnprepareProcedure(false);
-        storedProc->SetStoredProcName(name);
+        m_storedProc->SetStoredProcName(name);
         result = 1;
     });
     return result;
@@ -177,8 +182,8 @@ QString DStoredProcedureAuto::GetProcedureName()
     DTracer tracer(trace("GetProcedureName"), QString());
     QString result;
     guarded([&] {
-        if (storedProc)
-            result = storedProc->StoredProcName();
+        if (m_storedProc)
+            result = m_storedProc->StoredProcName();
     });
     return result;
 }
@@ -189,12 +194,13 @@ void DStoredProcedureAuto::CheckParameters()
 {
     DTracer tracer(trace("CheckParameters"), QString());
     tracer.EmitToDebugLog(QStringLiteral("message"),
-        QStringLiteral("Checking parameters for stored procedure : ") + procedureName + QStringLiteral("()"));
+        QStringLiteral("Checking parameters for stored procedure : ") + m_procedureName
+            + QStringLiteral("()"));
     const bool clear = DDatabaseAuto::LogValuesInClear();
-    const dbengine::Params& params = storedProc->GetParams();
+    const dbengine::Params& params = m_storedProc->GetParams();
     for (int i = 0; i < params.Count(); ++i) {
         const dbengine::Param* p = params.Items(i);
-        QString line = QStringLiteral("Parameter ") + procedureName + u'.' + p->Name();
+        QString line = QStringLiteral("Parameter ") + m_procedureName + u'.' + p->Name();
         if (p->IsNull())
             line += QStringLiteral(" is NULL");
         else
@@ -212,7 +218,7 @@ qint32 DStoredProcedureAuto::Execute()
     guarded([&] {
         PrepareProcedure(false);
         CheckParameters();
-        storedProc->ExecProc();
+        m_storedProc->ExecProc();
         result = 1;
     });
     return result;
@@ -236,7 +242,7 @@ qint32 DStoredProcedureAuto::setValue(const QString& name, const Variant& value,
     guarded(
         [&] {
             PrepareProcedure(false);
-            dbengine::Param* p = storedProc->GetParams().ParamByName(name);
+            dbengine::Param* p = m_storedProc->GetParams().ParamByName(name);
             p->SetDataType(type);
             p->SetValue(value);
             p->SetParamType(dbengine::ParamType(paramType & 0xFF));
@@ -273,7 +279,7 @@ qint32 DStoredProcedureAuto::GetIntParameter(const QString& name)
     if (!connected())
         return 0;
     qint32 result = 0;
-    guarded([&] { result = storedProc->GetParams().ParamByName(name)->AsInteger(); },
+    guarded([&] { result = m_storedProc->GetParams().ParamByName(name)->AsInteger(); },
         QStringLiteral("Error getting int parameter : ") + name);
     return result;
 }
@@ -284,7 +290,7 @@ double DStoredProcedureAuto::GetDoubleParameter(const QString& name)
     if (!connected())
         return 0.0;
     double result = 0.0;
-    guarded([&] { result = storedProc->GetParams().ParamByName(name)->AsFloat(); },
+    guarded([&] { result = m_storedProc->GetParams().ParamByName(name)->AsFloat(); },
         QStringLiteral("Error getting double parameter : ") + name);
     return result;
 }
@@ -295,7 +301,7 @@ QString DStoredProcedureAuto::GetStringParameter(const QString& name)
     if (!connected())
         return QString();
     QString result;
-    guarded([&] { result = storedProc->GetParams().ParamByName(name)->AsString(); },
+    guarded([&] { result = m_storedProc->GetParams().ParamByName(name)->AsString(); },
         QStringLiteral("Error getting string parameter : ") + name);
     return result;
 }
@@ -308,8 +314,8 @@ qint32 DStoredProcedureAuto::RemoveParameter(const QString& name)
     qint32 result = 0;
     guarded(
         [&] {
-            dbengine::Param* p = storedProc->GetParams().ParamByName(name);
-            storedProc->GetParams().RemoveParam(p);
+            dbengine::Param* p = m_storedProc->GetParams().ParamByName(name);
+            m_storedProc->GetParams().RemoveParam(p);
             result = 1;
         },
         QStringLiteral("Error removing parameter : ") + name);
@@ -322,13 +328,13 @@ qint32 DStoredProcedureAuto::ClearParameters()
     if (!connected())
         return 0;
     try {
-        if (storedProc->Prepared()) {
-            storedProc->GetParams().Clear();
+        if (m_storedProc->Prepared()) {
+            m_storedProc->GetParams().Clear();
             UnprepareProcedure(false);
         }
         return 1;
     } catch (const EDBEngineError& e) {
-        logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Error clearing parameters"));
+        m_logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Error clearing parameters"));
         HandleEngineError(e);
     } catch (const EDatabaseError& e) {
         HandleDatabaseError(e);
@@ -338,7 +344,7 @@ qint32 DStoredProcedureAuto::ClearParameters()
 
 dbengine::Param* DStoredProcedureAuto::returnParameter()
 {
-    const dbengine::Params& params = storedProc->GetParams();
+    const dbengine::Params& params = m_storedProc->GetParams();
     for (int i = 0; i < params.Count(); ++i) {
         if (params.Items(i)->GetParamType() == dbengine::ptResult)
             return params.Items(i);
@@ -354,13 +360,13 @@ qint32 DStoredProcedureAuto::GetIntReturnParameter()
     try {
         return returnParameter()->AsInteger();
     } catch (const EDBEngineError& e) {
-        logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Error getting int result"));
+        m_logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Error getting int result"));
         HandleEngineError(e);
     } catch (const EDatabaseError& e) {
-        logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Error getting int result"));
+        m_logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Error getting int result"));
         HandleDatabaseError(e);
     } catch (const std::exception& e) {
-        logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Error getting int result"));
+        m_logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Error getting int result"));
         HandleException(e);
     }
     return 0;
@@ -374,13 +380,13 @@ double DStoredProcedureAuto::GetDoubleReturnParameter()
     try {
         return returnParameter()->AsFloat();
     } catch (const EDBEngineError& e) {
-        logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Error getting double result"));
+        m_logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Error getting double result"));
         HandleEngineError(e);
     } catch (const EDatabaseError& e) {
-        logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Error getting double result"));
+        m_logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Error getting double result"));
         HandleDatabaseError(e);
     } catch (const std::exception& e) {
-        logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Error getting double result"));
+        m_logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Error getting double result"));
         HandleException(e);
     }
     return 0.0;
@@ -394,13 +400,13 @@ QString DStoredProcedureAuto::GetStringReturnParameter()
     try {
         return returnParameter()->AsString();
     } catch (const EDBEngineError& e) {
-        logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Error getting string result"));
+        m_logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Error getting string result"));
         HandleEngineError(e);
     } catch (const EDatabaseError& e) {
-        logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Error getting string result"));
+        m_logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Error getting string result"));
         HandleDatabaseError(e);
     } catch (const std::exception& e) {
-        logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Error getting string result"));
+        m_logger.EmitToStatusLog(QStringLiteral("message"), QStringLiteral("Error getting string result"));
         HandleException(e);
         return QStringLiteral("0");
     }
@@ -442,9 +448,9 @@ QString DStoredProcedureAuto::BuildOutputParmString()
 {
     DTracer tracer(trace("BuildOutputParmString"), QString());
     QString out;
-    if (!storedProc)
+    if (!m_storedProc)
         return out;
-    const dbengine::Params& params = storedProc->GetParams();
+    const dbengine::Params& params = m_storedProc->GetParams();
     for (int i = 0; i < params.Count(); ++i) {
         const dbengine::Param* p = params.Items(i);
         const int type = p->GetParamType();

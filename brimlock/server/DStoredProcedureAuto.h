@@ -65,7 +65,7 @@ public:
     virtual void HandleDatabaseError(const dbengine::EDatabaseError& error);
     virtual void HandleException(const std::exception& error);
 
-    dbengine::StoredProc* GetStoredProc() const { return storedProc.get(); }
+    dbengine::StoredProc* GetStoredProc() const { return m_storedProc.get(); }
     QString className() const override { return QStringLiteral("DStoredProcedureAuto"); }
     const dispatch::MethodTable& methodTable() const override;
 
@@ -76,10 +76,11 @@ private:
         qint32 paramType, const QString& statusLine);
     dbengine::Param* returnParameter();
 
-    dispatch::WeakRef<DDatabaseAuto> database;
-    std::unique_ptr<dbengine::StoredProc> storedProc;
-    DLogger logger;
-    QString procedureName;
-    bool bit32Client = true;
+    dispatch::WeakRef<DDatabaseAuto> m_database;
+    std::unique_ptr<dbengine::StoredProc> m_storedProc;
+    DLogger m_logger;
+    QString m_procedureName;
+    bool m_bit32Client = true;
     bool m_destroyed = false;
+    dispatch::Ref<DStoredProcedureAuto> m_creation; // this object's creation reference, dropped by Destroy
 };

@@ -43,27 +43,28 @@ DUserDataAuto::DUserDataAuto()
 }
 
 DUserDataAuto::DUserDataAuto(DLogger* parentLogger, DDatabaseAuto* owner)
-    : logger(std::make_unique<DLogger>(parentLogger, QStringLiteral("DUserDataAuto"), QString(), true))
-    , database(owner)
+    : m_logger(std::make_unique<DLogger>(parentLogger, QStringLiteral("DUserDataAuto"), QString(), true))
+    , m_database(owner)
 {
-    logger->GetName(); // named now: the parent may go first
-    users = new DRowSet(logger.get(), owner);
-    rights = new DRowSet(logger.get(), owner);
+    m_logger->GetName(); // named now: the parent may go first
+    m_users = dispatch::makeRef<DRowSet>(m_logger.get(), owner);
+    m_rights = dispatch::makeRef<DRowSet>(m_logger.get(), owner);
 }
 
 DUserDataAuto::~DUserDataAuto()
 {
-    logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("DUserDataAuto dtor"));
-    std::exchange(users, nullptr)->release();
-    std::exchange(rights, nullptr)->release();
+    m_logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("DUserDataAuto dtor"));
+    // Let go of the rows before counting what is left alive (a client may still hold a row set).
+    m_users.reset();
+    m_rights.reset();
     counts();
 }
 
 void DUserDataAuto::counts()
 {
-    logger->EmitToStatusLog(
+    m_logger->EmitToStatusLog(
         QStringLiteral("message"), QStringLiteral("RecordCount(%1)").arg(DRecord::GetInstanceCount()));
-    logger->EmitToStatusLog(
+    m_logger->EmitToStatusLog(
         QStringLiteral("message"), QStringLiteral("FieldCount(%1)").arg(DField::GetInstanceCount()));
 }
 
@@ -93,27 +94,16 @@ const dispatch::MethodTable& DUserDataAuto::methodTable() const
     return table;
 }
 
-template <typename F> auto DUserDataAuto::traced(const char* method, F&& body) -> decltype(body())
-{
-    try {
-        return body();
-    } catch (...) {
-        logger->EmitToDebugLog(
-            QStringLiteral("trace"), QStringLiteral("DUserDataAuto::%1()").arg(QLatin1String(method)));
-        throw;
-    }
-}
-
 // ---- loading
 
 qint32 DUserDataAuto::Create(qint32 key)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::Create"), QString());
-    return traced("Create", [&] {
-        departmentKey = key;
+    return traced(*m_logger, "DUserDataAuto::Create()", [&] {
+        m_departmentKey = key;
         LoadUsers();
         LoadRights();
-        created = true;
+        m_created = true;
         counts();
         return 1;
     });
@@ -122,64 +112,65 @@ qint32 DUserDataAuto::Create(qint32 key)
 qint32 DUserDataAuto::IsCreated()
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::IsCreated"), QString());
-    return created ? 1 : 0;
+    return m_created ? 1 : 0;
 }
 
 void DUserDataAuto::LoadUsers()
 {
-    traced("LoadUsers", [&] {
-        logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("LoadUsers() starting"));
+    traced(*m_logger, "DUserDataAuto::LoadUsers()", [&] {
+        m_logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("LoadUsers() starting"));
         const QString countSql = QStringLiteral("SELECT U.*, TO_CHAR(UD.EXPIRATIONDATE,") + kGap
             + QStringLiteral("'YYYY:MM:DD:HH24:MI') AS EXPIRATIONDATE FROM V_USERS U, USERDEPT UD") + kGap
             + QStringLiteral("WHERE U.USERKEY = UD.USERKEY AND UD.DEPARTMENTKEY = ")
-            + QString::number(departmentKey) + QStringLiteral(" AND U.USERSTATUS='A' AND") + kGap
+            + QString::number(m_departmentKey) + QStringLiteral(" AND U.USERSTATUS='A' AND") + kGap
             + QStringLiteral("(UD.EXPIRATIONDATE > SYSDATE OR UD.EXPIRATIONDATE") + kGap
             + QStringLiteral("IS NULL)");
         const QString sql = countSql + QStringLiteral(" order by u.userkey");
-        users->SetDatabase(database.get());
-        users->LoadFromQuery(sql, countSql);
-        logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("LoadUsers() User DRowSet loaded"));
+        m_users->SetDatabase(m_database.get());
+        m_users->LoadFromQuery(sql, countSql);
+        m_logger->EmitToStatusLog(
+            QStringLiteral("message"), QStringLiteral("LoadUsers() User DRowSet loaded"));
         // A department without users gives no columns to choose from: its cache is simply empty.
-        if (users->FieldCount() > 0)
-            users->SetKeyFieldInfo(QStringLiteral("USERKEY"));
-        userIdField = users->GetFieldInfo(QStringLiteral("USERCARDNUMBER"));
-        if (userIdField)
-            userIdField->BuildIndex(users, false);
-        logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("LoadUsers() finished"));
+        if (m_users->FieldCount() > 0)
+            m_users->SetKeyFieldInfo(QStringLiteral("USERKEY"));
+        m_userIdField = m_users->GetFieldInfo(QStringLiteral("USERCARDNUMBER"));
+        if (m_userIdField)
+            m_userIdField->BuildIndex(m_users.get(), false);
+        m_logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("LoadUsers() finished"));
     });
 }
 
 void DUserDataAuto::LoadRights()
 {
-    traced("LoadRights", [&] {
-        logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("LoadRights() starting"));
+    traced(*m_logger, "DUserDataAuto::LoadRights()", [&] {
+        m_logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("LoadRights() starting"));
         const QString countSql = QStringLiteral("select ua.* from users u, userdept ud, useraccess") + kGap
             + QStringLiteral("ua where u.userkey = ud.userkey and u.userkey = ua.userkey and") + kGap
-            + QStringLiteral("u.userstatus = 'A' and ud.departmentkey =") + QString::number(departmentKey)
+            + QStringLiteral("u.userstatus = 'A' and ud.departmentkey =") + QString::number(m_departmentKey)
             + QStringLiteral(" and (ud.expirationdate is null or") + kGap
             + QStringLiteral("ud.expirationdate > sysdate)");
         const QString sql = countSql + QStringLiteral(" order by u.userkey");
-        rights->SetDatabase(database.get());
-        rights->LoadFromQuery(sql, countSql);
-        logger->EmitToStatusLog(
+        m_rights->SetDatabase(m_database.get());
+        m_rights->LoadFromQuery(sql, countSql);
+        m_logger->EmitToStatusLog(
             QStringLiteral("message"), QStringLiteral("LoadRights() User DRowSet loaded"));
-        if (rights->FieldCount() > 0)
-            rights->SetKeyFieldInfo(QStringLiteral("USERKEY"));
-        accessKeyField = rights->GetFieldInfo(QStringLiteral("ACCESSKEY"));
-        logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("LoadRights() finished"));
+        if (m_rights->FieldCount() > 0)
+            m_rights->SetKeyFieldInfo(QStringLiteral("USERKEY"));
+        m_accessKeyField = m_rights->GetFieldInfo(QStringLiteral("ACCESSKEY"));
+        m_logger->EmitToStatusLog(QStringLiteral("message"), QStringLiteral("LoadRights() finished"));
     });
 }
 
 void DUserDataAuto::LoadRightsForUserKey(qint32 userKey)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::LoadRightsForUserKey"), QString());
-    traced("LoadRightsForUserKey", [&] {
+    traced(*m_logger, "DUserDataAuto::LoadRightsForUserKey()", [&] {
         const QString sql = QStringLiteral("select ua.* from users u, userdept ud, useraccess") + kGap
             + QStringLiteral("ua where ua.userkey = ") + QString::number(userKey)
             + QStringLiteral(" and ud.userkey = ua.userkey and") + kGap
             + QStringLiteral("u.userkey=ua.userkey and u.userstatus = 'A'") + kGap
             + QStringLiteral("and (ud.expirationdate is null or ud.expirationdate > sysdate)");
-        rights->InsertRowsFromQuery(sql, sql);
+        m_rights->InsertRowsFromQuery(sql, sql);
     });
 }
 
@@ -187,13 +178,13 @@ void DUserDataAuto::LoadRightsForUserKey(qint32 userKey)
 
 DRecord* DUserDataAuto::GetUserById(const QString& id)
 {
-    return traced("GetUserById", [&]() -> DRecord* {
-        if (id.isEmpty() || !userIdField)
+    return traced(*m_logger, "DUserDataAuto::GetUserById()", [&]() -> DRecord* {
+        if (id.isEmpty() || !m_userIdField)
             return nullptr; // an empty id names nobody
         try {
-            return users->Search(userIdField->Index(), Variant::string(id));
+            return m_users->Search(m_userIdField->Index(), Variant::string(id));
         } catch (const DERowNotFound&) {
-            logger->EmitToStatusLog(
+            m_logger->EmitToStatusLog(
                 QStringLiteral("exception"), QStringLiteral("DUserDataAuto::GetUserById(") + id + u')');
             return nullptr;
         }
@@ -202,11 +193,11 @@ DRecord* DUserDataAuto::GetUserById(const QString& id)
 
 DRecord* DUserDataAuto::GetUserByKey(qint32 userKey)
 {
-    return traced("GetUserByKey", [&]() -> DRecord* {
-        if (users->RowCount() == 0)
+    return traced(*m_logger, "DUserDataAuto::GetUserByKey()", [&]() -> DRecord* {
+        if (m_users->RowCount() == 0)
             return nullptr;
         try {
-            return users->GetRowByKey(userKey);
+            return m_users->GetRowByKey(userKey);
         } catch (const DERowNotFound&) {
             return nullptr;
         }
@@ -216,53 +207,55 @@ DRecord* DUserDataAuto::GetUserByKey(qint32 userKey)
 Variant DUserDataAuto::GetUserObjectByKey(qint32 userKey)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::GetUserObjectByKey"), QString());
-    return traced("GetUserObjectByKey", [&] { return users->GetRowObjectByKey(userKey); });
+    return traced(*m_logger, "DUserDataAuto::GetUserObjectByKey()",
+        [&] { return m_users->GetRowObjectByKey(userKey); });
 }
 
 Variant DUserDataAuto::GetUserObjectById(const QString& id)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::GetUserObjectById"), QString());
-    return traced("GetUserObjectById", [&] {
-        if (id.isEmpty() || !userIdField)
-            Raise<DERowNotFound>(*logger, QStringLiteral("DUserDataAuto::GetUserObjectById() : "));
-        return users->SearchForStringRowObject(userIdField->Index(), id);
+    return traced(*m_logger, "DUserDataAuto::GetUserObjectById()", [&] {
+        if (id.isEmpty() || !m_userIdField)
+            Raise<DERowNotFound>(*m_logger, QStringLiteral("DUserDataAuto::GetUserObjectById() : "));
+        return m_users->SearchForStringRowObject(m_userIdField->Index(), id);
     });
 }
 
 qint32 DUserDataAuto::GetFirstAccessRightIndex(qint32 userKey)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::GetFirstAccessRightIndex"), QString());
-    return traced("GetFirstAccessRightIndex", [&] { return rights->GetIndexByKey(userKey); });
+    return traced(*m_logger, "DUserDataAuto::GetFirstAccessRightIndex()",
+        [&] { return m_rights->GetIndexByKey(userKey); });
 }
 
 qint32 DUserDataAuto::GetAccessRightForUser(qint32 userKey, qint32 position)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::GetAccessRightForUser"), QString());
-    return traced("GetAccessRightForUser", [&] {
-        DRecord* row = rights->GetRow(position);
-        if (!row->GetField(rights->GetKeyField())->IntegerEqualTo(userKey))
+    return traced(*m_logger, "DUserDataAuto::GetAccessRightForUser()", [&] {
+        DRecord* row = m_rights->GetRow(position);
+        if (!row->GetField(m_rights->GetKeyField())->IntegerEqualTo(userKey))
             return -1;
-        return row->GetField(accessKeyField->Index())->Value().toInt();
+        return row->GetField(m_accessKeyField->Index())->Value().toInt();
     });
 }
 
 Variant DUserDataAuto::GetUserRowSetObject()
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::GetUserRowSetObject"), QString());
-    return Variant(dispatch::Ref<DRowSet>(users));
+    return Variant(m_users);
 }
 
 Variant DUserDataAuto::GetAccessRightRowSetObject()
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::GetAccessRightRowSetObject"), QString());
-    return Variant(dispatch::Ref<DRowSet>(rights));
+    return Variant(m_rights);
 }
 
 qint32 DUserDataAuto::HasAccess(qint32 userKey, qint32 accessKey)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::HasAccess"), QString());
-    return traced("HasAccess", [&] {
-        if (rights->RowCount() == 0)
+    return traced(*m_logger, "DUserDataAuto::HasAccess()", [&] {
+        if (m_rights->RowCount() == 0)
             return 0;
         try {
             qint32 position = GetFirstAccessRightIndex(userKey);
@@ -286,11 +279,11 @@ qint32 DUserDataAuto::HasAccess(qint32 userKey, qint32 accessKey)
 
 bool DUserDataAuto::IsUserAccountExpired(qint32 position)
 {
-    return traced("IsUserAccountExpired", [&] {
-        if (position < 0 || position >= users->RowCount())
+    return traced(*m_logger, "DUserDataAuto::IsUserAccountExpired()", [&] {
+        if (position < 0 || position >= m_users->RowCount())
             return true;
-        const DFieldInfo* expiry = users->GetFieldInfo(QStringLiteral("EXPIRATIONDATE"));
-        DField* f = users->GetRow(position)->GetField(expiry ? expiry->Index() : -1);
+        const DFieldInfo* expiry = m_users->GetFieldInfo(QStringLiteral("EXPIRATIONDATE"));
+        DField* f = m_users->GetRow(position)->GetField(expiry ? expiry->Index() : -1);
         if (f->Null())
             return false;
         const QDateTime t = now();
@@ -303,18 +296,18 @@ bool DUserDataAuto::IsUserAccountExpired(qint32 position)
 qint32 DUserDataAuto::IsUserAccountExpiredById(const QString& id)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::IsUserAccountExpiredById"), QString());
-    return traced("IsUserAccountExpiredById", [&] {
+    return traced(*m_logger, "DUserDataAuto::IsUserAccountExpiredById()", [&] {
         DRecord* row = GetUserById(id);
-        return row && IsUserAccountExpired(users->GetIndex(row)) ? 1 : 0;
+        return row && IsUserAccountExpired(m_users->GetIndex(row)) ? 1 : 0;
     });
 }
 
 qint32 DUserDataAuto::IsUserAccountExpiredByKey(qint32 userKey)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::IsUserAccountExpiredByKey"), QString());
-    return traced("IsUserAccountExpiredByKey", [&] {
+    return traced(*m_logger, "DUserDataAuto::IsUserAccountExpiredByKey()", [&] {
         DRecord* row = GetUserByKey(userKey);
-        return row && IsUserAccountExpired(users->GetIndex(row)) ? 1 : 0;
+        return row && IsUserAccountExpired(m_users->GetIndex(row)) ? 1 : 0;
     });
 }
 
@@ -322,14 +315,14 @@ qint32 DUserDataAuto::validate(DRecord* user, const QString& pin, qint32 checkPi
 {
     if (!user)
         return 0;
-    const DFieldInfo* pinField = users->GetFieldInfo(QStringLiteral("UserPin"));
+    const DFieldInfo* pinField = m_users->GetFieldInfo(QStringLiteral("UserPin"));
     // Stored PINs are unsigned 32-bit numbers, held by 64-bit columns: compared as such.
     const DField* field = user->GetField(pinField ? pinField->Index() : -1);
     const qint64 stored = field->Null() ? -1 : qint64(field->Value().toDouble());
     const qint64 computed = checkPin ? qint64(HashPassword(pin)) : stored;
     if (computed != stored)
         return 0;
-    return IsUserAccountExpired(users->GetIndex(user)) ? 0 : 1;
+    return IsUserAccountExpired(m_users->GetIndex(user)) ? 0 : 1;
 }
 
 namespace {
@@ -348,14 +341,14 @@ bool pinHasForm(const QString& pin)
 qint32 DUserDataAuto::ValidateUser(const QString& id, const QString& pin, qint32 checkPin)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::ValidateUser"), QString());
-    return traced(
-        "ValidateUser", [&] { return pinHasForm(pin) ? validate(GetUserById(id), pin, checkPin) : 0; });
+    return traced(*m_logger, "DUserDataAuto::ValidateUser()",
+        [&] { return pinHasForm(pin) ? validate(GetUserById(id), pin, checkPin) : 0; });
 }
 
 qint32 DUserDataAuto::ValidateUserByKey(qint32 userKey, const QString& pin, qint32 checkPin)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::ValidateUserByKey"), QString());
-    return traced("ValidateUserByKey",
+    return traced(*m_logger, "DUserDataAuto::ValidateUserByKey()",
         [&] { return pinHasForm(pin) ? validate(GetUserByKey(userKey), pin, checkPin) : 0; });
 }
 
@@ -387,17 +380,17 @@ quint32 DUserDataAuto::GenerateRandomNumber(quint32 value)
 qint32 DUserDataAuto::PurgeExpired()
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::PurgeExpired"), QString());
-    return traced("PurgeExpired", [&] {
+    return traced(*m_logger, "DUserDataAuto::PurgeExpired()", [&] {
         qint32 position = 0;
-        while (position < users->RowCount()) {
+        while (position < m_users->RowCount()) {
             if (!IsUserAccountExpired(position)) {
                 ++position;
                 continue;
             }
-            DRecord* row = users->GetRow(position);
-            const qint32 userKey = row->GetField(users->GetKeyField())->Value().toInt();
+            DRecord* row = m_users->GetRow(position);
+            const qint32 userKey = row->GetField(m_users->GetKeyField())->Value().toInt();
             row->IncrementUpdateCount();
-            users->RemoveRecord(position)->release();
+            m_users->RemoveRecord(position); // the row set's reference comes back and goes here
             // A purged user's rights leave the cache with the user.
             DeleteAccessRights(userKey);
         }
@@ -408,54 +401,55 @@ qint32 DUserDataAuto::PurgeExpired()
 void DUserDataAuto::DeleteAccessRights(qint32 userKey)
 {
     DTracer tracer(QStringLiteral("DUserDataAuto::DeleteAccessRights"), QString());
-    traced("DeleteAccessRights", [&] {
+    traced(*m_logger, "DUserDataAuto::DeleteAccessRights()", [&] {
         for (;;) {
             qint32 position = 0;
             try {
-                position = rights->GetIndexByKey(userKey);
+                position = m_rights->GetIndexByKey(userKey);
             } catch (const DERowNotFound&) {
                 return;
             }
-            rights->RemoveRecord(position)->release();
+            m_rights->RemoveRecord(position);
         }
     });
 }
 
 void DUserDataAuto::DeleteUser(qint32 position)
 {
-    DRecord* row = users->GetRow(position);
+    DRecord* row = m_users->GetRow(position);
     row->IncrementUpdateCount();
-    users->RemoveRecord(position)->release();
+    m_users->RemoveRecord(position);
 }
 
 qint32 DUserDataAuto::SortUsers()
 {
-    if (!created)
+    if (!m_created)
         return 0;
     try {
-        logger->EmitToStatusLog(QStringLiteral("trace"), QStringLiteral("DUserDataAuto::SortUsers() start"));
-        if (userIdField)
-            userIdField->BuildIndex(users, false);
-        logger->EmitToStatusLog(QStringLiteral("trace"), QStringLiteral("DUserDataAuto::SortUsers() end"));
+        m_logger->EmitToStatusLog(
+            QStringLiteral("trace"), QStringLiteral("DUserDataAuto::SortUsers() start"));
+        if (m_userIdField)
+            m_userIdField->BuildIndex(m_users.get(), false);
+        m_logger->EmitToStatusLog(QStringLiteral("trace"), QStringLiteral("DUserDataAuto::SortUsers() end"));
         return 1;
     } catch (const std::exception&) {
-        logger->EmitToDebugLog(QStringLiteral("trace"), QStringLiteral("DUserDataAuto::SortUsers()"));
+        m_logger->EmitToDebugLog(QStringLiteral("trace"), QStringLiteral("DUserDataAuto::SortUsers()"));
         return 0;
     }
 }
 
 void DUserDataAuto::LogUserIndex()
 {
-    if (!logger->EmitToDebugLog(QStringLiteral("debug"), QStringLiteral("Start of user index log")))
+    if (!m_logger->EmitToDebugLog(QStringLiteral("debug"), QStringLiteral("Start of user index log")))
         return;
-    const QList<DRecord*>* list = userIdField ? userIdField->GetIndexList() : nullptr;
-    const DFieldInfo* key = users->GetKeyFieldInfo();
+    const QList<DRecord*>* list = m_userIdField ? m_userIdField->GetIndexList() : nullptr;
+    const DFieldInfo* key = m_users->GetKeyFieldInfo();
     for (qsizetype i = 0; list && i < list->size(); ++i) {
         DRecord* r = list->at(i);
-        logger->EmitToDebugLog(QStringLiteral("debug"),
-            QString::number(i) + QStringLiteral("    ") + r->GetField(userIdField->Index())->Value().toText()
-                + QStringLiteral("    ")
+        m_logger->EmitToDebugLog(QStringLiteral("debug"),
+            QString::number(i) + QStringLiteral("    ")
+                + r->GetField(m_userIdField->Index())->Value().toText() + QStringLiteral("    ")
                 + QString::number(key ? r->GetField(key->Index())->Value().toInt() : 0));
     }
-    logger->EmitToDebugLog(QStringLiteral("debug"), QStringLiteral("End of user index log"));
+    m_logger->EmitToDebugLog(QStringLiteral("debug"), QStringLiteral("End of user index log"));
 }

@@ -70,8 +70,8 @@ public:
     static quint32 GenerateRandomNumber(quint32 value);
     void LoadUsers();
     void LoadRights();
-    DRowSet* GetUserRowSet() const { return users; }
-    DRowSet* GetAccessRightRowSet() const { return rights; }
+    DRowSet* GetUserRowSet() const { return m_users.get(); }
+    DRowSet* GetAccessRightRowSet() const { return m_rights.get(); }
     void LogUserIndex();
 
     // The local time the expiry is measured against; tests fix it.
@@ -81,16 +81,16 @@ public:
     const dispatch::MethodTable& methodTable() const override;
 
 private:
-    template <typename F> auto traced(const char* method, F&& body) -> decltype(body());
     qint32 validate(DRecord* user, const QString& pin, qint32 checkPin);
     void counts();
 
-    std::unique_ptr<DLogger> logger;
-    dispatch::WeakRef<DDatabaseAuto> database;
-    DRowSet* users = nullptr;
-    DRowSet* rights = nullptr;
-    DFieldInfo* userIdField = nullptr;
-    DFieldInfo* accessKeyField = nullptr;
-    qint32 departmentKey = 0;
-    bool created = false;
+    std::unique_ptr<DLogger> m_logger;
+    dispatch::WeakRef<DDatabaseAuto> m_database;
+    dispatch::Ref<DRowSet> m_users;
+    dispatch::Ref<DRowSet> m_rights;
+    // Descriptors of the row sets above, gone with a load that replaces them.
+    dispatch::WeakRef<DFieldInfo> m_userIdField;
+    dispatch::WeakRef<DFieldInfo> m_accessKeyField;
+    qint32 m_departmentKey = 0;
+    bool m_created = false;
 };

@@ -47,12 +47,12 @@ void TDataModule1::DestroyInstanceForTesting()
 }
 
 TDataModule1::TDataModule1()
-    : database(std::make_unique<dbengine::Database>())
+    : m_database(std::make_unique<dbengine::Database>())
 {
-    database->SetAliasName(QStringLiteral("Lusk"));
-    database->SetDatabaseName(QStringLiteral("QuorvantaData"));
-    database->SetLoginPrompt(false);
-    database->SetSessionName(QStringLiteral("Default"));
+    m_database->SetAliasName(QStringLiteral("Lusk"));
+    m_database->SetDatabaseName(QStringLiteral("QuorvantaData"));
+    m_database->SetLoginPrompt(false);
+    m_database->SetSessionName(QStringLiteral("Default"));
     // The shared login is the server's setting, not a part of the code.
     DRegistry settings(kServerApplicationKey, kServerVersionKey, false);
     if (settings.OpenKey(
@@ -60,7 +60,7 @@ TDataModule1::TDataModule1()
         for (const char* name : { "USER NAME", "PASSWORD" }) {
             const QString value = settings.ReadString(QLatin1String(name));
             if (!value.isEmpty())
-                database->SetParam(QLatin1String(name), value);
+                m_database->SetParam(QLatin1String(name), value);
         }
     }
     FormCreate();
@@ -69,14 +69,14 @@ TDataModule1::TDataModule1()
 TDataModule1::~TDataModule1()
 {
     // FormDestroy: the list goes, not the objects in it.
-    databases.reset();
+    m_databases.reset();
 }
 
 void TDataModule1::FormCreate()
 {
     ServerModule().setTitle(QStringLiteral("Quorvanta Database Access Server") + u' ' + kServerVersionKey);
-    display.databaseName = database->AliasName();
-    databases = std::make_unique<QList<DDatabaseAuto*>>();
+    m_display.databaseName = m_database->AliasName();
+    m_databases = std::make_unique<QList<DDatabaseAuto*>>();
 }
 
 void TDataModule1::UpDown1Click(Button)
@@ -87,23 +87,23 @@ void TDataModule1::UpDown1Click(Button)
 void TDataModule1::UpDown2Click(Button button)
 {
     if (button == Button::Next)
-        ++queryIndex;
-    else if (queryIndex > 0)
-        --queryIndex;
+        ++m_queryIndex;
+    else if (m_queryIndex > 0)
+        --m_queryIndex;
     ShowDatabase(0);
 }
 
 qint32 TDataModule1::AddDatabase(DDatabaseAuto* object)
 {
-    object->SetDatabase(database.get());
-    databases->append(object);
+    object->SetDatabase(m_database.get());
+    m_databases->append(object);
     ShowDatabase(0);
     return 1;
 }
 
 bool TDataModule1::IsDatabaseNameUsed(const QString& name) const
 {
-    for (const DDatabaseAuto* d : std::as_const(*databases)) {
+    for (const DDatabaseAuto* d : std::as_const(*m_databases)) {
         if (d->GetDatabase() && d->GetDatabase()->DatabaseName() == name)
             return true;
     }
@@ -125,9 +125,9 @@ qint32 TDataModule1::AddNewDatabase(DDatabaseAuto* object, const QString& user, 
     component->SetLoginPrompt(false);
     component->ClearParams();
     component->SetParam(
-        QStringLiteral("USER NAME"), user.isEmpty() ? database->Param(QStringLiteral("USER NAME")) : user);
+        QStringLiteral("USER NAME"), user.isEmpty() ? m_database->Param(QStringLiteral("USER NAME")) : user);
     component->SetParam(QStringLiteral("PASSWORD"),
-        password.isEmpty() ? database->Param(QStringLiteral("PASSWORD")) : password);
+        password.isEmpty() ? m_database->Param(QStringLiteral("PASSWORD")) : password);
     component->SetParam(QStringLiteral("SERVER NAME"), server);
     {
         DRegistry registry(kServerApplicationKey, kServerVersionKey, false);
@@ -139,18 +139,18 @@ qint32 TDataModule1::AddNewDatabase(DDatabaseAuto* object, const QString& user, 
     }
     object->SetDatabase(component.get());
     m_ownComponents.push_back(std::move(component));
-    databases->append(object);
+    m_databases->append(object);
     ShowDatabase(0);
     return 1;
 }
 
 void TDataModule1::RemoveDatabase(DDatabaseAuto* object)
 {
-    databases->removeAll(object);
-    if (databaseIndex != 0 && databaseIndex >= databases->size())
-        databaseIndex = int(databases->size()) - 1;
+    m_databases->removeAll(object);
+    if (m_databaseIndex != 0 && m_databaseIndex >= m_databases->size())
+        m_databaseIndex = int(m_databases->size()) - 1;
     dbengine::Database* component = object->GetDatabase();
-    if (component && component != database.get()) {
+    if (component && component != m_database.get()) {
         for (auto it = m_ownComponents.begin(); it != m_ownComponents.end(); ++it) {
             if (it->get() == component) {
                 m_ownComponents.erase(it);
@@ -164,59 +164,59 @@ void TDataModule1::RemoveDatabase(DDatabaseAuto* object)
 
 void TDataModule1::ShowDatabase(int step)
 {
-    const int count = int(databases->size());
-    display.databaseCount = QString::number(count);
+    const int count = int(m_databases->size());
+    m_display.databaseCount = QString::number(count);
     if (count == 0) {
         ClearDatabaseDisplay();
         ClearQueryDisplay();
         changed();
         return;
     }
-    if (step == -1 && databaseIndex > 0) {
-        queryIndex = 0;
-        --databaseIndex;
-    } else if (step == 1 && databaseIndex < count - 1) {
-        queryIndex = 0;
-        ++databaseIndex;
+    if (step == -1 && m_databaseIndex > 0) {
+        m_queryIndex = 0;
+        --m_databaseIndex;
+    } else if (step == 1 && m_databaseIndex < count - 1) {
+        m_queryIndex = 0;
+        ++m_databaseIndex;
     }
-    DDatabaseAuto* object = databaseIndex < count ? databases->at(databaseIndex) : nullptr;
+    DDatabaseAuto* object = m_databaseIndex < count ? m_databases->at(m_databaseIndex) : nullptr;
     if (!object) {
         ClearDatabaseDisplay();
         ClearQueryDisplay();
         changed();
         return;
     }
-    display.databaseName = object->GetDatabase() ? object->GetDatabase()->DatabaseName() : QString();
-    display.databaseIndex = QString::number(databaseIndex + 1);
-    display.databaseConnected = object->IsConnected() ? QStringLiteral("True") : QStringLiteral("False");
+    m_display.databaseName = object->GetDatabase() ? object->GetDatabase()->DatabaseName() : QString();
+    m_display.databaseIndex = QString::number(m_databaseIndex + 1);
+    m_display.databaseConnected = object->IsConnected() ? QStringLiteral("True") : QStringLiteral("False");
     const QList<DQueryAuto*>& queries = object->GetQueries();
     if (queries.isEmpty()) {
         ClearQueryDisplay();
         changed();
         return;
     }
-    queryIndex = qBound(0, queryIndex, int(queries.size()) - 1);
-    DQueryAuto* query = queries.at(queryIndex);
-    display.queryIndex = QString::number(queryIndex + 1);
-    display.queryCount = QString::number(queries.size());
-    display.queryStatement = query->GetExpression();
-    display.dataSource = query->GetQuery();
+    m_queryIndex = qBound(0, m_queryIndex, int(queries.size()) - 1);
+    DQueryAuto* query = queries.at(m_queryIndex);
+    m_display.queryIndex = QString::number(m_queryIndex + 1);
+    m_display.queryCount = QString::number(queries.size());
+    m_display.queryStatement = query->GetExpression();
+    m_display.dataSource = query->GetQuery();
     changed();
 }
 
 void TDataModule1::ClearDatabaseDisplay()
 {
-    display.databaseName.clear();
-    display.databaseIndex.clear();
-    display.databaseConnected.clear();
+    m_display.databaseName.clear();
+    m_display.databaseIndex.clear();
+    m_display.databaseConnected.clear();
 }
 
 void TDataModule1::ClearQueryDisplay()
 {
-    display.queryStatement.clear();
-    display.dataSource = nullptr;
-    display.queryIndex.clear();
-    display.queryCount = QStringLiteral("0");
+    m_display.queryStatement.clear();
+    m_display.dataSource = nullptr;
+    m_display.queryIndex.clear();
+    m_display.queryCount = QStringLiteral("0");
 }
 
 void TDataModule1::changed()

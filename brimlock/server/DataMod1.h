@@ -55,7 +55,7 @@ public:
     TDataModule1(const TDataModule1&) = delete;
     TDataModule1& operator=(const TDataModule1&) = delete;
 
-    bool FormCloseQuery() const { return databases->isEmpty(); }
+    bool FormCloseQuery() const { return m_databases->isEmpty(); }
     void UpDown1Click(Button button);
     void UpDown2Click(Button button);
 
@@ -69,11 +69,11 @@ public:
     void ClearDatabaseDisplay();
     void ClearQueryDisplay();
 
-    dbengine::Database& SharedDatabase() { return *database; }
-    const QList<DDatabaseAuto*>& Databases() const { return *databases; }
-    int DatabaseIndex() const { return databaseIndex; }
-    int QueryIndex() const { return queryIndex; }
-    const Display& GetDisplay() const { return display; }
+    dbengine::Database& SharedDatabase() { return *m_database; }
+    const QList<DDatabaseAuto*>& Databases() const { return *m_databases; }
+    int DatabaseIndex() const { return m_databaseIndex; }
+    int QueryIndex() const { return m_queryIndex; }
+    const Display& GetDisplay() const { return m_display; }
     // Told after every refresh of the display (the monitor window repaints).
     void SetDisplayObserver(std::function<void()> observer) { m_observer = std::move(observer); }
 
@@ -81,11 +81,11 @@ private:
     void FormCreate();
     void changed();
 
-    std::unique_ptr<dbengine::Database> database;
+    std::unique_ptr<dbengine::Database> m_database;
     std::vector<std::unique_ptr<dbengine::Database>> m_ownComponents; // made by AddNewDatabase
-    std::unique_ptr<QList<DDatabaseAuto*>> databases;
-    int databaseIndex = 0;
-    int queryIndex = 0;
-    Display display;
+    std::unique_ptr<QList<DDatabaseAuto*>> m_databases;
+    int m_databaseIndex = 0;
+    int m_queryIndex = 0;
+    Display m_display;
     std::function<void()> m_observer;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The server's own exceptions, which reach a client as automation errors. Each message is the
 // raiser's context followed directly by the class's fixed text; the raiser writes the whole message
-// on its logger's status channel under "exception" first (Raise).
+// on its logger's status channel under "exception" first (Raise). The operations a failure passes
+// through on its way out mark its path on the debug channel under "trace", innermost first (traced).
 
 #include "brimlock/DLogger.h"
 
@@ -32,4 +33,16 @@ template <typename E> [[noreturn]] void Raise(DLogger& logger, const QString& co
     const E error(context);
     logger.EmitToStatusLog(QStringLiteral("exception"), error.message());
     throw error;
+}
+
+// Runs body; an exception leaving it writes label (an ASCII text) on the logger's debug channel under
+// "trace" and passes on unchanged.
+template <typename F> auto traced(DLogger& logger, const char* label, F&& body) -> decltype(body())
+{
+    try {
+        return body();
+    } catch (...) {
+        logger.EmitToDebugLog(QStringLiteral("trace"), QLatin1String(label));
+        throw;
+    }
 }

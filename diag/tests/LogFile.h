@@ -1,6 +1,6 @@
+#pragma once
 // The run's status log for a test: the log file goes to a private state directory for as long as the
 // object lives, and the test reads its entries back.
-#pragma once
 
 #include "platform/buslog/LogManager.h"
 

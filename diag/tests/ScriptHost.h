@@ -1,5 +1,5 @@
-// Helpers of the script tests: a parent window that counts WM_END_TEST, and an event-loop spin.
 #pragma once
+// Helpers of the script tests: a parent window that counts WM_END_TEST, and an event-loop spin.
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,7 @@
+#pragma once
 // The simulated cabinet's node logic on the bus manager's transport, in this process: what a script
 // line does is visible at once in the nodes' state. Answers arrive on the next turn of the event loop,
 // as from a serial port. SilentFor lets a node stop answering.
-#pragma once
 
 #include "platform/kivwin/KivManager.h"
 #include "tools/cabsim/SimBus.h"

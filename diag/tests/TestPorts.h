@@ -1,5 +1,5 @@
-// Port mapping for tests: COMn goes to the device a test names.
 #pragma once
+// Port mapping for tests: COMn goes to the device a test names.
 
 #include "diag/portmap.h"
 

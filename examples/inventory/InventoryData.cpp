@@ -7,12 +7,7 @@
 bool addInventoryData(const InventoryDatabase& database, QString& error)
 {
     sql::Transaction t;
-    t.DBMS = database.dbms;
-    t.Database = database.database;
-    t.ServerName = database.servername;
-    t.DBParm = database.dbparm;
-    t.LogID = database.logid;
-    t.LogPass = database.logpassword;
+    t.setConnection(database);
     t.AutoCommit = false;
     if (!t.connect()) {
         error = t.SQLErrText;

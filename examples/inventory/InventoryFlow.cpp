@@ -1,5 +1,6 @@
 #include "examples/inventory/InventoryFlow.h"
 
+#include "examples/inventory/m_inventory.h"
 #include "examples/inventory/w_inventory_frame.h"
 #include "examples/inventory/w_supplies.h"
 
@@ -19,6 +20,7 @@
 
 #include "platform/core/Value.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/gridview/GridModel.h"
 #include "platform/object/Events.h"
 #include "platform/object/MessageBox.h"
 #include "platform/registry/Registry.h"
@@ -28,11 +30,12 @@
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -63,16 +66,27 @@ void enterCriteria(grid::DataGrid& g, const std::vector<std::vector<std::pair<co
     }
 }
 
+// Presses a key on a control.
+void pressKey(QWidget* control, int key, const QString& text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(control, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(control, &release);
+}
+
 // Types a text into a control key by key, as the keyboard would.
 void typeKeys(QWidget* control, const QString& text)
 {
-    for (const QChar c : text) {
-        const int key = c.toUpper().unicode();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(control, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(control, &release);
-    }
+    for (const QChar c : text)
+        pressKey(control, c.toUpper().unicode(), QString(c));
+}
+
+// Where the keyboard's keys go: the widget that has the focus (an editor a key opened takes the
+// keys after it), else `control`.
+QWidget* keyTarget(QWidget* control)
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget() : control;
 }
 
 // Waits in the event loop until `done` answers true, checked whenever `wake` fires, or until the
@@ -166,6 +180,11 @@ InventoryFlow::~InventoryFlow()
 
 bool InventoryFlow::run()
 {
+    return runThrough(QString());
+}
+
+bool InventoryFlow::runThrough(const QString& last)
+{
     using Step = bool (InventoryFlow::*)(QString&);
     // The steps in the order a user goes through them.
     const std::pair<const char*, Step> steps[] = {
@@ -175,6 +194,7 @@ bool InventoryFlow::run()
         { "filter", &InventoryFlow::filter },
         { "sort", &InventoryFlow::sort },
         { "find", &InventoryFlow::find },
+        { "edit", &InventoryFlow::edit },
         { "scan", &InventoryFlow::scan },
         { "print", &InventoryFlow::print },
         { "log-out", &InventoryFlow::logOut },
@@ -197,6 +217,8 @@ bool InventoryFlow::run()
                    .arg(QLatin1String(name), ok ? QString() : QStringLiteral("FAILED "), line));
         if (!ok)
             return false;
+        if (last == QLatin1String(name))
+            break;
     }
     return true;
 }
@@ -272,10 +294,11 @@ bool InventoryFlow::filter(QString& line)
 {
     w_supplies* sheet = m_frame->supplies();
     rt::ScriptedMessageBoxes boxes { 1 }; // Yes: save the filter for the window
-    rt::ScriptedResponseWindows script { [](rt::Window* w) {
+    rt::ScriptedResponseWindows script { [this](rt::Window* w) {
         auto* d = qobject_cast<wr_filter*>(w);
         if (!d)
             return;
+        m_figures.dialogTitles << d->Title();
         enterCriteria(d->dw_anc->engine(),
             { { { "column", QStringLiteral("deaschedule") }, { "oper", QStringLiteral("=") },
                 { "value", QStringLiteral("2") } } });
@@ -297,10 +320,11 @@ bool InventoryFlow::sort(QString& line)
 {
     w_supplies* sheet = m_frame->supplies();
     rt::ScriptedMessageBoxes boxes { 1 };
-    rt::ScriptedResponseWindows script { [](rt::Window* w) {
+    rt::ScriptedResponseWindows script { [this](rt::Window* w) {
         auto* d = qobject_cast<wr_sort*>(w);
         if (!d)
             return;
+        m_figures.dialogTitles << d->Title();
         enterCriteria(d->dw_anc->engine(),
             { { { "column", QStringLiteral("expirationdate") }, { "order", QStringLiteral("a") } } });
         d->cbx_save->SetChecked(true);
@@ -323,10 +347,11 @@ bool InventoryFlow::find(QString& line)
     w_supplies* sheet = m_frame->supplies();
     const QString typed = QStringLiteral("ox");
     rt::ScriptedMessageBoxes boxes { 1 }; // Yes: keep the search field for the window
-    rt::ScriptedResponseWindows script { [&typed](rt::Window* w) {
+    rt::ScriptedResponseWindows script { [this, &typed](rt::Window* w) {
         auto* d = qobject_cast<wr_find*>(w);
         if (!d)
             return;
+        m_figures.dialogTitles << d->Title();
         d->ddlb_col->setCurrentIndex(d->ddlb_col->findText(QStringLiteral("Lot")));
         rt::processPostedEvents();
         typeKeys(d->sle_find, typed);
@@ -343,6 +368,51 @@ bool InventoryFlow::find(QString& line)
                .arg(g.RowCount())
                .arg(m_figures.foundLot, g.GetItemString(row, u"supplydescription").value_or(QString()));
     return m_figures.foundLot.startsWith(typed, Qt::CaseInsensitive);
+}
+
+bool InventoryFlow::edit(QString& line)
+{
+    w_supplies* sheet = m_frame->supplies();
+    u_dw& grid = *sheet->dw_anc;
+    const int row = grid.GetRow();
+    const qint64 supply = grid.engine().getItem(row, u"supplykey").intValue();
+    const QString typed = QStringLiteral("Oxycodone HCl 5 mg tablet");
+    // A click on the row's description, the new text typed over it and Return, then File > Save.
+    m_frame->activateWindow(); // the keyboard's keys go to the active window
+    QCoreApplication::processEvents();
+    const int section = grid.gridModel()->sectionOf(u"supplydescription");
+    const QPoint at(grid.columnViewportPosition(section) + 5, grid.rowViewportPosition(row - 1) + 5);
+    for (const QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+        QMouseEvent click(type, at, grid.viewport()->mapToGlobal(at), Qt::LeftButton,
+            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid.viewport(), &click);
+    }
+    for (const QChar c : typed)
+        pressKey(keyTarget(&grid), c.toUpper().unicode(), QString(c));
+    pressKey(keyTarget(&grid), Qt::Key_Return);
+    QCoreApplication::processEvents(); // the entry is applied once Return has been handled
+    rt::ScriptedMessageBoxes boxes;
+    if (auto* menu = qobject_cast<m_inventory*>(m_frame->MenuID()))
+        menu->m_save->trigger();
+    rt::processPostedEvents();
+    QVariant stored;
+    sqlca.selectInto(QStringLiteral("SELECT supplydescription FROM supply WHERE supplykey = :key"),
+        { supply }, { &stored });
+    m_figures.savedDescription = stored.toString();
+    if (m_figures.savedDescription != typed || grid.engine().ModifiedCount() != 0) {
+        line = QStringLiteral("\"%1\" typed into row %2 was not stored (the supply table holds \"%3\")")
+                   .arg(typed)
+                   .arg(row)
+                   .arg(m_figures.savedDescription);
+        for (const rt::MessageBoxRequest& box : boxes.asked())
+            line += QStringLiteral("; ") + box.text;
+        return false;
+    }
+    line = QStringLiteral(
+        "\"%1\" typed into the description of supply %2 and saved: the supply table holds it")
+               .arg(typed)
+               .arg(supply);
+    return true;
 }
 
 bool InventoryFlow::scan(QString& line)

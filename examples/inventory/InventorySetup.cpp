@@ -10,6 +10,7 @@
 #include "platform/core/ErrorObject.h"
 #include "platform/core/Halt.h"
 #include "platform/core/ShortDateFormat.h"
+#include "platform/os/VersionInfo.h"
 #include "platform/profile/Profile.h"
 #include "platform/registry/RegistryFunctions.h"
 
@@ -39,6 +40,10 @@ bool prepareInventory(const QString& folder, const InventoryDatabase& database, 
     g_app_title = QStringLiteral("Ravelbay");
     g_app_display_name = QStringLiteral("Ravelbay Inventory");
     g_app_version = QStringLiteral("8.4.0");
+    // The program is the application, not the suite: its about box names it.
+    os::VersionInfo version = os::BuildVersionInfo();
+    version.productName = g_app_name;
+    os::RegisterVersionInfo(version);
     // The version's own key, as the start-up registry set-up names it.
     g_registry_root = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Kestrom\\Quorvanta\\Ravelbay\\")
         + f_get_app_version();

@@ -10,11 +10,11 @@
 // first use), or a PostgreSQL database whose profile the caller gives; the example's own data is
 // added to it once (InventoryData.h).
 
+#include "platform/sql/ConnectionSettings.h"
+
 #include <QString>
 
-struct InventoryDatabase {
-    QString dbms, database, servername, dbparm, logid, logpassword;
-
+struct InventoryDatabase : sql::ConnectionSettings {
     static InventoryDatabase sqliteIn(const QString& folder);
 };
 

@@ -12,12 +12,8 @@ namespace {
 
 void configure(sql::Transaction& t, const InventoryDatabase& p, const QString& database, bool autoCommit)
 {
-    t.DBMS = p.dbms;
-    t.ServerName = p.servername;
+    t.setConnection(p);
     t.Database = database;
-    t.DBParm = p.dbparm;
-    t.LogID = p.logid;
-    t.LogPass = p.logpassword;
     t.AutoCommit = autoCommit;
 }
 

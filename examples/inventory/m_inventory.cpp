@@ -90,6 +90,11 @@ void InventoryMenuItem::clicked()
 
 m_inventory::m_inventory(QObject* parent)
     : m_frame_anc(parent)
+    , m_save(new InventoryMenuItem(
+          m_file, QStringLiteral("m_save"), QStringLiteral("&Save"), onSheet([](w_supplies* sheet) {
+              if (sheet->ue_save() == 1)
+                  sheet->ue_refresh(); // every lot row of a changed supply shows what was stored
+          })))
     , m_print(new InventoryMenuItem(m_file, QStringLiteral("m_print"), QStringLiteral("&Print"),
           onSheet([](w_supplies* sheet) { sheet->wf_print(); })))
     , m_logout_exit(
@@ -108,7 +113,7 @@ m_inventory::m_inventory(QObject* parent)
     , m_find(new InventoryMenuItem(m_data, QStringLiteral("m_find"), QStringLiteral("F&ind..."),
           onSheet([](w_supplies* sheet) { sheet->wf_open_find_dialog(); })))
     , m_refresh(new InventoryMenuItem(m_data, QStringLiteral("m_refresh"), QStringLiteral("&Refresh"),
-          onSheet([](w_supplies* sheet) { sheet->ue_refresh(); })))
+          onSheet([](w_supplies* sheet) { sheet->wf_refresh(); })))
     , m_scanner(new InventoryMenuItem(
           m_data, QStringLiteral("m_scanner"), QStringLiteral("S&canner Interface..."), openScanner))
     , m_about(new InventoryMenuItem(m_help, QStringLiteral("m_about"), QStringLiteral("&About..."),
@@ -120,12 +125,14 @@ m_inventory::m_inventory(QObject* parent)
 {
     m_data->SetVisible(true);
     m_file->SetEnabled(true); // Log Out and Exit is there before a login too
+    m_save->SetEnabled(false);
     m_print->SetEnabled(false);
     m_help->SetEnabled(true);
 }
 
 void m_inventory::mf_set_logged_in(bool on)
 {
+    m_save->SetEnabled(on);
     m_print->SetEnabled(on);
     m_data->SetEnabled(on);
 }

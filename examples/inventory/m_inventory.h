@@ -1,9 +1,9 @@
 #pragma once
 // m_inventory: the inventory application's frame menu. It shows what the application offers on
-// the menu ancestor's items and wires each choice to the framework: File (Print, Log Out and
-// Exit), Data (Filter, Sort, Refresh of the supplies sheet, and the Scanner Interface window) and
-// Help (About, System Information, What's New). The items are enabled while a user is logged in
-// (mf_set_logged_in).
+// the menu ancestor's items and wires each choice to the framework: File (Save, Print, Log Out
+// and Exit), Data (Filter, Sort, Refresh of the supplies sheet, and the Scanner Interface window)
+// and Help (About, System Information, What's New). The items are enabled while a user is logged
+// in (mf_set_logged_in).
 //
 // Scanner Interface opens the scanner interface window once, on the port of the workstation's
 // scanner settings (the registry's "scannerport", its COM port mapped to a device), and shows it
@@ -22,6 +22,7 @@ public:
 
     void mf_set_logged_in(bool on);
 
+    rt::MenuItem* m_save;
     rt::MenuItem* m_print;
     rt::MenuItem* m_logout_exit;
     rt::MenuItem* m_filter;

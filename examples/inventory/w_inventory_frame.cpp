@@ -26,8 +26,9 @@ void w_inventory_frame::ue_after_login()
 void w_inventory_frame::ue_before_log_out()
 {
     w_frame_anc::ue_before_log_out();
-    // A sheet with unsaved changes asks first; Cancel there keeps the user logged in.
-    if (m_supplies && rt::Close(m_supplies) != 1) {
+    // A sheet with unsaved changes asks first; Cancel there keeps the user logged in. A sheet
+    // that has closed already (its window goes a moment later) asks nothing.
+    if (m_supplies && !m_supplies->isClosed() && rt::Close(m_supplies) != 1) {
         ii_status = 0;
         return;
     }

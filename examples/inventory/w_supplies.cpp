@@ -1,39 +1,52 @@
 #include "examples/inventory/w_supplies.h"
 
+#include "ancestor/FrameMicrohelp.h"
+#include "util/f_sqlerror.h"
 #include "util/globals.h"
 
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/Definition.h"
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"
+#include "platform/object/MessageBox.h"
 #include "platform/window/ControlSupport.h"
 
 namespace {
 
-// Column tags name the fields in the filter and sort dialogs.
+// Column tags name the fields in the filter and sort dialogs. On paper every page carries the
+// title and the date above the headings and "Page n of m" at its foot.
 const char* const kDefinition = R"json({
   "name": "d_supply_lots",
-  "table": { "retrieve": "SELECT s.supplykey, s.supplydescription, s.supplysize, s.deaschedule, l.lotnumber, l.expirationdate FROM supply s LEFT JOIN supplylot l ON l.supplykey = s.supplykey ORDER BY s.supplykey, l.lotnumber" },
+  "table": { "retrieve": "SELECT s.supplykey, s.supplydescription, s.supplysize, s.deaschedule, l.lotnumber, l.expirationdate FROM supply s LEFT JOIN supplylot l ON l.supplykey = s.supplykey ORDER BY s.supplykey, l.lotnumber",
+             "update": "supply" },
   "datawindow": { "header.height": "22" },
   "objects": [
-    { "type": "column", "name": "supplykey", "coltype": "long", "dbname": "supply.supplykey",
-      "properties": { "tag": "Supply key", "width": "70", "alignment": "1" } },
+    { "type": "column", "name": "supplykey", "coltype": "long", "dbname": "supply.supplykey", "key": true,
+      "properties": { "tag": "Supply key", "width": "70", "alignment": "1", "protect": "1" } },
     { "type": "column", "name": "supplydescription", "coltype": "char(60)", "dbname": "supply.supplydescription",
-      "properties": { "tag": "Description", "width": "250" } },
+      "update": true, "properties": { "tag": "Description", "width": "250" } },
     { "type": "column", "name": "supplysize", "coltype": "char(10)", "dbname": "supply.supplysize",
-      "properties": { "tag": "Size", "width": "50", "alignment": "1" } },
+      "update": true, "properties": { "tag": "Size", "width": "50", "alignment": "1" } },
     { "type": "column", "name": "deaschedule", "coltype": "long", "dbname": "supply.deaschedule",
-      "properties": { "tag": "Schedule", "width": "70", "alignment": "1" } },
+      "update": true, "properties": { "tag": "Schedule", "width": "70", "alignment": "1" } },
     { "type": "column", "name": "lotnumber", "coltype": "char(20)", "dbname": "supplylot.lotnumber",
-      "properties": { "tag": "Lot", "width": "80" } },
+      "properties": { "tag": "Lot", "width": "80", "protect": "1" } },
     { "type": "column", "name": "expirationdate", "coltype": "date", "dbname": "supplylot.expirationdate",
-      "properties": { "tag": "Expires", "width": "90", "format": "mm/dd/yyyy" } },
+      "properties": { "tag": "Expires", "width": "90", "format": "mm/dd/yyyy", "protect": "1" } },
     { "type": "text", "name": "supplykey_t", "band": "header", "properties": { "text": "Key" } },
     { "type": "text", "name": "supplydescription_t", "band": "header", "properties": { "text": "Description" } },
     { "type": "text", "name": "supplysize_t", "band": "header", "properties": { "text": "Size" } },
     { "type": "text", "name": "deaschedule_t", "band": "header", "properties": { "text": "Schedule" } },
     { "type": "text", "name": "lotnumber_t", "band": "header", "properties": { "text": "Lot" } },
-    { "type": "text", "name": "expirationdate_t", "band": "header", "properties": { "text": "Expires" } }
+    { "type": "text", "name": "expirationdate_t", "band": "header", "properties": { "text": "Expires" } },
+    { "type": "text", "name": "title_t", "band": "header",
+      "properties": { "text": "Supplies and lots", "width": "400", "height": "24", "font.weight": "700" } },
+    { "type": "compute", "name": "print_date", "band": "header",
+      "expression": "'Printed ' + String(Today(), 'mm/dd/yyyy')",
+      "properties": { "x": "400", "width": "210", "height": "24", "alignment": "1" } },
+    { "type": "compute", "name": "page_count", "band": "footer",
+      "expression": "'Page ' + String(Page()) + ' of ' + String(PageCount())",
+      "properties": { "y": "6", "width": "610", "height": "18", "alignment": "2" } }
   ] })json";
 
 // The area the sheet is drawn for; its grid fills it but for a margin of 8.
@@ -59,20 +72,22 @@ w_supplies::w_supplies(QWidget* parent)
 void w_supplies::open()
 {
     w_sheet_anc::open();
-    is_section = QStringLiteral("w_supplies");
+    // The window's name as its users know it: the registry section of its settings and the name the
+    // filter, sort and find dialogs show ("Supplies - Sort", "Save the filter for Supplies").
+    is_section = QStringLiteral("Supplies");
     il_design_width = kDesignWidth;
     il_design_height = kDesignHeight;
     rt::trigger_event(this, "ue_init"); // the window state by application type: maximized here
     rt::post_event(this, "ue_after_open");
     dw_anc->uf_set_selection_mode(
-        QStringLiteral("s"), QStringLiteral("Supplies"), is_section, QStringLiteral("supplies and lots"));
+        QStringLiteral("s"), is_section, is_section, QStringLiteral("supplies and lots"));
     dw_anc->uf_set_filter_helper(true);
     dw_anc->uf_set_sort_helper(true, QStringLiteral("supplykey"));
     dw_anc->uf_find_spec(true, QStringLiteral("supplydescription;find"));
     dw_anc->is_filter_mode = QStringLiteral("normal");
     dw_anc->is_sort_mode = QStringLiteral("normal");
     dw_anc->engine().SetTransObject(&sqlca);
-    ue_refresh();
+    retrieve();
     wf_load_saved_criteria();
     wf_show_row_count();
 }
@@ -80,6 +95,60 @@ void w_supplies::open()
 void w_supplies::ue_refresh()
 {
     w_sheet_anc::ue_refresh();
+    // Coming back from another window refreshes the sheet: what the user changed and has not
+    // saved stays rather than being read over.
+    if (hasChanges())
+        return;
+    retrieve();
+}
+
+void w_supplies::wf_refresh()
+{
+    wf_check_modified();
+    if (ii_rc != 1)
+        return; // the entry being typed was refused
+    if (ib_modified) {
+        const int answer = rt::MessageBox(is_title, QStringLiteral("Do you want to save changes?"),
+            rt::Icon::Question, rt::Buttons::YesNoCancel, 1);
+        if (answer == 1 ? ue_save() != 1 : answer != 2)
+            return;
+    }
+    retrieve();
+}
+
+qint32 w_supplies::ue_save()
+{
+    if (w_sheet_anc::ue_save() != 1)
+        return ii_rc;
+    grid::DataGrid& g = dw_anc->engine();
+    if (g.ModifiedCount() == 0 && g.DeletedCount() == 0)
+        return ii_rc;
+    // A statement that fails is reported by the grid (the error window, with the database's own
+    // text) and rolled back; a commit that fails is reported here. The statuses stay until the
+    // commit went through, so the changes stay on the screen to be saved again.
+    if (g.Update(false) == 1) {
+        if (sqlca.commit()) {
+            g.resetUpdate();
+            return ii_rc = 1;
+        }
+        f_sqlerror(
+            sqlca, QStringLiteral("COMMIT Error after Updating Supply table."), QStringLiteral("ue_save"));
+        sqlca.rollback();
+    }
+    showFrameMicrohelp(
+        QStringLiteral("Your changes were not saved; they are still shown and can be saved again."));
+    return ii_rc = 0;
+}
+
+bool w_supplies::hasChanges() const
+{
+    const QWidget* entry = dw_anc->currentEditor();
+    const grid::DataGrid& g = dw_anc->engine();
+    return (entry && !entry->isHidden()) || g.ModifiedCount() > 0 || g.DeletedCount() > 0;
+}
+
+void w_supplies::retrieve()
+{
     m_retrieved = dw_anc->engine().Retrieve();
     wf_show_row_count();
 }

@@ -4,6 +4,12 @@
 // fields empty), read from the database when the sheet opens. The grid's filter and sort helpers
 // are on, so the sheet's Filter and Sort (and Find, once the find dialog is part of the build)
 // open the framework's dialogs over it and replay the criteria saved for this window.
+//
+// A user changes a supply's description, size and schedule in the grid (the key and the lot's
+// fields are shown only). Saving writes them to the supply table and commits; a save that
+// cannot store reports the database's error (the error window), says on the status line that the
+// changes were not saved, and keeps them. The refresh on coming back to the sheet never
+// reads over unsaved changes; the menu's Refresh asks to save them first.
 
 #include "ancestor/w_sheet_anc.h"
 
@@ -14,10 +20,17 @@ public:
 
     void open() override;
     void ue_refresh() override;
+    // 1 when the changes are stored (or there were none).
+    qint32 ue_save() override;
+    // Reads the rows again, asking first to save what was changed.
+    void wf_refresh();
 
     // Rows read by the last retrieve (-1 when it failed).
     qint32 retrieved() const { return m_retrieved; }
 
 private:
+    bool hasChanges() const; // an entry being typed, modified or deleted rows
+    void retrieve();
+
     qint32 m_retrieved = 0;
 };

@@ -1,8 +1,10 @@
 // The inventory example end to end, offscreen, on SQLite and on PostgreSQL (while the test
 // cluster runs): an installation prepared as the program prepares it, then the whole flow through
-// the real windows, and what it leaves in the database, the registry store and the files.
+// the real windows, and what it leaves in the database, the registry store and the files; and a
+// nurse's session at the supplies sheet played with real clicks, keys and menu choices.
 #include "examples/inventory/InventoryFlow.h"
 #include "examples/inventory/InventorySetup.h"
+#include "examples/inventory/m_inventory.h"
 #include "examples/inventory/w_inventory_frame.h"
 #include "examples/inventory/w_supplies.h"
 
@@ -11,17 +13,24 @@
 #include "util/globals.h"
 #include "util/windows/wr_error_handler.h"
 
+#include "platform/gridview/GridModel.h"
 #include "platform/object/Events.h"
+#include "platform/object/MessageBox.h"
 #include "platform/profile/Profile.h"
 #include "platform/sql/tests/SqlTestDatabase.h"
 #include "platform/window/ButtonControls.h"
 #include "platform/window/Frame.h"
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
+#include "testsupport/PdfText.h"
 
+#include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -30,6 +39,12 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+// Texts as texts in the failure messages.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -47,7 +62,7 @@ protected:
         // The installation's profile names the test's database.
         sql::Transaction t;
         m_db->configure(t);
-        const InventoryDatabase profile { t.DBMS, t.Database, t.ServerName, t.DBParm, t.LogID, t.LogPass };
+        const InventoryDatabase profile { t.connection() };
         QString error;
         ASSERT_TRUE(prepareInventory(m_dir.path(), profile, error)) << error.toStdString();
         m_settings.pdfPath = m_dir.filePath(QStringLiteral("supplies.pdf"));
@@ -82,7 +97,7 @@ protected:
         QString text;
         qint16 number = 0;
         f_get_registry_setting(
-            QStringLiteral("w_supplies"), QLatin1String(name), QStringLiteral("string"), text, number);
+            QStringLiteral("Supplies"), QLatin1String(name), QStringLiteral("string"), text, number);
         return text;
     }
 
@@ -103,18 +118,34 @@ TEST_P(InventoryFlowTest, EveryStepPassesThroughTheRealWindows)
 {
     ASSERT_TRUE(runFlow()) << m_lines.join(u'\n').toStdString();
     EXPECT_EQ(steps(),
-        QStringList({ "start", "login", "retrieve", "filter", "sort", "find", "scan", "print", "log-out" }));
+        QStringList(
+            { "start", "login", "retrieve", "filter", "sort", "find", "edit", "scan", "print", "log-out" }));
     EXPECT_EQ(m_lines.at(1), QStringLiteral("login: nurse logged in after changing the password"));
     // Eight supplies; the morphine has two lots, so nine rows, three of them schedule 2.
     EXPECT_EQ(m_figures.retrieved, 9);
     EXPECT_EQ(m_figures.filtered, 3);
     EXPECT_EQ(m_figures.firstLotAfterSort, QStringLiteral("2403A"));
     EXPECT_EQ(m_figures.foundLot, QStringLiteral("OX1207"));
+    EXPECT_EQ(m_figures.savedDescription, QStringLiteral("Oxycodone HCl 5 mg tablet")); // the found supply
     // The scan's NDC belongs to supply 2, whose lot 2511C is lot 6.
     EXPECT_EQ(m_figures.scannedSupply, 2);
     EXPECT_EQ(m_figures.scannedLot, 6);
     EXPECT_EQ(m_figures.pages, 1);
     EXPECT_EQ(pdfPageCount(m_settings.pdfPath), 1);
+    // Every page of the printout carries the title and the date, and "Page n of m" at its foot.
+    const QString printed = testsupport::pdfText(m_settings.pdfPath);
+    EXPECT_TRUE(printed.contains(QStringLiteral("Supplies and lots"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(
+        QStringLiteral("Printed ") + QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"))))
+        << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Page 1 of 1"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("OX1207"))) << "the rows";
+    EXPECT_EQ(testsupport::pdfInfo(m_settings.pdfPath, QStringLiteral("Title")),
+        QStringLiteral("Supplies and lots"))
+        << "the job is named after the window printed";
+    // The dialogs name the window as its users know it, not by its class.
+    EXPECT_EQ(m_figures.dialogTitles,
+        QStringList({ "Supplies - Supplies and lots Filter", "Supplies - Sort", "Supplies - Smart Find" }));
 
     // The criteria were saved for the window, so its next opening replays them without a dialog.
     EXPECT_EQ(saved("filter"), QStringLiteral(";;deaschedule;;=;;2;;;;"));
@@ -195,6 +226,185 @@ TEST_P(InventoryFlowTest, AFailedStepStopsTheFlowAndSaysWhy)
     EXPECT_TRUE(m_lines.at(1).contains(QStringLiteral("Incorrect username and password.")))
         << m_lines.at(1).toStdString();
     EXPECT_FALSE(QFile::exists(m_settings.pdfPath));
+}
+
+// The user at the supplies sheet: clicks at a cell's rectangle, keys to the widget that has the
+// focus (an entry a key opened takes the keys after it), menu choices through the menu bar.
+class SheetUser {
+public:
+    explicit SheetUser(w_inventory_frame* frame)
+        : m_frame(frame)
+        , m_grid(frame->supplies()->dw_anc)
+    {
+    }
+    u_dw& grid() const { return *m_grid; }
+    m_inventory& menu() const { return *qobject_cast<m_inventory*>(m_frame->MenuID()); }
+    int rowOf(qint64 supply) const
+    {
+        for (int r = 1; r <= m_grid->engine().RowCount(); ++r)
+            if (m_grid->engine().getItem(r, u"supplykey").intValue() == supply)
+                return r;
+        return 0;
+    }
+    void click(qint64 supply, const char* column) const
+    {
+        const int section = m_grid->gridModel()->sectionOf(QString::fromLatin1(column));
+        const QPoint at(
+            m_grid->columnViewportPosition(section) + 5, m_grid->rowViewportPosition(rowOf(supply) - 1) + 5);
+        QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+    void type(const char* text) const
+    {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+    }
+    void key(Qt::Key k) const
+    {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QApplication::processEvents(); // Return applies an entry once the key is handled
+    }
+    // Opens the item's menu in the menu bar and clicks the item.
+    void choose(rt::MenuItem* item) const
+    {
+        auto* top = qobject_cast<rt::MenuItem*>(item->parent());
+        QMenuBar* bar = m_frame->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+        QMenu* popup = top->subMenu();
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+        rt::processPostedEvents();
+        QApplication::processEvents();
+        // The frame is active again once the menu has gone (a desktop's window manager does that;
+        // the offscreen platform does not).
+        if (m_frame->isVisible()) {
+            m_frame->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+        }
+    }
+
+private:
+    w_inventory_frame* m_frame;
+    u_dw* m_grid;
+};
+
+TEST_P(InventoryFlowTest, ANurseTypesCorrectsCancelsSavesAndLogsOut)
+{
+    InventoryFlow flow(m_settings, [this](const QString& line) { m_lines << line; });
+    ASSERT_TRUE(flow.runThrough(QStringLiteral("retrieve"))) << m_lines.join(u'\n').toStdString();
+    w_inventory_frame* frame = flow.frame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    const SheetUser nurse(frame);
+    // A box nobody expects is answered with its default button (and shows up below) rather than
+    // leaving the test waiting for a user.
+    rt::ScriptedMessageBoxes unexpected;
+    const auto stored = [this](const char* column, int supply) {
+        QVariant v;
+        sqlca.selectInto(
+            QStringLiteral("SELECT %1 FROM supply WHERE supplykey = :key").arg(QLatin1String(column)),
+            { supply }, { &v });
+        return v.isNull() ? QStringLiteral("<null>") : v.toString();
+    };
+
+    // A description typed over, a slip corrected with BackSpace.
+    nurse.click(3, "supplydescription");
+    nurse.type("Amoxil 250 mh");
+    nurse.key(Qt::Key_Backspace);
+    nurse.type("g");
+    nurse.key(Qt::Key_Return);
+    // Another edit given up with Escape; Escape once more reaches the sheet, which stays.
+    nurse.click(5, "supplysize");
+    nurse.type("99");
+    nurse.key(Qt::Key_Escape);
+    nurse.key(Qt::Key_Escape);
+    EXPECT_TRUE(unexpected.asked().isEmpty());
+    ASSERT_TRUE(frame->supplies());
+    ASSERT_FALSE(frame->supplies()->isClosed());
+    // A letter in a number cell is refused, and the status line says so.
+    nurse.click(6, "deaschedule");
+    nurse.type("x");
+    nurse.key(Qt::Key_Tab);
+    EXPECT_EQ(
+        frame->microHelp(), QStringLiteral(R"(Schedule: "x" is not a number; the entry was not taken.)"));
+    EXPECT_EQ(nurse.grid().engine().GetItemString(nurse.rowOf(3), u"supplydescription"),
+        QStringLiteral("Amoxil 250 mg"));
+    EXPECT_EQ(nurse.grid().engine().ModifiedCount(), 1);
+
+    // File > Save stores it; the sheet shows what was stored.
+    {
+        rt::ScriptedMessageBoxes boxes;
+        nurse.choose(nurse.menu().m_save);
+        EXPECT_TRUE(boxes.asked().isEmpty());
+    }
+    EXPECT_EQ(stored("supplydescription", 3), QStringLiteral("Amoxil 250 mg"));
+    EXPECT_EQ(stored("supplysize", 5), QStringLiteral("10"));
+    EXPECT_EQ(stored("deaschedule", 6), QStringLiteral("<null>"));
+    EXPECT_EQ(nurse.grid().engine().ModifiedCount(), 0);
+
+    // A save the database refuses says so and keeps the change: another workstation removed the
+    // supply meanwhile. The error window shows the database's reason; the user goes on (Ignore).
+    nurse.click(6, "supplydescription");
+    nurse.type("Zofran 4 mg");
+    nurse.key(Qt::Key_Return);
+    ASSERT_TRUE(sqlca.execute(QStringLiteral("DELETE FROM supply WHERE supplykey = 6")));
+    ASSERT_TRUE(sqlca.commit());
+    QStringList errors;
+    const auto ignore = [&errors](rt::Window* w) {
+        auto* window = qobject_cast<wr_error_handler*>(w);
+        ASSERT_NE(window, nullptr);
+        errors << window->dw_system->engine().GetItemString(1, u"errortext").value_or(QString());
+        rt::trigger_event(window->cb_ignore, "clicked");
+    };
+    {
+        rt::ScriptedResponseWindows script { ignore };
+        nurse.choose(nurse.menu().m_save);
+    }
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("Row changed between retrieve and update")))
+        << errors[0].toStdString();
+    EXPECT_EQ(frame->microHelp(),
+        QStringLiteral("Your changes were not saved; they are still shown and can be saved again."));
+    EXPECT_EQ(nurse.grid().engine().ModifiedCount(), 1);
+    EXPECT_TRUE(unexpected.asked().isEmpty());
+
+    // Log Out and Exit asks to save; Yes meets the same refusal, so the sheet stays open and the
+    // user stays logged in. Data > Refresh then drops the change (No) and reads the supplies anew.
+    {
+        rt::ScriptedMessageBoxes boxes { 1 };
+        rt::ScriptedResponseWindows script { ignore };
+        nurse.choose(nurse.menu().m_logout_exit);
+        ASSERT_EQ(boxes.asked().size(), 1);
+        EXPECT_EQ(boxes.asked()[0].text, QStringLiteral("Do you want to save changes?"));
+        EXPECT_EQ(script.opened(), QStringList { QStringLiteral("wr_error_handler") });
+    }
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(g_user_id.isEmpty());
+    {
+        rt::ScriptedMessageBoxes boxes { 2 };
+        nurse.choose(nurse.menu().m_refresh);
+        EXPECT_EQ(nurse.grid().engine().RowCount(), 8); // supply 6 is gone
+    }
+    nurse.click(8, "supplysize");
+    nurse.type("12");
+    nurse.key(Qt::Key_Return);
+    // Coming back from another window refreshes the sheet, and the change stays.
+    {
+        rt::ScriptedResponseWindows closeIt;
+        nurse.choose(nurse.menu().m_find);
+    }
+    EXPECT_EQ(nurse.grid().engine().GetItemString(nurse.rowOf(8), u"supplysize"), QStringLiteral("12"));
+    {
+        rt::ScriptedMessageBoxes boxes { 1 };
+        nurse.choose(nurse.menu().m_logout_exit);
+        ASSERT_EQ(boxes.asked().size(), 1);
+        EXPECT_EQ(boxes.asked()[0].text, QStringLiteral("Do you want to save changes?"));
+    }
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(stored("supplysize", 8), QStringLiteral("12"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM errorlog WHERE dtkey = 3 AND userkey = 21 AND "
+                                   "errorcodeparm = 'Logged out of Ravelbay.'")),
+        1);
 }
 
 // A database that refuses writing: the login step fails on the database error it met, with the

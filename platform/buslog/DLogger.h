@@ -1,3 +1,4 @@
+#pragma once
 // DLogger: a named logger in a tree (parent, ancestral and full names) with a status log (the logger
 // itself is that Emitter), an error log and a debug log. The bus layers use it as a virtual base built
 // by the most-derived class, so it has a constructor usable from any depth.
@@ -5,7 +6,6 @@
 // The bus diagnostic program and the database-access library each have a logger of this name; they
 // are two implementations in two namespaces (buslog here), because this one writes lines to a local
 // file while the other talks to the outside log server with its own thresholds and name building.
-#pragma once
 
 #include "platform/buslog/Emitter.h"
 

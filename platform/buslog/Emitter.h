@@ -1,6 +1,6 @@
+#pragma once
 // Emitter: one of a logger's three logs ("statusLog", "errorLog", "debugLog"). Writing a LogMessage
 // to it records the entry under the emitter's logger and log.
-#pragma once
 
 #include "platform/buslog/LogMessage.h"
 

@@ -1,5 +1,7 @@
 #include "platform/buslog/LogManager.h"
 
+#include "platform/os/AppendFile.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <unistd.h>
 
 namespace buslog {
 
@@ -15,7 +18,7 @@ namespace {
 
 struct State {
     std::mutex lock;
-    std::FILE* file = nullptr;
+    int file = -1; // appended to by this process alone, under the lock above
     std::string path;
     bool verbose = false;
     std::unique_ptr<DLogger> appLogger;
@@ -54,7 +57,7 @@ bool LogManager::NewLogs(const AnsiString& appName)
     State& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
     if (s.started)
-        return s.file != nullptr;
+        return s.file >= 0;
     s.started = true;
     s.appLogger = std::make_unique<DLogger>(0, appName, nullptr);
     const QString dir = stateDirectory() + "/" + QString::fromStdString(appName).toLower();
@@ -65,10 +68,10 @@ bool LogManager::NewLogs(const AnsiString& appName)
                              .arg(dir, QString::fromStdString(appName), stamp)
                              .arg(QCoreApplication::applicationPid());
     s.path = QDir::toNativeSeparators(file).toStdString();
-    s.file = std::fopen(s.path.c_str(), "a");
-    if (!s.file)
+    s.file = os::OpenForAppend(QString::fromStdString(s.path), 0666);
+    if (s.file < 0)
         s.path.clear();
-    return s.file != nullptr;
+    return s.file >= 0;
 }
 
 void LogManager::DeleteLogs()
@@ -77,9 +80,9 @@ void LogManager::DeleteLogs()
     std::unique_ptr<DLogger> logger;
     {
         std::lock_guard<std::mutex> guard(s.lock);
-        if (s.file)
-            std::fclose(s.file);
-        s.file = nullptr;
+        if (s.file >= 0)
+            ::close(s.file);
+        s.file = -1;
         s.path.clear();
         s.started = false;
         logger = std::move(s.appLogger);
@@ -116,10 +119,8 @@ void LogManager::Write(
     const std::string line = stamp + "  " + (logger ? logger->builtName : std::string("-")) + "  " + logName
         + "  " + oneLine(category) + "  " + oneLine(text) + "\n";
     std::lock_guard<std::mutex> guard(s.lock);
-    if (s.file) {
-        std::fputs(line.c_str(), s.file);
-        std::fflush(s.file);
-    }
+    if (s.file >= 0)
+        os::AppendRecord(s.file, QByteArray::fromStdString(line));
     if (s.verbose)
         std::fputs(line.c_str(), stderr);
 }

@@ -1,8 +1,8 @@
+#pragma once
 // LogManager: starts and ends the run's logs. NewLogs opens one text file per run in the user's state
 // directory ($XDG_STATE_HOME or ~/.local/state, folder named after the application in lower case);
 // every entry becomes one line "time  logger  log  category  text". With the verbose switch on, the
 // same lines also go to stderr. Without NewLogs (or after DeleteLogs) entries are dropped.
-#pragma once
 
 #include "platform/buslog/DLogger.h"
 

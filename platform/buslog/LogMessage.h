@@ -1,6 +1,6 @@
+#pragma once
 // LogMessage: one log entry that can travel: a failure reason handed to a bus layer callback, or an
 // exception thrown when a bus manager cannot be built. Copying copies every field.
-#pragma once
 
 #include <string>
 

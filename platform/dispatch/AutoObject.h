@@ -7,7 +7,8 @@
 // - an object publishes its methods in a method table (Method.h): name, dispatch number, parameter
 //   and result kinds; clients bind by name and call by number (Invoke.h).
 // Ref<T> holds one reference; WeakRef<T> holds none and answers null once the object is gone, so a
-// back-pointer to a released object can be tested instead of followed.
+// back-pointer to a released object can be tested instead of followed. Whoever keeps an object keeps
+// it through one of the two: a plain pointer to an automation object only lends it for the call.
 
 #include "platform/dispatch/Module.h"
 

@@ -315,25 +315,7 @@ rt::Value DataGrid::computeValue(int compute, std::uint32_t r) const
     Val v;
     if (!e || !e->evaluate(r, v))
         return rt::Value();
-    switch (v.type) {
-    case VType::Bool:
-        return v.null ? rt::Value::null(rt::ValueType::Boolean) : rt::Value::fromBoolean(v.b);
-    case VType::Number:
-        return v.null ? rt::Value::null(rt::ValueType::Decimal) : rt::Value::fromDecimal(v.dec);
-    case VType::Real:
-        return v.null ? rt::Value::null(rt::ValueType::Double) : rt::Value::fromDouble(v.d);
-    case VType::Text:
-        return v.null ? rt::Value::null(rt::ValueType::String) : rt::Value::fromString(v.s.toString());
-    case VType::Date:
-        return v.null ? rt::Value::null(rt::ValueType::Date) : rt::Value::fromDate(QDate::fromJulianDay(v.i));
-    case VType::DateTime:
-        return v.null ? rt::Value::null(rt::ValueType::DateTime)
-                      : rt::Value::fromDateTime(bridge::decodeDate(v.i), bridge::decodeTime(v.i));
-    case VType::Time:
-        return v.null ? rt::Value::null(rt::ValueType::Time)
-                      : rt::Value::fromTime(QTime::fromMSecsSinceStartOfDay(int(v.i)));
-    }
-    return rt::Value();
+    return toValue(v);
 }
 
 bool DataGrid::itemModified(std::uint32_t r, int column) const

@@ -138,8 +138,10 @@ public:
     // read and answers their count, as a complete one does (DataGridDatabase.cpp has the rules
     // of a retrieval in steps).
     qint32 Retrieve(const std::vector<rt::Value>& arguments = {});
-    // Writes the buffers' changes to the update table: 1, or -1 (nothing is committed).
-    int Update();
+    // Writes the buffers' changes to the update table: 1, or -1 (nothing is committed). With
+    // resetFlag false the statuses stay as they were after a success too, until the caller's
+    // commit went through and it calls resetUpdate: a commit that fails then loses no change.
+    int Update(bool resetFlag = true);
 
     // --- retrieval in steps (DataGridDatabase.cpp) -------------------------------------------
     // The watcher of retrievals (not owned; nullptr = none); see RetrieveObserver. With one,

@@ -14,7 +14,8 @@
 //   was, so the caller may roll back and save again. A DELETE or UPDATE that finds no row counts
 //   as failed (code kRowChanged): the row changed or went since it was retrieved, and reporting
 //   success would lose the user's change silently.
-// - Update never commits: callers commit, sometimes after several saves.
+// - Update never commits: callers commit, sometimes after several saves. Update(false) leaves
+//   every status for the caller's resetUpdate once its commit went through.
 // - A long retrieval reads its rows in steps when the grid has a watcher (RetrieveObserver), which
 //   may let the window run between steps. The rules of such a retrieval:
 //   - DBCancel (or the watcher's Cancel) stops it after the current step. The rows read so far
@@ -203,7 +204,7 @@ qint32 DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
     return rows;
 }
 
-int DataGrid::Update()
+int DataGrid::Update(bool resetFlag)
 {
     if (!m_def)
         return -1;
@@ -293,9 +294,11 @@ int DataGrid::Update()
             }
         }
     }
-    resetUpdate();
-    for (const auto& [b, r] : stillNew)
-        setRowStatus(r, Status::New);
+    if (resetFlag) {
+        resetUpdate();
+        for (const auto& [b, r] : stillNew)
+            setRowStatus(r, Status::New);
+    }
     if (m_events)
         m_events->updateEnd(inserted, updated, deleted);
     return 1;

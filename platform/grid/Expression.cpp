@@ -1,5 +1,6 @@
 #include "platform/grid/Expression.h"
 
+#include "platform/grid/CoreBridge.h"
 #include "platform/grid/ExpressionCompiler.h"
 #include "platform/grid/ExpressionEvaluator.h"
 
@@ -46,6 +47,14 @@ Expression::Truth Expression::test(std::uint32_t row) const
     return v.null ? Truth::Null : (v.b ? Truth::True : Truth::False);
 }
 
+bool Expression::readsRows() const
+{
+    for (const Node& n : m_nodes)
+        if (n.op == Op::Column || n.op == Op::CmpColumnInt || n.op == Op::Compute)
+            return true;
+    return false;
+}
+
 bool Expression::evaluate(std::uint32_t row, Val& out) const
 {
     return ExpressionEvaluator(*this, 0).eval(m_root, row, out);
@@ -54,6 +63,29 @@ bool Expression::evaluate(std::uint32_t row, Val& out) const
 bool Expression::evaluateNested(std::uint32_t row, Val& out, int depth) const
 {
     return ExpressionEvaluator(*this, depth).eval(m_root, row, out);
+}
+
+rt::Value toValue(const Val& v)
+{
+    switch (v.type) {
+    case VType::Bool:
+        return v.null ? rt::Value::null(rt::ValueType::Boolean) : rt::Value::fromBoolean(v.b);
+    case VType::Number:
+        return v.null ? rt::Value::null(rt::ValueType::Decimal) : rt::Value::fromDecimal(v.dec);
+    case VType::Real:
+        return v.null ? rt::Value::null(rt::ValueType::Double) : rt::Value::fromDouble(v.d);
+    case VType::Text:
+        return v.null ? rt::Value::null(rt::ValueType::String) : rt::Value::fromString(v.s.toString());
+    case VType::Date:
+        return v.null ? rt::Value::null(rt::ValueType::Date) : rt::Value::fromDate(QDate::fromJulianDay(v.i));
+    case VType::DateTime:
+        return v.null ? rt::Value::null(rt::ValueType::DateTime)
+                      : rt::Value::fromDateTime(bridge::decodeDate(v.i), bridge::decodeTime(v.i));
+    case VType::Time:
+        return v.null ? rt::Value::null(rt::ValueType::Time)
+                      : rt::Value::fromTime(QTime::fromMSecsSinceStartOfDay(int(v.i)));
+    }
+    return rt::Value();
 }
 
 QString quoted(QStringView value)

@@ -17,7 +17,10 @@
 //              = <> < > <= >=; NOT; AND; OR (keywords in any letter case).
 //   functions  IsNull(x), Match(text, pattern) (see Pattern), Upper(s), Lower(s), String(x),
 //              String(x, format), Date(text|datetime), DateTime(text|date), DateTime(date, time),
-//              Time(text|datetime); names in any letter case, blanks allowed before "(".
+//              Time(text|datetime), Today() (the workstation's date, read at each evaluation),
+//              Page() and PageCount() (the page being printed and the number of pages, as the
+//              scope answers them; null where nothing is printed); names in any letter case,
+//              blanks allowed before "(".
 // Types: both sides of a comparison must be of one kind (text, number, date, datetime, time);
 // whole numbers, decimals and reals compare with each other. Text compares by code point.
 // Nulls: comparisons, Match, Upper, Lower, String and arithmetic with a null operand are null,
@@ -27,6 +30,7 @@
 // Nothing here throws.
 
 #include "platform/core/Decimal.h"
+#include "platform/core/Value.h"
 #include "platform/grid/ColumnStore.h"
 #include "platform/grid/Pattern.h"
 
@@ -64,6 +68,9 @@ public:
     virtual const ColumnStore* columnStore(int index) const = 0;
     virtual int computeIndex(QStringView name) const = 0; // -1 when unknown
     virtual const Expression* computeExpression(int index) const = 0;
+    // The page being printed and the number of pages; 0 where nothing is printed.
+    virtual int pageNumber() const { return 0; }
+    virtual int pageCount() const { return 0; }
 };
 
 class Expression {
@@ -82,6 +89,8 @@ public:
 
     const QString& text() const { return m_text; }
     VType type() const;
+    // The expression reads a row (a column or a computed field): it needs a row to be evaluated.
+    bool readsRows() const;
 
     // For Find and Filter: the truth of a boolean expression on storage row `row`.
     // A non-boolean expression answers Error.
@@ -103,6 +112,9 @@ private:
     friend class ExpressionCompiler;
     friend class ExpressionEvaluator;
 };
+
+// The run time's value of an evaluated expression (a typed null for a null).
+rt::Value toValue(const Val& v);
 
 // `value` as an expression string literal: in single quotes, with ~ ' " written ~~ ~' ~".
 // Whatever the value holds, the literal stands for exactly that text.

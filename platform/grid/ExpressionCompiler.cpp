@@ -116,7 +116,9 @@ int ExpressionCompiler::add(Node n)
 int ExpressionCompiler::fold(int i)
 {
     Node& n = at(i);
-    if (n.op == Op::Const || n.op == Op::Column || n.op == Op::Compute)
+    // Leaves are what they are; Today() and the page numbers change between evaluations.
+    if (n.op == Op::Const || n.op == Op::Column || n.op == Op::Compute || n.op == Op::Today
+        || n.op == Op::PageNumber || n.op == Op::PageCount)
         return i;
     if ((n.a >= 0 && at(n.a).op != Op::Const) || (n.b >= 0 && at(n.b).op != Op::Const))
         return i;
@@ -489,6 +491,12 @@ int ExpressionCompiler::parseCall(QStringView name)
     } else if (fn == u"datetime" && argc == 2 && type(0) == VType::Date && type(1) == VType::Time) {
         n.op = Op::DateTimeOf2;
         n.type = VType::DateTime;
+    } else if (fn == u"today" && argc == 0) {
+        n.op = Op::Today;
+        n.type = VType::Date;
+    } else if ((fn == u"page" || fn == u"pagecount") && argc == 0) {
+        n.op = fn == u"page" ? Op::PageNumber : Op::PageCount;
+        n.type = VType::Number;
     } else if (fn == u"time" && argc == 1
         && (type(0) == VType::Text || type(0) == VType::DateTime || type(0) == VType::Time)) {
         n.op = Op::TimeOf;

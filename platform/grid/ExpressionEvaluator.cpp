@@ -249,6 +249,17 @@ bool ExpressionEvaluator::eval(int n, std::uint32_t row, Val& out) const
             out.b = cmpResult(nd.cmp, compareNumbers(c.i64(row), c.scale(row), nd.constInt, 0));
         return true;
     }
+    case Op::Today:
+        out.null = false;
+        out.i = QDate::currentDate().toJulianDay();
+        return true;
+    case Op::PageNumber:
+    case Op::PageCount: {
+        const int number = nd.op == Op::PageNumber ? m_e.m_scope->pageNumber() : m_e.m_scope->pageCount();
+        out.null = number < 1;
+        out.dec = rt::Decimal::fromInt64(number);
+        return true;
+    }
     case Op::And:
     case Op::Or:
         return logical(nd, row, out);

@@ -22,6 +22,9 @@ enum class Op : unsigned char {
     Column,
     Compute,
     CmpColumnInt, // int64-backed column against a constant already in the column's units
+    Today, // the workstation's date
+    PageNumber, // the page being printed, and the number of pages (the scope's; null when none)
+    PageCount,
     // Null-aware: a null operand does not make the result null by itself.
     And,
     Or,

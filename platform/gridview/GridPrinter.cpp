@@ -3,6 +3,7 @@
 #include "platform/gridview/GridModel.h"
 #include "platform/gridview/GridView.h"
 
+#include "platform/grid/PageBands.h"
 #include "platform/object/MessageBox.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -33,6 +33,8 @@ constexpr double kPointsPerPixel = 72.0 / 96.0;
 constexpr double kCellPadding = 3.0;
 // The margins of the default page layout: half an inch on every side.
 constexpr double kDefaultMargin = 36.0;
+// A PDF file's name keeps this much of the document's name.
+constexpr qsizetype kMaxFileNameBase = 80;
 
 struct Session {
     QString printer;
@@ -75,7 +77,7 @@ GridPrinter::GridPrinter(const GridView& view)
 {
     const GridModel* model = view.gridModel();
     const grid::DataGrid& g = view.engine();
-    m_document = g.dataObject();
+    m_document = view.documentName().trimmed().isEmpty() ? g.dataObject() : view.documentName().trimmed();
     double x = 0;
     for (int s = 0; s < model->columnCount(); ++s) {
         Column c;
@@ -118,6 +120,7 @@ GridPrinter::GridPrinter(const GridView& view)
     if (m_rowHeight <= 0)
         m_rowHeight = view.verticalHeader()->defaultSectionSize();
     m_fontSize = std::max(6, int(std::lround(QFontInfo(view.font()).pointSizeF())));
+    m_bands = std::make_shared<grid::PageBands>(g, m_width, m_rowHeight);
     m_rows.reserve(std::size_t(model->rowCount()));
     for (int r = 0; r < model->rowCount(); ++r) {
         QStringList cells;
@@ -135,10 +138,16 @@ double GridPrinter::scale() const
     return printable / m_width; // wider than the paper: scaled down to its width
 }
 
+double GridPrinter::bodyTop() const
+{
+    return m_bands->headerHeight() + m_headerHeight;
+}
+
 int GridPrinter::rowsPerPage() const
 {
     const double s = scale();
-    const double height = m_layout.paintRect(QPageLayout::Point).height() - m_headerHeight * s;
+    const double height
+        = m_layout.paintRect(QPageLayout::Point).height() - (bodyTop() + m_bands->footerHeight()) * s;
     return std::max(1, int(std::floor(height / (m_rowHeight * s))));
 }
 
@@ -161,26 +170,44 @@ void GridPrinter::paintPage(QPainter& painter, int page) const
     bold.setBold(true);
     painter.setPen(QPen(Qt::black, 0.5));
     const double pad = kCellPadding * s;
-    const double header = m_headerHeight * s;
+    const double top = m_bands->headerHeight() * s; // the headings' top
+    const double header = bodyTop() * s; // the rows' top
+    const int per = rowsPerPage();
+    const int first = (page - 1) * per;
+    const int last = std::min(int(m_rows.size()), first + per);
+    const int pages = pageCount();
+    const int firstRow = first < last ? first + 1 : 0;
+
+    // The bands: the header's objects above the headings, the footer's at the foot of the page.
+    const double footerTop = m_layout.paintRect(QPageLayout::Point).height() - m_bands->footerHeight() * s;
+    const auto drawBand = [&](const std::vector<grid::BandItem>& items, double y0) {
+        static const Qt::Alignment horizontal[] = { Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter };
+        for (const grid::BandItem& item : items) {
+            painter.setFont(item.bold ? bold : font);
+            const QRectF box(
+                item.x * s + pad, y0 + item.y * s, std::max(0.0, item.width * s - 2 * pad), item.height * s);
+            painter.drawText(
+                box, int(Qt::AlignVCenter | horizontal[item.alignment]) | Qt::TextSingleLine, item.text);
+        }
+    };
+    drawBand(m_bands->header(page, pages, firstRow), 0);
+    drawBand(m_bands->footer(page, pages, firstRow), footerTop);
 
     painter.setFont(bold);
     for (const Column& c : m_columns) {
-        const QRectF cell(c.x * s + pad, 0, c.width * s - 2 * pad, header);
+        const QRectF cell(c.x * s + pad, top, c.width * s - 2 * pad, header - top);
         painter.drawText(cell,
             int(Qt::AlignVCenter | (c.alignment & Qt::AlignHorizontal_Mask)) | Qt::TextSingleLine, c.header);
     }
     painter.setFont(font);
     for (const Button& b : m_buttons) {
-        const QRectF frame(b.x * s, 1, b.width * s, header - 2);
+        const QRectF frame(b.x * s, top + 1, b.width * s, header - top - 2);
         painter.fillRect(frame, QColor(0xe8, 0xe8, 0xe8));
         painter.drawRect(frame);
         painter.drawText(frame, Qt::AlignCenter | Qt::TextSingleLine, b.text);
     }
     painter.drawLine(QPointF(0, header), QPointF(m_width * s, header));
 
-    const int per = rowsPerPage();
-    const int first = (page - 1) * per;
-    const int last = std::min(int(m_rows.size()), first + per);
     const double rowHeight = m_rowHeight * s;
     painter.setPen(Qt::black);
     for (int r = first; r < last; ++r) {
@@ -272,16 +299,18 @@ QString GridPrinter::pdfFileFor(const QString& documentName)
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
-    // The data object's name is only used as a plain file name.
-    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_-]"));
-    QString base = documentName;
-    base.replace(unsafe, QStringLiteral("_"));
+    // The document's name is only used as a plain file name: letters, digits, blanks, "-" and "_";
+    // anything else (a path separator, a dot) becomes "_".
+    QString base;
+    for (const QChar c : documentName.trimmed())
+        base += c.isLetterOrNumber() || c == u' ' || c == u'-' || c == u'_' ? c : QChar(u'_');
+    base = base.left(kMaxFileNameBase).trimmed();
     if (base.isEmpty())
         base = QStringLiteral("grid");
-    base += u'_' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    base += u' ' + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
     QString path = QDir(folder).filePath(base + QStringLiteral(".pdf"));
     for (int n = 2; QFile::exists(path); ++n)
-        path = QDir(folder).filePath(base + u'_' + QString::number(n) + QStringLiteral(".pdf"));
+        path = QDir(folder).filePath(base + QStringLiteral(" (%1).pdf").arg(n));
     return path;
 }
 

@@ -2,18 +2,23 @@
 // Printing a grid control: the pages of its rows, painted on a printer, a PDF file or the print
 // preview, and the job around them (printer choice, cancel dialog, printer set-up).
 //
-// Pages: the header band (the header texts of the shown fields and the button objects whose
-// Visible is not "0", at their x and width) on top of every page, then as many rows as fit. The
-// cells are the texts the view shows (display formats, display values) with its alignment and
-// column widths. A grid wider than the printable area is scaled down to its width. A grid
-// without rows still prints one page with its header.
+// Pages: on top of every page the header band's own objects (a title, the date: PageBands.h),
+// under them the column headings (the header texts of the shown fields and the button objects
+// whose Visible is not "0", at their x and width), then as many rows as fit, and at the foot of
+// the page the footer band's objects (the page number). Page() and PageCount() of the bands'
+// computed fields answer the page and the number of pages of the job. The cells are the texts
+// the view shows (display formats, display values) with its alignment and column widths. A grid
+// wider than the printable area is scaled down to its width. A grid without rows still prints
+// one page with its bands.
+// The job is named after what is printed (the view's document name, else its data object): the
+// cancel dialog, the printer's queue and a PDF file carry that name.
 //
 // Rules kept:
 // - Print goes to the printer chosen with PrintSetup in this session, else to the system's
 //   default printer; a job for a named printer (faxing) goes to that printer alone. The
 //   system's default printer is only read, never changed.
 // - With no default printer (none installed or none chosen) the pages go to a PDF file and a
-//   message box tells the user its path: "<data object>_<date>_<time>.pdf" in the user's
+//   message box tells the user its path: "<document name> <date> <time>.pdf" in the user's
 //   documents folder (home when there is none), never overwriting a file there. When
 //   QUORVANTA_PRINT_PDF names a file, every job that names no printer goes to that file
 //   (unattended runs and tests never reach a real printer).
@@ -30,6 +35,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QDialog;
@@ -37,6 +43,10 @@ class QPainter;
 class QPrinter;
 class QProgressDialog;
 class QWidget;
+
+namespace grid {
+class PageBands;
+}
 
 namespace gridview {
 
@@ -112,9 +122,11 @@ private:
         double width = 0;
     };
     double scale() const; // points per view pixel
+    double bodyTop() const; // view pixels above the first row: the header band and the headings
     static int run(const GridView& view, const QString& requestedPrinter);
 
     QString m_document;
+    std::shared_ptr<const grid::PageBands> m_bands;
     std::vector<Column> m_columns;
     std::vector<Button> m_buttons;
     std::vector<QStringList> m_rows;

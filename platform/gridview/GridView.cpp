@@ -43,6 +43,8 @@ public:
         if (m_view->m_model->isChoiceColumn(index.column())) {
             auto* combo = new QComboBox(parent);
             combo->setEditable(m_view->m_model->choiceAllowsTyping(index.column()));
+            // Enter keeps a typed text as the text, not as a new entry without a data value.
+            combo->setInsertPolicy(QComboBox::NoInsert);
             for (const GridModel::Choice& c : m_view->m_model->choices(index.column()))
                 combo->addItem(c.display, c.data);
             editor = combo;
@@ -177,6 +179,9 @@ GridView::GridView(QWidget* parent)
     m_grid.setRetrieveObserver(m_retrieveProgress);
     setItemDelegate(new CellDelegate(this));
     verticalHeader()->hide();
+    // A press on a heading is the grid's clicked (row 0) alone: the view would make the first row
+    // on the page current to select the column.
+    horizontalHeader()->setSectionsClickable(false);
     setSelectionMode(QAbstractItemView::NoSelection); // the engine's selected rows are drawn instead
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
         | QAbstractItemView::AnyKeyPressed);
@@ -431,6 +436,26 @@ void GridView::keepCurrentRow()
         QItemSelectionModel::NoUpdate);
 }
 
+void GridView::retrieveBegins()
+{
+    const QModelIndex current = currentIndex();
+    m_currentBeforeRetrieve
+        = current.isValid() ? std::pair(current.row(), current.column()) : std::pair(-1, -1);
+}
+
+void GridView::retrieveEnded()
+{
+    const auto [row, section] = std::exchange(m_currentBeforeRetrieve, std::pair(-1, -1));
+    const int rows = m_model->rowCount();
+    if (row < 0 || rows == 0 || section >= m_model->columnCount())
+        return;
+    const QModelIndex target = m_model->index(std::min(row, rows - 1), section);
+    if (currentIndex() == target)
+        rt::deliver_event(this, "rowfocuschanged", qint32(target.row() + 1));
+    else
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+}
+
 void GridView::followCurrentRow()
 {
     if (m_indicator == RowFocusIndicator::Hand)
@@ -487,6 +512,15 @@ int GridView::acceptEdit(int row, int section, const QString& text)
     return m_grid.SetItem(row, column, *value) == 1 ? 1 : -1;
 }
 
+bool GridView::cellTakesKeys() const
+{
+    if (entryOpen())
+        return true;
+    const QModelIndex current = currentIndex();
+    return current.isValid() && editTriggers().testFlag(AnyKeyPressed)
+        && m_model->flags(current).testFlag(Qt::ItemIsEditable);
+}
+
 bool GridView::leavesEntryFor(const QModelIndex& target)
 {
     // A handler of the pipeline moving the current cell does not apply the entry again.
@@ -505,7 +539,38 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
         return;
     }
     delegate->m_rejected = false;
+    // Tab in the editor of the last (first) cell: the entry is applied, the focus leaves.
+    const bool tab
+        = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    if (tab && tabLeavesGrid(hint == QAbstractItemDelegate::EditNextItem)) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QWidget::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+        return;
+    }
     QTableView::closeEditor(editor, hint);
+}
+
+bool GridView::tabLeavesGrid(bool next) const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return true;
+    // The cell Tab would go to, in the order the columns are shown; Qt's own goes round.
+    const QModelIndex target
+        = const_cast<GridView*>(this)->moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (!target.isValid() || target == current)
+        return true;
+    const auto place = [this](const QModelIndex& i) {
+        return std::pair(i.row(), horizontalHeader()->visualIndex(i.column()));
+    };
+    return next ? place(target) < place(current) : place(target) > place(current);
+}
+
+bool GridView::focusNextPrevChild(bool next)
+{
+    if (tabKeyNavigation() && tabLeavesGrid(next))
+        return QWidget::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
 }
 
 int GridView::AcceptText()

@@ -10,6 +10,8 @@
 //   one off the page is brought into view. ScrollToRow scrolls the row to the top of the page
 //   and makes it current. Changing the column raises itemfocuschanged(row, column name).
 // - FirstRowOnPage/LastRowOnPage answer the first and last row drawn on the visible page.
+// - A retrieval keeps the current cell's row number (within the rows it read) and column, and
+//   raises rowfocuschanged for that row once the rows are there.
 // - SetRedraw(false) only stops drawing; the grid stays usable and SetRedraw(true) redraws.
 // - Every key pressed while the grid or its in-place editor has the focus raises
 //   ue_key(virtual key, flags) before the grid or the editor handles it, and the key is not
@@ -27,7 +29,8 @@
 //   An entry left as it was opened raises nothing and changes no status.
 // - Mouse: clicked(x, y, row, object) for a left press (row 0 on the header, the object the
 //   column or its header text "<col>_t"), rbuttondown(x, y, row, object) for a right press,
-//   buttonclicked(row, 0, button) for a press on a button object of the header band.
+//   buttonclicked(row, 0, button) for a press on a button object of the header band. A press on
+//   the header moves neither the current row nor the current column.
 // - Focus: getfocus() when the focus enters the grid or its editor from elsewhere, losefocus()
 //   when a widget outside both takes it (no widget holding the focus, as while windows change,
 //   is no loss). An open edit is not applied when the focus leaves the grid: it stays pending
@@ -39,6 +42,9 @@
 // - Drawing objects of the detail band (rectangle, line) are drawn on every row under the
 //   cells, at their x, y, width and height: rectangles filled in their background colour, lines
 //   in their colour.
+// - Tab and Shift+Tab walk the cells (an open entry applied first) and leave the grid for the
+//   window's next or previous control at its last and first cell, instead of starting again at
+//   the other end. Enter is the window's (its default button) unless an entry is open.
 // - A header height of 0 hides the header; a detail height sets the rows' height.
 // - While "DataWindow.Print.Preview" is "yes" the print preview (PrintPreview) covers the rows,
 //   at the zoom and with the rulers of "DataWindow.Print.Preview.Zoom" and ".Rulers".
@@ -101,6 +107,9 @@ public:
     // the named printer for this job only; PrintSetup shows the printer set-up dialog.
     int Print();
     int PrintTo(const QString& printer);
+    // The name of what the grid prints (its print job and PDF file); empty: its data object's.
+    void setDocumentName(const QString& name) { m_documentName = name; }
+    const QString& documentName() const { return m_documentName; }
     static int PrintSetup();
     // The print preview, nullptr until it was first switched on.
     PrintPreview* printPreview() const { return m_preview; }
@@ -111,6 +120,9 @@ public:
 
     // The open in-place editor, nullptr when none.
     QWidget* currentEditor() const { return m_editor; }
+    // Typed keys belong to the current cell: its editor is open, or the cell is editable, so
+    // a typed character opens its editor.
+    bool cellTakesKeys() const;
     // The edit pipeline, also run when the in-place editor commits.
     int acceptEdit(int row, int section, const QString& text);
 
@@ -119,6 +131,7 @@ protected slots:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -128,9 +141,15 @@ protected:
 private:
     friend class CellDelegate;
     friend class GridSelectionModel;
+    friend class RetrieveProgress;
+    // A retrieval replaces the rows: the current cell keeps its row number (within the rows) and
+    // column, and rowfocuschanged is raised for it, so its highlight comes back with the rows.
+    void retrieveBegins();
+    void retrieveEnded();
     // An editor is open (a closed one stays hidden until it is deleted).
     bool entryOpen() const { return m_editor && !m_editor->isHidden(); }
     bool leavesEntryFor(const QModelIndex& target); // false: a refused entry keeps the cell
+    bool tabLeavesGrid(bool next) const; // Tab (Shift+Tab) on the last (first) cell
     void layoutButtons();
     void pressed(const QPoint& viewportPos, Qt::MouseButton button, bool header);
     bool raiseKey(QObject* receiver, QEvent* event);
@@ -157,6 +176,7 @@ private:
     RowFocusIndicator m_indicator = RowFocusIndicator::Off;
     bool m_restoringCurrent = false; // keepCurrentRow() putting the current cell back
     QModelIndex m_keptCurrent; // the current cell while its row is being removed
+    std::pair<int, int> m_currentBeforeRetrieve { -1, -1 }; // row and section, -1: none
     bool m_inPipeline = false; // acceptEdit running
     bool m_hasFocus = false; // the grid or its editor holds the focus
     // A press in the grid took the focus from an entry that was then refused: that press and
@@ -165,6 +185,7 @@ private:
     bool m_swallowRelease = false;
     PrintPreview* m_preview = nullptr;
     RetrieveProgress* m_retrieveProgress = nullptr;
+    QString m_documentName;
 };
 
 } // namespace gridview

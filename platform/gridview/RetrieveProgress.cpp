@@ -82,6 +82,7 @@ void RetrieveProgress::retrieveBegins()
     m_running = true;
     m_clock.start();
     qApp->installEventFilter(this);
+    m_view->retrieveBegins();
     m_view->gridModel()->beginRetrieve();
 }
 
@@ -106,6 +107,7 @@ void RetrieveProgress::retrieveEnds(long result, bool rearranged)
     m_running = false;
     hide();
     m_view->gridModel()->endRetrieve(rearranged);
+    m_view->retrieveEnded();
 }
 
 void RetrieveProgress::display(long rowsRead)

@@ -1,8 +1,8 @@
+#pragma once
 // The four application layer kinds a program derives from: connections, inventory, the output
 // controller and the register manager. Their callbacks are the program's hooks; the base versions
 // do nothing but note what happened. A command handed to Enqueue belongs to the stack: callbacks see
 // it by reference for the duration of the call, and the stack deletes it after its terminal callback.
-#pragma once
 
 #include "platform/kivwin/KivLayerBase.h"
 

@@ -1,8 +1,8 @@
+#pragma once
 // The bus command classes the application layers carry: the output controller family (outputs, locks,
 // indicator lights, raw bytes, transactions, SIA dispensers), register positions and inventory events.
 // They are plain records with their field names as the program's scripts set them; each output kind
 // knows its own frame (Encode). Small records of one family share this header.
-#pragma once
 
 #include "platform/kivwin/KivWire.h"
 

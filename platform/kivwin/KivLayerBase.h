@@ -1,3 +1,4 @@
+#pragma once
 // The bus stack's layer classes. KivLayerBase carries the hooks every layer has; KivUpperLayer is a
 // layer above the frame level, tied to one manager; KivApplicationLayer is what a program adds to a
 // manager: it opens and closes node connections and keeps its own queue of bus transactions, which
@@ -5,7 +6,6 @@
 //
 // Every layer is a logger (virtual base DLogger) that the most-derived class builds with its id, name
 // and parent; the intermediate constructors name a placeholder that C++ ignores for a virtual base.
-#pragma once
 
 #include "platform/buslog/DLogger.h"
 #include "platform/kivwin/KivCommands.h"

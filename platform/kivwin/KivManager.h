@@ -1,3 +1,4 @@
+#pragma once
 // KivManager: the bus stack of one serial port. Programs share it per port: GetOrCreateManager hands
 // out shared owners of the port's manager, and the last owner to let go closes the port and ends it.
 // Programs add application layers to it. It runs one transaction at a time on the line, taking the
@@ -14,7 +15,6 @@
 //   a reply for such a command is ignored;
 // - callbacks may run nested event loops, and may even let go of the last owner: the manager's state is
 //   settled before each callback.
-#pragma once
 
 #include "platform/buslog/DLogger.h"
 #include "platform/kivwin/KivApplicationLayers.h"

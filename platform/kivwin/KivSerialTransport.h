@@ -1,6 +1,6 @@
+#pragma once
 // KivSerialTransport: a bus manager's serial line (4800 baud, 8 data bits, no parity, one stop bit)
 // over Qt's serial port, living on the GUI thread.
-#pragma once
 
 #include "platform/kivwin/KivTransport.h"
 

@@ -1,7 +1,7 @@
+#pragma once
 // KivTransport: the byte pipe under a bus manager. The serial port is the one the program uses; tests
 // put a scripted fake in its place through KivManager::SetTransportFactory. Received bytes go to the
 // receiver on the GUI thread.
-#pragma once
 
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+#pragma once
 // KivWire: the cabinet bus wire format, in one place. The bus stack, the simulated cabinet, the node
 // search and the fuzz targets all frame and check bytes through this header.
 //
@@ -21,7 +22,6 @@
 // A node answers each command once: Ack, Nak (one reason byte) or RegValue. When the master repeats a
 // command with the same sequence number (its reply was lost) the node sends the same answer again
 // without acting twice.
-#pragma once
 
 #include <cstddef>
 #include <cstdint>

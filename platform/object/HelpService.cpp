@@ -31,14 +31,26 @@ QUrl helpUrl(const QString& file, HelpCommand command, std::optional<qint32> con
 int ShowHelp(const QString& file, HelpCommand command, std::optional<qint32> context)
 {
     const QFileInfo info(file);
-    if (file.trimmed().isEmpty() || !info.isFile()) {
+    if (file.trimmed().isEmpty()) {
+        MessageBox(QObject::tr("Help"), QObject::tr("Help is not available: no help file is set up."),
+            Icon::Exclamation);
+        return -1;
+    }
+    if (!info.isFile()) {
         MessageBox(QObject::tr("Help"), QObject::tr("The help file \"%1\" cannot be found.").arg(file),
             Icon::Exclamation);
         return -1;
     }
     const QUrl url = helpUrl(file, command, context);
-    const bool opened = viewer() ? viewer()(url) : QDesktopServices::openUrl(url);
-    return opened ? 1 : -1;
+    if (!(viewer() ? viewer()(url) : QDesktopServices::openUrl(url))) {
+        MessageBox(QObject::tr("Help"),
+            QObject::tr(
+                "The help file \"%1\" cannot be shown: this workstation has no program that opens it.")
+                .arg(file),
+            Icon::Exclamation);
+        return -1;
+    }
+    return 1;
 }
 
 } // namespace rt

@@ -3,8 +3,9 @@
 // opens the file; "show topic n" opens it at the anchor "context-n"; a topic whose context is
 // null or below 1 shows the index. Where the original chose between its own help engine and
 // the operating system's help function (registry value "help" = "win"), both ways open this
-// same viewer: callers pass either request here. A missing help file is reported in a message
-// box that names the file; nothing is opened and the call answers -1.
+// same viewer: callers pass either request here. No help file, a missing one and one that no
+// program on the workstation opens are each reported in a message box that names the file and
+// says why; the call then answers -1.
 
 #include <QString>
 #include <QUrl>

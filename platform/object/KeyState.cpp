@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QSet>
@@ -15,20 +16,31 @@ namespace {
 class KeyStateTracker : public QObject {
 public:
     QSet<qint32> down;
+    // When each key was last released (the event's time; 0: no time given).
+    QHash<qint32, quint64> releasedAt;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (const qint32 code = virtualKey(key->key(), key->modifiers()))
+            const qint32 code = virtualKey(key->key(), key->modifiers());
+            // A press seen after its own release is no key held: one that a handler saw first
+            // and answered with a message box, whose loop took the release, or one handed on to
+            // the parents of a widget that did not take it.
+            const quint64 time = key->timestamp();
+            if (code && !(time != 0 && releasedAt.value(code, 0) >= time))
                 down.insert(code);
             break;
         }
         case QEvent::KeyRelease: {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (!key->isAutoRepeat())
-                down.remove(virtualKey(key->key(), key->modifiers()));
+            if (key->isAutoRepeat())
+                break;
+            const qint32 code = virtualKey(key->key(), key->modifiers());
+            down.remove(code);
+            if (key->timestamp() != 0)
+                releasedAt.insert(code, key->timestamp());
             break;
         }
         case QEvent::ApplicationDeactivate:

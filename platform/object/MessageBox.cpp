@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <vector>
 
@@ -91,23 +92,32 @@ int MessageBox(const QString& title, const QString& text, Icon icon, Buttons but
     if (g_script)
         return g_script->respond(request);
 
-    QMessageBox box(qtIcon(icon), title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    // Over the active window, which may go while the box is up (a popup that closes when it
+    // loses the activation to the box): the box then goes with it and answers as closed.
+    const QPointer<QMessageBox> box
+        = new QMessageBox(qtIcon(icon), title, text, QMessageBox::NoButton, QApplication::activeWindow());
     const auto kinds = standardButtons(buttons);
     std::vector<QAbstractButton*> pushButtons;
     for (const auto kind : kinds)
-        pushButtons.push_back(box.addButton(kind));
+        pushButtons.push_back(box->addButton(kind));
     if (nobodyToAnswer()) {
         // Answered as a user who closes the box without choosing would answer it.
         tellStandardError(QStringLiteral("message box \"%1\": %2 [answered %3: nobody can answer here]")
                               .arg(title, text, pushButtons.back()->text().remove(u'&')));
-        return static_cast<int>(pushButtons.size());
+        const int closed = static_cast<int>(pushButtons.size());
+        delete box.data();
+        return closed;
     }
-    box.setDefaultButton(
+    box->setDefaultButton(
         static_cast<QPushButton*>(pushButtons[static_cast<size_t>(request.defaultButton - 1)]));
-    box.setEscapeButton(pushButtons.back());
-    box.exec();
+    box->setEscapeButton(pushButtons.back());
+    box->exec();
+    if (!box)
+        return static_cast<int>(pushButtons.size());
+    const QAbstractButton* clicked = box->clickedButton();
+    delete box.data();
     for (size_t i = 0; i < pushButtons.size(); ++i) {
-        if (box.clickedButton() == pushButtons[i])
+        if (clicked == pushButtons[i])
             return static_cast<int>(i) + 1;
     }
     return static_cast<int>(pushButtons.size());

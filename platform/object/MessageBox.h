@@ -2,7 +2,8 @@
 // The run time's message box: title, text, icon, button set and default button; the answer is
 // the 1-based index of the pressed button in the set (OK = 1; Yes = 1, No = 2, Cancel = 3).
 // Closing the box with Escape or its close box answers the set's last button (Cancel / No),
-// OK for the one-button box. Tests and unattended runs install ScriptedMessageBoxes, which
+// OK for the one-button box; so does a box whose window goes while it is up (it goes with it).
+// Tests and unattended runs install ScriptedMessageBoxes, which
 // records every box asked for and answers from a script; a box asked while a dialog runs
 // without being shown goes through the same seam. Without a script, in a run nobody watches
 // (Unattended.h), the box is not shown: it answers at once as Escape would, and says on standard

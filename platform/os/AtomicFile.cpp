@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -97,6 +98,33 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, const ReplaceOpti
 bool RenameFileDurably(const QString& from, const QString& to)
 {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    flushFolderOf(to);
+    return true;
+}
+
+bool RenameFileIfAbsent(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    bool moved
+        = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0;
+    if (!moved && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the exclusive rename: a hard link, which fails on an existing name too.
+        moved = ::link(source.constData(), target.constData()) == 0;
+        if (moved) {
+            ::unlink(source.constData());
+        } else if (errno == EPERM || errno == EOPNOTSUPP) {
+            // Nor hard links: the test and the rename are two steps there.
+            struct stat st = {};
+            if (::lstat(target.constData(), &st) == 0) {
+                errno = EEXIST;
+                return false;
+            }
+            moved = ::rename(source.constData(), target.constData()) == 0;
+        }
+    }
+    if (!moved)
         return false;
     flushFolderOf(to);
     return true;

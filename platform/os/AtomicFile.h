@@ -33,6 +33,13 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, const ReplaceOpti
 bool RenameFileDurably(const QString& from, const QString& to);
 bool DeleteFileDurably(const QString& path);
 
+// Puts a finished file in place under a name that nothing holds yet: the rename happens only when `to`
+// does not exist, tested and done in one step, so of several processes that publish the same name at
+// once exactly one succeeds and the others keep their file `from` (false, errno EEXIST). The folder
+// is flushed after a rename, as above. false (errno tells why) when the rename fails otherwise. (On a
+// file system with neither an exclusive rename nor hard links the test and the rename are two steps.)
+bool RenameFileIfAbsent(const QString& from, const QString& to);
+
 // Test seam: the hook runs in the writer at each of these steps (a test kills the writer there).
 enum class ReplaceStep {
     HalfWritten, // half of the new bytes are in the temporary file

@@ -4,6 +4,8 @@
 #include "platform/sql/Schema.h"
 #include "platform/sql/ValueText.h"
 
+#include "platform/os/AtomicFile.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -324,7 +326,7 @@ bool SqliteBackend::createFile(const QString& path, bool demoData, DbStatus& sta
         return false;
     }
     // Another process may have made the file meanwhile: then that one is used.
-    if (!QFile::rename(temp, path)) {
+    if (!os::RenameFileIfAbsent(temp, path)) {
         QFile::remove(temp);
         if (!QFileInfo::exists(path)) {
             status.set(code::kNoListener, QStringLiteral("Cannot create the database file %1").arg(path));

@@ -56,6 +56,21 @@ void assignHost(QVariant* host, const QVariant& value)
 
 Transaction::Transaction() = default;
 
+void Transaction::setConnection(const ConnectionSettings& settings)
+{
+    DBMS = settings.dbms;
+    Database = settings.database;
+    ServerName = settings.servername;
+    DBParm = settings.dbparm;
+    LogID = settings.logid;
+    LogPass = settings.logpassword;
+}
+
+ConnectionSettings Transaction::connection() const
+{
+    return { DBMS, Database, ServerName, DBParm, LogID, LogPass };
+}
+
 Transaction::~Transaction()
 {
     // Leaving without a disconnect never commits either.

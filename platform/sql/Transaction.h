@@ -22,6 +22,7 @@
 // - Texts that reach a log (lastStatement(), maskedDbParm()) carry no literal values and no
 //   password.
 
+#include "platform/sql/ConnectionSettings.h"
 #include "platform/sql/Dialect.h"
 #include "platform/sql/RowCursor.h"
 
@@ -51,6 +52,9 @@ public:
     QString LogPass;
     QString DBParm;
     bool AutoCommit = false;
+    // DBMS, Database, ServerName, DBParm, LogID and LogPass as one profile; AutoCommit stays.
+    void setConnection(const ConnectionSettings& settings);
+    ConnectionSettings connection() const;
 
     std::optional<long> SQLCode;
     long SQLNRows = 0;

@@ -319,6 +319,10 @@ void Window::closeEvent(QCloseEvent* event)
     event->accept();
     if (m_modal)
         QDialog::done(QDialog::Accepted);
+    // A sheet that closed by its own route (not through its sub-window, which is closing then
+    // and ignores this) takes its sub-window along: no empty frame stays in the client area.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
 }
 
 void Window::resizeEvent(QResizeEvent* event)
@@ -340,8 +344,14 @@ void Window::keyPressEvent(QKeyEvent* event)
     const KeyCode code = keyCodeOf(*event);
     QPointer<Window> self(this);
     deliver_event(this, "key", code.key, code.flags);
-    if (self)
-        QDialog::keyPressEvent(event);
+    if (!self)
+        return;
+    // A sheet is no dialog: Escape reaching it closes nothing.
+    if (event->key() == Qt::Key_Escape && placementWidget() != this) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void Window::mousePressEvent(QMouseEvent* event)

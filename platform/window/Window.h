@@ -10,6 +10,8 @@
 // the platform closes a window with rt::Close / rt::CloseWithReturn (WindowOpen.h).
 // Before each closequery the message object's ReturnValue is reset to 0, so a value left by
 // an earlier event never refuses a close.
+// A sheet (a window in an MDI sub-window) is closed through its sub-window, whatever route the
+// close takes: no empty sub-window stays behind. Escape closes a dialog but never a sheet.
 // The first resize is delivered once per window, deterministically: by deliverFirstResize()
 // (a descendant calls it before it applies a stored placement) or else right after the open
 // event; Qt's own resize events before that are not delivered.

@@ -37,13 +37,18 @@ protected:
     }
     criteria::FilterBuild build(const std::vector<str_expression>& rows) const
     {
+        QStringList tags;
+        for (const QString& name : m_types.keys())
+            tags << m_tags.value(name);
         return criteria::buildFilter(
-            rows, m_types.keys(), [this](const QString& name) { return m_types.value(name); },
+            rows, m_types.keys(), tags, [this](const QString& name) { return m_types.value(name); },
             QStringLiteral("Filter Criteria"));
     }
     const QMap<QString, QString> m_types { { "name", "char(30)" }, { "alias", "char(30)" },
         { "qty", "number" }, { "shipped", "date" }, { "due", "datetime" }, { "batch", "char(10)" },
         { "cost", "decimal(2)" }, { "shift", "time" }, { "code", "CHAR(4)" } };
+    const QMap<QString, QString> m_tags { { "qty", "Quantity" },
+        { "cost", "Unit cost" } }; // the others untagged
 };
 
 } // namespace
@@ -137,10 +142,14 @@ TEST_F(FilterExpression, ChecksStopAtTheFirstFailingRow)
             "The 'contains' operator can only be used for text fields.", 1, "" },
         { { row("", "name", "ends", "alias", "", "") },
             "The 'ends' operator cannot be used when the criteria is a selected column.", 1, "" },
-        // A numeric column takes only a number: nothing typed can change what the filter does.
-        { { row("", "qty", "=", "5 OR 1=1", "", "") }, "An error occurred with the filter.", 1, "" },
-        { { row("", "cost", "<", "", "", "") }, "An error occurred with the filter.", 1, "" },
-        { { row("", "gone", ">", "0) OR (1=1", "", "") }, "An error occurred with the filter.", 1, "" },
+        // A numeric column takes only a number: nothing typed can change what the filter does. The
+        // message names the field (its tag, else its name) and the value.
+        { { row("", "qty", "=", "5 OR 1=1", "", "") },
+            "An error occurred with the filter: Quantity takes a number, not \"5 OR 1=1\".", 1, "" },
+        { { row("", "cost", "<", "", "", "") },
+            "An error occurred with the filter: Unit cost takes a number, not an empty value.", 1, "" },
+        { { row("", "gone", ">", "0) OR (1=1", "", "") },
+            "An error occurred with the filter: gone takes a number, not \"0) OR (1=1\".", 1, "" },
         { { row("", "name", "=", "a", "", " "), row("", "qty", "=", "1", "", "") },
             "Please specify 'And' or 'Or'.", 1, "and_or" },
         { { row("", "name", "=", "a", "", ""), row("", "", "", "", "", "") }, "Please specify 'And' or 'Or'.",

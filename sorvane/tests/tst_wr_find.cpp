@@ -17,12 +17,18 @@
 #include "platform/object/Events.h"
 #include "platform/object/Message.h"
 #include "platform/object/MessageBox.h"
+#include "platform/window/Frame.h"
 #include "platform/window/WindowOpen.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
 #include <functional>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -230,6 +236,42 @@ TEST_F(FindDialog, FindNextAndChoosingAField)
         seen << QString::number(grid->GetRow());
     });
     EXPECT_EQ(seen, (QStringList { "3", "4", "4", "code|batch", "||4", "batch||ndc", "3" }));
+}
+
+// A text that no row begins with: the frame's status line says so and no row stays highlighted;
+// the text found again highlights its row. Enter in the search text is Find Next.
+TEST_F(FindDialog, SaysWhenNothingIsFoundAndEnterFindsNext)
+{
+    rt::Frame frame;
+    g_frame = &frame;
+    auto selected = [this] {
+        QStringList rows;
+        for (int r = grid->engine().GetSelectedRow(0); r > 0; r = grid->engine().GetSelectedRow(r))
+            rows << QString::number(r);
+        return QString::number(grid->GetRow()) + u'[' + rows.join(u',') + u']';
+    };
+    QStringList seen;
+    openFind([&](wr_find& d) {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        choose(d, QStringLiteral("Name"));
+        auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("asp"));
+        seen << selected();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        seen << selected() << frame.microHelp();
+        key(Qt::Key_Backspace);
+        seen << selected() << frame.microHelp();
+        key(Qt::Key_Return);
+        seen << selected() << QString::number(d.isVisible());
+        key(Qt::Key_Return);
+        seen << selected() << frame.microHelp();
+        key(Qt::Key_Escape);
+    });
+    g_frame = nullptr;
+    EXPECT_EQ(seen,
+        (QStringList { "3[3]", "3[]", "No row begins with \"aspx\" in Name.", "3[3]", "Search text", "4[4]",
+            "1", "4[4]", "No further row begins with \"asp\" in Name." }));
 }
 
 // What the Close button, the close box and the idle time-out save; the idle time-out never asks.

@@ -1,8 +1,8 @@
+#pragma once
 // SimBus: the simulated cabinet's line. It hears the master's bytes, lets every node act on the frames
 // meant for it, answers range pings (the echo of the 17 ping bytes, then 0x00 when a node's address is
 // in the range, 0xFF when none is) and says when each answer is due on the line, so the program can
 // keep 4800 baud timing on a pseudo-terminal. Faults are drawn per answer from the given percentages.
-#pragma once
 
 #include "tools/cabsim/SimNode.h"
 

@@ -1,8 +1,8 @@
+#pragma once
 // SimNode: one simulated cabinet node. Its kind follows the address conventions of the cabinets: the
 // first hex digit 1 is a DMTEN node, 2 a DMSIA dispenser, any other a DMSENSE node; the second digit
 // 6, 7 or 8 gives 8, 4 or 6 outputs, 9 a door node (one lock output and the door state in dynamic
 // specific register 0), a a sense, SIA or ten node of its kind (8 outputs, 10 drawers, 9 outputs).
-#pragma once
 
 #include "platform/kivwin/KivWire.h"
 

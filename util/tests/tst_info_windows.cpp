@@ -15,15 +15,22 @@
 
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"
+#include "platform/object/HelpService.h"
+#include "platform/object/MessageBox.h"
+#include "platform/os/VersionInfo.h"
 #include "platform/registry/RegistryFunctions.h"
 #include "platform/window/ButtonControls.h"
 #include "platform/window/Graph.h"
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
+#include "testsupport/ScopedHelpFile.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QUrl>
 
 inline void PrintTo(const QString& text, std::ostream* os)
 {
@@ -111,6 +118,29 @@ TEST_F(InfoWindows, WhatsNewStoresTheBoxOnlyWhenItChanged)
     w->ue_close(); // closing after a deactivation stores the box as well
     QApplication::processEvents();
     EXPECT_EQ(system("whatsnew"), QStringLiteral("N"));
+}
+
+// "Show me" opens the help file at its contents, or says that help is turned off; the notice
+// closes either way.
+TEST_F(InfoWindows, WhatsNewShowMeOpensTheHelpOrSaysWhyNot)
+{
+    const testsupport::ScopedHelpFile help;
+    g_help_file = help.path();
+    rt::ScriptedMessageBoxes boxes;
+    for (const bool on : { true, false }) {
+        g_help_enabled = on;
+        QPointer<wp_whats_new> w = open<wp_whats_new>(QStringLiteral("wp_whats_new"));
+        rt::trigger_event(w->pb_showme, "clicked");
+        QApplication::processEvents();
+        EXPECT_TRUE(!w || w->isClosed());
+    }
+    g_help_enabled.reset();
+    g_help_file.clear();
+    ASSERT_EQ(help.shown().size(), 1);
+    EXPECT_EQ(help.shown()[0], rt::helpUrl(help.path(), rt::HelpCommand::Index, std::nullopt));
+    ASSERT_EQ(boxes.asked().size(), 1);
+    EXPECT_EQ(
+        boxes.asked()[0].text, QStringLiteral("Help is not available: help is turned off for Ravelbay."));
 }
 
 TEST_F(InfoWindows, SystemInformationFigures)
@@ -254,6 +284,35 @@ TEST_F(InfoWindows, AboutVersionFallbackAndCopyrightYear)
     EXPECT_FALSE(w->st_cr->text().contains(QStringLiteral("2019")) && year != QLatin1String("2019"));
     EXPECT_FALSE(w->st_app->text().isEmpty());
     rt::trigger_event(w->cb_ok, "clicked");
+}
+
+// The box and its title bar name the program's product, or the application where the program
+// gives none of its own.
+TEST_F(InfoWindows, AboutNamesTheApplicationInItsTitleBar)
+{
+    struct Case {
+        const char* product;
+        const char* title;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "Ravelbay Inventory", "About Ravelbay Inventory", "Ravelbay Inventory" },
+        { "Application", "About Ravelbay", "Ravelbay" },
+        { " ", "About Ravelbay", "Ravelbay" },
+    };
+    for (const Case& c : cases) {
+        os::VersionInfo info = os::BuildVersionInfo();
+        info.productName = QString::fromUtf8(c.product);
+        info.companyName = QStringLiteral("Kestrom");
+        info.fileVersion = QStringLiteral("8.4.0");
+        os::RegisterVersionInfo(info);
+        auto* w = open<wp_about>(QStringLiteral("wp_about"));
+        EXPECT_EQ(w->Title(), QString::fromUtf8(c.title));
+        EXPECT_EQ(w->st_app->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(w->st_co->text() + u' ' + w->st_version->text(), QStringLiteral("Kestrom 8.4.0"));
+        rt::trigger_event(w->cb_ok, "clicked");
+    }
+    os::RegisterVersionInfo(os::BuildVersionInfo());
 }
 
 TEST_F(InfoWindows, AboutOpensSystemInformationOnceAndClosesEverything)

@@ -1,16 +1,12 @@
 #include "util/OfflineLogFile.h"
 
+#include "testsupport/SmallDisk.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <vector>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 namespace {
 
@@ -188,33 +184,19 @@ TEST(OfflineLogFile, TellsWhetherAFileHoldsText)
 // again the next append lands whole and the file reads back record for record.
 TEST(OfflineLogFile, AnAppendOnAFullDiskLeavesNoHalfRecord)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to mount a small tmpfs that can fill up";
-    QTemporaryDir mountPoint;
-    ASSERT_TRUE(mountPoint.isValid());
-    const QByteArray native = QFile::encodeName(mountPoint.path());
-    if (::mount("tmpfs", native.constData(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-    struct Unmount {
-        QByteArray target;
-        ~Unmount() { ::umount2(target.constData(), MNT_DETACH); }
-    } unmount { native };
+    SmallDisk disk;
+    if (!disk.reason().isEmpty())
+        GTEST_SKIP() << qPrintable(disk.reason());
 
     // The file's first page ends 100 bytes after the first record; the disk holds nothing more.
-    const QString path = mountPoint.filePath(QStringLiteral("offline.log"));
+    const QString path = disk.filePath(QStringLiteral("offline.log"));
     OfflineLogRecord first = sample(1);
     first.errorcodeparm = QString();
     first.errorcodeparm = QString(4096 - 100 - OfflineLogFile::format(first).size(), u'm');
     ASSERT_TRUE(OfflineLogFile::append(path, OfflineLogFile::format(first)));
     const QByteArray before = contents(path);
     ASSERT_EQ(before.size(), 4096 - 100);
-    const QByteArray filler = QFile::encodeName(mountPoint.filePath(QStringLiteral("filler")));
-    const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT, 0600);
-    ASSERT_GE(fd, 0);
-    const QByteArray block(4096, 'f');
-    while (::write(fd, block.constData(), size_t(block.size())) > 0) { }
-    ASSERT_EQ(errno, ENOSPC);
-    ::close(fd);
+    ASSERT_TRUE(disk.fill());
 
     OfflineLogRecord second = sample(2);
     second.errorcodeparm = QString(1000, u'2');
@@ -222,7 +204,7 @@ TEST(OfflineLogFile, AnAppendOnAFullDiskLeavesNoHalfRecord)
     EXPECT_EQ(contents(path).size(), before.size());
     EXPECT_TRUE(contents(path) == before);
 
-    ASSERT_EQ(::unlink(filler.constData()), 0);
+    ASSERT_TRUE(disk.makeRoom());
     ASSERT_TRUE(OfflineLogFile::append(path, OfflineLogFile::format(second)));
     OfflineLogContent got;
     ASSERT_TRUE(OfflineLogFile::read(path, got));

@@ -1,5 +1,5 @@
 // The phases of the registry set-up, each driven on its own after the phases before it.
-#include "util/tests/FileSizeLimit.h"
+#include "testsupport/FileSizeLimit.h"
 #include "util/tests/RegistrySetupFixture.h"
 
 #include "util/RegistrySetup.h"

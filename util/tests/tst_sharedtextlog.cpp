@@ -3,6 +3,8 @@
 #include "util/f_log.h"
 #include "util/globals.h"
 
+#include "testsupport/FileSizeLimit.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -56,6 +58,35 @@ TEST(SharedTextLog, RotatesAtTheThresholdByRename)
             EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("app.002"))));
         }
     }
+}
+
+// Generation 1 cannot move to 2 (a folder holds that name): the shift stops there rather than
+// renaming the log over generation 1, and the line joins the log it could not shift.
+TEST(SharedTextLog, AShiftThatCannotMoveAGenerationWritesOverNone)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("app.log"));
+    writeBytes(log, TextLogRotation::kRotateAtBytes, 'a');
+    writeBytes(dir.filePath(QStringLiteral("app.001")), 10, 'b');
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("app.002/kept")));
+    SharedTextLog::write(dir.path(), QStringLiteral("app.log"), 3, QStringLiteral("new"));
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("app.001"))), QByteArray(10, 'b'));
+    EXPECT_TRUE(readAll(log) == QByteArray(TextLogRotation::kRotateAtBytes, 'a') + "new\r\n");
+}
+
+// A line that finds no room (a full disk; here the file size limit) leaves the log as it was.
+TEST(SharedTextLog, ALineThatDoesNotFitLeavesNoHalfLine)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("app.log"));
+    writeBytes(log, 10, 'a');
+    {
+        const FileSizeLimit limit(15);
+        SharedTextLog::write(dir.path(), QStringLiteral("app.log"), 3, QStringLiteral("a long line"));
+    }
+    EXPECT_EQ(readAll(log), QByteArray(10, 'a'));
+    SharedTextLog::write(dir.path(), QStringLiteral("app.log"), 3, QStringLiteral("next"));
+    EXPECT_EQ(readAll(log), QByteArray(10, 'a') + "next\r\n");
 }
 
 TEST(SharedTextLog, MissingLogMeasuresMinusOneAndNullLineWritesNothing)

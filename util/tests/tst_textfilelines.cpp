@@ -1,4 +1,4 @@
-#include "util/tests/FileSizeLimit.h"
+#include "testsupport/FileSizeLimit.h"
 
 #include "util/TextFileLines.h"
 

@@ -100,6 +100,8 @@ void wp_about::open()
         version = versionFromRegistryRoot(g_registry_root, g_app_name);
     const QString year = QString::number(f_getsystemdate().date().year());
     const QString copyright = st_cr->text();
+    // The title bar names the application, as the box itself does.
+    SetTitle(product.isEmpty() ? tr("About") : tr("About %1").arg(product));
     st_app->setText(product);
     st_co->setText(company);
     st_version->setText(version);

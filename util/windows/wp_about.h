@@ -2,7 +2,8 @@
 // wp_about: the about box. It shows the product, company and version of the running program,
 // falling back to g_app_name (for an empty product or "application" in any case), "by Pemdra"
 // and "Version:  " + what follows the first backslash after the application's name in
-// g_registry_root; the copyright line's "2019" becomes the year of the server's date.
+// g_registry_root; the copyright line's "2019" becomes the year of the server's date. The title
+// bar reads "About " + the product shown.
 // cb_sys opens the system information window, in administrator mode for a user with access key
 // 16, or brings the open one to the front. cb_ok closes the information windows and the box.
 // It closes when another window is activated, unless an information window is open.

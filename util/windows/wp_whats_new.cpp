@@ -1,6 +1,6 @@
 #include "util/windows/wp_whats_new.h"
 
-#include "ancestor/globals.h"
+#include "ancestor/WindowHelp.h"
 #include "util/f_get_registry_setting.h"
 #include "util/f_set_registry_setting.h"
 #include "util/globals.h"
@@ -8,7 +8,6 @@
 
 #include "platform/core/TextFunctions.h"
 #include "platform/object/Factory.h"
-#include "platform/object/HelpService.h"
 #include "platform/window/ButtonControls.h"
 #include "platform/window/OtherControls.h"
 #include "platform/window/TextControls.h"
@@ -28,8 +27,11 @@ wp_whats_new::wp_whats_new(QWidget* parent)
     st_msg = new rt::StaticText(this, QStringLiteral("st_msg"));
     pb_showme
         = new ClickedControl<rt::PictureButton>(this, QStringLiteral("pb_showme"), tr("Show &me"), [this] {
-              rt::ShowHelp(g_help_file, rt::HelpCommand::Index);
+              // The notice closes first: it closes itself anyway once the help or the message
+              // takes the activation from it.
+              const QString title = Title();
               rt::Close(this);
+              showHelpContents(title);
           });
     pb_dontshowme = new ClickedControl<rt::PictureButton>(
         this, QStringLiteral("pb_dontshowme"), tr("&Not now"), [this] { rt::Close(this); });

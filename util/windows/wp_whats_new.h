@@ -3,7 +3,8 @@
 // g_app_name, "The Application" without a name); its check box starts on when the "whatsnew"
 // setting (section "system") is "Y" in any letter case. Every way of closing stores the box as
 // "Y" or "N", only when that differs from the stored text (exact comparison). pb_showme opens the
-// help file at its contents, then closes; pb_dontshowme closes.
+// help file at its contents (or says why it cannot: ancestor/WindowHelp.h), then closes;
+// pb_dontshowme closes.
 
 #include "ancestor/w_popup_anc.h"
 

@@ -2,7 +2,8 @@
 // What the server's tests share: a fresh database (SQLite, or PostgreSQL when the throwaway cluster
 // runs) configured as the engine alias "Lusk" of the shared connection and as the "Oracle" driver of
 // CreateNew connections, the recording log server, the client title "T", and database objects made
-// as the class factory makes them (inside the server's module).
+// as the class factory makes them (inside the server's module). Every automation object a test makes
+// must be gone when it ends: one left alive (a reference nobody owns) fails the test.
 
 #include "brimlock/server/DDatabaseAuto.h"
 #include "brimlock/server/DataMod1.h"
@@ -55,9 +56,13 @@ protected:
         DDatabaseAuto::ResetLogSettingForTesting();
         FakeLogServer::install();
         ASSERT_TRUE(TDataModule1::CreateInstance(nullptr)); // what the library's entry does at load
+        m_alive = dispatch::AutoObject::liveCount();
     }
     void TearDown() override
     {
+        if (!IsSkipped()) {
+            EXPECT_EQ(dispatch::AutoObject::liveCount(), m_alive) << "automation objects left alive";
+        }
         TDataModule1::DestroyInstanceForTesting();
         FakeLogServer::uninstall();
         DLogger::SetProcessEndForTesting(nullptr);
@@ -78,6 +83,9 @@ protected:
     bool postgres() const { return GetParam() == sqltest::Kind::Postgres; }
 
     std::unique_ptr<EngineTestDatabase> db;
+
+private:
+    int m_alive = 0;
 };
 
 #define INSTANTIATE_ON_BACKENDS(Suite)                                                                       \

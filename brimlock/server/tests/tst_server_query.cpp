@@ -365,6 +365,21 @@ TEST_P(QueryAutoTest, DestroyLeavesTheDatabasesList)
     EXPECT_EQ(dispatch::AutoObject::liveCount(), live);
 }
 
+// An iterator asked of a query after its Destroy is nobody's but its own and its client's: its Destroy
+// and the client's release end it, once.
+TEST_P(QueryAutoTest, AnIteratorOfADestroyedQueryEndsWithItsOwnDestroy)
+{
+    auto database = makeDatabase();
+    auto q = query(database, QStringLiteral("select id from items"));
+    q->Destroy();
+    {
+        auto late = iterator(q);
+        EXPECT_EQ(late->refCount(), 2); // its own until Destroy, and the client's
+        late->Destroy();
+        EXPECT_EQ(late->refCount(), 1);
+    }
+}
+
 INSTANTIATE_ON_BACKENDS(QueryAutoTest);
 
 } // namespace

@@ -29,15 +29,18 @@ template <typename E, typename F> QString raised(F&& f)
     return QStringLiteral("(nothing raised)");
 }
 
+// Every row set, record, field and descriptor a test makes must be gone when it ends.
 class RowSetTest : public BrimlockTest {
 protected:
     void SetUp() override
     {
         BrimlockTest::SetUp();
         QLocale::setDefault(QLocale::c());
+        m_alive = dispatch::AutoObject::liveCount();
     }
     void TearDown() override
     {
+        EXPECT_EQ(dispatch::AutoObject::liveCount(), m_alive) << "automation objects left alive";
         DField::caseSensitiveCompares = true;
         BrimlockTest::TearDown();
     }
@@ -45,15 +48,15 @@ protected:
     Ref<DRowSet> rowSet(const QList<QPair<int, QString>>& rows)
     {
         auto set = dispatch::makeRef<DRowSet>();
-        set->AddFieldInfo(new DFieldInfo(set->GetLogger(), QStringLiteral("KEY"), 0, 3, 0));
-        set->AddFieldInfo(new DFieldInfo(set->GetLogger(), QStringLiteral("NAME"), 1, 1, 0));
+        set->AddFieldInfo(dispatch::makeRef<DFieldInfo>(set->GetLogger(), QStringLiteral("KEY"), 0, 3, 0));
+        set->AddFieldInfo(dispatch::makeRef<DFieldInfo>(set->GetLogger(), QStringLiteral("NAME"), 1, 1, 0));
         for (int p = 0; p < rows.size(); ++p)
             set->AddRow(p, record(set.get(), rows[p].first, rows[p].second));
         return set;
     }
-    static DRecord* record(DRowSet* set, int key, const QString& name)
+    static Ref<DRecord> record(DRowSet* set, int key, const QString& name)
     {
-        auto* r = new DRecord(set->GetLogger(), set);
+        auto r = dispatch::makeRef<DRecord>(set->GetLogger(), set);
         r->SetField(0, qint32(key));
         r->SetField(1, name);
         return r;
@@ -61,17 +64,20 @@ protected:
     static QStringList keys(DRowSet* set)
     {
         QStringList out;
-        for (DRecord* r : set->Rows())
+        for (const Ref<DRecord>& r : set->Rows())
             out << r->GetField(0)->Value().toText();
         return out;
     }
-    static QStringList names(const QList<DRecord*>& list)
+    template <typename List> static QStringList names(const List& list)
     {
         QStringList out;
-        for (DRecord* r : list)
+        for (const auto& r : list)
             out << r->GetField(1)->Value().toText();
         return out;
     }
+
+private:
+    int m_alive = 0;
 };
 
 // ---- field values
@@ -285,7 +291,7 @@ TEST_F(RowSetTest, NewAndDeletedRecords)
     }
     // RemoveRecord hands the row to the caller, alive; the automation DeleteRecord releases it.
     const int live = dispatch::AutoObject::liveCount();
-    Ref<DRecord> removed = Ref<DRecord>::adopt(set->RemoveRecord(0));
+    Ref<DRecord> removed = set->RemoveRecord(0);
     EXPECT_EQ(dispatch::AutoObject::liveCount(), live);
     EXPECT_EQ(names(*name->GetIndexList()), QStringList({ QStringLiteral("a"), QStringLiteral("b") }));
     EXPECT_EQ(removed->GetField(1)->AsString(), QStringLiteral("c"));
@@ -297,7 +303,46 @@ TEST_F(RowSetTest, NewAndDeletedRecords)
     EXPECT_EQ(dispatch::AutoObject::liveCount(), live - 6);
 }
 
+// A new record whose value the NAME index list cannot order (no number, while the list orders by
+// numbers) fails after it joined the rows: it stays there, held by the row set, and the client's
+// reference stays the client's.
+TEST_F(RowSetTest, ARecordThatAnIndexListRefusesStaysInTheRowsWithItsOwners)
+{
+    auto set = rowSet({ { 1, QStringLiteral("10") }, { 2, QStringLiteral("9") } });
+    set->SetKeyFieldInfo(QStringLiteral("KEY"));
+    set->GetFieldInfo(1)->BuildIndex(set.get(), true);
+    {
+        const Variant added = set->AddRecordObject();
+        auto* r = static_cast<DRecord*>(added.object());
+        r->SetIntegerField(0, 3, 0);
+        r->SetStringField(1, QStringLiteral("x"), 0);
+        EXPECT_THROW(r->SaveNewRecord(), dispatch::EConvertError);
+        EXPECT_EQ(r->GetIndex(), 2);
+        EXPECT_EQ(r->refCount(), 2); // the client's and the row set's
+    }
+    EXPECT_EQ(set->GetRow(2)->GetField(1)->AsString(), QStringLiteral("x"));
+    EXPECT_EQ(names(*set->GetFieldInfo(1)->GetIndexList()),
+        QStringList({ QStringLiteral("9"), QStringLiteral("10") }));
+}
+
 class RowSetLoadTest : public ServerTest { };
+
+// The same through a load into present rows: the refused row stays in the rows, and the row set lets
+// go of every row it holds when it goes (the fixture counts them).
+TEST_P(RowSetLoadTest, ARowThatAnIndexListRefusesStaysInTheRows)
+{
+    auto database = makeDatabase();
+    auto set = dispatch::makeRef<DRowSet>(database->GetLogger(), database.get());
+    set->LoadFromQuery(QStringLiteral("select id, name from items where id = 1"),
+        QStringLiteral("select id, name from items where id = 1"));
+    set->SetKeyFieldInfo(QStringLiteral("ID"));
+    set->GetFieldInfo(1)->BuildIndex(set.get(), true);
+    EXPECT_THROW(set->InsertRowsFromQuery(QStringLiteral("select id, 'x' as name from items where id = 2"),
+                     QStringLiteral("select id from items where id = 2")),
+        dispatch::EConvertError);
+    EXPECT_EQ(set->RowCount(), 2);
+    EXPECT_EQ(set->GetRow(1)->GetField(1)->AsString(), QStringLiteral("x"));
+}
 
 TEST_P(RowSetLoadTest, LoadsRowsAndDescriptorsAndForgetsTheKeyOnReload)
 {

@@ -58,7 +58,7 @@ protected:
     static QStringList userKeys(DUserDataAuto* data)
     {
         QStringList out;
-        for (DRecord* r : data->GetUserRowSet()->Rows())
+        for (const Ref<DRecord>& r : data->GetUserRowSet()->Rows())
             out << r->GetField(0)->Value().toText();
         return out;
     }

@@ -267,6 +267,24 @@ TEST_P(GridDatabaseTest, UpdateWritesDeletesInsertsAndUpdatesThenResets)
     EXPECT_EQ(stored(), (std::vector<qint64> { 1, 2, 3 }));
 }
 
+TEST_P(GridDatabaseTest, UpdateWithoutResetKeepsTheChangesUntilTheCallerCommitted)
+{
+    ASSERT_EQ(g.Retrieve({ rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) }), 3);
+    ASSERT_EQ(g.SetItem(1, u"name", rt::Value::fromString(QStringLiteral("Smyth"))), 1);
+    ASSERT_EQ(g.Update(false), 1);
+    // The commit did not go through (rolled back here): the change is still there to save again.
+    ASSERT_TRUE(t.rollback());
+    EXPECT_EQ(g.GetItemStatus(1, 0), Status::DataModified);
+    EXPECT_EQ(g.ModifiedCount(), 1);
+    ASSERT_EQ(g.Update(false), 1);
+    ASSERT_TRUE(t.commit());
+    g.resetUpdate();
+    EXPECT_EQ(g.ModifiedCount(), 0);
+    QVariant name;
+    ASSERT_TRUE(t.selectInto(QStringLiteral("SELECT name FROM probe WHERE id = 1"), {}, { &name }));
+    EXPECT_EQ(name.toString(), QStringLiteral("Smyth"));
+}
+
 TEST_P(GridDatabaseTest, UpdateStopsAtFirstFailureKeepingStatuses)
 {
     ASSERT_EQ(g.Retrieve({ rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) }), 3);

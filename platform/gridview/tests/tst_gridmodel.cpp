@@ -1,13 +1,17 @@
-// The grid model: display values of drop-down and code-table columns, per-row Visible, and the
-// colours and protection a column's properties give its cells.
+// The grid model: display values of drop-down and code-table columns, per-row Visible, the
+// colours and protection a column's properties give its cells, and Qt's model contract through
+// every kind of change the engine announces.
 #include "platform/gridview/GridModel.h"
 
 #include "platform/grid/Definition.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QBrush>
 #include <QPalette>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -35,14 +39,19 @@ const char* kParent = R"json({
   "rows": [ [2, "C", 10, "a", "1.5"], [9, "X", 1, "b", "2"], [null, null, null, null, null] ]
 })json";
 
+void registerChoiceDefinitions()
+{
+    if (!grid::DefinitionRegistry::find(QStringLiteral("t_model_choice"))) {
+        grid::DefinitionRegistry::add(grid::Definition::parse(QByteArray(kChild)));
+        grid::DefinitionRegistry::add(grid::Definition::parse(QByteArray(kParent)));
+    }
+}
+
 class GridModelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!grid::DefinitionRegistry::find(QStringLiteral("t_model_choice"))) {
-            grid::DefinitionRegistry::add(grid::Definition::parse(QByteArray(kChild)));
-            grid::DefinitionRegistry::add(grid::Definition::parse(QByteArray(kParent)));
-        }
+        registerChoiceDefinitions();
         ASSERT_EQ(engine.setDataObject(QStringLiteral("t_model_choice")), 1);
         model.refresh();
     }
@@ -125,6 +134,125 @@ TEST_F(GridModelTest, ColumnColoursAndProtection)
     EXPECT_FALSE(model.flags(model.index(0, model.sectionOf(u"state"))) & Qt::ItemIsEditable);
     EXPECT_TRUE(model.flags(model.index(1, model.sectionOf(u"state"))) & Qt::ItemIsEditable);
     EXPECT_FALSE(model.flags(model.index(1, model.sectionOf(u"note"))) & Qt::ItemIsEditable);
+}
+
+// Qt's model tester watches the model from its first state on and checks the contract at every
+// signal (rows, columns, layout, data, reset); in fatal mode a broken promise ends the test program.
+// Each case starts from six rows with a current cell and a persistent index, as a view holds them.
+class GridModelContractTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!grid::DefinitionRegistry::find(QStringLiteral("t_model_contract"))) {
+            grid::DefinitionRegistry::add(grid::Definition::parse(QByteArray(R"json({
+              "name": "t_model_contract",
+              "objects": [
+                { "type": "column", "name": "id", "coltype": "number" },
+                { "type": "column", "name": "name", "coltype": "char(20)" },
+                { "type": "column", "name": "note", "coltype": "char(10)" },
+                { "type": "column", "name": "hidden", "coltype": "char(10)", "properties": { "visible": "0" } },
+                { "type": "compute", "name": "c_twice", "expression": "id * 2" }
+              ],
+              "rows": [ [3, "c", "x", "h"], [1, "a", "y", "h"], [6, "f", null, "h"], [2, "b", "x", "h"],
+                        [5, "e", "y", "h"], [4, "d", "x", "h"] ]
+            })json")));
+        }
+        ASSERT_EQ(engine.setDataObject(QStringLiteral("t_model_contract")), 1);
+        model.refresh();
+        current = QPersistentModelIndex(model.index(2, 1));
+        tester = std::make_unique<QAbstractItemModelTester>(
+            &model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
+    QStringList shownIds() const
+    {
+        QStringList out;
+        for (int row = 0; row < model.rowCount(); ++row)
+            out << model.index(row, 0).data().toString();
+        return out;
+    }
+    QStringList shownFields() const
+    {
+        QStringList out;
+        for (int section = 0; section < model.columnCount(); ++section)
+            out << model.fieldName(section);
+        return out;
+    }
+
+    grid::DataGrid engine;
+    gridview::GridModel model { engine };
+    QPersistentModelIndex current;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+TEST_F(GridModelContractTest, RowChangesKeepTheContract)
+{
+    struct Case {
+        const char* name;
+        std::function<void(grid::DataGrid&)> change;
+        const char* ids; // the id column as shown afterwards
+        const char* currentId; // the id on the persistent index's row afterwards
+    } const cases[] = {
+        { "the model as it is", [](grid::DataGrid&) {}, "3 1 6 2 5 4", "6" },
+        { "filter", [](grid::DataGrid& g) { g.SetFilter(QStringLiteral("id > 2")), g.Filter(); }, "3 6 5 4",
+            "6" },
+        { "filter away the current row",
+            [](grid::DataGrid& g) { g.SetFilter(QStringLiteral("id <> 6")), g.Filter(); }, "3 1 2 5 4", "2" },
+        { "filter everything", [](grid::DataGrid& g) { g.SetFilter(QStringLiteral("id > 9")), g.Filter(); },
+            "", "" },
+        { "sort", [](grid::DataGrid& g) { g.SetSort(QStringLiteral("id A")), g.Sort(); }, "1 2 3 4 5 6",
+            "6" },
+        { "filter and sort back",
+            [](grid::DataGrid& g) {
+                g.SetFilter(QStringLiteral("id < 5")), g.Filter();
+                g.SetSort(QStringLiteral("name D")), g.Sort();
+                g.SetFilter(QString()), g.Filter();
+            },
+            "4 3 2 1 6 5", "2" },
+        { "append and remove the last row",
+            [](grid::DataGrid& g) {
+                g.SetItem(g.InsertRow(0), u"id", rt::Value::fromLongLong(7));
+                g.InsertRow(0);
+                g.DeleteRow(g.RowCount());
+            },
+            "3 1 6 2 5 4 7", "6" },
+        { "edit", [](grid::DataGrid& g) { g.SetItem(3, u"id", rt::Value::fromLongLong(9)); }, "3 1 9 2 5 4",
+            "9" },
+        { "reset", [](grid::DataGrid& g) { g.Reset(); }, "", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.change(engine);
+        EXPECT_EQ(shownIds().join(u' '), QString::fromLatin1(c.ids));
+        EXPECT_EQ(current.isValid() ? model.index(current.row(), 0).data().toString() : QString(),
+            QString::fromLatin1(c.currentId));
+    }
+}
+
+TEST_F(GridModelContractTest, ModifyAddsAndRemovesColumns)
+{
+    const struct {
+        const char* modify;
+        const char* fields;
+    } steps[] = {
+        { "note.visible=0", "id name c_twice" },
+        { "hidden.visible=1 note.visible=1", "id name note hidden c_twice" },
+        { "id.visible=0 c_twice.visible=0 hidden.visible=0", "name note" },
+        { "id.visible=1 c_twice.visible=1", "id name note c_twice" },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.modify);
+        ASSERT_EQ(engine.Modify(QString::fromLatin1(step.modify)), QString());
+        model.refresh();
+        EXPECT_EQ(shownFields().join(u' '), QString::fromLatin1(step.fields));
+        EXPECT_EQ(
+            model.index(current.row(), model.sectionOf(u"name")).data().toString(), QStringLiteral("f"));
+    }
+    // Another data object replaces rows and columns at once.
+    registerChoiceDefinitions();
+    ASSERT_EQ(engine.setDataObject(QStringLiteral("t_model_choice")), 1);
+    model.refresh();
+    EXPECT_EQ(model.columnCount(), 5);
 }
 
 } // namespace

@@ -7,20 +7,26 @@
 
 #include "platform/grid/Definition.h"
 #include "platform/object/MessageBox.h"
+#include "testsupport/PdfText.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -38,32 +44,8 @@ const char* kJson = R"json({
   ]
 })json";
 
-QString pdfText(const QString& file, int page = 0)
-{
-    QStringList args;
-    if (page > 0)
-        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
-             << QString::number(page);
-    args << QStringLiteral("-layout") << file << QStringLiteral("-");
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<pdftotext failed>");
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// One field of pdfinfo's answer ("Pages", "Page size").
-QString pdfInfo(const QString& file, const QString& field)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), { file });
-    if (!p.waitForFinished(30000))
-        return QString();
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
-        if (line.startsWith(field + u':'))
-            return line.mid(field.size() + 1).trimmed();
-    return QString();
-}
+using testsupport::pdfInfo;
+using testsupport::pdfText;
 
 class GridPrinterTest : public ::testing::Test {
 protected:
@@ -138,6 +120,59 @@ TEST_F(GridPrinterTest, PdfHoldsHeaderAndRowsAsShownOnEveryPage)
     EXPECT_TRUE(last.contains(QStringLiteral("L-1080")));
     EXPECT_FALSE(last.contains(QStringLiteral("L-1001")));
     EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Pages")), QString::number(pages));
+}
+
+// The header and footer bands of the definition print on every page: the title and the date
+// above the headings, "Page n of m" at the foot. The job is named after what is printed.
+TEST_F(GridPrinterTest, HeaderAndFooterBandsPrintOnEveryPage)
+{
+    if (!grid::DefinitionRegistry::find(QStringLiteral("t_print_bands"))) {
+        QByteArray json(kJson);
+        json.replace("\"t_print\"", "\"t_print_bands\"");
+        json.replace(R"json("objects": [)json", R"json("objects": [
+    { "type": "text", "name": "title_t", "band": "header",
+      "properties": { "text": "Lots on hand", "width": "200", "height": "22", "font.weight": "700" } },
+    { "type": "compute", "name": "printed", "band": "header", "expression": "'Printed ' + String(Today(), 'mm/dd/yyyy')",
+      "properties": { "x": "200", "width": "200", "height": "22", "alignment": "1" } },
+    { "type": "compute", "name": "page_n_of_m", "band": "footer",
+      "expression": "'Page ' + String(Page()) + ' of ' + String(PageCount())", "properties": { "alignment": "2" } },)json");
+        grid::DefinitionRegistry::add(grid::Definition::parse(json));
+    }
+    ASSERT_EQ(view.setDataObject(QStringLiteral("t_print_bands")), 1);
+    for (int i = 1; i <= 80; ++i)
+        view.engine().SetItem(
+            view.engine().InsertRow(0), u"lot", rt::Value::fromString(QStringLiteral("L-%1").arg(i)));
+    view.setDocumentName(QStringLiteral("Lots on hand"));
+    QStringList labels;
+    gridview::GridPrinter::setPageObserver(
+        [&](QProgressDialog& dialog, int) { labels << dialog.labelText(); });
+    rt::ScriptedMessageBoxes boxes;
+    const QDate before = QDate::currentDate();
+    ASSERT_EQ(view.Print(), 1);
+    const QDate after = QDate::currentDate();
+
+    const int pages = pdfInfo(pdf, QStringLiteral("Pages")).toInt();
+    ASSERT_GE(pages, 2) << "the fixture must span pages";
+    EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("Lots on hand"));
+    EXPECT_EQ(labels.value(0), QStringLiteral("Printing Lots on hand"));
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdfText(pdf, page);
+        QStringList lines;
+        for (const QString& line : text.split(u'\n'))
+            if (!line.trimmed().isEmpty()) // pdftotext ends a page with a form feed
+                lines << line;
+        ASSERT_GE(lines.size(), 3) << page;
+        // The title and the date above the headings, the rows between, the page number last.
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("Lots on hand"))) << text.toStdString();
+        const bool dated
+            = lines[0].contains(QStringLiteral("Printed ") + before.toString(QStringLiteral("MM/dd/yyyy")))
+            || lines[0].contains(QStringLiteral("Printed ") + after.toString(QStringLiteral("MM/dd/yyyy")));
+        EXPECT_TRUE(dated) << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].contains(QStringLiteral("Lot")) && lines[1].contains(QStringLiteral("Quantity")))
+            << lines[1].toStdString();
+        EXPECT_EQ(lines.last().trimmed(), QStringLiteral("Page %1 of %2").arg(page).arg(pages));
+    }
+    EXPECT_TRUE(pdfText(pdf, pages).contains(QStringLiteral("L-80")));
 }
 
 TEST_F(GridPrinterTest, CancelDialogStopsBetweenPagesAndRemovesThePdf)
@@ -227,10 +262,12 @@ TEST(GridPrinterPdfFile, StaysInTheFolderAndNeverOverwrites)
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString folder = QDir(documents).exists() ? documents : home.path();
 
-    const QString plain = gridview::GridPrinter::pdfFileFor(QStringLiteral("d_lots"));
+    // Named after what is printed, with the time of the job.
+    const QString plain = gridview::GridPrinter::pdfFileFor(QStringLiteral("Supplies and lots"));
     EXPECT_EQ(QFileInfo(plain).absolutePath(), QFileInfo(folder).absoluteFilePath());
-    EXPECT_TRUE(QFileInfo(plain).fileName().startsWith(QStringLiteral("d_lots_"))) << plain.toStdString();
-    EXPECT_TRUE(plain.endsWith(QStringLiteral(".pdf")));
+    static const QRegularExpression named(
+        QStringLiteral("^Supplies and lots \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\.pdf$"));
+    EXPECT_TRUE(named.match(QFileInfo(plain).fileName()).hasMatch()) << plain.toStdString();
     // A name that reads as a path stays a plain file name in the folder.
     const QString odd = gridview::GridPrinter::pdfFileFor(QStringLiteral("../../etc/x y"));
     EXPECT_EQ(QFileInfo(odd).absolutePath(), QFileInfo(folder).absoluteFilePath()) << odd.toStdString();
@@ -238,7 +275,7 @@ TEST(GridPrinterPdfFile, StaysInTheFolderAndNeverOverwrites)
     QFile taken(plain);
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     taken.close();
-    const QString next = gridview::GridPrinter::pdfFileFor(QStringLiteral("d_lots"));
+    const QString next = gridview::GridPrinter::pdfFileFor(QStringLiteral("Supplies and lots"));
     EXPECT_NE(next, plain);
     EXPECT_FALSE(QFile::exists(next));
     qputenv("HOME", savedHome);

@@ -802,13 +802,19 @@ TEST_F(GridInputTest, ARefusedEntryKeepsTheFocusWhenAClickLeavesTheGrid)
     EXPECT_EQ(view->GetRow(), 7);
 }
 
-TEST_F(GridInputTest, OneClickOnTheHeaderIsOneClickedEvent)
+TEST_F(GridInputTest, OneClickOnTheHeaderIsOneClickedEventAndMovesNothing)
 {
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum()); // row 1 off the page
+    click(17, "due");
     view->log.clear();
     const int x = view->columnViewportPosition(1) + 5;
     QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
     EXPECT_EQ(
         view->log.filter(QStringLiteral("clicked")), QStringList { QStringLiteral("clicked 0 name_t") });
+    EXPECT_EQ(view->GetRow(), 17);
+    EXPECT_EQ(view->GetColumnName(), QStringLiteral("due"));
+    EXPECT_TRUE(view->log.filter(QStringLiteral("focuschanged")).isEmpty())
+        << view->log.join(u';').toStdString();
     auto* button = view->horizontalHeader()->findChild<QPushButton*>(QStringLiteral("cb_sort"));
     ASSERT_NE(button, nullptr);
     view->log.clear();

@@ -1,6 +1,7 @@
 // A retrieval in steps through the grid control, offscreen on a fresh SQLite file: the rows show
 // while they arrive, the display counts them and cancels, user input waits, and the window may
-// go in the middle.
+// go in the middle. Qt's model tester watches the grid's model throughout (fatal mode: a broken
+// promise of the model ends the test program).
 #include "platform/gridview/RetrieveProgress.h"
 
 #include "platform/grid/Definition.h"
@@ -9,6 +10,7 @@
 #include "platform/sql/Transaction.h"
 #include "platform/sql/tests/SqlTestDatabase.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
@@ -63,6 +65,9 @@ protected:
         view = new gridview::GridView;
         view->resize(400, 300);
         ASSERT_EQ(view->setDataObject(QStringLiteral("t_progress_rows")), 1);
+        // Owned by the model, so it goes with the view when a case closes the window.
+        new QAbstractItemModelTester(
+            view->gridModel(), QAbstractItemModelTester::FailureReportingMode::Fatal, view->gridModel());
         view->engine().SetTransObject(&t);
         view->engine().setRetrieveStep(10, 0);
         view->retrieveProgress()->setShowDelay(0);

@@ -1,25 +1,15 @@
 #include "platform/object/HelpService.h"
 #include "platform/object/MessageBox.h"
+#include "testsupport/ScopedHelpFile.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(HelpService, OpensIndexOrTopicInTheViewer)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath("app.html");
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-
-    QList<QUrl> opened;
-    rt::setHelpViewer([&](const QUrl& url) {
-        opened << url;
-        return true;
-    });
+    const testsupport::ScopedHelpFile help;
+    const QString file = help.path();
     struct Case {
         rt::HelpCommand command;
         std::optional<qint32> context;
@@ -31,26 +21,31 @@ TEST(HelpService, OpensIndexOrTopicInTheViewer)
         { rt::HelpCommand::Topic, std::nullopt, "" }, // null context: the index
     };
     for (const Case& c : cases) {
-        opened.clear();
+        const qsizetype before = help.shown().size();
         EXPECT_EQ(rt::ShowHelp(file, c.command, c.context), 1);
-        ASSERT_EQ(opened.size(), 1);
-        EXPECT_EQ(opened.at(0).toLocalFile(), file);
-        EXPECT_EQ(opened.at(0).fragment(), c.fragment);
+        ASSERT_EQ(help.shown().size(), before + 1);
+        EXPECT_EQ(help.shown().last().toLocalFile(), file);
+        EXPECT_EQ(help.shown().last().fragment(), c.fragment);
     }
-    rt::setHelpViewer({});
 }
 
-TEST(HelpService, MissingHelpFileIsReportedNotOpened)
+// Help that cannot be shown says why: no file set up, a file that is not there, or no program
+// on the workstation that opens it.
+TEST(HelpService, HelpThatCannotBeShownSaysWhy)
 {
-    int opened = 0;
-    rt::setHelpViewer([&](const QUrl&) { return ++opened > 0; });
+    const testsupport::ScopedHelpFile help(false); // a viewer that does not start
+    const QString file = help.path();
     rt::ScriptedMessageBoxes boxes;
     EXPECT_EQ(rt::ShowHelp("/nonexistent/help.html", rt::HelpCommand::Topic, 5), -1);
     EXPECT_EQ(rt::ShowHelp("", rt::HelpCommand::Index), -1);
-    EXPECT_EQ(opened, 0);
-    ASSERT_EQ(boxes.asked().size(), 2);
-    EXPECT_TRUE(boxes.asked().at(0).text.contains("/nonexistent/help.html"));
-    rt::setHelpViewer({});
+    EXPECT_TRUE(help.shown().isEmpty());
+    EXPECT_EQ(rt::ShowHelp(file, rt::HelpCommand::Index), -1);
+    EXPECT_EQ(help.shown().size(), 1);
+    ASSERT_EQ(boxes.asked().size(), 3);
+    EXPECT_EQ(boxes.asked().at(0).text, "The help file \"/nonexistent/help.html\" cannot be found.");
+    EXPECT_EQ(boxes.asked().at(1).text, "Help is not available: no help file is set up.");
+    EXPECT_EQ(boxes.asked().at(2).text,
+        "The help file \"" + file + "\" cannot be shown: this workstation has no program that opens it.");
 }
 
 } // namespace

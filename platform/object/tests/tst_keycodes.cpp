@@ -112,6 +112,21 @@ TEST(KeyState, TracksKeysHeldNow)
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
     QApplication::sendEvent(&target, &release);
     EXPECT_FALSE(rt::KeyDown(rt::KeyF1));
+
+    // F1 opens a message box whose loop takes the key's release before the press reaches this
+    // filter (or the press is handed on to a parent after it): F1 stays up. Held for good, it
+    // would make every later key ask for help.
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    f1.setTimestamp(1000);
+    QKeyEvent f1Up(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+    f1Up.setTimestamp(1080);
+    QApplication::sendEvent(&target, &f1Up);
+    QApplication::sendEvent(&target, &f1);
+    EXPECT_FALSE(rt::KeyDown(rt::KeyF1));
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    again.setTimestamp(1500);
+    QApplication::sendEvent(&target, &again); // pressed again, and held
+    EXPECT_TRUE(rt::KeyDown(rt::KeyF1));
 }
 
 } // namespace

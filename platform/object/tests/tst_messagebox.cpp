@@ -71,6 +71,20 @@ TEST(MessageBox, RealBoxAnswersTheIndexOfThePressedButton)
     EXPECT_EQ(rt::MessageBox("Save", "Save changes?", rt::Icon::Question, rt::Buttons::YesNoCancel, 1), 3);
 }
 
+// The window the box is shown over goes while the box is up (a popup closing when it loses the
+// activation): the box goes with it, answers as closed, and nothing is freed twice.
+TEST(MessageBox, ABoxWhoseWindowGoesAnswersAsClosed)
+{
+    const rt::TestPlaysUser user;
+    auto* window = new QWidget;
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QTimer::singleShot(0, window, [window] { delete window; });
+    EXPECT_EQ(
+        rt::MessageBox("Help", "Help is not available.", rt::Icon::Information, rt::Buttons::YesNo, 1), 2);
+}
+
 TEST(InputBox, ScriptAnswersCutToMaximumLength)
 {
     rt::ScriptedInputBoxes inputs { QString("0123456789012345678901"), std::nullopt };

@@ -98,6 +98,27 @@ TEST(AtomicFile, KeepsTheModeAndCreatesNewFilesOwnerOnly)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "a.ini" }); // no temporary file left
 }
 
+// Publishing under a name that is free moves the file there; under a taken name it moves nothing.
+TEST(AtomicFile, RenameIfAbsentNeverReplaces)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString first = dir.filePath(QStringLiteral("first.new"));
+    const QString second = dir.filePath(QStringLiteral("second.new"));
+    const QString target = dir.filePath(QStringLiteral("data.db"));
+    ASSERT_TRUE(ReplaceFile(first, "first"));
+    ASSERT_TRUE(ReplaceFile(second, "second"));
+    EXPECT_TRUE(RenameFileIfAbsent(first, target));
+    EXPECT_FALSE(QFile::exists(first));
+    errno = 0;
+    EXPECT_FALSE(RenameFileIfAbsent(second, target));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(contents(target), "first");
+    EXPECT_EQ(contents(second), "second");
+    EXPECT_FALSE(
+        RenameFileIfAbsent(dir.filePath(QStringLiteral("missing")), dir.filePath(QStringLiteral("x"))));
+}
+
 TEST(AtomicFile, FailuresLeaveTheFileAndNoTemporaryFile)
 {
     QTemporaryDir dir;

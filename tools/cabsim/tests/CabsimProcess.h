@@ -1,6 +1,6 @@
+#pragma once
 // Starts tools/cabsim on a pseudo-terminal for an end-to-end test and stops it again; in between a test
 // can make the line fall silent and speak again, or kill the cabinet outright.
-#pragma once
 
 #include <QProcess>
 #include <QString>
