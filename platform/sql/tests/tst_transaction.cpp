@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <cstdio>
 
@@ -777,6 +778,22 @@ TEST(SqliteFile, DeletedWhileATransactionRunsFailsItsCommit)
 // other writer) and every row is there.
 constexpr int kRowsPerWriter = 200;
 
+// Another process that writes kRowsPerWriter rows from errorlogkey `base` into `file` and closes;
+// given `sees`, it fails unless it finds the row of that key first.
+QProcess* startWriter(const QString& file, int base, int sees = 0)
+{
+    auto* p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RT_SQL_WRITER_FILE"), file);
+    env.insert(QStringLiteral("RT_SQL_WRITER_BASE"), QString::number(base));
+    env.insert(QStringLiteral("RT_SQL_WRITER_SEES"), QString::number(sees));
+    p->setProcessEnvironment(env);
+    p->start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_also_run_disabled_tests"),
+            QStringLiteral("--gtest_filter=SqliteWriters.DISABLED_Writer") });
+    return p;
+}
+
 TEST(SqliteWriters, TwoProcessesWriteOneFile)
 {
     TestDatabase db(Kind::Sqlite);
@@ -790,17 +807,8 @@ TEST(SqliteWriters, TwoProcessesWriteOneFile)
     ASSERT_TRUE(setup.disconnect());
 
     QList<QProcess*> writers;
-    for (int w = 0; w < 2; ++w) {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("RT_SQL_WRITER_FILE"), setup.Database);
-        env.insert(QStringLiteral("RT_SQL_WRITER_BASE"), QString::number(10000 + w * kRowsPerWriter));
-        p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--gtest_also_run_disabled_tests"),
-                QStringLiteral("--gtest_filter=SqliteWriters.DISABLED_Writer") });
-        writers.append(p);
-    }
+    for (int w = 0; w < 2; ++w)
+        writers.append(startWriter(setup.Database, 10000 + w * kRowsPerWriter));
     for (QProcess* p : writers) {
         ASSERT_TRUE(p->waitForFinished(120000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
@@ -815,16 +823,55 @@ TEST(SqliteWriters, TwoProcessesWriteOneFile)
     EXPECT_EQ(n.toInt(), 2 * kRowsPerWriter);
 }
 
-// Run only as the child of the test above.
+// The locks that SQLite holds on a file belong to the whole process, and closing any other handle
+// on the file drops them all. Were a connection's close to do that while another connection of
+// the process is open, a writer in another process would find the file free when it closes, fold
+// the journal into the file and delete it, and the open connection's next commits would go into
+// a deleted journal: gone once it closes.
+TEST(SqliteWriters, ClosingAConnectionKeepsTheLocksOfTheOthers)
+{
+    TestDatabase db(Kind::Sqlite);
+    ASSERT_TRUE(db.ok());
+    Transaction open;
+    db.configure(open);
+    ASSERT_TRUE(open.connect()) << open.SQLErrText.toStdString();
+    const QString insert = QStringLiteral(
+        "INSERT INTO errorlog (errorlogkey, errordate, errorcodeparm) VALUES (:k, SYSDATE, 'open')");
+    ASSERT_TRUE(open.execute(insert, { 901 }));
+    ASSERT_TRUE(open.commit());
+    {
+        Transaction other;
+        db.configure(other);
+        ASSERT_TRUE(other.connect()) << other.SQLErrText.toStdString();
+        ASSERT_TRUE(other.disconnect());
+    }
+    for (const int key : { 902, 903 }) {
+        SCOPED_TRACE(key);
+        std::unique_ptr<QProcess> writer(startWriter(open.Database, 10000 * (key - 900), key - 1));
+        ASSERT_TRUE(writer->waitForFinished(120000));
+        ASSERT_EQ(writer->exitCode(), 0) << writer->readAllStandardOutput().toStdString();
+        ASSERT_TRUE(open.execute(insert, { key })) << open.SQLErrText.toStdString();
+        ASSERT_TRUE(open.commit()) << open.SQLErrText.toStdString();
+    }
+}
+
+// Run only as the child of the tests above.
 TEST(SqliteWriters, DISABLED_Writer)
 {
     const QString file = qEnvironmentVariable("RT_SQL_WRITER_FILE");
     ASSERT_FALSE(file.isEmpty());
     const int base = qEnvironmentVariableIntValue("RT_SQL_WRITER_BASE");
+    const int sees = qEnvironmentVariableIntValue("RT_SQL_WRITER_SEES");
     Transaction t;
     t.DBMS = QStringLiteral("SQLite");
     t.Database = file;
     ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
+    if (sees) {
+        QVariant n;
+        ASSERT_TRUE(t.selectInto(
+            QStringLiteral("SELECT COUNT(*) FROM errorlog WHERE errorlogkey = :k"), { sees }, { &n }));
+        ASSERT_EQ(n.toInt(), 1) << "row " << sees << " is not there";
+    }
     for (int i = 0; i < kRowsPerWriter; ++i) {
         ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO errorlog (errorlogkey, errordate, errorcodeparm) "
                                              "VALUES (:k, SYSDATE, :m)"),
