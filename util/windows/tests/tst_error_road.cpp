@@ -3,8 +3,8 @@
 // f_sqlerror and the router into the real error window, which a scripted user answers with real
 // clicks offscreen. What the window shows and prints, how many windows one action opens, and what
 // a run nobody watches writes to standard error.
-#include "util/tests/GridItemText.h"
 #include "util/tests/UtilTestFixture.h"
+#include "util/windows/tests/GridItemText.h"
 
 #include "util/f_getnextkey.h"
 #include "util/globals.h"
