@@ -3,7 +3,7 @@
 #include "ancestor/DbErrorReport.h"
 #include "platform/core/TextFunctions.h"
 #include "platform/object/ObjectIdentity.h"
-#include "util/f_log.h"
+#include "util/log/f_log.h"
 
 u_ds::u_ds(QObject* parent)
     : QObject(parent)

@@ -1,6 +1,6 @@
 #include "util/ErrorReport.h"
 
-#include "util/LogStamp.h"
+#include "util/log/LogStamp.h"
 
 namespace {
 

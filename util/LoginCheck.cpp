@@ -7,10 +7,10 @@
 #include "util/f_getsystemdate.h"
 #include "util/f_handle_v8_password_changes.h"
 #include "util/f_has_rights.h"
-#include "util/f_log.h"
 #include "util/f_sqlerror.h"
 #include "util/f_user_expired.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include <QDateTime>
 

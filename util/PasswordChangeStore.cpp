@@ -2,9 +2,9 @@
 
 #include "util/RollbackAndReport.h"
 #include "util/f_getsystemdate.h"
-#include "util/f_log.h"
 #include "util/f_sqlerror.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include "platform/grid/DataGrid.h"
 #include "platform/pwlib/PasswordLibrary.h"

@@ -5,8 +5,8 @@
 #include "util/RegistryImportScript.h"
 #include "util/TextFileLines.h"
 #include "util/f_get_app_version.h"
-#include "util/f_log.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include "platform/core/NumberFunctions.h"
 #include "platform/core/RuntimeError.h"

@@ -1,9 +1,9 @@
 #include "util/StartupRepair.h"
 
 #include "util/RollbackAndReport.h"
-#include "util/f_log.h"
 #include "util/f_sqlerror.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include <QVariant>
 

@@ -1,9 +1,9 @@
 #include "util/SupplyLotRepair.h"
 
 #include "util/StartupRepair.h"
-#include "util/f_log.h"
 #include "util/f_sqlerror.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include "platform/object/Pointer.h"
 #include "platform/sql/DynamicCursor.h"

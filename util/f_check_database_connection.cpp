@@ -1,8 +1,8 @@
 #include "util/f_check_database_connection.h"
 
-#include "util/f_log.h"
 #include "util/f_settimezone.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include "platform/core/RuntimeError.h"
 #include "platform/core/TextFunctions.h"

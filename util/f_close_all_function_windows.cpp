@@ -1,7 +1,7 @@
 #include "util/f_close_all_function_windows.h"
 
-#include "util/f_log.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include "platform/core/TextFunctions.h"
 #include "platform/object/ObjectIdentity.h"

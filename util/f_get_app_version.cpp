@@ -1,7 +1,7 @@
 #include "util/f_get_app_version.h"
 
-#include "util/f_log.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 #include "util/u_application.h"
 
 #include "platform/grid/DataGrid.h"

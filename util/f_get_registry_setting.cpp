@@ -1,7 +1,7 @@
 #include "util/f_get_registry_setting.h"
 
 #include "util/RegistrySettingKey.h"
-#include "util/f_log.h"
+#include "util/log/f_log.h"
 
 #include "platform/core/NumberFunctions.h"
 #include "platform/core/NumberText.h"

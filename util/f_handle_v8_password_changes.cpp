@@ -1,8 +1,8 @@
 #include "util/f_handle_v8_password_changes.h"
 
-#include "util/f_log.h"
 #include "util/f_sqlerror.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include "platform/core/RuntimeError.h"
 

@@ -1,6 +1,6 @@
 #include "util/f_is_safe_data_entry.h"
 
-#include "util/f_log.h"
+#include "util/log/f_log.h"
 
 #include "platform/core/CLibrary.h"
 #include "platform/core/TextFunctions.h"

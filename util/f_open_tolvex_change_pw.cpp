@@ -1,7 +1,7 @@
 #include "util/f_open_tolvex_change_pw.h"
 
-#include "util/f_log.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include "platform/object/MessageBox.h"
 

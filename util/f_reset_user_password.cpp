@@ -4,9 +4,9 @@
 #include "util/UtilDataStore.h"
 #include "util/f_get_password_defaults.h"
 #include "util/f_getsystemdate.h"
-#include "util/f_log.h"
 #include "util/f_sqlerror.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include "platform/core/TextFunctions.h"
 #include "platform/grid/DataGrid.h"

@@ -1,7 +1,7 @@
 #include "util/f_set_registry_setting.h"
 
 #include "util/RegistrySettingKey.h"
-#include "util/f_log.h"
+#include "util/log/f_log.h"
 
 #include "platform/core/RuntimeError.h"
 #include "platform/registry/RegistryFunctions.h"

@@ -1,7 +1,7 @@
 #include "util/f_set_timezone_with_oracletzname.h"
 
-#include "util/f_log.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 int f_set_timezone_with_oracletzname(const QString& name)
 {

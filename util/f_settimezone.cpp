@@ -1,7 +1,7 @@
 #include "util/f_settimezone.h"
 
-#include "util/f_log.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include "platform/core/RuntimeError.h"
 

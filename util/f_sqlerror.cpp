@@ -2,8 +2,8 @@
 
 #include "util/RoutedErrors.h"
 #include "util/f_error_handler.h"
-#include "util/f_log.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include "platform/core/Halt.h"
 #include "platform/core/TextFunctions.h"

@@ -1,7 +1,7 @@
 #include "util/u_application.h"
 
-#include "util/f_log.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include "platform/core/TextFunctions.h"
 #include "platform/object/MessageBox.h"

@@ -1,6 +1,6 @@
 #include "util/u_window.h"
 
-#include "util/f_log.h"
+#include "util/log/f_log.h"
 
 #include "platform/core/TextFunctions.h"
 #include "platform/object/Events.h"

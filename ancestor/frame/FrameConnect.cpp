@@ -3,9 +3,9 @@
 #include "ancestor/frame/ConnectionProfile.h"
 #include "ancestor/frame/DefaultDatabaseLogin.h"
 #include "ancestor/globals.h"
-#include "util/f_log.h"
 #include "util/f_sqlerror.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include "platform/core/RuntimeError.h"
 #include "platform/object/Pointer.h"

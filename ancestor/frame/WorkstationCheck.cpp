@@ -5,8 +5,8 @@
 #include "util/f_get_app_info.h"
 #include "util/f_get_app_version.h"
 #include "util/f_get_pc_info.h"
-#include "util/f_log.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include "platform/object/Hooks.h"
 #include "platform/object/MessageBox.h"

@@ -2,8 +2,8 @@
 
 #include "ancestor/scanner/scanner_globals.h"
 #include "util/f_get_registry_setting.h"
-#include "util/f_log.h"
 #include "util/f_set_registry_setting.h"
+#include "util/log/f_log.h"
 
 #include "platform/object/Events.h"
 

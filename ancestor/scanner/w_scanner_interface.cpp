@@ -4,9 +4,9 @@
 #include "ancestor/scanner/scanner_globals.h"
 #include "util/f_change_dw_date_formats.h"
 #include "util/f_getsystemdate.h"
-#include "util/f_log.h"
 #include "util/f_sqlerror.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include "platform/core/TextFunctions.h"
 #include "platform/grid/Definition.h"

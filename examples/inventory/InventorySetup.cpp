@@ -5,8 +5,8 @@
 #include "ancestor/globals.h"
 #include "util/f_error_handler.h"
 #include "util/f_get_app_version.h"
-#include "util/f_log.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include "platform/core/ErrorObject.h"
 #include "platform/core/Halt.h"

@@ -3,7 +3,7 @@
 #include "util/f_get_registry_setting.h"
 #include "util/f_getnextrecipient.h"
 #include "util/f_isdate.h"
-#include "util/f_log.h"
+#include "util/log/f_log.h"
 
 #include "ancestor/u_dw.h"
 

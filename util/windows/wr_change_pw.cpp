@@ -4,8 +4,8 @@
 #include "util/f_get_password_defaults.h"
 #include "util/f_getsystemdate.h"
 #include "util/f_has_rights.h"
-#include "util/f_log.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 #include "util/windows/WindowControls.h"
 
 #include "platform/object/Events.h"

@@ -1,10 +1,10 @@
-#include "util/f_logger.h"
+#include "util/log/f_logger.h"
 
-#include "util/LogStamp.h"
-#include "util/SharedTextLog.h"
-#include "util/TextLogRotation.h"
 #include "util/f_getsystemdate.h"
 #include "util/globals.h"
+#include "util/log/LogStamp.h"
+#include "util/log/SharedTextLog.h"
+#include "util/log/TextLogRotation.h"
 
 int f_logger(const QString& /*path*/, const rt::Nullable<QString>& level, const QString& /*reserved*/,
     const rt::Nullable<QString>& text, const rt::Nullable<QString>& tail)

@@ -1,4 +1,4 @@
-#include "util/LockedFileOpen.h"
+#include "util/log/LockedFileOpen.h"
 
 #include "platform/os/Clock.h"
 

@@ -1,8 +1,8 @@
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/OfflineLogFile.h"
-#include "util/f_offline.h"
 #include "util/globals.h"
+#include "util/log/OfflineLogFile.h"
+#include "util/log/f_offline.h"
 
 #include "platform/core/DateFunctions.h"
 #include "platform/registry/RegistryFunctions.h"

@@ -1,4 +1,4 @@
-#include "util/LogEntry.h"
+#include "util/log/LogEntry.h"
 
 #include "util/f_replace_chars.h"
 

@@ -1,4 +1,4 @@
-#include "util/TextLogRotation.h"
+#include "util/log/TextLogRotation.h"
 
 #include "platform/core/TextFunctions.h"
 

@@ -2,8 +2,8 @@
 
 #include "util/f_getnextkey.h"
 #include "util/f_getsystemdate.h"
-#include "util/f_log.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include "platform/core/DateFunctions.h"
 #include "testsupport/ScopedTimeZone.h"

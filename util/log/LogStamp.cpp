@@ -1,4 +1,4 @@
-#include "util/LogStamp.h"
+#include "util/log/LogStamp.h"
 
 #include "util/globals.h"
 

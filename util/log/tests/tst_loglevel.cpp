@@ -1,4 +1,4 @@
-#include "util/LogLevel.h"
+#include "util/log/LogLevel.h"
 
 #include <gtest/gtest.h>
 

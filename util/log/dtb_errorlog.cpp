@@ -1,4 +1,4 @@
-#include "util/dtb_errorlog.h"
+#include "util/log/dtb_errorlog.h"
 
 namespace {
 

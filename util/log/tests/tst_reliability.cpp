@@ -2,10 +2,10 @@
 // file and are stored exactly once by the replay, also when a replay is killed at any step.
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/OfflineLogFile.h"
-#include "util/f_log.h"
-#include "util/f_offline.h"
 #include "util/globals.h"
+#include "util/log/OfflineLogFile.h"
+#include "util/log/f_log.h"
+#include "util/log/f_offline.h"
 
 #include <QCoreApplication>
 #include <QDir>

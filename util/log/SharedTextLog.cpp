@@ -1,7 +1,7 @@
-#include "util/SharedTextLog.h"
+#include "util/log/SharedTextLog.h"
 
-#include "util/LockedFileOpen.h"
-#include "util/TextLogRotation.h"
+#include "util/log/LockedFileOpen.h"
+#include "util/log/TextLogRotation.h"
 
 #include "platform/os/AppendFile.h"
 #include "platform/os/AtomicFile.h"

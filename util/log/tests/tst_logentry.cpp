@@ -1,4 +1,4 @@
-#include "util/LogEntry.h"
+#include "util/log/LogEntry.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // them (blank texts null, each cut to its column's length, the message's CR LF pairs
 // turned into ";").
 
-#include "util/LogLevel.h"
+#include "util/log/LogLevel.h"
 
 #include "platform/core/Nullable.h"
 

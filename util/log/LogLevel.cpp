@@ -1,4 +1,4 @@
-#include "util/LogLevel.h"
+#include "util/log/LogLevel.h"
 
 LogLevel LogLevel::fromText(const std::optional<QString>& level)
 {

@@ -1,6 +1,6 @@
-#include "util/OfflineLogFile.h"
+#include "util/log/OfflineLogFile.h"
 
-#include "util/LockedFileOpen.h"
+#include "util/log/LockedFileOpen.h"
 
 #include "platform/core/NumberFunctions.h"
 #include "platform/core/TextFunctions.h"

@@ -1,7 +1,7 @@
-#include "util/SharedTextLog.h"
-#include "util/TextLogRotation.h"
-#include "util/f_log.h"
 #include "util/globals.h"
+#include "util/log/SharedTextLog.h"
+#include "util/log/TextLogRotation.h"
+#include "util/log/f_log.h"
 
 #include "testsupport/FileSizeLimit.h"
 

@@ -1,4 +1,4 @@
-#include "util/OfflineLogFile.h"
+#include "util/log/OfflineLogFile.h"
 
 #include "testsupport/SmallDisk.h"
 
