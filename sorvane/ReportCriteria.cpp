@@ -2,10 +2,10 @@
 
 #include "sorvane/ServerClock.h"
 
+#include "util/errors/f_sqlerror.h"
 #include "util/f_get_next_parm.h"
 #include "util/f_get_rpt_crit.h"
 #include "util/f_isnondecimalnumber.h"
-#include "util/f_sqlerror.h"
 #include "util/globals.h"
 
 #include "platform/core/NumberFunctions.h"

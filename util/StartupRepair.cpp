@@ -1,7 +1,7 @@
 #include "util/StartupRepair.h"
 
-#include "util/RollbackAndReport.h"
-#include "util/f_sqlerror.h"
+#include "util/errors/RollbackAndReport.h"
+#include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
 

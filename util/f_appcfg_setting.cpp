@@ -1,6 +1,6 @@
 #include "util/f_appcfg_setting.h"
 
-#include "util/f_sqlerror.h"
+#include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
 
 QString f_appcfg_setting(qint32 productcfgkey)

@@ -1,7 +1,7 @@
 #include "util/f_fix_legacy_applications.h"
 
 #include "util/StartupRepair.h"
-#include "util/f_sqlerror.h"
+#include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
 
 namespace {

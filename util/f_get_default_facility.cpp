@@ -1,6 +1,6 @@
 #include "util/f_get_default_facility.h"
 
-#include "util/f_sqlerror.h"
+#include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
 
 int f_get_default_facility(qint32& facilityKey, rt::Nullable<QString>& facilityName, const QString& script)

@@ -1,7 +1,7 @@
 #include "util/f_get_password_defaults.h"
 
 #include "util/PasswordForms.h"
-#include "util/f_sqlerror.h"
+#include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
 
 #include "platform/core/TextFunctions.h"

@@ -1,6 +1,6 @@
 #include "util/f_getnextkey.h"
 
-#include "util/f_sqlerror.h"
+#include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
 
 #include "platform/sql/Backend.h"

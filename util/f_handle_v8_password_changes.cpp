@@ -1,6 +1,6 @@
 #include "util/f_handle_v8_password_changes.h"
 
-#include "util/f_sqlerror.h"
+#include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
 

@@ -1,7 +1,7 @@
 #include "util/f_has_rights.h"
 
 #include "util/UtilDataStore.h"
-#include "util/f_sqlerror.h"
+#include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
 
 #include "platform/grid/DataGrid.h"

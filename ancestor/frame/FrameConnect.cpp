@@ -3,7 +3,7 @@
 #include "ancestor/frame/ConnectionProfile.h"
 #include "ancestor/frame/DefaultDatabaseLogin.h"
 #include "ancestor/globals.h"
-#include "util/f_sqlerror.h"
+#include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
 

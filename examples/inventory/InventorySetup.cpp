@@ -3,7 +3,7 @@
 #include "examples/inventory/InventoryData.h"
 
 #include "ancestor/globals.h"
-#include "util/f_error_handler.h"
+#include "util/errors/f_error_handler.h"
 #include "util/f_get_app_version.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"

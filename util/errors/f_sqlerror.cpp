@@ -1,7 +1,7 @@
-#include "util/f_sqlerror.h"
+#include "util/errors/f_sqlerror.h"
 
-#include "util/RoutedErrors.h"
-#include "util/f_error_handler.h"
+#include "util/errors/RoutedErrors.h"
+#include "util/errors/f_error_handler.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
 

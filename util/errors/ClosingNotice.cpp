@@ -1,6 +1,6 @@
-#include "util/ClosingNotice.h"
+#include "util/errors/ClosingNotice.h"
 
-#include "util/RoutedErrors.h"
+#include "util/errors/RoutedErrors.h"
 #include "util/globals.h"
 
 #include "platform/object/MessageBox.h"

@@ -1,4 +1,4 @@
-#include "util/ErrorReport.h"
+#include "util/errors/ErrorReport.h"
 
 #include "util/log/LogStamp.h"
 

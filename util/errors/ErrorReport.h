@@ -11,7 +11,7 @@
 //  - the advice text of the record, when there is one.
 // Nothing is cut: a value of several lines keeps them all.
 
-#include "util/str_error_handler.h"
+#include "util/errors/str_error_handler.h"
 
 #include "platform/core/ErrorObject.h"
 

@@ -1,4 +1,4 @@
-#include "util/RoutedErrors.h"
+#include "util/errors/RoutedErrors.h"
 
 #include <QCoreApplication>
 #include <QHash>

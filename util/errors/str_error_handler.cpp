@@ -1,4 +1,4 @@
-#include "util/str_error_handler.h"
+#include "util/errors/str_error_handler.h"
 
 str_sql_status str_sql_status::of(const sql::Transaction& transaction)
 {

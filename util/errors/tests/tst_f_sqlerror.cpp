@@ -1,7 +1,7 @@
 #include "util/tests/ErrorWindowStandIn.h"
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/f_sqlerror.h"
+#include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
 #include "util/u_trans_orafunc.h"
 

@@ -1,6 +1,6 @@
-#include "util/RollbackAndReport.h"
+#include "util/errors/RollbackAndReport.h"
 
-#include "util/f_sqlerror.h"
+#include "util/errors/f_sqlerror.h"
 
 namespace {
 

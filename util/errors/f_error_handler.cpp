@@ -1,10 +1,10 @@
-#include "util/f_error_handler.h"
+#include "util/errors/f_error_handler.h"
 
-#include "util/ErrorReport.h"
-#include "util/RoutedErrors.h"
+#include "util/errors/ErrorReport.h"
+#include "util/errors/RoutedErrors.h"
+#include "util/errors/str_error_handler.h"
 #include "util/f_check_database_connection.h"
 #include "util/globals.h"
-#include "util/str_error_handler.h"
 
 #include "platform/core/ErrorObject.h"
 #include "platform/core/TextFunctions.h"

@@ -1,7 +1,7 @@
 #include "util/tests/ErrorWindowStandIn.h"
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/f_error_handler.h"
+#include "util/errors/f_error_handler.h"
 #include "util/globals.h"
 
 #include "platform/core/ErrorObject.h"
