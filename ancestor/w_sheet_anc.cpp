@@ -6,7 +6,7 @@
 #include "ancestor/sheet/SheetCriteria.h"
 #include "ancestor/sheet/SheetPlacement.h"
 #include "ancestor/sheet/SheetRefresh.h"
-#include "util/f_check_database_connection.h"
+#include "util/database/f_check_database_connection.h"
 #include "util/f_get_registry_setting.h"
 #include "util/f_set_registry_setting.h"
 #include "util/globals.h"

@@ -2,10 +2,10 @@
 
 #include "util/LoginThrottle.h"
 #include "util/PasswordForms.h"
+#include "util/database/f_check_database_connection.h"
+#include "util/database/f_getsystemdate.h"
 #include "util/errors/f_sqlerror.h"
-#include "util/f_check_database_connection.h"
 #include "util/f_check_user_dept.h"
-#include "util/f_getsystemdate.h"
 #include "util/f_handle_v8_password_changes.h"
 #include "util/f_has_rights.h"
 #include "util/f_user_expired.h"

@@ -1,8 +1,8 @@
 #include "util/PasswordChangeStore.h"
 
+#include "util/database/f_getsystemdate.h"
 #include "util/errors/RollbackAndReport.h"
 #include "util/errors/f_sqlerror.h"
-#include "util/f_getsystemdate.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
 

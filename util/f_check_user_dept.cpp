@@ -1,7 +1,7 @@
 #include "util/f_check_user_dept.h"
 
+#include "util/database/f_getsystemdate.h"
 #include "util/errors/f_sqlerror.h"
-#include "util/f_getsystemdate.h"
 #include "util/globals.h"
 
 #include <QDateTime>

@@ -2,8 +2,8 @@
 
 #include "util/StartupRepair.h"
 #include "util/UtilDataStore.h"
+#include "util/database/f_getsystemdate.h"
 #include "util/errors/f_sqlerror.h"
-#include "util/f_getsystemdate.h"
 #include "util/globals.h"
 
 #include "platform/grid/DataGrid.h"

@@ -1,6 +1,6 @@
 #include "util/f_get_rpt_crit.h"
 
-#include "util/f_getsystemdate.h"
+#include "util/database/f_getsystemdate.h"
 
 #include <QTimeZone>
 

@@ -1,7 +1,7 @@
 #include "util/f_user_expired.h"
 
+#include "util/database/f_getsystemdate.h"
 #include "util/errors/f_sqlerror.h"
-#include "util/f_getsystemdate.h"
 #include "util/globals.h"
 
 #include <QDateTime>

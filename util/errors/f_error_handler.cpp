@@ -1,9 +1,9 @@
 #include "util/errors/f_error_handler.h"
 
+#include "util/database/f_check_database_connection.h"
 #include "util/errors/ErrorReport.h"
 #include "util/errors/RoutedErrors.h"
 #include "util/errors/str_error_handler.h"
-#include "util/f_check_database_connection.h"
 #include "util/globals.h"
 
 #include "platform/core/ErrorObject.h"

@@ -1,7 +1,7 @@
 #include "util/log/f_log.h"
 
-#include "util/f_getnextkey.h"
-#include "util/f_getsystemdate.h"
+#include "util/database/f_getnextkey.h"
+#include "util/database/f_getsystemdate.h"
 #include "util/globals.h"
 #include "util/log/LogEntry.h"
 #include "util/log/LogStamp.h"

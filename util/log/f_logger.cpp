@@ -1,6 +1,6 @@
 #include "util/log/f_logger.h"
 
-#include "util/f_getsystemdate.h"
+#include "util/database/f_getsystemdate.h"
 #include "util/globals.h"
 #include "util/log/LogStamp.h"
 #include "util/log/SharedTextLog.h"

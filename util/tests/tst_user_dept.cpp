@@ -4,8 +4,8 @@
 
 #include "util/tests/UtilTestFixture.h"
 
+#include "util/database/f_getsystemdate.h"
 #include "util/f_check_user_dept.h"
-#include "util/f_getsystemdate.h"
 #include "util/f_user_expired.h"
 #include "util/globals.h"
 

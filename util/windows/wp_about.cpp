@@ -1,6 +1,6 @@
 #include "util/windows/wp_about.h"
 
-#include "util/f_getsystemdate.h"
+#include "util/database/f_getsystemdate.h"
 #include "util/f_has_rights.h"
 #include "util/f_replace_chars.h"
 #include "util/globals.h"

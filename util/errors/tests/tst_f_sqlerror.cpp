@@ -1,9 +1,9 @@
 #include "util/tests/ErrorWindowStandIn.h"
 #include "util/tests/UtilTestFixture.h"
 
+#include "util/database/u_trans_orafunc.h"
 #include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
-#include "util/u_trans_orafunc.h"
 
 #include "platform/core/Halt.h"
 #include "platform/object/MessageBox.h"

@@ -1,7 +1,7 @@
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/f_getnextkey.h"
-#include "util/f_getsystemdate.h"
+#include "util/database/f_getnextkey.h"
+#include "util/database/f_getsystemdate.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
 

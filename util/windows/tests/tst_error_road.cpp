@@ -6,7 +6,7 @@
 #include "util/tests/UtilTestFixture.h"
 #include "util/windows/tests/GridItemText.h"
 
-#include "util/f_getnextkey.h"
+#include "util/database/f_getnextkey.h"
 #include "util/globals.h"
 #include "util/windows/wr_error_handler.h"
 

@@ -1,4 +1,4 @@
-#include "util/f_getsystemdate.h"
+#include "util/database/f_getsystemdate.h"
 
 #include "util/globals.h"
 

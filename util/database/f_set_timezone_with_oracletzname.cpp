@@ -1,4 +1,4 @@
-#include "util/f_set_timezone_with_oracletzname.h"
+#include "util/database/f_set_timezone_with_oracletzname.h"
 
 #include "util/globals.h"
 #include "util/log/f_log.h"

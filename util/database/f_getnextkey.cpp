@@ -1,4 +1,4 @@
-#include "util/f_getnextkey.h"
+#include "util/database/f_getnextkey.h"
 
 #include "util/errors/f_sqlerror.h"
 #include "util/globals.h"

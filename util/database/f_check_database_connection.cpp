@@ -1,6 +1,6 @@
-#include "util/f_check_database_connection.h"
+#include "util/database/f_check_database_connection.h"
 
-#include "util/f_settimezone.h"
+#include "util/database/f_settimezone.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
 

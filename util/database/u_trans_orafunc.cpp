@@ -1,4 +1,4 @@
-#include "util/u_trans_orafunc.h"
+#include "util/database/u_trans_orafunc.h"
 
 #include "util/globals.h"
 #include "util/log/f_log.h"

@@ -1,6 +1,6 @@
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/f_getnextkey.h"
+#include "util/database/f_getnextkey.h"
 #include "util/globals.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "util/tests/UtilTestFixture.h"
 
+#include "util/database/u_trans_orafunc.h"
 #include "util/globals.h"
-#include "util/u_trans_orafunc.h"
 
 #include "platform/core/DateFunctions.h"
 #include "platform/core/RuntimeError.h"

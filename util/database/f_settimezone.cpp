@@ -1,4 +1,4 @@
-#include "util/f_settimezone.h"
+#include "util/database/f_settimezone.h"
 
 #include "util/globals.h"
 #include "util/log/f_log.h"

@@ -1,8 +1,8 @@
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/f_gettimezone.h"
-#include "util/f_set_timezone_with_oracletzname.h"
-#include "util/f_settimezone.h"
+#include "util/database/f_gettimezone.h"
+#include "util/database/f_set_timezone_with_oracletzname.h"
+#include "util/database/f_settimezone.h"
 #include "util/globals.h"
 
 #include <QFile>

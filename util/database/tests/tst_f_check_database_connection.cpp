@@ -1,8 +1,8 @@
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/f_check_database_connection.h"
+#include "util/database/f_check_database_connection.h"
+#include "util/database/u_trans_orafunc.h"
 #include "util/globals.h"
-#include "util/u_trans_orafunc.h"
 
 #include "platform/core/TextFunctions.h"
 #include "platform/object/Events.h"
