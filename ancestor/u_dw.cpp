@@ -11,7 +11,7 @@
 #include "platform/core/TextFunctions.h"
 #include "platform/object/Events.h"
 #include "util/f_get_next_parm.h"
-#include "util/f_get_registry_setting.h"
+#include "util/registry/f_get_registry_setting.h"
 
 u_dw::u_dw(QWidget* parent, const QString& name)
     : GridAncestor(parent, name)

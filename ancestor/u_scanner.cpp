@@ -3,7 +3,7 @@
 #include "ancestor/globals.h"
 #include "platform/core/DateFunctions.h"
 #include "util/database/f_getsystemdate.h"
-#include "util/f_set_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 
 namespace {
 

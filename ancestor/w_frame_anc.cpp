@@ -9,12 +9,12 @@
 #include "util/errors/RoutedErrors.h"
 #include "util/errors/f_sqlerror.h"
 #include "util/f_has_rights.h"
-#include "util/f_registry_setup.h"
 #include "util/f_user_setup.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
 #include "util/log/f_log_audit_trail.h"
 #include "util/log/f_offline.h"
+#include "util/registry/f_registry_setup.h"
 
 #include "platform/core/VersionCompare.h"
 #include "platform/grid/DataGrid.h"

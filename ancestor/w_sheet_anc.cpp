@@ -7,9 +7,9 @@
 #include "ancestor/sheet/SheetPlacement.h"
 #include "ancestor/sheet/SheetRefresh.h"
 #include "util/database/f_check_database_connection.h"
-#include "util/f_get_registry_setting.h"
-#include "util/f_set_registry_setting.h"
 #include "util/globals.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 
 #include "platform/core/NumberFunctions.h"
 #include "platform/core/RuntimeError.h"

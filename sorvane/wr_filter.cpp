@@ -10,8 +10,8 @@
 #include "ancestor/u_dw.h"
 #include "ancestor/u_filter.h"
 #include "ancestor/u_sle.h"
-#include "util/f_get_registry_setting.h"
-#include "util/f_set_registry_setting.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 
 #include "platform/core/TextFunctions.h"
 #include "platform/core/Value.h"

@@ -1,7 +1,7 @@
 #include "util/LoginThrottle.h"
 
-#include "util/f_get_registry_setting.h"
-#include "util/f_set_registry_setting.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 
 #include "platform/core/DateFunctions.h"
 

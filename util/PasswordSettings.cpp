@@ -1,6 +1,6 @@
 #include "util/PasswordSettings.h"
 
-#include "util/f_get_registry_setting.h"
+#include "util/registry/f_get_registry_setting.h"
 
 namespace {
 

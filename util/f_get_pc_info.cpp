@@ -1,8 +1,8 @@
 #include "util/f_get_pc_info.h"
 
-#include "util/f_get_registry_setting.h"
-#include "util/f_set_registry_setting.h"
 #include "util/globals.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 
 #include "platform/core/TextFunctions.h"
 #include "platform/profile/Profile.h"

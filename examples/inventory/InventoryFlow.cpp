@@ -13,8 +13,8 @@
 #include "sorvane/wr_find.h"
 #include "sorvane/wr_sort.h"
 #include "util/errors/RoutedErrors.h"
-#include "util/f_set_registry_setting.h"
 #include "util/globals.h"
+#include "util/registry/f_set_registry_setting.h"
 #include "util/windows/LoginPanel.h"
 #include "util/windows/wr_change_pw.h"
 

@@ -9,8 +9,8 @@
 #include "examples/inventory/w_supplies.h"
 
 #include "util/LoginCheck.h"
-#include "util/f_get_registry_setting.h"
 #include "util/globals.h"
+#include "util/registry/f_get_registry_setting.h"
 #include "util/windows/wr_error_handler.h"
 
 #include "platform/gridview/GridModel.h"

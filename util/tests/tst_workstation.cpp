@@ -5,9 +5,9 @@
 #include "util/f_change_default_drive.h"
 #include "util/f_environment.h"
 #include "util/f_get_pc_info.h"
-#include "util/f_get_registry_setting.h"
-#include "util/f_set_registry_setting.h"
 #include "util/globals.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 #include "util/u_application.h"
 
 #include "platform/object/MessageBox.h"

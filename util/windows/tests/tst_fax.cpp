@@ -1,7 +1,7 @@
 // Faxing a grid, the fax set-up window and the fax recipients window, offscreen, on a temporary
 // registry, a temporary spool folder of the fax manager and a default printer set by the test.
-#include "util/f_get_registry_setting.h"
-#include "util/f_set_registry_setting.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 #include "util/tests/TempRegistryTest.h"
 #include "util/windows/f_fax_dw.h"
 #include "util/windows/wr_fax_setup.h"

@@ -2,8 +2,8 @@
 // options), the resources graph and the about box, on a temporary registry and with the
 // workstation's figures set by the test.
 #include "util/ResourceFigures.h"
-#include "util/f_get_registry_setting.h"
-#include "util/f_set_registry_setting.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 #include "util/tests/TempRegistryTest.h"
 #include "util/windows/OpenOnce.h"
 #include "util/windows/wp_about.h"

@@ -1,12 +1,12 @@
-#include "util/RegistrySetup.h"
+#include "util/registry/RegistrySetup.h"
 
-#include "util/IniMerge.h"
-#include "util/IniMergeWriter.h"
-#include "util/RegistryImportScript.h"
-#include "util/TextFileLines.h"
 #include "util/f_get_app_version.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
+#include "util/registry/IniMerge.h"
+#include "util/registry/IniMergeWriter.h"
+#include "util/registry/RegistryImportScript.h"
+#include "util/registry/TextFileLines.h"
 
 #include "platform/core/NumberFunctions.h"
 #include "platform/core/RuntimeError.h"

@@ -1,4 +1,4 @@
-#include "util/IniMergeWriter.h"
+#include "util/registry/IniMergeWriter.h"
 
 #include <gtest/gtest.h>
 

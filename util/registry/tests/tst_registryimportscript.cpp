@@ -1,4 +1,4 @@
-#include "util/RegistryImportScript.h"
+#include "util/registry/RegistryImportScript.h"
 
 #include <gtest/gtest.h>
 

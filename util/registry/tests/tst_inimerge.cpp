@@ -1,4 +1,4 @@
-#include "util/IniMerge.h"
+#include "util/registry/IniMerge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Whole runs of the registry set-up: the first start after an installation, with a stand-in for the
 // registry import tool (import_tool_stub.cpp) as Carvolt.exe, then the next, ordinary start.
-#include "util/tests/RegistrySetupFixture.h"
+#include "util/registry/tests/RegistrySetupFixture.h"
 
-#include "util/f_registry_setup.h"
+#include "util/registry/f_registry_setup.h"
 
 #include "platform/core/RuntimeError.h"
 

@@ -1,4 +1,4 @@
-#include "util/TextFileLines.h"
+#include "util/registry/TextFileLines.h"
 
 #include "platform/os/AtomicFile.h"
 

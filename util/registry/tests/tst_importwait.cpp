@@ -1,4 +1,4 @@
-#include "util/ImportWait.h"
+#include "util/registry/ImportWait.h"
 
 #include <QTimer>
 

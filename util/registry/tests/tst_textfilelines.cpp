@@ -1,6 +1,6 @@
 #include "testsupport/FileSizeLimit.h"
 
-#include "util/TextFileLines.h"
+#include "util/registry/TextFileLines.h"
 
 #include <QDir>
 #include <QFile>

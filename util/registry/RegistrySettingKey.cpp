@@ -1,4 +1,4 @@
-#include "util/RegistrySettingKey.h"
+#include "util/registry/RegistrySettingKey.h"
 
 #include "util/globals.h"
 

@@ -1,4 +1,4 @@
-#include "util/dtb_x_ini_file.h"
+#include "util/registry/dtb_x_ini_file.h"
 
 #include "platform/core/TextFunctions.h"
 

@@ -1,4 +1,4 @@
-#include "util/IniMergeWriter.h"
+#include "util/registry/IniMergeWriter.h"
 
 #include "util/f_replace_chars.h"
 

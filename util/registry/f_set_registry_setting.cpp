@@ -1,7 +1,7 @@
-#include "util/f_set_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 
-#include "util/RegistrySettingKey.h"
 #include "util/log/f_log.h"
+#include "util/registry/RegistrySettingKey.h"
 
 #include "platform/core/RuntimeError.h"
 #include "platform/registry/RegistryFunctions.h"

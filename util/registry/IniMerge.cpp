@@ -1,4 +1,4 @@
-#include "util/IniMerge.h"
+#include "util/registry/IniMerge.h"
 
 #include "util/f_get_next_parm.h"
 

@@ -12,7 +12,7 @@
 // exactly: the registry value named by the key, in the subkey named by the section without any
 // "[" or "]" ("[sys] ; old" gives "sys ; old", "[a[b]]" gives "ab").
 
-#include "util/IniMerge.h"
+#include "util/registry/IniMerge.h"
 
 #include <QString>
 #include <QStringList>

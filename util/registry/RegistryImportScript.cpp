@@ -1,4 +1,4 @@
-#include "util/RegistryImportScript.h"
+#include "util/registry/RegistryImportScript.h"
 
 #include "platform/core/TextFunctions.h"
 

@@ -1,8 +1,8 @@
 #include "util/tests/TempRegistryTest.h"
 
-#include "util/f_get_registry_setting.h"
-#include "util/f_set_registry_setting.h"
 #include "util/globals.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 
 #include "platform/registry/RegistryFunctions.h"
 

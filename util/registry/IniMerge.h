@@ -32,7 +32,7 @@
 // Names are compared directly, never through an expression, so any character (an apostrophe too)
 // is an ordinary character of a name.
 
-#include "util/dtb_x_ini_file.h"
+#include "util/registry/dtb_x_ini_file.h"
 
 #include <QSet>
 #include <QString>

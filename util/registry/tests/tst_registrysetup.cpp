@@ -1,9 +1,9 @@
 // The phases of the registry set-up, each driven on its own after the phases before it.
 #include "testsupport/FileSizeLimit.h"
-#include "util/tests/RegistrySetupFixture.h"
+#include "util/registry/tests/RegistrySetupFixture.h"
 
-#include "util/RegistrySetup.h"
-#include "util/TextFileLines.h"
+#include "util/registry/RegistrySetup.h"
+#include "util/registry/TextFileLines.h"
 
 #include "platform/core/RuntimeError.h"
 

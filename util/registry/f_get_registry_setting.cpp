@@ -1,7 +1,7 @@
-#include "util/f_get_registry_setting.h"
+#include "util/registry/f_get_registry_setting.h"
 
-#include "util/RegistrySettingKey.h"
 #include "util/log/f_log.h"
+#include "util/registry/RegistrySettingKey.h"
 
 #include "platform/core/NumberFunctions.h"
 #include "platform/core/NumberText.h"

@@ -37,7 +37,7 @@
 // - Ours: the merged application INI file replaces the old one atomically, and the install INI
 //   file is deleted only once the new application INI file is in place.
 
-#include "util/ImportWait.h"
+#include "util/registry/ImportWait.h"
 
 #include <QString>
 
