@@ -1,8 +1,8 @@
 #include "util/f_fix_legacy_departments.h"
 
 #include "util/StartupRepair.h"
+#include "util/appcfg/f_get_default_facility.h"
 #include "util/errors/f_sqlerror.h"
-#include "util/f_get_default_facility.h"
 #include "util/globals.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "ancestor/globals.h"
 #include "util/errors/f_error_handler.h"
-#include "util/f_get_app_version.h"
+#include "util/appcfg/f_get_app_version.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
 

@@ -3,7 +3,7 @@
 #include "tools/loadsim/LoadServer.h"
 
 #include "util/database/f_check_database_connection.h"
-#include "util/f_app_configuration.h"
+#include "util/appcfg/f_app_configuration.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
 #include "util/log/f_log_audit_trail.h"

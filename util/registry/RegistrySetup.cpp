@@ -1,6 +1,6 @@
 #include "util/registry/RegistrySetup.h"
 
-#include "util/f_get_app_version.h"
+#include "util/appcfg/f_get_app_version.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
 #include "util/registry/IniMerge.h"

@@ -2,13 +2,13 @@
 // with a GUI application on the offscreen platform, which gives the screen f_environment reads.
 #include "util/tests/TempRegistryTest.h"
 
+#include "util/appcfg/u_application.h"
 #include "util/f_change_default_drive.h"
 #include "util/f_environment.h"
 #include "util/f_get_pc_info.h"
 #include "util/globals.h"
 #include "util/registry/f_get_registry_setting.h"
 #include "util/registry/f_set_registry_setting.h"
-#include "util/u_application.h"
 
 #include "platform/object/MessageBox.h"
 #include "platform/os/HostInfo.h"

@@ -1,4 +1,4 @@
-#include "util/u_application.h"
+#include "util/appcfg/u_application.h"
 
 #include "util/globals.h"
 #include "util/log/f_log.h"

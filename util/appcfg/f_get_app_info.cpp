@@ -1,4 +1,4 @@
-#include "util/f_get_app_info.h"
+#include "util/appcfg/f_get_app_info.h"
 
 #include "util/globals.h"
 

@@ -1,4 +1,4 @@
-#include "util/f_appcfg_setting.h"
+#include "util/appcfg/f_appcfg_setting.h"
 
 #include "util/errors/f_sqlerror.h"
 #include "util/globals.h"

@@ -1,4 +1,4 @@
-#include "util/f_get_default_facility.h"
+#include "util/appcfg/f_get_default_facility.h"
 
 #include "util/errors/f_sqlerror.h"
 #include "util/globals.h"

@@ -1,4 +1,4 @@
-#include "util/f_swsaction.h"
+#include "util/appcfg/f_swsaction.h"
 
 #include "util/database/f_getnextkey.h"
 #include "util/database/f_getsystemdate.h"

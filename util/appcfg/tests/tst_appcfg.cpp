@@ -1,7 +1,7 @@
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/f_appcfg_maint.h"
-#include "util/f_appcfg_setting.h"
+#include "util/appcfg/f_appcfg_maint.h"
+#include "util/appcfg/f_appcfg_setting.h"
 #include "util/globals.h"
 
 namespace {

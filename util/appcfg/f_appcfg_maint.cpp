@@ -1,4 +1,4 @@
-#include "util/f_appcfg_maint.h"
+#include "util/appcfg/f_appcfg_maint.h"
 
 #include "util/globals.h"
 

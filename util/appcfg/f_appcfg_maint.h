@@ -15,7 +15,7 @@
 //
 // PRODUCTCFG is read once per call and dtcfg at most once; both are then narrowed in memory.
 
-#include "util/str_apptype.h"
+#include "util/appcfg/str_apptype.h"
 
 #include <QList>
 

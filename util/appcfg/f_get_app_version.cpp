@@ -1,8 +1,8 @@
-#include "util/f_get_app_version.h"
+#include "util/appcfg/f_get_app_version.h"
 
+#include "util/appcfg/u_application.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
-#include "util/u_application.h"
 
 #include "platform/grid/DataGrid.h"
 

@@ -1,7 +1,7 @@
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/f_app_configuration.h"
-#include "util/f_swsaction.h"
+#include "util/appcfg/f_app_configuration.h"
+#include "util/appcfg/f_swsaction.h"
 #include "util/globals.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/f_get_app_info.h"
-#include "util/f_get_app_version.h"
-#include "util/f_get_default_facility.h"
+#include "util/appcfg/f_get_app_info.h"
+#include "util/appcfg/f_get_app_version.h"
+#include "util/appcfg/f_get_default_facility.h"
 #include "util/globals.h"
 
 #include "platform/grid/Definition.h"

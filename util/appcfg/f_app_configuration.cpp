@@ -1,9 +1,9 @@
-#include "util/f_app_configuration.h"
+#include "util/appcfg/f_app_configuration.h"
 
+#include "util/appcfg/f_appcfg_maint.h"
+#include "util/appcfg/f_swsaction.h"
 #include "util/database/f_getnextkey.h"
 #include "util/errors/f_sqlerror.h"
-#include "util/f_appcfg_maint.h"
-#include "util/f_swsaction.h"
 #include "util/globals.h"
 
 #include "platform/core/TextFunctions.h"
