@@ -4,9 +4,9 @@
 #include "util/appcfg/f_app_configuration.h"
 #include "util/appcfg/f_get_app_info.h"
 #include "util/appcfg/f_get_app_version.h"
-#include "util/f_get_pc_info.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
+#include "util/workstation/f_get_pc_info.h"
 
 #include "platform/object/Hooks.h"
 #include "platform/object/MessageBox.h"

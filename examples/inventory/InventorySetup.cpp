@@ -3,8 +3,8 @@
 #include "examples/inventory/InventoryData.h"
 
 #include "ancestor/globals.h"
-#include "util/errors/f_error_handler.h"
 #include "util/appcfg/f_get_app_version.h"
+#include "util/errors/f_error_handler.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
 

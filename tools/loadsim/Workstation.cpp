@@ -2,8 +2,8 @@
 
 #include "tools/loadsim/LoadServer.h"
 
-#include "util/database/f_check_database_connection.h"
 #include "util/appcfg/f_app_configuration.h"
+#include "util/database/f_check_database_connection.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
 #include "util/log/f_log_audit_trail.h"

@@ -135,7 +135,6 @@ RT_GALLERY_WINDOW("wr_error_handler_sql_details", sqlErrorDetails);
 RT_GALLERY_WINDOW("wr_error_handler_system_details", systemErrorDetails);
 
 // The information, print and fax windows.
-#include "util/ResourceFigures.h"
 #include "util/windows/wp_about.h"
 #include "util/windows/wp_getfreeresources.h"
 #include "util/windows/wp_getfreeresourcesgraph.h"
@@ -145,6 +144,7 @@ RT_GALLERY_WINDOW("wr_error_handler_system_details", systemErrorDetails);
 #include "util/windows/wr_print.h"
 #include "util/windows/wr_recipients.h"
 #include "util/windows/wr_settoolbars.h"
+#include "util/workstation/ResourceFigures.h"
 
 #include "ancestor/u_dw.h"
 #include "platform/core/Value.h"

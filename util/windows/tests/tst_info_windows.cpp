@@ -1,7 +1,6 @@
 // The information popups offscreen: what's new, system information (with the administrator's
 // options), the resources graph and the about box, on a temporary registry and with the
 // workstation's figures set by the test.
-#include "util/ResourceFigures.h"
 #include "util/registry/f_get_registry_setting.h"
 #include "util/registry/f_set_registry_setting.h"
 #include "util/tests/TempRegistryTest.h"
@@ -10,6 +9,7 @@
 #include "util/windows/wp_getfreeresources.h"
 #include "util/windows/wp_getfreeresourcesgraph.h"
 #include "util/windows/wp_whats_new.h"
+#include "util/workstation/ResourceFigures.h"
 
 #include "ancestor/globals.h"
 

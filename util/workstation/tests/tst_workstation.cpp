@@ -3,12 +3,12 @@
 #include "util/tests/TempRegistryTest.h"
 
 #include "util/appcfg/u_application.h"
-#include "util/f_change_default_drive.h"
-#include "util/f_environment.h"
-#include "util/f_get_pc_info.h"
 #include "util/globals.h"
 #include "util/registry/f_get_registry_setting.h"
 #include "util/registry/f_set_registry_setting.h"
+#include "util/workstation/f_change_default_drive.h"
+#include "util/workstation/f_environment.h"
+#include "util/workstation/f_get_pc_info.h"
 
 #include "platform/object/MessageBox.h"
 #include "platform/os/HostInfo.h"

@@ -1,4 +1,4 @@
-#include "util/f_environment.h"
+#include "util/workstation/f_environment.h"
 
 #include "util/globals.h"
 

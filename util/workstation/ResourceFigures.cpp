@@ -1,4 +1,4 @@
-#include "util/ResourceFigures.h"
+#include "util/workstation/ResourceFigures.h"
 
 #include "platform/core/StringFormat.h"
 #include "platform/os/SystemFigures.h"

@@ -1,4 +1,4 @@
-#include "util/f_change_default_drive.h"
+#include "util/workstation/f_change_default_drive.h"
 
 #include "platform/core/TextFunctions.h"
 #include "platform/os/Directory.h"

@@ -1,4 +1,4 @@
-#include "util/f_get_pc_info.h"
+#include "util/workstation/f_get_pc_info.h"
 
 #include "util/globals.h"
 #include "util/registry/f_get_registry_setting.h"
