@@ -8,8 +8,8 @@
 #include "ancestor/w_child_anc.h"
 #include "ancestor/w_popup_anc.h"
 #include "ancestor/w_resp_anc.h"
+#include "util/desktop/u_window.h"
 #include "util/globals.h"
-#include "util/u_window.h"
 
 #include "platform/grid/Definition.h"
 #include "platform/gridview/GridView.h"

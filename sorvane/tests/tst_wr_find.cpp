@@ -6,11 +6,11 @@
 #include "ancestor/u_cb.h"
 #include "ancestor/u_cbox.h"
 #include "ancestor/u_dw.h"
+#include "util/desktop/u_window.h"
 #include "util/globals.h"
 #include "util/registry/f_get_registry_setting.h"
 #include "util/registry/f_set_registry_setting.h"
 #include "util/tests/TempRegistryTest.h"
-#include "util/u_window.h"
 
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/Definition.h"

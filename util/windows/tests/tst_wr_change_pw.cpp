@@ -9,8 +9,8 @@
 
 #include "util/ChangePasswordParm.h"
 #include "util/PasswordForms.h"
+#include "util/desktop/u_window.h"
 #include "util/globals.h"
-#include "util/u_window.h"
 #include "util/windows/wr_change_pw.h"
 
 #include "platform/object/Events.h"

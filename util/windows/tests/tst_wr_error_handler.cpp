@@ -1,8 +1,8 @@
 // The error window offscreen, opened the way the router opens it (by class name, modally, the
 // record as parameter) and answered by a scripted user: the message template, the detail grids,
 // the answers of every way out, Details and Print.
+#include "util/desktop/u_window.h"
 #include "util/tests/TempRegistryTest.h"
-#include "util/u_window.h"
 #include "util/windows/tests/GridItemText.h"
 #include "util/windows/wr_error_handler.h"
 

@@ -1,7 +1,7 @@
 // The list of open response windows: registering and unregistering as a stack that never loses
 // another window's entry, and the idle time-out walk that cancels them newest first, also when a
 // window leaves the list (or is destroyed) while the walk runs.
-#include "util/u_window.h"
+#include "util/desktop/u_window.h"
 
 #include <QObject>
 #include <QStringList>

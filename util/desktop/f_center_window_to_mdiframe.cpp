@@ -1,4 +1,4 @@
-#include "util/f_center_window_to_mdiframe.h"
+#include "util/desktop/f_center_window_to_mdiframe.h"
 
 #include "util/globals.h"
 

@@ -1,4 +1,4 @@
-#include "util/f_center_window.h"
+#include "util/desktop/f_center_window.h"
 
 #include "platform/window/Centering.h"
 

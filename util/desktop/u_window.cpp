@@ -1,4 +1,4 @@
-#include "util/u_window.h"
+#include "util/desktop/u_window.h"
 
 #include "util/log/f_log.h"
 

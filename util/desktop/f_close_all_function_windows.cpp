@@ -1,4 +1,4 @@
-#include "util/f_close_all_function_windows.h"
+#include "util/desktop/f_close_all_function_windows.h"
 
 #include "util/globals.h"
 #include "util/log/f_log.h"

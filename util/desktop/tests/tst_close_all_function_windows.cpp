@@ -1,6 +1,6 @@
 // Closing the function windows of a frame before exit: the kept sheets (letter case ignored on
 // both sides), a sheet that refuses, the log line, and a call without a frame.
-#include "util/f_close_all_function_windows.h"
+#include "util/desktop/f_close_all_function_windows.h"
 #include "util/tests/TempRegistryTest.h"
 
 #include "platform/object/Message.h"
