@@ -7,8 +7,8 @@
 
 #include "util/LoginCheck.h"
 #include "util/LoginThrottle.h"
-#include "util/PasswordForms.h"
 #include "util/globals.h"
+#include "util/password/PasswordForms.h"
 
 #include "platform/grid/DataGrid.h"
 

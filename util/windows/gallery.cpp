@@ -1,8 +1,8 @@
 // util's windows in the gallery: the error window with a database error as the router shows it
 // first, and a run-time error after Details; the password-change window as a login opens it and
 // in its TOLVEX mode, over a demonstration database of its own; the two login windows.
-#include "util/ChangePasswordParm.h"
 #include "util/globals.h"
+#include "util/password/ChangePasswordParm.h"
 #include "util/windows/GalleryDatabase.h"
 #include "util/windows/w_login.h"
 #include "util/windows/wr_change_pw.h"

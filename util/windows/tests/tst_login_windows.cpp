@@ -8,9 +8,9 @@
 
 #include "util/LoginCheck.h"
 #include "util/LoginThrottle.h"
-#include "util/PasswordForms.h"
 #include "util/desktop/u_window.h"
 #include "util/globals.h"
+#include "util/password/PasswordForms.h"
 #include "util/windows/w_login.h"
 #include "util/windows/wr_change_pw.h"
 #include "util/windows/wr_login.h"

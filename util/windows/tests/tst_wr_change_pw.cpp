@@ -7,10 +7,10 @@
 #include "util/tests/KnownPassword.h"
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/ChangePasswordParm.h"
-#include "util/PasswordForms.h"
 #include "util/desktop/u_window.h"
 #include "util/globals.h"
+#include "util/password/ChangePasswordParm.h"
+#include "util/password/PasswordForms.h"
 #include "util/windows/wr_change_pw.h"
 
 #include "platform/object/Events.h"

@@ -1,4 +1,4 @@
-#include "util/f_convert_password_85.h"
+#include "util/password/f_convert_password_85.h"
 
 #include "platform/core/TextFunctions.h"
 

@@ -3,11 +3,11 @@
 
 #include "util/tests/TempRegistryTest.h"
 
-#include "util/PasswordForms.h"
-#include "util/PasswordSettings.h"
-#include "util/f_convert_password_85.h"
-#include "util/f_isvalidpwstring.h"
-#include "util/u_login_pw_encryption.h"
+#include "util/password/PasswordForms.h"
+#include "util/password/PasswordSettings.h"
+#include "util/password/f_convert_password_85.h"
+#include "util/password/f_isvalidpwstring.h"
+#include "util/password/u_login_pw_encryption.h"
 
 #include "platform/pwlib/DirectoryLogin.h"
 #include "platform/pwlib/PasswordLibrary.h"

@@ -10,8 +10,8 @@
 // "Error1:" text is never stored and never compared, and a stored failure or empty form lets no
 // password in. The comparison takes time independent of where the forms differ.
 
-#include "util/PasswordSettings.h"
-#include "util/u_login_pw_encryption.h"
+#include "util/password/PasswordSettings.h"
+#include "util/password/u_login_pw_encryption.h"
 
 #include "platform/core/Nullable.h"
 

@@ -1,6 +1,6 @@
-#include "util/PasswordForms.h"
+#include "util/password/PasswordForms.h"
 
-#include "util/f_convert_password_85.h"
+#include "util/password/f_convert_password_85.h"
 
 #include "platform/pwlib/PasswordLibrary.h"
 #include "platform/pwlib/StoredForm.h"

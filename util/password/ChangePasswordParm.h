@@ -14,7 +14,7 @@
 // separator inside the login text is dropped, so no login text can reach field 5 and choose a
 // mode. Nothing here throws.
 
-#include "util/PasswordChangeRules.h"
+#include "util/password/PasswordChangeRules.h"
 
 #include <QString>
 

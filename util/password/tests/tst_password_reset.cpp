@@ -6,11 +6,11 @@
 #include "util/tests/FailingStatements.h"
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/PasswordForms.h"
-#include "util/f_get_password_defaults.h"
-#include "util/f_handle_v8_password_changes.h"
-#include "util/f_reset_user_password.h"
 #include "util/globals.h"
+#include "util/password/PasswordForms.h"
+#include "util/password/f_get_password_defaults.h"
+#include "util/password/f_handle_v8_password_changes.h"
+#include "util/password/f_reset_user_password.h"
 
 #include "platform/registry/RegistryFunctions.h"
 

@@ -1,4 +1,4 @@
-#include "util/u_login_pw_encryption.h"
+#include "util/password/u_login_pw_encryption.h"
 
 #include "platform/core/Latin1.h"
 #include "platform/core/RuntimeError.h"

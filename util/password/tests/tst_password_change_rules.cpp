@@ -1,8 +1,8 @@
 // The password-change rules without the database: the policy, the strength check and the
 // decision on one OK click, over a transparent stand-in for the password library.
 
-#include "util/ChangePasswordParm.h"
-#include "util/PasswordChangeRules.h"
+#include "util/password/ChangePasswordParm.h"
+#include "util/password/PasswordChangeRules.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
-#include "util/f_reset_user_password.h"
+#include "util/password/f_reset_user_password.h"
 
 #include "util/UtilDataStore.h"
 #include "util/database/f_getsystemdate.h"
 #include "util/errors/RollbackAndReport.h"
 #include "util/errors/f_sqlerror.h"
-#include "util/f_get_password_defaults.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
+#include "util/password/f_get_password_defaults.h"
 
 #include "platform/core/TextFunctions.h"
 #include "platform/grid/DataGrid.h"

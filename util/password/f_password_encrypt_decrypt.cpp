@@ -1,4 +1,4 @@
-#include "util/f_password_encrypt_decrypt.h"
+#include "util/password/f_password_encrypt_decrypt.h"
 
 #include <QRandomGenerator>
 

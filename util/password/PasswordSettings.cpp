@@ -1,4 +1,4 @@
-#include "util/PasswordSettings.h"
+#include "util/password/PasswordSettings.h"
 
 #include "util/registry/f_get_registry_setting.h"
 

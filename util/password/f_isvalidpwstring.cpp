@@ -1,4 +1,4 @@
-#include "util/f_isvalidpwstring.h"
+#include "util/password/f_isvalidpwstring.h"
 
 bool f_isvalidpwstring(const rt::Nullable<QString>& text, QString& message)
 {

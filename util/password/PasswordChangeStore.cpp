@@ -1,4 +1,4 @@
-#include "util/PasswordChangeStore.h"
+#include "util/password/PasswordChangeStore.h"
 
 #include "util/database/f_getsystemdate.h"
 #include "util/errors/RollbackAndReport.h"

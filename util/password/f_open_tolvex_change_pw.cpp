@@ -1,4 +1,4 @@
-#include "util/f_open_tolvex_change_pw.h"
+#include "util/password/f_open_tolvex_change_pw.h"
 
 #include "util/globals.h"
 #include "util/log/f_log.h"

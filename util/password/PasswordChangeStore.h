@@ -9,9 +9,9 @@
 // a change); the answer is then -1 and the database is as before. "User password changed" is
 // logged only after a COMMIT that succeeded.
 
-#include "util/PasswordChangeRules.h"
-#include "util/PasswordForms.h"
 #include "util/UtilDataStore.h"
+#include "util/password/PasswordChangeRules.h"
+#include "util/password/PasswordForms.h"
 
 #include <QString>
 

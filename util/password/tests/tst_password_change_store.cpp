@@ -5,8 +5,8 @@
 #include "util/tests/FailingStatements.h"
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/PasswordChangeStore.h"
 #include "util/globals.h"
+#include "util/password/PasswordChangeStore.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The filler layout: lengths, the places of the text's characters, what the fillers are.
 
-#include "util/f_password_encrypt_decrypt.h"
+#include "util/password/f_password_encrypt_decrypt.h"
 
 #include <QList>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "util/ChangePasswordParm.h"
+#include "util/password/ChangePasswordParm.h"
 
 #include "util/f_get_next_parm.h"
 

@@ -1,4 +1,4 @@
-#include "util/f_handle_v8_password_changes.h"
+#include "util/password/f_handle_v8_password_changes.h"
 
 #include "util/errors/f_sqlerror.h"
 #include "util/globals.h"

@@ -1,8 +1,8 @@
-#include "util/f_get_password_defaults.h"
+#include "util/password/f_get_password_defaults.h"
 
-#include "util/PasswordForms.h"
 #include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
+#include "util/password/PasswordForms.h"
 
 #include "platform/core/TextFunctions.h"
 

@@ -4,8 +4,8 @@
 
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/f_open_tolvex_change_pw.h"
 #include "util/globals.h"
+#include "util/password/f_open_tolvex_change_pw.h"
 
 #include <QDir>
 #include <QEventLoop>
