@@ -7,9 +7,9 @@
 #include "util/tests/KnownPassword.h"
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/LoginCheck.h"
-#include "util/LoginThrottle.h"
 #include "util/globals.h"
+#include "util/users/LoginCheck.h"
+#include "util/users/LoginThrottle.h"
 #include "util/windows/LoginPanel.h"
 
 #include "platform/object/Factory.h"

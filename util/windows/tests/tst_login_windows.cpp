@@ -6,11 +6,11 @@
 #include "util/tests/KnownPassword.h"
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/LoginCheck.h"
-#include "util/LoginThrottle.h"
 #include "util/desktop/u_window.h"
 #include "util/globals.h"
 #include "util/password/PasswordForms.h"
+#include "util/users/LoginCheck.h"
+#include "util/users/LoginThrottle.h"
 #include "util/windows/w_login.h"
 #include "util/windows/wr_change_pw.h"
 #include "util/windows/wr_login.h"

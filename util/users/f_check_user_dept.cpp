@@ -1,4 +1,4 @@
-#include "util/f_check_user_dept.h"
+#include "util/users/f_check_user_dept.h"
 
 #include "util/database/f_getsystemdate.h"
 #include "util/errors/f_sqlerror.h"

@@ -1,16 +1,16 @@
-#include "util/LoginCheck.h"
+#include "util/users/LoginCheck.h"
 
-#include "util/LoginThrottle.h"
 #include "util/database/f_check_database_connection.h"
 #include "util/database/f_getsystemdate.h"
 #include "util/errors/f_sqlerror.h"
-#include "util/f_check_user_dept.h"
-#include "util/f_has_rights.h"
-#include "util/f_user_expired.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
 #include "util/password/PasswordForms.h"
 #include "util/password/f_handle_v8_password_changes.h"
+#include "util/users/LoginThrottle.h"
+#include "util/users/f_check_user_dept.h"
+#include "util/users/f_has_rights.h"
+#include "util/users/f_user_expired.h"
 
 #include <QDateTime>
 

@@ -4,9 +4,9 @@
 
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/f_has_rights.h"
-#include "util/f_user_setup.h"
 #include "util/globals.h"
+#include "util/users/f_has_rights.h"
+#include "util/users/f_user_setup.h"
 
 #include "platform/grid/DataGrid.h"
 

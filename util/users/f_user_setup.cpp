@@ -1,4 +1,4 @@
-#include "util/f_user_setup.h"
+#include "util/users/f_user_setup.h"
 
 #include "util/UtilDataStore.h"
 #include "util/globals.h"

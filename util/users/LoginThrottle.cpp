@@ -1,4 +1,4 @@
-#include "util/LoginThrottle.h"
+#include "util/users/LoginThrottle.h"
 
 #include "util/registry/f_get_registry_setting.h"
 #include "util/registry/f_set_registry_setting.h"

@@ -1,4 +1,4 @@
-#include "util/f_has_rights.h"
+#include "util/users/f_has_rights.h"
 
 #include "util/UtilDataStore.h"
 #include "util/errors/f_sqlerror.h"

@@ -5,10 +5,10 @@
 #include "util/tests/KnownPassword.h"
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/LoginCheck.h"
-#include "util/LoginThrottle.h"
 #include "util/globals.h"
 #include "util/password/PasswordForms.h"
+#include "util/users/LoginCheck.h"
+#include "util/users/LoginThrottle.h"
 
 #include "platform/grid/DataGrid.h"
 

@@ -1,4 +1,4 @@
-#include "util/f_user_expired.h"
+#include "util/users/f_user_expired.h"
 
 #include "util/database/f_getsystemdate.h"
 #include "util/errors/f_sqlerror.h"

@@ -5,9 +5,9 @@
 #include "util/tests/UtilTestFixture.h"
 
 #include "util/database/f_getsystemdate.h"
-#include "util/f_check_user_dept.h"
-#include "util/f_user_expired.h"
 #include "util/globals.h"
+#include "util/users/f_check_user_dept.h"
+#include "util/users/f_user_expired.h"
 
 #include <utility>
 
