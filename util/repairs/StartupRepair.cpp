@@ -1,4 +1,4 @@
-#include "util/StartupRepair.h"
+#include "util/repairs/StartupRepair.h"
 
 #include "util/errors/RollbackAndReport.h"
 #include "util/errors/f_sqlerror.h"

@@ -1,9 +1,9 @@
-#include "util/f_fix_legacy_departments.h"
+#include "util/repairs/f_fix_legacy_departments.h"
 
-#include "util/StartupRepair.h"
 #include "util/appcfg/f_get_default_facility.h"
 #include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
+#include "util/repairs/StartupRepair.h"
 
 namespace {
 

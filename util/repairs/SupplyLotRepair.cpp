@@ -1,9 +1,9 @@
-#include "util/SupplyLotRepair.h"
+#include "util/repairs/SupplyLotRepair.h"
 
-#include "util/StartupRepair.h"
 #include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
+#include "util/repairs/StartupRepair.h"
 
 #include "platform/object/Pointer.h"
 #include "platform/sql/DynamicCursor.h"

@@ -6,10 +6,10 @@
 #include "util/tests/FailingStatements.h"
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/f_fix_legacy_applications.h"
-#include "util/f_fix_legacy_departments.h"
-#include "util/f_fix_legacy_user_passwords.h"
 #include "util/globals.h"
+#include "util/repairs/f_fix_legacy_applications.h"
+#include "util/repairs/f_fix_legacy_departments.h"
+#include "util/repairs/f_fix_legacy_user_passwords.h"
 
 namespace {
 

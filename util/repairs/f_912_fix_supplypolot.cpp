@@ -1,7 +1,7 @@
-#include "util/f_912_fix_supplypolot.h"
+#include "util/repairs/f_912_fix_supplypolot.h"
 
-#include "util/SupplyLotRepair.h"
 #include "util/globals.h"
+#include "util/repairs/SupplyLotRepair.h"
 
 #include "platform/core/Decimal.h"
 

@@ -1,8 +1,8 @@
-#include "util/f_fix_legacy_applications.h"
+#include "util/repairs/f_fix_legacy_applications.h"
 
-#include "util/StartupRepair.h"
 #include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
+#include "util/repairs/StartupRepair.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "util/f_fix_legacy_user_passwords.h"
+#include "util/repairs/f_fix_legacy_user_passwords.h"
 
-#include "util/StartupRepair.h"
 #include "util/UtilDataStore.h"
 #include "util/database/f_getsystemdate.h"
 #include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
+#include "util/repairs/StartupRepair.h"
 
 #include "platform/grid/DataGrid.h"
 

@@ -4,8 +4,8 @@
 #include "util/tests/FailingStatements.h"
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/f_912_fix_supplypolot.h"
 #include "util/globals.h"
+#include "util/repairs/f_912_fix_supplypolot.h"
 
 namespace {
 
