@@ -1,6 +1,6 @@
 #include "sorvane/DateRangeLogic.h"
 
-#include "util/f_convert_string_to_date.h"
+#include "util/dates/f_convert_string_to_date.h"
 #include "util/f_get_next_parm.h"
 #include "util/f_replace_chars.h"
 

@@ -2,9 +2,9 @@
 
 #include "sorvane/ServerClock.h"
 
+#include "util/dates/f_get_rpt_crit.h"
 #include "util/errors/f_sqlerror.h"
 #include "util/f_get_next_parm.h"
-#include "util/f_get_rpt_crit.h"
 #include "util/f_isnondecimalnumber.h"
 #include "util/globals.h"
 

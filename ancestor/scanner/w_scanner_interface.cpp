@@ -3,8 +3,8 @@
 #include "ancestor/scanner/BarcodeParse.h"
 #include "ancestor/scanner/scanner_globals.h"
 #include "util/database/f_getsystemdate.h"
+#include "util/dates/f_change_dw_date_formats.h"
 #include "util/errors/f_sqlerror.h"
-#include "util/f_change_dw_date_formats.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
 

@@ -2,8 +2,8 @@
 
 #include "util/database/f_getnextkey.h"
 #include "util/database/f_getsystemdate.h"
+#include "util/dates/f_convert_string_to_date.h"
 #include "util/errors/f_sqlerror.h"
-#include "util/f_convert_string_to_date.h"
 #include "util/globals.h"
 #include "util/log/LockedFileOpen.h"
 #include "util/log/OfflineLogFile.h"

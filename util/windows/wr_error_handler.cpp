@@ -1,8 +1,8 @@
 #include "util/windows/wr_error_handler.h"
 
 #include "ancestor/u_dw.h"
+#include "util/dates/f_change_dw_date_formats.h"
 #include "util/errors/ErrorReport.h"
-#include "util/f_change_dw_date_formats.h"
 #include "util/f_replace_chars.h"
 #include "util/globals.h"
 #include "util/windows/WindowControls.h"

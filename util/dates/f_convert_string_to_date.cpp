@@ -1,4 +1,4 @@
-#include "util/f_convert_string_to_date.h"
+#include "util/dates/f_convert_string_to_date.h"
 
 #include "util/globals.h"
 

@@ -1,4 +1,4 @@
-#include "util/f_get_rpt_crit.h"
+#include "util/dates/f_get_rpt_crit.h"
 
 #include "util/database/f_getsystemdate.h"
 

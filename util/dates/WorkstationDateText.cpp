@@ -1,4 +1,4 @@
-#include "util/WorkstationDateText.h"
+#include "util/dates/WorkstationDateText.h"
 
 #include "platform/core/DateTimeText.h"
 #include "platform/core/ShortDateFormat.h"

@@ -1,11 +1,11 @@
 // Runs twice: on a month-first workstation (en_US) and on a day-first one (en_GB); the rows of
 // the other workstation are skipped, and the run checks that its workstation is the one asked.
-#include "util/WorkstationDateText.h"
-#include "util/f_convert_string_to_date.h"
-#include "util/f_convert_to_date.h"
-#include "util/f_get_date_format.h"
-#include "util/f_isdate.h"
-#include "util/f_validate_date.h"
+#include "util/dates/WorkstationDateText.h"
+#include "util/dates/f_convert_string_to_date.h"
+#include "util/dates/f_convert_to_date.h"
+#include "util/dates/f_get_date_format.h"
+#include "util/dates/f_isdate.h"
+#include "util/dates/f_validate_date.h"
 #include "util/globals.h"
 
 #include "platform/core/ShortDateFormat.h"

@@ -1,6 +1,6 @@
-#include "util/GridDateFormatRewrite.h"
-#include "util/f_change_ds_date_formats.h"
-#include "util/f_change_dw_date_formats.h"
+#include "util/dates/GridDateFormatRewrite.h"
+#include "util/dates/f_change_ds_date_formats.h"
+#include "util/dates/f_change_dw_date_formats.h"
 #include "util/globals.h"
 
 #include "platform/grid/DataGrid.h"

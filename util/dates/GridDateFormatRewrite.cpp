@@ -1,4 +1,4 @@
-#include "util/GridDateFormatRewrite.h"
+#include "util/dates/GridDateFormatRewrite.h"
 
 #include "util/f_replace_chars.h"
 #include "util/globals.h"

@@ -1,7 +1,7 @@
-#include "util/f_isdate.h"
+#include "util/dates/f_isdate.h"
 
-#include "util/WorkstationDateText.h"
-#include "util/f_get_date_format.h"
+#include "util/dates/WorkstationDateText.h"
+#include "util/dates/f_get_date_format.h"
 #include "util/globals.h"
 
 #include "platform/core/NumberText.h"

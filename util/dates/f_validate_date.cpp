@@ -1,4 +1,4 @@
-#include "util/f_validate_date.h"
+#include "util/dates/f_validate_date.h"
 
 #include "util/globals.h"
 

@@ -1,6 +1,6 @@
-#include "util/f_change_ds_date_formats.h"
+#include "util/dates/f_change_ds_date_formats.h"
 
-#include "util/GridDateFormatRewrite.h"
+#include "util/dates/GridDateFormatRewrite.h"
 
 #include "platform/grid/DataGrid.h"
 

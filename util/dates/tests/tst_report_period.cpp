@@ -1,6 +1,6 @@
 // The start of a report's look-back period: the carries handed back and the borrow across
 // midnight, month and leap-day ends, on a zone with daylight saving.
-#include "util/f_get_rpt_crit.h"
+#include "util/dates/f_get_rpt_crit.h"
 
 #include <gtest/gtest.h>
 

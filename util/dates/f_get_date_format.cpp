@@ -1,4 +1,4 @@
-#include "util/f_get_date_format.h"
+#include "util/dates/f_get_date_format.h"
 
 #include "platform/core/TextFunctions.h"
 #include "platform/registry/RegistryFunctions.h"
