@@ -10,8 +10,8 @@
 #include "ancestor/u_toggle.h"
 #include "platform/core/TextFunctions.h"
 #include "platform/object/Events.h"
-#include "util/f_get_next_parm.h"
 #include "util/registry/f_get_registry_setting.h"
+#include "util/text/f_get_next_parm.h"
 
 u_dw::u_dw(QWidget* parent, const QString& name)
     : GridAncestor(parent, name)

@@ -4,9 +4,9 @@
 
 #include "util/dates/f_get_rpt_crit.h"
 #include "util/errors/f_sqlerror.h"
-#include "util/f_get_next_parm.h"
-#include "util/f_isnondecimalnumber.h"
 #include "util/globals.h"
+#include "util/text/f_get_next_parm.h"
+#include "util/text/f_isnondecimalnumber.h"
 
 #include "platform/core/NumberFunctions.h"
 #include "platform/core/NumberText.h"

@@ -1,7 +1,7 @@
 #include "util/dates/GridDateFormatRewrite.h"
 
-#include "util/f_replace_chars.h"
 #include "util/globals.h"
+#include "util/text/f_replace_chars.h"
 
 #include "platform/core/TextFunctions.h"
 

@@ -1,7 +1,7 @@
 #include "util/password/PasswordChangeRules.h"
 
-#include "util/f_isalphanumeric.h"
 #include "util/password/f_isvalidpwstring.h"
+#include "util/text/f_isalphanumeric.h"
 
 #include "platform/core/StringFormat.h"
 #include "platform/core/Value.h"

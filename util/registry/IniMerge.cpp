@@ -1,6 +1,6 @@
 #include "util/registry/IniMerge.h"
 
-#include "util/f_get_next_parm.h"
+#include "util/text/f_get_next_parm.h"
 
 #include "platform/core/TextFunctions.h"
 

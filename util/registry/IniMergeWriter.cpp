@@ -1,6 +1,6 @@
 #include "util/registry/IniMergeWriter.h"
 
-#include "util/f_replace_chars.h"
+#include "util/text/f_replace_chars.h"
 
 #include "platform/core/TextFunctions.h"
 

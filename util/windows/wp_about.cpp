@@ -2,8 +2,8 @@
 
 #include "util/appcfg/u_application.h"
 #include "util/database/f_getsystemdate.h"
-#include "util/f_replace_chars.h"
 #include "util/globals.h"
+#include "util/text/f_replace_chars.h"
 #include "util/users/f_has_rights.h"
 #include "util/windows/OpenOnce.h"
 #include "util/windows/ScriptedControls.h"

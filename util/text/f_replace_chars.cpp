@@ -1,4 +1,4 @@
-#include "util/f_replace_chars.h"
+#include "util/text/f_replace_chars.h"
 
 rt::Nullable<QString> f_replace_chars(const rt::Nullable<QString>& text, const rt::Nullable<QString>& oldText,
     const rt::Nullable<QString>& newText)

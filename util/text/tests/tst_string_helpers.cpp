@@ -1,8 +1,8 @@
 #include "util/f_build_supply_text.h"
-#include "util/f_get_next_parm.h"
-#include "util/f_round_or_truncate.h"
-#include "util/f_strip_chars.h"
-#include "util/f_trim_trailing_zeros.h"
+#include "util/text/f_get_next_parm.h"
+#include "util/text/f_round_or_truncate.h"
+#include "util/text/f_strip_chars.h"
+#include "util/text/f_trim_trailing_zeros.h"
 
 #include <gtest/gtest.h>
 

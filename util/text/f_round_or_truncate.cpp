@@ -1,4 +1,4 @@
-#include "util/f_round_or_truncate.h"
+#include "util/text/f_round_or_truncate.h"
 
 #include "platform/core/NumberFunctions.h"
 #include "platform/core/NumberText.h"

@@ -1,4 +1,4 @@
-#include "util/f_trim_trailing_zeros.h"
+#include "util/text/f_trim_trailing_zeros.h"
 
 rt::Nullable<QString> f_trim_trailing_zeros(const rt::Nullable<QString>& text)
 {

@@ -1,4 +1,4 @@
-#include "util/f_get_next_parm.h"
+#include "util/text/f_get_next_parm.h"
 
 #include "platform/core/TextFunctions.h"
 

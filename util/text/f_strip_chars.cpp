@@ -1,6 +1,6 @@
-#include "util/f_strip_chars.h"
+#include "util/text/f_strip_chars.h"
 
-#include "util/f_replace_chars.h"
+#include "util/text/f_replace_chars.h"
 
 rt::Nullable<QString> f_strip_chars(const rt::Nullable<QString>& text)
 {

@@ -1,4 +1,4 @@
-#include "util/f_replace_chars.h"
+#include "util/text/f_replace_chars.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "util/f_isnondecimalnumber_dec.h"
+#include "util/text/f_isnondecimalnumber_dec.h"
 
-#include "util/NumberEntryCheck.h"
+#include "util/text/NumberEntryCheck.h"
 
 namespace {
 

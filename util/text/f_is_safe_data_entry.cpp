@@ -1,4 +1,4 @@
-#include "util/f_is_safe_data_entry.h"
+#include "util/text/f_is_safe_data_entry.h"
 
 #include "util/log/f_log.h"
 

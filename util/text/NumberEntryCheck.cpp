@@ -1,4 +1,4 @@
-#include "util/NumberEntryCheck.h"
+#include "util/text/NumberEntryCheck.h"
 
 #include "platform/core/NumberFunctions.h"
 #include "platform/core/NumberText.h"

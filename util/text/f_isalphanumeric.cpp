@@ -1,4 +1,4 @@
-#include "util/f_isalphanumeric.h"
+#include "util/text/f_isalphanumeric.h"
 
 #include "platform/core/CLibrary.h"
 

@@ -1,8 +1,8 @@
-#include "util/f_is_safe_data_entry.h"
-#include "util/f_isalphanumeric.h"
-#include "util/f_isnondecimalnumber.h"
-#include "util/f_isnondecimalnumber_dec.h"
 #include "util/globals.h"
+#include "util/text/f_is_safe_data_entry.h"
+#include "util/text/f_isalphanumeric.h"
+#include "util/text/f_isnondecimalnumber.h"
+#include "util/text/f_isnondecimalnumber_dec.h"
 
 #include <QFile>
 #include <QTemporaryDir>
