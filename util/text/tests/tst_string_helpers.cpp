@@ -1,4 +1,4 @@
-#include "util/f_build_supply_text.h"
+#include "util/supply/f_build_supply_text.h"
 #include "util/text/f_get_next_parm.h"
 #include "util/text/f_round_or_truncate.h"
 #include "util/text/f_strip_chars.h"

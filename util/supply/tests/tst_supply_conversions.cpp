@@ -1,8 +1,8 @@
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/f_convert_to_supply_units.h"
-#include "util/f_convert_to_whole_supply_quantity.h"
 #include "util/globals.h"
+#include "util/supply/f_convert_to_supply_units.h"
+#include "util/supply/f_convert_to_whole_supply_quantity.h"
 
 namespace {
 

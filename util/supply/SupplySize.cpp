@@ -1,4 +1,4 @@
-#include "util/SupplySize.h"
+#include "util/supply/SupplySize.h"
 
 #include "util/globals.h"
 

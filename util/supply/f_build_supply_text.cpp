@@ -1,4 +1,4 @@
-#include "util/f_build_supply_text.h"
+#include "util/supply/f_build_supply_text.h"
 
 QString f_build_supply_text(const rt::Nullable<QString>& mainText, const rt::Nullable<QString>& fallbackText,
     const rt::Nullable<QString>& part1, const rt::Nullable<QString>& part2,
