@@ -1,7 +1,7 @@
 #include "util/windows/f_fax_dw.h"
 
 #include "util/dates/f_isdate.h"
-#include "util/f_getnextrecipient.h"
+#include "util/fax/f_getnextrecipient.h"
 #include "util/log/f_log.h"
 #include "util/registry/f_get_registry_setting.h"
 

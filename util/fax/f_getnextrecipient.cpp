@@ -1,4 +1,4 @@
-#include "util/f_getnextrecipient.h"
+#include "util/fax/f_getnextrecipient.h"
 
 #include "platform/core/TextFunctions.h"
 

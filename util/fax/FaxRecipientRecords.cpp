@@ -1,4 +1,4 @@
-#include "util/FaxRecipientRecords.h"
+#include "util/fax/FaxRecipientRecords.h"
 
 #include "platform/core/TextFunctions.h"
 #include "platform/fax/RecipientCommand.h"

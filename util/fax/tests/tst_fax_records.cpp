@@ -1,7 +1,7 @@
 // The fax section's recipient records: taking entries off a stored list, the fax number check
 // and rewrite, the layout of a save, and the fields the recipients window refuses.
-#include "util/FaxRecipientRecords.h"
-#include "util/f_getnextrecipient.h"
+#include "util/fax/FaxRecipientRecords.h"
+#include "util/fax/f_getnextrecipient.h"
 
 #include <gtest/gtest.h>
 
