@@ -87,6 +87,10 @@ w_sheet_anc::w_sheet_anc(QWidget* parent)
     , m_refreshTimer(this, [this] { refreshTick(); })
 {
     SetType(rt::WindowType::Child);
+    // Designed with both boxes beside its control menu; application type 19 takes all three
+    // away (ue_init).
+    SetMinBox(true);
+    SetMaxBox(true);
     addControl(dw_anc);
 }
 

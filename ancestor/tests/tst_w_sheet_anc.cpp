@@ -33,7 +33,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComplex>
 #include <QTest>
 
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -372,6 +375,49 @@ TEST_P(SheetWindow, StateAndToolbarByApplicationType)
     }
     w_sheet_anc::f_setup_sheet_menu() = {};
     EXPECT_EQ(menuSetups, QStringList(std::size(cases), QStringLiteral("sec/cls")));
+}
+
+// Application type 19 keeps its sheets maximized: a maximized sheet there shows no button that
+// restores, minimizes or closes it, and a click where the restore button of another type's sheet
+// stands (the frame's menu bar, while the sheet is maximized) leaves it maximized.
+TEST_P(SheetWindow, OnlyType19TakesTheButtonsOfAMaximizedSheetAway)
+{
+    QApplication::setActiveWindow(&frame);
+    QPoint restoreAt; // in the frame, found on the sheet of type 11
+    for (const qint32 type : { 11, 19 }) {
+        SCOPED_TRACE(type);
+        g_app_type = type;
+        w_test_sheet* sheet = openSheet(false);
+        auto* sub = qobject_cast<QMdiSubWindow*>(sheet->placementWidget());
+        ASSERT_NE(sub, nullptr);
+        frame.clientArea()->setActiveSubWindow(sub);
+        sheet->SetWindowState(rt::WindowState::Maximized);
+        const auto buttons = [&] {
+            QWidget* corner = frame.menuBar()->cornerWidget(Qt::TopRightCorner);
+            return corner && corner->isVisible() ? corner : nullptr;
+        };
+        if (type == 11) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return buttons() != nullptr; }));
+            QStyleOptionComplex option;
+            option.initFrom(buttons());
+            option.subControls
+                = QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
+            const QRect restore = buttons()->style()->subControlRect(
+                QStyle::CC_MdiControls, &option, QStyle::SC_MdiNormalButton, buttons());
+            restoreAt = buttons()->mapTo(&frame, restore.center());
+        } else {
+            QApplication::processEvents();
+            EXPECT_EQ(buttons(), nullptr);
+            EXPECT_FALSE(sub->windowFlags() & (Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint));
+        }
+        QWidget* under = frame.childAt(restoreAt);
+        QTest::mouseClick(under ? under : &frame, Qt::LeftButton, {},
+            under ? under->mapFrom(&frame, restoreAt) : restoreAt);
+        QApplication::processEvents();
+        EXPECT_EQ(
+            sheet->windowStateProperty(), type == 19 ? rt::WindowState::Maximized : rt::WindowState::Normal);
+        delete sub;
+    }
 }
 
 TEST_P(SheetWindow, FixedPlaceOfType28ComesBackAfterAMove)

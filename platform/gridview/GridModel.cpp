@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 namespace gridview {
 
@@ -128,6 +129,7 @@ void GridModel::resetRows(int rows)
 {
     ++m_announcing;
     beginResetModel();
+    m_movedOut.reset();
     m_rows = rows;
     m_def = m_grid.definition();
     m_fields = readFields();
@@ -176,16 +178,64 @@ void GridModel::changed(int first, int last)
     emit dataChanged(index(first - 1, 0), index(last - 1, columnCount() - 1));
 }
 
-void GridModel::inserted(int first, int count)
+// The engine tells a change once it is made, but Qt's views and persistent indexes hear of it
+// before the rows move (rowsAboutToBeInserted/Removed): until the announcement ends, the view's
+// rows answer from where they are in the engine now (engineRow). Rows on their way out are gone
+// from Primary and answer nothing.
+int GridModel::engineRow(int row) const
 {
-    // Rows a retrieval has not shown yet are announced with the rest of it.
-    if (first < 1 || count < 1 || first > m_rows + 1)
-        return;
+    if (!m_shift)
+        return row;
+    const Shift& s = *m_shift;
+    if (s.removedAt >= 0) {
+        if (row >= s.removedAt && row < s.removedAt + s.count)
+            return s.insertedAt >= 0 ? s.insertedAt + row - s.removedAt : -1;
+        if (row >= s.removedAt + s.count)
+            row -= s.count;
+    }
+    if (s.insertedAt >= 0 && row >= s.insertedAt)
+        row += s.count;
+    return row;
+}
+
+void GridModel::announceInsert(int at, int count)
+{
     ++m_announcing;
-    beginInsertRows(QModelIndex(), first - 1, first + count - 2);
+    m_shift = Shift { -1, at, count };
+    beginInsertRows(QModelIndex(), at, at + count - 1);
+    m_shift.reset();
     m_rows += count;
     endInsertRows();
     --m_announcing;
+}
+
+void GridModel::announceRemove(const Shift& shift)
+{
+    ++m_announcing;
+    m_shift = shift;
+    beginRemoveRows(QModelIndex(), shift.removedAt, shift.removedAt + shift.count - 1);
+    // Rows a move took out are still to come in: until then the view has fewer than the engine.
+    if (shift.insertedAt >= 0)
+        m_shift = Shift { -1, shift.insertedAt, shift.count };
+    else
+        m_shift.reset();
+    m_rows -= shift.count;
+    endRemoveRows();
+    --m_announcing;
+}
+
+void GridModel::inserted(int first, int count)
+{
+    // The second half of a move within Primary: only now is it known where the rows went.
+    if (m_movedOut) {
+        Shift out = *std::exchange(m_movedOut, std::nullopt);
+        out.insertedAt = first - 1;
+        announceRemove(out);
+    }
+    // Rows a retrieval has not shown yet are announced with the rest of it.
+    if (first < 1 || count < 1 || first > m_rows + 1)
+        return;
+    announceInsert(first - 1, count);
 }
 
 void GridModel::removed(int first, int count)
@@ -193,11 +243,14 @@ void GridModel::removed(int first, int count)
     const int last = std::min(first + count - 1, m_rows);
     if (first < 1 || first > last)
         return;
-    ++m_announcing;
-    beginRemoveRows(QModelIndex(), first - 1, last - 1);
-    m_rows -= last - first + 1;
-    endRemoveRows();
-    --m_announcing;
+    const Shift out { first - 1, -1, last - first + 1 };
+    // A move within Primary is told as removed and then inserted, both once the rows stand at
+    // their new place: Primary has not lost them, and they are announced when that place is told.
+    if (!m_retrieving && m_grid.RowCount() != m_rows - out.count) {
+        m_movedOut = out;
+        return;
+    }
+    announceRemove(out);
 }
 
 void GridModel::rearranging()
@@ -378,10 +431,10 @@ std::optional<QColor> GridModel::colorOf(const std::optional<QString>& text)
 
 QVariant GridModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_grid.RowCount() || index.column() >= int(m_fields.size()))
+    const int row = index.isValid() ? engineRow(index.row()) + 1 : 0;
+    if (row < 1 || row > m_grid.RowCount() || index.column() >= int(m_fields.size()))
         return {};
     const Field& f = m_fields[std::size_t(index.column())];
-    const int row = index.row() + 1;
     switch (role) {
     case Qt::DisplayRole:
         return shownOnRow(row, f) ? displayText(row, f) : QString();
@@ -467,15 +520,16 @@ QPixmap GridModel::handPixmap()
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.column() >= int(m_fields.size()))
+    const int row = index.isValid() ? engineRow(index.row()) + 1 : 0;
+    if (row < 1 || row > m_grid.RowCount() || index.column() >= int(m_fields.size()))
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const Field& field = m_fields[std::size_t(index.column())];
-    if (field.computed || !shownOnRow(index.row() + 1, field))
+    if (field.computed || !shownOnRow(row, field))
         return f;
     const QString protect
         = m_grid.property(field.name + QStringLiteral(".protect")).value_or(QStringLiteral("0"));
-    if (m_grid.evaluateFlag(protect == u"?" ? QStringLiteral("0") : protect, index.row() + 1) != 1)
+    if (m_grid.evaluateFlag(protect == u"?" ? QStringLiteral("0") : protect, row) != 1)
         f |= Qt::ItemIsEditable;
     return f;
 }

@@ -20,11 +20,13 @@
 // The model never writes to the engine: edits go through the view's pipeline (itemchanged /
 // itemerror) and scripts call SetItem directly. The model hears the engine's changes to the
 // rows (grid::ChangeObserver) and announces them as Qt models do: changed rows as dataChanged,
-// inserted and removed rows as such, Filter and Sort as a layout change that keeps every
-// persistent index on its row (one whose row left Primary keeps its number, within the rows),
-// and a reset only where the rows were replaced as a whole (a new data object, a load). The
-// current cell, an open editor and the selection so stay on their rows. Properties changed by
-// Modify are re-read with refresh().
+// inserted and removed rows as such (a move within Primary as removed and then inserted; while
+// either is announced, every row answers as it stood before, though the engine has changed
+// already), Filter and Sort as a layout change that keeps every persistent index on its row
+// (one whose row left Primary keeps its number, within the rows), and a reset only where the
+// rows were replaced as a whole (a new data object, a load). The current cell, an open editor
+// and the selection so stay on their rows. Properties changed by Modify are re-read with
+// refresh().
 
 #include "platform/grid/ChangeObserver.h"
 #include "platform/grid/DataGrid.h"
@@ -114,6 +116,18 @@ private:
         GridModel& m_model;
     };
     std::vector<Field> readFields() const;
+    // While rows are announced the view still sees them as they were: `count` rows at view row
+    // `removedAt` are going (-1: none) and `count` rows at engine row `insertedAt` are new to it
+    // (-1: none; both for the rows a move within Primary took elsewhere). 0-based.
+    struct Shift {
+        int removedAt;
+        int insertedAt;
+        int count;
+    };
+    // The engine row (0-based) that view row `row` shows; -1 for a row on its way out.
+    int engineRow(int row) const;
+    void announceInsert(int at, int count);
+    void announceRemove(const Shift& shift);
     void changed(int first, int last);
     void inserted(int first, int count);
     void removed(int first, int count);
@@ -133,6 +147,9 @@ private:
     int m_rows = 0;
     bool m_retrieving = false;
     int m_announcing = 0;
+    std::optional<Shift> m_shift; // rows being announced
+    // Rows a move within Primary took out: told before the engine tells where they went.
+    std::optional<Shift> m_movedOut;
     // Between rearranging and rearranged: the persistent indexes and their storage rows.
     QModelIndexList m_kept;
     std::vector<std::int64_t> m_keptRows;

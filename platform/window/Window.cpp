@@ -174,6 +174,22 @@ void Window::setFlag(Qt::WindowType flag, bool on)
     setWindowFlag(flag, on);
     if (shown)
         show(); // changing a window flag hides a shown window
+    decorateSubWindow();
+}
+
+void Window::decorateSubWindow()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub)
+        return;
+    const Qt::WindowFlags own = windowFlags();
+    // Without the customize hint the sub-window would add every button the window turned off.
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::FramelessWindowHint;
+    if (!own.testFlag(Qt::FramelessWindowHint))
+        flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+            | (own & (Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
+    if (sub->windowFlags() != flags)
+        sub->setWindowFlags(flags);
 }
 
 bool Window::TitleBar() const
@@ -279,6 +295,8 @@ void Window::answerForNobody()
 
 bool Window::event(QEvent* event)
 {
+    if (event->type() == QEvent::ParentChange)
+        decorateSubWindow(); // put in a sub-window: it takes the decorations set so far
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
         // A sheet hears its frame's activation too: only the active sheet takes it.
         auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());

@@ -12,6 +12,10 @@
 // an earlier event never refuses a close.
 // A sheet (a window in an MDI sub-window) is closed through its sub-window, whatever route the
 // close takes: no empty sub-window stays behind. Escape closes a dialog but never a sheet.
+// TitleBar, ControlMenu (the system menu and the close button), MinBox and MaxBox are the
+// window's own; a sheet's sub-window, which draws them (in the frame's menu bar while it is
+// maximized), shows exactly those, from the moment it takes the window and at every change.
+// A window starts with a title bar and a control menu and without the two boxes.
 // The first resize is delivered once per window, deterministically: by deliverFirstResize()
 // (a descendant calls it before it applies a stored placement) or else right after the open
 // event; Qt's own resize events before that are not delivered.
@@ -128,6 +132,7 @@ private:
     friend class WindowOpener;
     void deliverResize();
     void setFlag(Qt::WindowType flag, bool on);
+    void decorateSubWindow(); // a sheet's sub-window shows the window's title bar, menu and boxes
 
     WindowType m_type = WindowType::Main;
     bool m_resizable = true;

@@ -646,8 +646,10 @@ TEST_P(GridDatabaseTest, LongRetrieveOnTheServerKeepsTransactionRules)
     db->configure(other);
     other.AutoCommit = true;
     ASSERT_TRUE(other.connect());
+    // Sessions other than this one with a transaction open, whether idle or still busy with a
+    // fetch sent ahead in the pipeline.
     const char* waiting = "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                          "AND state LIKE 'idle in transaction%'";
+                          "AND pid <> pg_backend_pid() AND xact_start IS NOT NULL";
     t.AutoCommit = true;
     std::vector<qint64> seen;
     watcher.calls.clear();

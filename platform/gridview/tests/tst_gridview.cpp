@@ -8,6 +8,7 @@
 #include "platform/object/MessageBox.h"
 #include "testsupport/ScopedTimeZone.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QBrush>
 #include <QComboBox>
@@ -444,6 +445,11 @@ TEST_F(GridViewTest, TheCurrentCellAndTheSelectionStayOnTheirRowThroughChanges)
         { "insert below", [](grid::DataGrid& g) { g.InsertRow(0); }, 5, 101 },
         { "delete above", [](grid::DataGrid& g) { g.DeleteRow(1); }, 4, 99 },
         { "delete below", [](grid::DataGrid& g) { g.DeleteRow(9); }, 5, 99 },
+        { "delete several above", [](grid::DataGrid& g) { g.RowsDiscard(2, 3, grid::Buffer::Primary); }, 3,
+            98 },
+        { "move above out to the filter buffer",
+            [](grid::DataGrid& g) { g.RowsMove(2, 3, grid::Buffer::Primary, g, 0, grid::Buffer::Filter); }, 3,
+            98 },
         { "move above",
             [](grid::DataGrid& g) { g.RowsMove(1, 2, grid::Buffer::Primary, g, 10, grid::Buffer::Primary); },
             3, 100 },
@@ -455,6 +461,9 @@ TEST_F(GridViewTest, TheCurrentCellAndTheSelectionStayOnTheirRowThroughChanges)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
+        // Qt's contract too, with a view holding a current cell, a selection and an editor.
+        QAbstractItemModelTester tester(
+            view.gridModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         ASSERT_EQ(view.SetRow(5), 1);
         ASSERT_EQ(view.SetColumn(QStringLiteral("name")), 1);
         view.selectionModel()->select(

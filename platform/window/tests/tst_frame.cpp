@@ -2,12 +2,22 @@
 #include "platform/window/Frame.h"
 #include "platform/window/WindowOpen.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QToolBar>
 #include <gtest/gtest.h>
+
+#include <functional>
+
+// Texts as texts in the failure messages.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -18,8 +28,14 @@ public:
     bool refuse = false;
     int activations = 0;
     QString parm;
+    std::function<void(rt::Window*)> onOpen;
     void activate() override { ++activations; }
-    void open() override { parm = rt::Message().StringParm; }
+    void open() override
+    {
+        parm = rt::Message().StringParm;
+        if (onOpen)
+            onOpen(this);
+    }
     void closequery() override
     {
         if (refuse)
@@ -120,6 +136,56 @@ TEST(Frame, ToolbarDocksFloatsAndHides)
     EXPECT_FALSE(frame.toolbar()->isVisible());
     frame.SetToolbarVisible(true);
     EXPECT_TRUE(frame.toolbar()->isVisible());
+}
+
+// A sheet's sub-window shows the title bar, control menu and boxes of its window: as designed
+// before it opened, as its open event sets them (an application type's init takes them away
+// there) and after any later change. The system menu lists what the buttons offer.
+TEST(Frame, ASheetsSubWindowOffersWhatItsWindowAllows)
+{
+    rt::Frame frame;
+    rt::Open(&frame);
+    const auto boxes = [](rt::Window* w) { w->SetMinBox(true), w->SetMaxBox(true); };
+    const auto noButtons
+        = [](rt::Window* w) { w->SetControlMenu(false), w->SetMinBox(false), w->SetMaxBox(false); };
+    struct Case {
+        const char* name;
+        std::function<void(rt::Window*)> design, open, later;
+        const char* offered;
+        bool titleBar = true;
+    } const cases[] = {
+        { "as a window starts", {}, {}, {}, "Close" },
+        { "designed with both boxes", boxes, {}, {}, "Restore Minimize Maximize Close" },
+        { "all taken away as it opens", boxes, noButtons, {}, "" },
+        { "a box given back later", boxes, noButtons, [](rt::Window* w) { w->SetMinBox(true); },
+            "Restore Minimize" },
+        { "the control menu taken away later", boxes, {}, [](rt::Window* w) { w->SetControlMenu(false); },
+            "Restore Minimize Maximize" },
+        { "no title bar", boxes, {}, [](rt::Window* w) { w->SetTitleBar(false); }, "", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* sheet = new w_sheet;
+        if (c.design)
+            c.design(sheet);
+        sheet->onOpen = c.open;
+        ASSERT_EQ(rt::OpenSheet(sheet, &frame), 1);
+        if (c.later)
+            c.later(sheet);
+        auto* sub = qobject_cast<QMdiSubWindow*>(sheet->placementWidget());
+        ASSERT_NE(sub, nullptr);
+        QStringList offered;
+        for (QAction* action : sub->systemMenu()->actions()) {
+            const QString text = action->text().remove(u'&');
+            if (action->isVisible()
+                && QStringList { "Restore", "Minimize", "Maximize", "Close" }.contains(text))
+                offered << text;
+        }
+        EXPECT_EQ(offered.join(u' '), QString::fromLatin1(c.offered));
+        EXPECT_EQ(sub->windowFlags().testFlag(Qt::FramelessWindowHint), !c.titleBar);
+        EXPECT_EQ(sheet->TitleBar(), c.titleBar);
+        delete sub;
+    }
 }
 
 } // namespace

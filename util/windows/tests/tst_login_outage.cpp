@@ -11,6 +11,7 @@
 #include "util/users/LoginCheck.h"
 #include "util/users/LoginThrottle.h"
 #include "util/windows/LoginPanel.h"
+#include "util/windows/wr_login.h"
 
 #include "platform/object/Factory.h"
 #include "platform/object/Message.h"
@@ -51,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Server, LoginOutage, ::testing::Values(sqltest::Kind::P
 TEST_P(LoginOutage, ServerDownAtLoginIsSaidOnceAndTheFirstTryAfterItGetsIn)
 {
     auto* window = rt::Factory::createAs<rt::Window>(QStringLiteral("wr_login"));
+    ASSERT_NE(qobject_cast<wr_login*>(window), nullptr);
     rt::ScriptedResponseWindows script({ [&](rt::Window* w) {
         auto& panel = dynamic_cast<LoginPanel&>(*w);
         QString error;
