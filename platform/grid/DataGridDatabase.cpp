@@ -34,8 +34,8 @@
 
 #include "platform/grid/DataGridEvents.h"
 #include "platform/grid/RetrieveObserver.h"
-#include "platform/grid/RowLoader.h"
-#include "platform/grid/UpdateSql.h"
+#include "platform/grid/RowLoader_p.h"
+#include "platform/grid/UpdateSql_p.h"
 #include "platform/sql/Backend.h"
 #include "platform/sql/Transaction.h"
 

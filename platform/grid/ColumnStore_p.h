@@ -15,7 +15,7 @@
 // reset. Limits: 2^32 - 1 rows, 2^32 - 1 pool characters (appends beyond that fail).
 
 #include "platform/grid/ColumnType.h"
-#include "platform/grid/PodBuffer.h"
+#include "platform/grid/PodBuffer_p.h"
 
 #include <QString>
 #include <QStringView>

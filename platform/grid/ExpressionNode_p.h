@@ -5,9 +5,9 @@
 // (ExpressionEvaluator). A node refers to its operands by index into the same vector; an operand
 // index of -1 means none. Nothing outside these files sees a node.
 
-#include "platform/grid/ColumnStore.h"
+#include "platform/grid/ColumnStore_p.h"
 #include "platform/grid/Expression.h"
-#include "platform/grid/Pattern.h"
+#include "platform/grid/Pattern_p.h"
 
 #include <QString>
 

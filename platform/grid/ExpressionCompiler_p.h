@@ -8,8 +8,8 @@
 // stops the parse; error() names it with its position. The limits of Expression (depth, nodes)
 // are checked here.
 
-#include "platform/grid/ExpressionLexer.h"
-#include "platform/grid/ExpressionNode.h"
+#include "platform/grid/ExpressionLexer_p.h"
+#include "platform/grid/ExpressionNode_p.h"
 
 #include <QString>
 #include <QStringView>

@@ -5,7 +5,7 @@
 // the language does not use gives an Error token, as does a text literal without its closing
 // quote.
 
-#include "platform/grid/ExpressionNode.h"
+#include "platform/grid/ExpressionNode_p.h"
 
 #include <QString>
 #include <QStringView>

@@ -7,7 +7,7 @@
 // grown. A failure (an invalid pattern from data, an overflow, a division by zero, computed fields
 // nested too deeply) answers false.
 
-#include "platform/grid/ExpressionNode.h"
+#include "platform/grid/ExpressionNode_p.h"
 
 #include <cstdint>
 
