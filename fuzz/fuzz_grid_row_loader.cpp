@@ -3,7 +3,7 @@
 // every column type, and the stored row is read back.
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/RowLoader_p.h"
-#include "platform/sql/MemoryCursor.h"
+#include "platform/sql/MemoryCursor_p.h"
 
 #include <QByteArray>
 #include <QList>

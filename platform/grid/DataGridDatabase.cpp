@@ -29,7 +29,7 @@
 //   - When the grid is destroyed between two steps (its window closed), Retrieve answers -1 and
 //     touches nothing of it again.
 //   - On the server such a retrieval reads through a cursor, a block at a time, and statements
-//     may run on the same transaction between steps (see PostgresBackend.h).
+//     may run on the same transaction between steps (see PostgresBackend_p.h).
 #include "platform/grid/DataGrid.h"
 
 #include "platform/grid/DataGridEvents.h"
