@@ -1,4 +1,4 @@
-#include "sorvane/CriteriaText.h"
+#include "sorvane/CriteriaText_p.h"
 
 #include "util/text/f_get_next_parm.h"
 

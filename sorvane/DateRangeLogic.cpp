@@ -1,4 +1,4 @@
-#include "sorvane/DateRangeLogic.h"
+#include "sorvane/DateRangeLogic_p.h"
 
 #include "util/dates/f_convert_string_to_date.h"
 #include "util/text/f_get_next_parm.h"

@@ -1,6 +1,6 @@
-#include "sorvane/FilterExpression.h"
+#include "sorvane/FilterExpression_p.h"
 
-#include "sorvane/CriteriaText.h"
+#include "sorvane/CriteriaText_p.h"
 #include "util/dates/f_convert_string_to_date.h"
 
 #include "platform/core/DateTimeText.h"

@@ -1,4 +1,4 @@
-#include "sorvane/PrintZoomChoice.h"
+#include "sorvane/PrintZoomChoice_p.h"
 
 #include "util/text/f_get_next_parm.h"
 

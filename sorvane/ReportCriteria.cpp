@@ -1,6 +1,6 @@
-#include "sorvane/ReportCriteria.h"
+#include "sorvane/ReportCriteria_p.h"
 
-#include "sorvane/ServerClock.h"
+#include "sorvane/ServerClock_p.h"
 
 #include "util/dates/f_get_rpt_crit.h"
 #include "util/errors/f_sqlerror.h"

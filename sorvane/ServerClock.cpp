@@ -1,4 +1,4 @@
-#include "sorvane/ServerClock.h"
+#include "sorvane/ServerClock_p.h"
 
 #include "util/database/f_getsystemdate.h"
 

@@ -1,4 +1,4 @@
-#include "sorvane/SmartFindModel.h"
+#include "sorvane/SmartFindModel_p.h"
 
 #include "util/text/f_get_next_parm.h"
 

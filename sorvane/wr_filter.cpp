@@ -1,7 +1,7 @@
 #include "sorvane/wr_filter.h"
 
-#include "sorvane/CriteriaText.h"
-#include "sorvane/FilterExpression.h"
+#include "sorvane/CriteriaText_p.h"
+#include "sorvane/FilterExpression_p.h"
 #include "sorvane/f_dwgetobjects.h"
 
 #include "ancestor/u_cb.h"

@@ -1,6 +1,6 @@
 #include "sorvane/wr_sort.h"
 
-#include "sorvane/SortExpression.h"
+#include "sorvane/SortExpression_p.h"
 #include "sorvane/f_dwgetobjects.h"
 
 #include "ancestor/HelperLists.h"

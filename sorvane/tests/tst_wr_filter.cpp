@@ -1,7 +1,7 @@
 // The filter dialog driven as the user and the sheet drive it, over a real grid: the shell, the
 // set-up, the checks, applying, recording and saving the filter, the presaved replay, row editing
 // and reset, and the drop-down variant.
-#include "sorvane/CriteriaText.h"
+#include "sorvane/CriteriaText_p.h"
 #include "sorvane/wr_filter.h"
 #include "sorvane/wr_filter_dddw.h"
 

@@ -3,9 +3,9 @@
 // expression, "name a, qty d". Every row needs a column, and no column may stand in two rows (the
 // failing row is the first of the two); an empty order becomes "a", also in rows above a row that
 // then fails. Names enter as the rows hold them: they are picked from the grid's own columns, and
-// replayed rows were checked against them (CriteriaText.h). Nothing here throws.
+// replayed rows were checked against them (CriteriaText_p.h). Nothing here throws.
 
-#include "sorvane/CriteriaText.h"
+#include "sorvane/CriteriaText_p.h"
 
 #include <QString>
 #include <vector>
