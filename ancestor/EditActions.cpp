@@ -1,4 +1,4 @@
-#include "ancestor/EditActions.h"
+#include "ancestor/EditActions_p.h"
 
 #include "util/log/f_log.h"
 

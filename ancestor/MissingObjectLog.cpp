@@ -1,4 +1,4 @@
-#include "ancestor/MissingObjectLog.h"
+#include "ancestor/MissingObjectLog_p.h"
 
 #include "platform/object/ObjectIdentity.h"
 #include "util/log/f_log.h"

@@ -1,6 +1,6 @@
 #include "ancestor/m_frame_anc.h"
 
-#include "ancestor/frame/MacroCommand.h"
+#include "ancestor/frame/MacroCommand_p.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
 

@@ -1,6 +1,6 @@
 #include "ancestor/u_ds.h"
 
-#include "ancestor/DbErrorReport.h"
+#include "ancestor/DbErrorReport_p.h"
 #include "platform/core/TextFunctions.h"
 #include "platform/object/ObjectIdentity.h"
 #include "util/log/f_log.h"

@@ -3,7 +3,7 @@
 // selection, clicks and header buttons in u_dw_clicks.cpp.
 #include "ancestor/u_dw.h"
 
-#include "ancestor/DbErrorReport.h"
+#include "ancestor/DbErrorReport_p.h"
 #include "ancestor/FrameMicrohelp.h"
 #include "ancestor/u_filter.h"
 #include "ancestor/u_sort.h"

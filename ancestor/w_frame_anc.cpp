@@ -1,8 +1,8 @@
 #include "ancestor/w_frame_anc.h"
 
-#include "ancestor/frame/FrameConnect.h"
-#include "ancestor/frame/FrameStartup.h"
-#include "ancestor/frame/WorkstationCheck.h"
+#include "ancestor/frame/FrameConnect_p.h"
+#include "ancestor/frame/FrameStartup_p.h"
+#include "ancestor/frame/WorkstationCheck_p.h"
 #include "ancestor/globals.h"
 #include "util/database/f_getsystemdate.h"
 #include "util/errors/ClosingNotice.h"

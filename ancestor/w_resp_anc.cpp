@@ -1,6 +1,6 @@
 #include "ancestor/w_resp_anc.h"
 
-#include "ancestor/ResizeLayout.h"
+#include "ancestor/ResizeLayout_p.h"
 #include "util/desktop/u_window.h"
 
 w_resp_anc::w_resp_anc(QWidget* parent)

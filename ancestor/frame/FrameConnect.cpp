@@ -1,7 +1,7 @@
-#include "ancestor/frame/FrameConnect.h"
+#include "ancestor/frame/FrameConnect_p.h"
 
-#include "ancestor/frame/ConnectionProfile.h"
-#include "ancestor/frame/DefaultDatabaseLogin.h"
+#include "ancestor/frame/ConnectionProfile_p.h"
+#include "ancestor/frame/DefaultDatabaseLogin_p.h"
 #include "ancestor/globals.h"
 #include "util/errors/f_sqlerror.h"
 #include "util/globals.h"

@@ -1,4 +1,4 @@
-#include "ancestor/frame/FrameStartup.h"
+#include "ancestor/frame/FrameStartup_p.h"
 
 #include "ancestor/globals.h"
 #include "util/globals.h"

@@ -1,4 +1,4 @@
-#include "ancestor/frame/WorkstationCheck.h"
+#include "ancestor/frame/WorkstationCheck_p.h"
 
 #include "ancestor/globals.h"
 #include "util/appcfg/f_app_configuration.h"

@@ -1,4 +1,4 @@
-#include "ancestor/scanner/ScanPortSettings.h"
+#include "ancestor/scanner/ScanPortSettings_p.h"
 
 #include "util/text/f_get_next_parm.h"
 

@@ -1,4 +1,4 @@
-#include "ancestor/sheet/SheetPlacement.h"
+#include "ancestor/sheet/SheetPlacement_p.h"
 
 #include "util/text/f_get_next_parm.h"
 

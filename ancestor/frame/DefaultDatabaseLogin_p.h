@@ -9,7 +9,7 @@
 // A missing value reads as "": the connect then fails and is reported like any failed connect.
 // The password is a secret: nothing here logs or shows it.
 
-#include "ancestor/frame/ConnectionProfile.h"
+#include "ancestor/frame/ConnectionProfile_p.h"
 
 #include "platform/core/Nullable.h"
 

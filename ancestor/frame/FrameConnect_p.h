@@ -1,7 +1,7 @@
 #pragma once
 // The frame's database connect at start: reads the profile from the application INI file (section
 // "database" of g_ini_file) and the registry (g_registry_root + "\database"), decides it
-// (ConnectionProfile.h; the default login from DefaultDatabaseLogin.h), logs it, connects sqlca,
+// (ConnectionProfile_p.h; the default login from DefaultDatabaseLogin_p.h), logs it, connects sqlca,
 // reports a failure and writes the INI values that were used back into the registry.
 //
 // Log lines (level "2" unless said): a blank separator line, the start rule, "sqlca.dbms: ",

@@ -23,7 +23,7 @@
 // Cache columns: barcodes "barcode", "tablekey", "ravelbay_supplykey"; NDCs "nationaldrugcode",
 // "ndckey", "supplykey", "ravelbay_supplykey"; lots "lotnumber", "supplykey", "lotkey".
 
-#include "ancestor/scanner/CacheIndex.h"
+#include "ancestor/scanner/CacheIndex_p.h"
 #include "ancestor/scanner/ScanLog.h"
 #include "platform/core/Nullable.h"
 

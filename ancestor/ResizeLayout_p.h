@@ -74,7 +74,7 @@ LayoutPass resizeLayoutPass(
     rt::Window& window, qint32 sizeType, ResizeLayoutFields fields, TagCodeCase letterCase);
 
 // What a pass reads of a real control, and how it puts a rule's answer back (the sheet's resize
-// engine, ancestor/sheet/SheetResize.h, lays out by the same steps with its own rules).
+// engine, ancestor/sheet/SheetResize_p.h, lays out by the same steps with its own rules).
 LayoutControl layoutControlOf(const QWidget* control);
 void applyLayout(
     QWidget* control, const LayoutControl& before, const LayoutResult& after, qint32 widthChange);

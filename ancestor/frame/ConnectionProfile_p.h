@@ -1,7 +1,7 @@
 #pragma once
 // The database connection profile of an application start, decided from what the application INI
 // file (section "database") and the registry (g_registry_root + "\database") hold. Pure: the frame's
-// connect step reads both sources and applies the answer (FrameConnect.h).
+// connect step reads both sources and applies the answer (FrameConnect_p.h).
 //
 // Rules:
 // - INI texts arrive trimmed, registry texts as stored; a registry text is trimmed when it enters

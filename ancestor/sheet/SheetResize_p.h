@@ -1,6 +1,6 @@
 #pragma once
 // The sheet's resize engine, by the rules of its controls' tags (the child, popup and response
-// ancestors use the smaller rule set of ancestor/ResizeLayout.h, through the same control model).
+// ancestors use the smaller rule set of ancestor/ResizeLayout_p.h, through the same control model).
 // Incremental: each handled resize adds the change of the sheet's Height (dH) and Width (dW) since
 // the last handled one, whole or halved, to the controls that ask for it.
 //
@@ -31,7 +31,7 @@
 // - User object and every other kind: unchanged (the sheet's hook lays out user objects).
 // Geometry is int; sizes never fall below 0 (positions may become negative).
 
-#include "ancestor/ResizeLayout.h"
+#include "ancestor/ResizeLayout_p.h"
 
 #include <QList>
 
