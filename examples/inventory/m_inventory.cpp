@@ -53,7 +53,7 @@ void openScanner()
     if (!window) {
         window = new w_scanner_interface;
         g_scanner_window = window;
-        rt::OpenSheet(window, f, rt::ArrangeOpen::Layered);
+        rt::OpenSheet(window, f); // at its own size
         if (window->uo_scan->il_open_result <= 0) {
             const QString port = window->uo_scan->is_port;
             rt::Close(window);
@@ -65,10 +65,21 @@ void openScanner()
             return;
         }
         g_scanner_in_use = true;
+        // Its opening took every box away, as from every sheet here: the minimize box puts it
+        // back where it stays otherwise.
+        window->SetMinBox(true);
     }
     window->SetWindowState(rt::WindowState::Normal);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->placementWidget()); sub && sub->mdiArea())
-        sub->mdiArea()->setActiveSubWindow(sub);
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->placementWidget());
+    if (!sub || !sub->mdiArea())
+        return;
+    // Within the client area, however small the frame is.
+    const QRect area = sub->mdiArea()->viewport()->rect();
+    QRect place(sub->pos(), sub->size().boundedTo(area.size()));
+    place.moveTo(qBound(0, place.x(), area.width() - place.width()),
+        qBound(0, place.y(), area.height() - place.height()));
+    sub->setGeometry(place);
+    sub->mdiArea()->setActiveSubWindow(sub);
 }
 
 } // namespace

@@ -7,9 +7,10 @@
 //
 // Scanner Interface opens the scanner interface window once, on the port of the workstation's
 // scanner settings (the registry's "scannerport", its COM port mapped to a device), and shows it
-// rather than leaving it minimized, so the user sees each scan and what it resolved to; chosen
-// again it brings that window to the front. A port that does not open is reported and leaves no
-// window behind.
+// rather than leaving it minimized, at its own size within the client area over the maximized
+// supplies sheet, so the user sees each scan and what it resolved to; its minimize box puts it
+// back, and chosen again it comes to the front. A port that does not open is reported and leaves
+// no window behind.
 
 #include "ancestor/m_frame_anc.h"
 

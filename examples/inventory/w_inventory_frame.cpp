@@ -6,10 +6,14 @@
 #include "platform/window/Frame.h"
 #include "platform/window/WindowOpen.h"
 
+#include <QMdiArea>
+
 w_inventory_frame::w_inventory_frame(QWidget* parent)
     : w_frame_anc(parent, QStringLiteral("m_inventory"))
 {
     resize(900, 600);
+    // The supplies sheet stays maximized under the scanner interface window shown at its own size.
+    clientArea()->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
 }
 
 void w_inventory_frame::ue_after_login()

@@ -6,6 +6,7 @@
 #include "examples/inventory/InventorySetup.h"
 #include "examples/inventory/m_inventory.h"
 #include "examples/inventory/w_inventory_frame.h"
+#include "examples/inventory/w_supplies.h"
 
 #include "ancestor/scanner/scanner_globals.h"
 #include "ancestor/scanner/w_scanner_interface.h"
@@ -19,10 +20,15 @@
 #include "platform/serial/PortMapping.h"
 #include "platform/window/WindowOpen.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -104,25 +110,27 @@ protected:
         return QString::fromLocal8Bit(::ptsname(m_master));
     }
 
-    // Clicks Data > Scanner Interface in the frame's menu bar, as the user does.
-    void chooseScannerInterface()
+    // Clicks an item of a menu in the frame's menu bar, as the user does.
+    void choose(const QString& menuName, const QString& itemName)
     {
-        QMenu* data = nullptr;
+        QMenu* menu = nullptr;
         for (QAction* top : m_frame->menuBar()->actions())
-            if (top->objectName() == u"m_data" && top->isVisible() && top->isEnabled())
-                data = top->menu();
-        ASSERT_NE(data, nullptr) << "no Data menu while logged in";
+            if (top->objectName() == menuName && top->isVisible() && top->isEnabled())
+                menu = top->menu();
+        ASSERT_NE(menu, nullptr) << "no menu " << menuName.toStdString() << " while logged in";
         QAction* item = nullptr;
-        for (QAction* a : data->actions())
-            if (a->objectName() == u"m_scanner")
+        for (QAction* a : menu->actions())
+            if (a->objectName() == itemName)
                 item = a;
         ASSERT_NE(item, nullptr);
         ASSERT_TRUE(item->isEnabled() && item->isVisible());
-        data->popup(m_frame->mapToGlobal(QPoint(0, 0)));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(data));
-        QTest::mouseClick(data, Qt::LeftButton, {}, data->actionGeometry(item).center());
+        menu->popup(m_frame->mapToGlobal(QPoint(0, 0)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
         rt::processPostedEvents();
     }
+
+    void chooseScannerInterface() { choose(QStringLiteral("m_data"), QStringLiteral("m_scanner")); }
 
     // The frame's open sheets of the scanner window's class.
     int scannerSheets() const
@@ -204,6 +212,83 @@ TEST_F(InventoryScanner, APortThatDoesNotOpenIsReportedAndLeavesNoWindow)
             .arg(m_dir.filePath(QStringLiteral("no-such-scanner"))));
     EXPECT_TRUE(g_scanner_window.isNull());
     EXPECT_EQ(scannerSheets(), 0);
+}
+
+// Over the supplies sheet, maximized as every sheet of this application, the scanner window shows
+// within the client area, its list of scans in sight with each scan as it arrives; its minimize box
+// puts it back, the supplies sheet is the one the user works in again, and Log Out and Exit ends
+// the session with the scanner window open.
+TEST_F(InventoryScanner, TheScannerWindowShownOverTheSuppliesSheetIsWatchedPutBackAndLeftOpen)
+{
+    scannerOn(scannerLine());
+    QMdiArea* area = m_frame->clientArea();
+    w_supplies* supplies = m_frame->supplies();
+    ASSERT_NE(supplies, nullptr);
+    auto* suppliesSub = qobject_cast<QMdiSubWindow*>(supplies->placementWidget());
+    ASSERT_EQ(area->activeSubWindow(), suppliesSub);
+    ASSERT_EQ(supplies->windowStateProperty(), rt::WindowState::Maximized);
+
+    chooseScannerInterface();
+    auto* window = qobject_cast<w_scanner_interface*>(g_scanner_window.data());
+    ASSERT_NE(window, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->placementWidget());
+    ASSERT_NE(sub, nullptr);
+    const QByteArray scan("\x02]C10100304091890015102511C\x1d"
+                          "17280131\r\n");
+    ASSERT_EQ(::write(m_master, scan.constData(), size_t(scan.size())), scan.size());
+    u_dw* list = window->dw_anc;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->engine().RowCount() == 1; }, 10000)) << "not listed";
+    QApplication::processEvents();
+
+    // In front, whole within the client area (nothing to scroll to), the supplies sheet still
+    // maximized under it.
+    EXPECT_EQ(area->activeSubWindow(), sub);
+    EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry()));
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    EXPECT_EQ(supplies->windowStateProperty(), rt::WindowState::Maximized);
+    // The list fills the window but for its margins and shows the scan in its first row.
+    ASSERT_TRUE(list->isVisible());
+    const QRect listed(list->mapTo(sub, QPoint(0, 0)), list->size());
+    EXPECT_TRUE(sub->rect().contains(listed));
+    EXPECT_EQ(list->geometry(), window->rect().adjusted(8, 8, -8, -8));
+    EXPECT_GE(list->rowViewportPosition(0), 0);
+    EXPECT_LE(list->rowViewportPosition(0) + list->rowHeight(0), list->viewport()->height());
+    EXPECT_EQ(list->engine().GetItemString(1, u"outcome").value_or(QString()),
+        QStringLiteral("Supply and lot found"));
+
+    // Its minimize box, clicked, puts it back; the supplies sheet is active again. The title bar
+    // lies where the sub-window draws it: inside its border, when the style gives it one.
+    QStyleOptionTitleBar bar;
+    bar.initFrom(sub);
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = sub->windowFlags();
+    bar.titleBarState = sub->windowState();
+    const int border = sub->style()->styleHint(QStyle::SH_TitleBar_NoBorder, &bar, sub) ? 0 : 4;
+    bar.rect = QRect(border, border, sub->width() - 2 * border,
+        sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub));
+    const QRect minimize
+        = sub->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarMinButton, sub);
+    ASSERT_FALSE(minimize.isEmpty()) << "no minimize box";
+    QTest::mouseMove(sub, minimize.center()); // the pointer over the box first, as a hand moves it
+    QTest::mouseClick(sub, Qt::LeftButton, {}, minimize.center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area->activeSubWindow() == suppliesSub; }));
+    EXPECT_EQ(window->windowStateProperty(), rt::WindowState::Minimized);
+    EXPECT_EQ(supplies->windowStateProperty(), rt::WindowState::Maximized);
+    EXPECT_GT(window->uo_scan->il_open_result, 0) << "the scanner stays open";
+
+    // Chosen again, it comes back in front as it was.
+    chooseScannerInterface();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area->activeSubWindow() == sub && !sub->isMinimized(); }));
+    EXPECT_EQ(list->geometry(), window->rect().adjusted(8, 8, -8, -8));
+
+    // Log Out and Exit with the scanner window in front: the frame closes, and the window with it.
+    QPointer<w_scanner_interface> scanner(window);
+    rt::ScriptedMessageBoxes boxes;
+    choose(QStringLiteral("m_file"), QStringLiteral("m_logout_exit"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_frame->isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scanner.isNull(); }));
+    EXPECT_TRUE(boxes.asked().isEmpty());
 }
 
 } // namespace

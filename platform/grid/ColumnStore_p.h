@@ -64,6 +64,14 @@ public:
         m_pool.resize(start + length);
         return m_pool.data() + start;
     }
+    // Cuts the text of the last row, just written through pushTextSlot, to its first `length`
+    // characters, giving the rest of its slot back to the pool.
+    void shortenLastText(std::uint32_t length)
+    {
+        Span& last = m_spans[m_size - 1];
+        m_pool.resize(last.offset + length);
+        last.length = length;
+    }
     void reserve(std::uint32_t rows, std::uint64_t poolChars = 0);
     void clear();
     // Empties the column but keeps its memory, for a reload of about as many rows: memory the

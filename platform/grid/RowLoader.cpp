@@ -3,34 +3,42 @@
 #include "platform/grid/CoreBridge.h"
 
 #include <QDate>
+#include <QStringDecoder>
 
 namespace grid {
 
 namespace {
 
-int digitsAt(std::string_view s, std::size_t at, std::size_t n)
+// The parsers below read the text a byte at a time (see the text case of loadValue) and test
+// the fixed places of a date or time all at once: one branch for the usual, valid value.
+
+constexpr std::int64_t kPow10[19] = { 1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+    1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000, 1000000000000000,
+    10000000000000000, 100000000000000000, 1000000000000000000 };
+
+// The digit at p as a number; above 9 for any other character.
+inline unsigned digitAt(const char* p)
 {
-    if (at + n > s.size())
-        return -1;
-    int v = 0;
-    for (std::size_t i = at; i < at + n; ++i) {
-        if (s[i] < '0' || s[i] > '9')
-            return -1;
-        v = v * 10 + (s[i] - '0');
-    }
-    return v;
+    return unsigned(static_cast<unsigned char>(*p)) - unsigned('0');
 }
 
-// "YYYY-MM-DD" (years 1..9999): the Julian day, or -1.
-std::int64_t isoDay(std::string_view s)
+// "YYYY-MM-DD" in the first ten characters at p (years 1..9999): the Julian day, or -1.
+inline std::int64_t isoDay(const char* p)
 {
-    const int y = digitsAt(s, 0, 4), m = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
-    if (y < 1 || m < 1 || m > 12 || d < 1 || s[4] != '-' || s[7] != '-')
+    const unsigned y0 = digitAt(p), y1 = digitAt(p + 1), y2 = digitAt(p + 2), y3 = digitAt(p + 3);
+    const unsigned m0 = digitAt(p + 5), m1 = digitAt(p + 6), d0 = digitAt(p + 8), d1 = digitAt(p + 9);
+    if ((y0 > 9) | (y1 > 9) | (y2 > 9) | (y3 > 9) | (m0 > 9) | (m1 > 9) | (d0 > 9) | (d1 > 9) | (p[4] != '-')
+        | (p[7] != '-'))
         return -1;
+    const int y = int(y0 * 1000 + y1 * 100 + y2 * 10 + y3), m = int(m0 * 10 + m1), d = int(d0 * 10 + d1);
     static constexpr int kDays[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0))
+    if ((y < 1) | (m < 1) | (m > 12) | (d < 1))
         return -1;
+    if (d > kDays[m - 1]) {
+        const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+        if (!(m == 2 && d == 29 && leap))
+            return -1;
+    }
     // Gregorian date to Julian day number (the proleptic calendar QDate uses).
     const int a = (14 - m) / 12;
     const std::int64_t yy = std::int64_t(y) + 4800 - a;
@@ -38,13 +46,19 @@ std::int64_t isoDay(std::string_view s)
     return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
 }
 
-// "HH:MM:SS[.f{1,3}]" from `at` to the end: milliseconds, or -1.
-std::int64_t isoTime(std::string_view s, std::size_t at)
+// "HH:MM:SS[.f{1,3}]" from `at` to the end: milliseconds, or -1. The caller has made sure that
+// the eight characters of "HH:MM:SS" are there.
+inline std::int64_t isoTime(std::string_view s, std::size_t at)
 {
-    const int h = digitsAt(s, at, 2), mi = digitsAt(s, at + 3, 2), se = digitsAt(s, at + 6, 2);
-    if (h < 0 || mi < 0 || se < 0 || s[at + 2] != ':' || s[at + 5] != ':' || h > 23 || mi > 59 || se > 59)
+    const char* p = s.data() + at;
+    const unsigned h0 = digitAt(p), h1 = digitAt(p + 1), m0 = digitAt(p + 3), m1 = digitAt(p + 4);
+    const unsigned s0 = digitAt(p + 6), s1 = digitAt(p + 7);
+    if ((h0 > 9) | (h1 > 9) | (m0 > 9) | (m1 > 9) | (s0 > 9) | (s1 > 9) | (p[2] != ':') | (p[5] != ':'))
         return -1;
-    std::int64_t ms = ((h * 60 + mi) * 60 + se) * 1000;
+    const unsigned h = h0 * 10 + h1, mi = m0 * 10 + m1, se = s0 * 10 + s1;
+    if ((h > 23) | (mi > 59) | (se > 59))
+        return -1;
+    std::int64_t ms = std::int64_t((h * 60 + mi) * 60 + se) * 1000;
     std::size_t i = at + 8;
     if (i == s.size())
         return ms;
@@ -52,59 +66,44 @@ std::int64_t isoTime(std::string_view s, std::size_t at)
         return -1;
     int frac = 0, n = 0;
     for (++i; i < s.size(); ++i, ++n) {
-        if (s[i] < '0' || s[i] > '9')
+        const unsigned digit = digitAt(s.data() + i);
+        if (digit > 9)
             return -1;
-        frac = frac * 10 + (s[i] - '0');
+        frac = frac * 10 + int(digit);
     }
-    for (; n < 3; ++n)
-        frac *= 10;
-    return ms + frac;
+    return ms + frac * kPow10[3 - n];
 }
 
 // A plain decimal text ("-12.345") as a mantissa of `scale` fraction digits, rounded half away
-// from zero; false for anything else (exponents, blanks, too many digits).
-bool plainDecimal(std::string_view s, int scale, std::int64_t& out)
+// from zero; false for anything else (exponents, blanks, more than 18 digits kept).
+inline bool plainDecimal(std::string_view s, int scale, std::int64_t& out)
 {
-    std::size_t i = 0;
+    const char* p = s.data();
+    const char* const end = p + s.size();
     bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
-        negative = s[i++] == '-';
-    if (i == s.size())
-        return false;
-    std::int64_t m = 0;
-    int frac = -1, digits = 0;
-    bool roundUp = false, anyDigit = false;
-    for (; i < s.size(); ++i) {
-        const char ch = s[i];
-        if (ch == '.' && frac < 0) {
-            frac = 0;
-            continue;
+    if (p != end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    const char* const whole = p;
+    std::uint64_t m = 0; // wraps harmlessly on too many digits, which are refused below
+    for (; p != end && digitAt(p) <= 9; ++p)
+        m = m * 10 + digitAt(p);
+    const auto wholeDigits = int(p - whole);
+    bool anyDigit = wholeDigits > 0, roundUp = false;
+    int frac = 0;
+    if (p != end && *p == '.') {
+        const char* const point = ++p;
+        for (; p != end && frac < scale && digitAt(p) <= 9; ++p, ++frac)
+            m = m * 10 + digitAt(p);
+        if (p != end && digitAt(p) <= 9) {
+            roundUp = *p >= '5';
+            for (++p; p != end && digitAt(p) <= 9; ++p) { }
         }
-        if (ch < '0' || ch > '9')
-            return false;
-        anyDigit = true;
-        if (frac >= 0 && frac >= scale) {
-            if (frac == scale)
-                roundUp = ch >= '5';
-            ++frac;
-            continue;
-        }
-        if (++digits > 18)
-            return false;
-        m = m * 10 + (ch - '0');
-        if (frac >= 0)
-            ++frac;
+        anyDigit = anyDigit || p != point;
     }
-    for (int f = frac < 0 ? 0 : std::min(frac, scale); f < scale; ++f) {
-        if (++digits > 18)
-            return false;
-        m *= 10;
-    }
-    if (!anyDigit)
+    if (p != end || !anyDigit || scale > 18 || wholeDigits + scale > 18)
         return false;
-    if (roundUp)
-        ++m;
-    out = negative ? -m : m;
+    m = m * std::uint64_t(kPow10[scale - frac]) + (roundUp ? 1 : 0);
+    out = negative ? -std::int64_t(m) : std::int64_t(m);
     return true;
 }
 
@@ -208,16 +207,29 @@ RowLoader::RowLoader(DataGrid& grid, sql::RowCursor& cursor)
     const std::string_view s = text;
     switch (col.read) {
     case Read::Text: {
-        // ASCII (the usual case) widens straight into the column's pool; other texts take the
-        // UTF-8 decoder.
-        for (const char ch : s)
-            if (static_cast<unsigned char>(ch) >= 0x80)
-                return slowText(column, s);
-        char16_t* out = store.pushTextSlot(std::uint32_t(s.size()));
+        // The text goes straight into the column's pool: widened byte by byte when it is ASCII (the
+        // usual case), else decoded there (UTF-16 never needs more units than UTF-8 has bytes).
+        // The bytes are read one at a time on purpose: the database has only just copied them with
+        // overlapping wide stores, and a wide load across two such stores waits until every store
+        // before it has reached the cache, our own stores to the column arrays included (that
+        // wait took more time than the rest of the row).
+        const auto length = std::uint32_t(s.size());
+        char16_t* out = store.pushTextSlot(length);
         if (!out)
             return false;
-        for (const char ch : s)
-            *out++ = char16_t(static_cast<unsigned char>(ch));
+        const volatile char* in = s.data();
+        unsigned high = 0;
+        for (std::uint32_t i = 0; i < length; ++i) {
+            const auto ch = static_cast<unsigned char>(in[i]);
+            high |= ch;
+            out[i] = char16_t(ch);
+        }
+        if (high >= 0x80) {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            QChar* end = utf8.appendToBuffer(
+                reinterpret_cast<QChar*>(out), QByteArrayView(s.data(), qsizetype(length)));
+            store.shortenLastText(std::uint32_t(reinterpret_cast<char16_t*>(end) - out));
+        }
         return true;
     }
     case Read::DecimalText: {
@@ -230,14 +242,14 @@ RowLoader::RowLoader(DataGrid& grid, sql::RowCursor& cursor)
     }
     case Read::DateText:
         if (s.size() == 10 || (s.size() >= 19 && (s[10] == ' ' || s[10] == 'T') && isoTime(s, 11) >= 0)) {
-            if (const std::int64_t day = isoDay(s); day >= 0) {
+            if (const std::int64_t day = isoDay(s.data()); day >= 0) {
                 store.pushI64(day);
                 return true;
             }
         }
         break;
     case Read::DateTimeText: {
-        const std::int64_t day = s.size() >= 10 ? isoDay(s) : -1;
+        const std::int64_t day = s.size() >= 10 ? isoDay(s.data()) : -1;
         if (day >= 0 && s.size() == 10) {
             store.pushI64(day * bridge::kMsPerDay);
             return true;
@@ -279,13 +291,6 @@ RowLoader::Step RowLoader::load(std::uint32_t rows)
         ++m_read;
     }
     return Step::More;
-}
-
-bool RowLoader::slowText(int column, std::string_view s)
-{
-    ColumnStore& store = *m_columns[std::size_t(column)].store;
-    store.pushNull();
-    return store.setText(m_row, QString::fromUtf8(s.data(), qsizetype(s.size())));
 }
 
 // Kinds the direct readers do not cover: the value as text, read as the run time reads it.

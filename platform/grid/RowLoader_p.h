@@ -48,7 +48,6 @@ private:
         Read read;
     };
     bool loadValue(int column);
-    bool slowText(int column, std::string_view text);
     bool slowValue(int column);
 
     DataGrid& m_grid;

@@ -45,6 +45,18 @@ bool AppendRecord(int fd, const QByteArray& record)
     return append(fd, record, before);
 }
 
+bool AppendRecord(int fd, const QByteArray& record, qint64 lengthBefore)
+{
+    ssize_t written = 0;
+    do {
+        written = ::write(fd, record.constData(), size_t(record.size()));
+    } while (written < 0 && errno == EINTR);
+    if (written == record.size())
+        return true;
+    (void)::ftruncate(fd, off_t(lengthBefore));
+    return false;
+}
+
 bool AppendRecordToFile(const QString& path, const QByteArray& record, mode_t mode)
 {
     const int fd = OpenForAppend(path, mode);

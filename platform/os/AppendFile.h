@@ -29,6 +29,12 @@ int OpenForAppend(const QString& path, mode_t mode);
 // file; false, with the file as it was, otherwise.
 bool AppendRecord(int fd, const QByteArray& record);
 
+// The same for a caller that has just measured the file under the lock that keeps every other writer
+// out (the text log's): that length stands for the file's length before the record, and the write's
+// own count says whether all of the record went in, since nobody else can have grown the file
+// meanwhile. Two looks at the file fewer for every line.
+bool AppendRecord(int fd, const QByteArray& record, qint64 lengthBefore);
+
 // Opens path as OpenForAppend does, appends the record and closes the file.
 bool AppendRecordToFile(const QString& path, const QByteArray& record, mode_t mode);
 

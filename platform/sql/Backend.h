@@ -64,6 +64,14 @@ public:
     virtual std::unique_ptr<RowCursor> run(
         const Dialect::Rendered& statement, const QVariantList& values, DbStatus& status, qint64& rowsChanged)
         = 0;
+    // Runs a statement whose rows, if it gives any, nobody reads (an INSERT, UPDATE or DELETE):
+    // false on failure, else true with the rows it changed. Backends that need no cursor for that
+    // save making one.
+    virtual bool execute(
+        const Dialect::Rendered& statement, const QVariantList& values, DbStatus& status, qint64& rowsChanged)
+    {
+        return run(statement, values, status, rowsChanged) != nullptr;
+    }
     // Runs a query whose rows are read a block at a time while other statements may run between
     // blocks (a long retrieval that shows its first rows early and can stop part-way). Backends
     // that read rows lazily anyway answer it as run().

@@ -40,8 +40,17 @@ QString shown(const QString& name)
 
 bool Dialect::isSequenceName(const QString& name)
 {
-    static const QRegularExpression re(QStringLiteral(R"(^[A-Za-z][A-Za-z0-9_]{0,29}$)"));
-    return re.match(name).hasMatch();
+    // A letter, then letters, digits or _, at most 30 in all (every key read passes here: no
+    // pattern engine).
+    const auto letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    if (name.isEmpty() || name.size() > 30 || !letter(name.front().unicode()))
+        return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (!letter(u) && !(u >= u'0' && u <= u'9') && u != u'_')
+            return false;
+    }
+    return true;
 }
 
 bool Dialect::isZoneOffset(const QString& zone)

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <ctime>
 #include <sys/stat.h>
+#include <utility>
 
 namespace sql {
 
@@ -234,19 +235,25 @@ public:
     }
     bool isNull(int column) const override { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
     qint64 toInt64(int column) const override { return sqlite3_column_int64(m_statement, column); }
+    // The readers that a retrieval calls for every value take the value once and ask it for type,
+    // text and length: each sqlite3_column_ call looks the value up again and passes the
+    // connection's mutex and error check, which cost as much as the rest of a text value's reading.
+    // The value is the statement's own, read on the thread that steps it (the connection is opened
+    // without a mutex, so no other thread may use it meanwhile).
     bool toWhole(int column, qint64& out) const override
     {
-        if (sqlite3_column_type(m_statement, column) != SQLITE_INTEGER)
+        sqlite3_value* value = sqlite3_column_value(m_statement, column);
+        if (sqlite3_value_type(value) != SQLITE_INTEGER)
             return false;
-        out = sqlite3_column_int64(m_statement, column);
+        out = sqlite3_value_int64(value);
         return true;
     }
     double toDouble(int column) const override { return sqlite3_column_double(m_statement, column); }
     std::string_view utf8(int column) const override
     {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        return text ? std::string_view(text, size_t(sqlite3_column_bytes(m_statement, column)))
-                    : std::string_view();
+        sqlite3_value* value = sqlite3_column_value(m_statement, column);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return text ? std::string_view(text, size_t(sqlite3_value_bytes(value))) : std::string_view();
     }
     QVariant value(int column) const override
     {
@@ -397,6 +404,7 @@ bool SqliteBackend::open(const ConnectSettings& settings, DbStatus& status)
         return false;
     }
     m_path = absolute;
+    m_nativePath = QFile::encodeName(absolute);
     m_device = quint64(st.st_dev);
     m_inode = quint64(st.st_ino);
     m_lost = false;
@@ -407,7 +415,7 @@ bool SqliteBackend::open(const ConnectSettings& settings, DbStatus& status)
 bool SqliteBackend::fileStillThere(DbStatus& status)
 {
     struct stat st { };
-    const int rc = ::stat(QFile::encodeName(m_path).constData(), &st);
+    const int rc = ::stat(m_nativePath.constData(), &st);
     const int error = errno;
     if (rc == 0 && quint64(st.st_dev) == m_device && quint64(st.st_ino) == m_inode)
         return true;
@@ -439,12 +447,18 @@ void SqliteBackend::close()
             sqlite3_finalize(s);
             s = nullptr;
         }
+        for (sqlite3_stmt*& s : m_sequence) {
+            sqlite3_finalize(s);
+            s = nullptr;
+        }
         for (SqliteCursor* c : std::as_const(m_cursors))
             c->detach();
         m_cursors.clear();
         for (sqlite3_stmt* s : std::as_const(m_cache))
             sqlite3_finalize(s);
         m_cache.clear();
+        sqlite3_finalize(m_last.statement);
+        m_last = {};
         m_db = nullptr;
     }
     m_inTransaction = false;
@@ -494,6 +508,12 @@ void SqliteBackend::setError(int, const QString& text, DbStatus& status) const
 
 sqlite3_stmt* SqliteBackend::acquire(const QString& text, DbStatus& status)
 {
+    // The statement given back last is taken without a look into the cache (the same text, by
+    // its characters' address mostly: the callers' texts are constants).
+    if (m_last.statement && (m_last.text.constData() == text.constData() || m_last.text == text)) {
+        m_last.text.clear();
+        return std::exchange(m_last.statement, nullptr);
+    }
     if (sqlite3_stmt* cached = m_cache.take(text))
         return cached;
     const QByteArray utf8 = text.toUtf8();
@@ -516,6 +536,14 @@ void SqliteBackend::releaseStatement(const QString& text, sqlite3_stmt* statemen
         return;
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
+    if (m_last.statement)
+        keep(std::move(m_last.text), m_last.statement);
+    m_last.text = text;
+    m_last.statement = statement;
+}
+
+void SqliteBackend::keep(const QString& text, sqlite3_stmt* statement)
+{
     if (m_cache.contains(text) || m_cache.size() >= kStatementCacheSize) {
         sqlite3_finalize(statement);
         return;
@@ -523,7 +551,8 @@ void SqliteBackend::releaseStatement(const QString& text, sqlite3_stmt* statemen
     m_cache.insert(text, statement);
 }
 
-bool SqliteBackend::bindAll(sqlite3_stmt* statement, const QVariantList& values, DbStatus& status)
+bool SqliteBackend::bindAll(
+    sqlite3_stmt* statement, const QVariantList& values, DbStatus& status, Texts texts)
 {
     if (sqlite3_bind_parameter_count(statement) != values.size()) {
         status.set(code::kNotAllBound,
@@ -532,6 +561,25 @@ bool SqliteBackend::bindAll(sqlite3_stmt* statement, const QVariantList& values,
                 .arg(values.size()));
         return false;
     }
+    // Lent texts lie side by side in the buffer, which must not move while they are bound.
+    qsizetype lent = 0;
+    qsizetype* const lentAt = texts == Texts::Lent ? &lent : nullptr;
+    if (lentAt) {
+        qsizetype total = 0;
+        for (const QVariant& v : values)
+            if (v.typeId() == QMetaType::QString)
+                total += static_cast<const QString*>(v.constData())->size();
+        if (m_bindBuffer.size() < total)
+            m_bindBuffer.resize(total);
+    }
+    // A value written as text: copied, and through the buffer only when nothing is lent from it.
+    auto bindConverted = [&](int index, const QString& text) {
+        if (!lentAt)
+            return bindText(statement, index, text, nullptr);
+        const QByteArray utf8 = text.toUtf8();
+        return sqlite3_bind_text64(
+            statement, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    };
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& v = values.at(i);
         int rc;
@@ -562,12 +610,20 @@ bool SqliteBackend::bindAll(sqlite3_stmt* statement, const QVariantList& values,
                     statement, i + 1, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
                 break;
             }
-            default: {
-                const QByteArray t = ValueText::bindText(v).toUtf8();
-                rc = sqlite3_bind_text64(
-                    statement, i + 1, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+            case QMetaType::QString:
+                rc = bindText(statement, i + 1, *static_cast<const QString*>(v.constData()), lentAt);
+                break;
+            case QMetaType::QDateTime: {
+                char text[23];
+                const int n = ValueText::dateTimeChars(*static_cast<const QDateTime*>(v.constData()), text);
+                rc = n ? sqlite3_bind_text64(
+                         statement, i + 1, text, sqlite3_uint64(n), SQLITE_TRANSIENT, SQLITE_UTF8)
+                       : bindConverted(i + 1, ValueText::bindText(v));
                 break;
             }
+            default:
+                rc = bindConverted(i + 1, ValueText::bindText(v));
+                break;
             }
         }
         if (rc != SQLITE_OK) {
@@ -576,6 +632,34 @@ bool SqliteBackend::bindAll(sqlite3_stmt* statement, const QVariantList& values,
         }
     }
     return true;
+}
+
+int SqliteBackend::bindText(sqlite3_stmt* statement, int index, QStringView text, qsizetype* lentAt)
+{
+    // An ASCII text (the usual case) is narrowed into the backend's buffer rather than into a new
+    // array for every value: lent at *lentAt, where it stays bound as it is (*lentAt moves past
+    // it), or, without lentAt, at the buffer's start for SQLite to copy. Any other text is
+    // converted and copied.
+    const qsizetype n = text.size();
+    const qsizetype at = lentAt ? *lentAt : 0;
+    if (m_bindBuffer.size() < at + n)
+        m_bindBuffer.resize(at + n); // never while texts are lent: bindAll made room for them all
+    char* out = m_bindBuffer.data() + at;
+    const char16_t* in = text.utf16();
+    char16_t high = 0;
+    for (qsizetype i = 0; i < n; ++i) // two plain passes: the compiler makes both wide
+        high |= in[i];
+    if (high < 0x80) {
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = char(in[i]);
+        if (lentAt)
+            *lentAt += n;
+        return sqlite3_bind_text64(
+            statement, index, out, sqlite3_uint64(n), lentAt ? SQLITE_STATIC : SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    const QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text64(
+        statement, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 bool SqliteBackend::zoneAvailable(const QString& zone) const
@@ -594,7 +678,7 @@ std::unique_ptr<RowCursor> SqliteBackend::run(
         status.set(code::kNotConnected, QStringLiteral("Not connected"));
         return nullptr;
     }
-    if (!fileStillThere(status))
+    if (!m_inTransaction && !fileStillThere(status))
         return nullptr;
     if (st.kind == Dialect::Kind::SessionZone)
         return std::make_unique<MemoryCursor>(
@@ -609,17 +693,46 @@ std::unique_ptr<RowCursor> SqliteBackend::run(
     }
     if (st.kind == Dialect::Kind::NextValue && !m_autoCommit)
         return nextValueInTransaction(st, values, status, rowsChanged);
-    sqlite3_stmt* statement = acquire(st.text, status);
+    sqlite3_stmt* statement = nullptr;
+    const int rc = stepFirst(st, values, status, rowsChanged, statement, Texts::Copied);
+    if (!rc)
+        return nullptr;
+    auto cursor = std::make_unique<SqliteCursor>(this, statement, st.text, rc == SQLITE_ROW);
+    m_cursors.insert(cursor.get());
+    return cursor;
+}
+
+bool SqliteBackend::execute(
+    const Dialect::Rendered& st, const QVariantList& values, DbStatus& status, qint64& rowsChanged)
+{
+    if (!m_db || st.kind != Dialect::Kind::Plain)
+        return run(st, values, status, rowsChanged) != nullptr;
+    rowsChanged = 0;
+    if (!m_inTransaction && !fileStillThere(status))
+        return false;
+    sqlite3_stmt* statement = nullptr;
+    // The statement is released (its bindings cleared) before anything else is bound: its texts
+    // can be lent.
+    if (!stepFirst(st, values, status, rowsChanged, statement, Texts::Lent))
+        return false;
+    releaseStatement(st.text, statement);
+    return true;
+}
+
+int SqliteBackend::stepFirst(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status,
+    qint64& rowsChanged, sqlite3_stmt*& statement, Texts texts)
+{
+    statement = acquire(st.text, status);
     if (!statement)
-        return nullptr;
-    if (!bindAll(statement, values, status)) {
+        return 0;
+    if (!bindAll(statement, values, status, texts)) {
         releaseStatement(st.text, statement);
-        return nullptr;
+        return 0;
     }
     const bool writes = !sqlite3_stmt_readonly(statement);
     if (writes && !beginForWrite(status)) {
         releaseStatement(st.text, statement);
-        return nullptr;
+        return 0;
     }
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
@@ -628,11 +741,9 @@ std::unique_ptr<RowCursor> SqliteBackend::run(
         if (rc == SQLITE_DONE && st.kind == Dialect::Kind::NextValue) {
             releaseStatement(st.text, statement);
             status.set(code::kNoSequence, QStringLiteral("Sequence %1 does not exist").arg(st.name));
-            return nullptr;
+            return 0;
         }
-        auto cursor = std::make_unique<SqliteCursor>(this, statement, st.text, rc == SQLITE_ROW);
-        m_cursors.insert(cursor.get());
-        return cursor;
+        return rc;
     }
     const QString message = nativeText(m_db);
     status.set(mapResult(sqlite3_extended_errcode(m_db), message, st.text, st.kind), message);
@@ -640,7 +751,7 @@ std::unique_ptr<RowCursor> SqliteBackend::run(
     // Some failures (a full disk, an I/O error) end the whole transaction.
     if (m_inTransaction && sqlite3_get_autocommit(m_db))
         m_inTransaction = false;
-    return nullptr;
+    return 0;
 }
 
 bool SqliteBackend::beginForWrite(DbStatus& status)
@@ -653,6 +764,38 @@ bool SqliteBackend::beginForWrite(DbStatus& status)
     return true;
 }
 
+namespace {
+
+// The one row of a key read: the value is taken at once and the statement given back, so a key
+// costs no cursor over a statement.
+class KeyCursor : public RowCursor {
+public:
+    explicit KeyCursor(qint64 key)
+        : m_key(key)
+    {
+    }
+    int columnCount() const override { return 1; }
+    QString columnName(int) const override { return QStringLiteral("nextval"); }
+    ColumnKind columnKind(int) const override { return ColumnKind::Integer; }
+    bool next() override { return !std::exchange(m_read, true); }
+    bool isNull(int) const override { return false; }
+    qint64 toInt64(int) const override { return m_key; }
+    double toDouble(int) const override { return double(m_key); }
+    std::string_view utf8(int) const override
+    {
+        m_text = QByteArray::number(m_key);
+        return { m_text.constData(), std::size_t(m_text.size()) };
+    }
+    QVariant value(int) const override { return QVariant::fromValue<qlonglong>(m_key); }
+
+private:
+    qint64 m_key;
+    bool m_read = false;
+    mutable QByteArray m_text;
+};
+
+} // namespace
+
 // The next value of a sequence row while AutoCommit is off. SQLite runs a RETURNING clause as a
 // trigger, and a statement with a trigger inside a transaction keeps a statement journal (a
 // savepoint and journal memory taken and given back on every key); this plain UPDATE of one row by
@@ -663,12 +806,30 @@ bool SqliteBackend::beginForWrite(DbStatus& status)
 std::unique_ptr<RowCursor> SqliteBackend::nextValueInTransaction(
     const Dialect::Rendered& st, const QVariantList& values, DbStatus& status, qint64& rowsChanged)
 {
-    static const QString stepText = QStringLiteral("UPDATE seq_keys SET value = value + 1 WHERE name = ?");
-    static const QString readText = QStringLiteral("SELECT value AS nextval FROM seq_keys WHERE name = ?");
-    auto fail = [&](sqlite3_stmt* statement, const QString& text) {
+    // Every key takes these two statements: the backend keeps them prepared (no cache lookup).
+    static const char* const texts[] = { "UPDATE seq_keys SET value = value + 1 WHERE name = ?",
+        "SELECT value AS nextval FROM seq_keys WHERE name = ?" };
+    auto take = [&](int which) -> sqlite3_stmt* {
+        sqlite3_stmt*& statement = m_sequence[which];
+        if (!statement
+            && sqlite3_prepare_v3(m_db, texts[which], -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
+                != SQLITE_OK) {
+            setError(0, QString::fromLatin1(texts[which]), status);
+            sqlite3_finalize(statement);
+            statement = nullptr;
+        }
+        return statement;
+    };
+    auto give = [](sqlite3_stmt* statement) {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    };
+    auto fail = [&](sqlite3_stmt* statement, int which) {
         const QString message = nativeText(m_db);
-        status.set(mapResult(sqlite3_extended_errcode(m_db), message, text, st.kind), message);
-        releaseStatement(text, statement);
+        status.set(
+            mapResult(sqlite3_extended_errcode(m_db), message, QString::fromLatin1(texts[which]), st.kind),
+            message);
+        give(statement);
         if (m_inTransaction && sqlite3_get_autocommit(m_db))
             m_inTransaction = false;
         return nullptr;
@@ -678,42 +839,38 @@ std::unique_ptr<RowCursor> SqliteBackend::nextValueInTransaction(
         return nullptr;
     };
 
-    sqlite3_stmt* step = acquire(stepText, status);
+    sqlite3_stmt* step = take(0);
     if (!step)
         return nullptr;
-    if (!bindAll(step, values, status)) {
-        releaseStatement(stepText, step);
-        return nullptr;
-    }
-    if (!beginForWrite(status)) {
-        releaseStatement(stepText, step);
+    if (!bindAll(step, values, status, Texts::Lent) || !beginForWrite(status)) {
+        give(step);
         return nullptr;
     }
     if (sqlite3_step(step) != SQLITE_DONE)
-        return fail(step, stepText);
+        return fail(step, 0);
     const qint64 changed = sqlite3_changes64(m_db);
-    releaseStatement(stepText, step);
+    give(step);
     if (changed == 0)
         return noSequence();
 
-    sqlite3_stmt* read = acquire(readText, status);
+    sqlite3_stmt* read = take(1);
     if (!read)
         return nullptr;
-    if (!bindAll(read, values, status)) {
-        releaseStatement(readText, read);
+    if (!bindAll(read, values, status, Texts::Lent)) {
+        give(read);
         return nullptr;
     }
     const int rc = sqlite3_step(read);
     if (rc == SQLITE_DONE) {
-        releaseStatement(readText, read);
+        give(read);
         return noSequence();
     }
     if (rc != SQLITE_ROW)
-        return fail(read, readText);
+        return fail(read, 1);
+    const qint64 key = sqlite3_column_int64(read, 0);
+    give(read);
     rowsChanged = changed;
-    auto cursor = std::make_unique<SqliteCursor>(this, read, readText, true);
-    m_cursors.insert(cursor.get());
-    return cursor;
+    return std::make_unique<KeyCursor>(key);
 }
 
 int SqliteBackend::describe(const Dialect::Rendered& st, DbStatus& status)

@@ -17,11 +17,13 @@
 //   statement journal for every key.
 // - sysdate() and to_char() and the procedures settimezone, gettimezone and
 //   j_handlev8passwordchanges are provided here; the session zone is kept here.
-// - A database file deleted or replaced while it is open is noticed at the next statement, commit
-//   or call: it fails as a lost connection (3113) that names the file, and the connection counts
-//   as lost, rather than going on in a file that nobody will open again. A file that vanished so is
-//   not made anew on the next connect (that would hand the workstation an empty database); a file
-//   put back at its place is opened.
+// - A database file deleted or replaced while it is open is noticed at the next statement outside
+//   a transaction (the one that opens a transaction included), commit or call: it fails as a lost
+//   connection (3113) that names the file, and the connection counts as lost, rather than going on
+//   in a file that nobody will open again. Statements inside an open transaction do not look (what
+//   they do lasts only through the COMMIT, which looks): a log entry's key, row and COMMIT look
+//   twice, not three times. A file that vanished so is not made anew on the next connect (that
+//   would hand the workstation an empty database); a file put back at its place is opened.
 
 #include "platform/sql/Backend.h"
 
@@ -49,6 +51,8 @@ public:
     void setAutoCommit(bool on) override { m_autoCommit = on; }
     std::unique_ptr<RowCursor> run(const Dialect::Rendered& statement, const QVariantList& values,
         DbStatus& status, qint64& rowsChanged) override;
+    bool execute(const Dialect::Rendered& statement, const QVariantList& values, DbStatus& status,
+        qint64& rowsChanged) override;
     int describe(const Dialect::Rendered& statement, DbStatus& status) override;
     std::unique_ptr<RowCursor> call(
         const QString& name, const QVariantList& values, DbStatus& status) override;
@@ -64,7 +68,16 @@ public:
     void forgetCursor(SqliteCursor* cursor) { m_cursors.remove(cursor); }
 
 private:
+    // How bound texts reach SQLite: copied (the statement outlives the call: a cursor reads it
+    // later) or lent from the backend's buffer (the statement is stepped and its bindings cleared
+    // before anything else is bound).
+    enum class Texts { Copied, Lent };
     sqlite3_stmt* acquire(const QString& text, DbStatus& status);
+    void keep(const QString& text, sqlite3_stmt* statement); // into the cache, or finalized
+    // Binds and steps a statement of the cache once: SQLITE_ROW or SQLITE_DONE with `statement`
+    // for the caller to read or release, or 0 after a failure (status set, nothing to release).
+    int stepFirst(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status,
+        qint64& rowsChanged, sqlite3_stmt*& statement, Texts texts);
     bool beginForWrite(DbStatus& status);
     std::unique_ptr<RowCursor> nextValueInTransaction(const Dialect::Rendered& statement,
         const QVariantList& values, DbStatus& status, qint64& rowsChanged);
@@ -72,7 +85,8 @@ private:
     bool control(Control which, DbStatus& status);
     bool exec(const char* text, DbStatus& status);
     void setError(int rc, const QString& text, DbStatus& status) const;
-    bool bindAll(sqlite3_stmt* statement, const QVariantList& values, DbStatus& status);
+    bool bindAll(sqlite3_stmt* statement, const QVariantList& values, DbStatus& status, Texts texts);
+    int bindText(sqlite3_stmt* statement, int index, QStringView text, qsizetype* lentAt);
     bool zoneAvailable(const QString& zone) const;
     // False (and the connection lost) when the file at the database's path is no longer the
     // one that was opened.
@@ -81,6 +95,7 @@ private:
 
     QString m_connection;
     QString m_path;
+    QByteArray m_nativePath; // m_path as the file system spells it (checked before every statement)
     // The opened file's identity (device and inode).
     quint64 m_device = 0;
     quint64 m_inode = 0;
@@ -89,9 +104,16 @@ private:
     bool m_autoCommit = false;
     bool m_inTransaction = false;
     QString m_zone;
+    QByteArray m_bindBuffer;
     QHash<QString, sqlite3_stmt*> m_cache;
+    // The statement given back last, kept out of the cache until another is given back.
+    struct Last {
+        QString text;
+        sqlite3_stmt* statement = nullptr;
+    } m_last;
     QSet<SqliteCursor*> m_cursors;
     sqlite3_stmt* m_control[3] = { nullptr, nullptr, nullptr };
+    sqlite3_stmt* m_sequence[2] = { nullptr, nullptr }; // a key's step and read, inside a transaction
 };
 
 } // namespace sql

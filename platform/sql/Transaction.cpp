@@ -11,6 +11,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace sql {
 
 namespace {
@@ -30,10 +32,15 @@ bool namesSqlite(const QString& dbms)
 // Oracle stores an empty text as NULL; binding it so keeps "" and null one value on every backend.
 QVariantList bindable(const QVariantList& inputs)
 {
+    const auto emptyText = [](const QVariant& v) {
+        return v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->isEmpty();
+    };
+    if (std::none_of(inputs.cbegin(), inputs.cend(), emptyText))
+        return inputs; // shared, not copied (every statement passes here)
     QVariantList out;
     out.reserve(inputs.size());
     for (const QVariant& v : inputs) {
-        if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+        if (emptyText(v))
             out.append(QVariant(QMetaType::fromType<QString>()));
         else
             out.append(v);
@@ -158,6 +165,8 @@ bool Transaction::connect()
         return false;
     }
     m_rendered.clear();
+    for (Recent& recent : m_recent)
+        recent = {};
     ConnectSettings settings { Database, ServerName, LogID, LogPass, DBParm };
     backend->setAutoCommit(AutoCommit);
     DbStatus status;
@@ -218,8 +227,17 @@ Dialect::Rendered Transaction::render(const QString& statement)
 {
     clearStatus();
     m_lastStatement = statement;
-    if (const auto it = m_rendered.constFind(statement); it != m_rendered.cend())
+    // The few texts run last are found by their characters' address (the callers' texts are
+    // constants) without hashing and comparing the whole text.
+    for (const Recent& recent : m_recent)
+        if (recent.text.constData() == statement.constData() && recent.text.size() == statement.size()
+            && recent.rendered.ok)
+            return recent.rendered;
+    if (const auto it = m_rendered.constFind(statement); it != m_rendered.cend()) {
+        m_recent[m_nextRecent] = { statement, *it };
+        m_nextRecent = (m_nextRecent + 1) % kRecent;
         return *it;
+    }
     Dialect::Rendered r = dialect().render(statement);
     if (!r.ok) {
         setFailure(r.errorCode ? r.errorCode : code::kBadStatement, r.error);
@@ -231,23 +249,32 @@ Dialect::Rendered Transaction::render(const QString& statement)
     return r;
 }
 
-std::unique_ptr<RowCursor> Transaction::start(
-    const Dialect::Rendered& st, const QVariantList& inputs, Fetch fetch)
+bool Transaction::valuesFor(const Dialect::Rendered& st, const QVariantList& inputs, QVariantList& values)
 {
     if (!m_backend) {
         setFailure(code::kNotConnected, QStringLiteral("Not connected"));
-        return nullptr;
+        return false;
     }
     if (st.placeholders != inputs.size()) {
         setFailure(code::kNotAllBound,
             QStringLiteral("The statement has %1 placeholders, %2 values were given")
                 .arg(st.placeholders)
                 .arg(inputs.size()));
-        return nullptr;
+        return false;
     }
-    QVariantList values = st.values;
-    values += bindable(inputs);
+    values = bindable(inputs);
+    if (!st.values.isEmpty())
+        values = st.values + values;
     m_backend->setAutoCommit(AutoCommit);
+    return true;
+}
+
+std::unique_ptr<RowCursor> Transaction::start(
+    const Dialect::Rendered& st, const QVariantList& inputs, Fetch fetch)
+{
+    QVariantList values;
+    if (!valuesFor(st, inputs, values))
+        return nullptr;
     DbStatus status;
     qint64 changed = 0;
     auto cursor = fetch == Fetch::Blocks ? m_backend->stream(st, values, status)
@@ -316,7 +343,17 @@ bool Transaction::selectInto(
 bool Transaction::execute(const QString& statement, const QVariantList& inputs)
 {
     const auto st = render(statement);
-    return st.ok && start(st, inputs) != nullptr;
+    QVariantList values;
+    if (!st.ok || !valuesFor(st, inputs, values))
+        return false;
+    DbStatus status;
+    qint64 changed = 0;
+    if (!m_backend->execute(st, values, status, changed)) {
+        setFailure(status.code, status.text);
+        return false;
+    }
+    SQLNRows = long(changed);
+    return true;
 }
 
 bool Transaction::executeImmediate(const QString& text)

@@ -117,6 +117,9 @@ private:
     void clearStatus();
     void setFailure(long code, const QString& text);
     Dialect::Rendered render(const QString& statement);
+    // The values a rendered statement binds (its own, then the caller's), with the backend set to
+    // the transaction's AutoCommit; false after a failure (not connected, a wrong count).
+    bool valuesFor(const Dialect::Rendered& st, const QVariantList& inputs, QVariantList& values);
     std::unique_ptr<RowCursor> start(
         const Dialect::Rendered& st, const QVariantList& inputs, Fetch fetch = Fetch::Whole);
     std::unique_ptr<RowCursor> startCall(const QString& name, const QVariantList& inputs);
@@ -130,6 +133,13 @@ private:
     // Rendered texts of the statements run so far (the same few texts run again and again).
     QHash<QString, Dialect::Rendered> m_rendered;
     static constexpr qsizetype kRenderedCacheSize = 128;
+    struct Recent {
+        QString text; // kept, so that its characters' address names only this text
+        Dialect::Rendered rendered;
+    };
+    static constexpr int kRecent = 4;
+    Recent m_recent[kRecent];
+    int m_nextRecent = 0;
     quint64 m_commits = 0;
 };
 

@@ -5,20 +5,18 @@
 
 namespace sql {
 
-QString ValueText::dateTime(const QDateTime& value)
+int ValueText::dateTimeChars(const QDateTime& value, char (&text)[23])
 {
     const QDate d = value.date();
     const QTime t = value.time();
     if (!d.isValid() || !t.isValid())
-        return QString();
+        return 0;
     int year = 0, month = 0, day = 0;
     d.getDate(&year, &month, &day);
     if (year < 1 || year > 9999)
-        return d.toString(QStringLiteral("yyyy-MM-dd"))
-            + t.toString(t.msec() ? QStringLiteral(" HH:mm:ss.zzz") : QStringLiteral(" HH:mm:ss"));
+        return 0;
     // Every date-time bound to a statement passes here: the digits are set directly rather than
     // through a format pattern, which costs many times more.
-    char text[23];
     auto put = [&text](int at, int number, int digits) {
         for (int i = digits - 1; i >= 0; --i, number /= 10)
             text[at + i] = char('0' + number % 10);
@@ -35,10 +33,23 @@ QString ValueText::dateTime(const QDateTime& value)
     text[16] = ':';
     put(17, t.second(), 2);
     if (!t.msec())
-        return QString::fromLatin1(text, 19);
+        return 19;
     text[19] = '.';
     put(20, t.msec(), 3);
-    return QString::fromLatin1(text, 23);
+    return 23;
+}
+
+QString ValueText::dateTime(const QDateTime& value)
+{
+    char text[23];
+    if (const int n = dateTimeChars(value, text))
+        return QString::fromLatin1(text, n);
+    const QDate d = value.date();
+    const QTime t = value.time();
+    if (!d.isValid() || !t.isValid())
+        return QString();
+    return d.toString(QStringLiteral("yyyy-MM-dd"))
+        + t.toString(t.msec() ? QStringLiteral(" HH:mm:ss.zzz") : QStringLiteral(" HH:mm:ss"));
 }
 
 QDate ValueText::parseDate(QStringView text)

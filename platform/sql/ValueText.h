@@ -15,6 +15,9 @@ public:
     // A date-time crosses as the wall clock it reads (its date() and time(), whatever its zone);
     // one read back is the wall-clock form rt::DateTime gives.
     static QString dateTime(const QDateTime& value);
+    // The same text in `text` (its length, 19 or 23), or 0 where dateTime takes the general way (an
+    // invalid value, a year outside 1..9999).
+    static int dateTimeChars(const QDateTime& value, char (&text)[23]);
     static QDateTime parseDateTime(QStringView text); // invalid when the text is none
     static QDate parseDate(QStringView text);
 

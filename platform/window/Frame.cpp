@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -228,11 +229,38 @@ int Open(Frame* frame)
 }
 
 namespace {
+
+// Qt keeps a sub-window active when it is minimized; an MDI frame hands the activation on to the
+// topmost sheet that is not minimized, so the keys go where the user works.
+void activateAfterMinimize(QMdiArea* area, QMdiSubWindow* minimized)
+{
+    if (!minimized->isMinimized() || area->activeSubWindow() != minimized)
+        return;
+    const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it)
+        if (*it != minimized && (*it)->isVisible() && !(*it)->isMinimized()) {
+            area->setActiveSubWindow(*it);
+            return;
+        }
+}
+
 int openSheet(Window* sheet, Frame* frame, ArrangeOpen arrange)
 {
     if (!sheet || !frame)
         return -1;
     QMdiSubWindow* sub = frame->clientArea()->addSubWindow(sheet);
+    QObject::connect(sub, &QMdiSubWindow::windowStateChanged, frame->clientArea(),
+        [area = frame->clientArea(), sub](Qt::WindowStates before, Qt::WindowStates now) {
+            // After the event that minimized it: a sheet minimizing itself as it opens is open first.
+            if (!before.testFlag(Qt::WindowMinimized) && now.testFlag(Qt::WindowMinimized))
+                QMetaObject::invokeMethod(
+                    area,
+                    [area, guard = QPointer(sub)] {
+                        if (guard)
+                            activateAfterMinimize(area, guard);
+                    },
+                    Qt::QueuedConnection);
+        });
     sub->resize(sub->sizeHint().expandedTo(sheet->size() + (sub->size() - sub->contentsRect().size())));
     if (arrange == ArrangeOpen::Layered)
         sub->setGeometry(frame->clientArea()->viewport()->rect());

@@ -5,7 +5,8 @@
 // (GetNextSheet). Closing the frame asks its own closequery, then closes each sheet (whose
 // closequery may refuse, which keeps the frame open), then runs the frame's close event.
 // A maximized sheet follows the client area as the frame is resized; the client area scrolls to
-// a sheet that reaches past it.
+// a sheet that reaches past it. A sheet minimized while active hands the activation on to the
+// topmost sheet that is not minimized.
 
 #include "platform/window/Window.h"
 

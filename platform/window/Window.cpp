@@ -182,6 +182,8 @@ void Window::decorateSubWindow()
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!sub)
         return;
+    connect(
+        sub, &QMdiSubWindow::windowStateChanged, this, &Window::subWindowStateChanged, Qt::UniqueConnection);
     const Qt::WindowFlags own = windowFlags();
     // Without the customize hint the sub-window would add every button the window turned off.
     Qt::WindowFlags flags = Qt::SubWindow | Qt::FramelessWindowHint;
@@ -353,8 +355,22 @@ void Window::resizeEvent(QResizeEvent* event)
 void Window::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && m_firstResizeDone)
+    // A sheet's state is its sub-window's (subWindowStateChanged).
+    if (event->type() == QEvent::WindowStateChange && m_firstResizeDone && placementWidget() == this)
         deliverResize();
+}
+
+void Window::subWindowStateChanged()
+{
+    // The sub-window tells of its new state while it still stands as it was (a minimized one
+    // being restored has its minimized size): the resize is delivered once the change is done.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_firstResizeDone && !m_closed)
+                deliverResize();
+        },
+        Qt::QueuedConnection);
 }
 
 void Window::keyPressEvent(QKeyEvent* event)

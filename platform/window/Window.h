@@ -18,7 +18,8 @@
 // A window starts with a title bar and a control menu and without the two boxes.
 // The first resize is delivered once per window, deterministically: by deliverFirstResize()
 // (a descendant calls it before it applies a stored placement) or else right after the open
-// event; Qt's own resize events before that are not delivered.
+// event; Qt's own resize events before that are not delivered. A sheet hears a change of its
+// state once its sub-window has carried it out (never a restored sheet at its minimized size).
 // Menu: MenuName is the class of the window's menu as designed (e.g. "m_sheet"); when the
 // window opens without a menu, a new instance of that class is created through the factory
 // and attached (a name no class answers attaches nothing). ChangeMenu attaches another one.
@@ -133,6 +134,7 @@ private:
     void deliverResize();
     void setFlag(Qt::WindowType flag, bool on);
     void decorateSubWindow(); // a sheet's sub-window shows the window's title bar, menu and boxes
+    void subWindowStateChanged(); // a sheet's sub-window has taken its new state
 
     WindowType m_type = WindowType::Main;
     bool m_resizable = true;

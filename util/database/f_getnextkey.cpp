@@ -15,7 +15,10 @@ qint32 readKey(const rt::Nullable<QString>& sequence, const QString& script)
     auto step = [&](const char* message) {
         if (sqlca.SQLCode == -1L)
             status = -1;
-        f_sqlerror(sqlca, QString::fromLatin1(message), script);
+        // f_sqlerror reports nothing while SQLCode is 0 or more: the message is built only for a
+        // step it reports (every key of every log entry passes here).
+        if (!sqlca.SQLCode || *sqlca.SQLCode < 0)
+            f_sqlerror(sqlca, QString::fromLatin1(message), script);
     };
 
     sql::DynamicCursor cursor(sqlca);
@@ -26,7 +29,13 @@ qint32 readKey(const rt::Nullable<QString>& sequence, const QString& script)
     }
     step("Error DECLARING cursor for next key.");
     if (status == 1) {
-        cursor.prepare(QStringLiteral("SELECT ") + *sequence + QStringLiteral(".NextVal FROM DUAL"));
+        // The statement of the last sequence is kept: a program mostly reads one sequence again.
+        thread_local QString lastSequence, lastText;
+        if (lastText.isEmpty() || lastSequence != *sequence) {
+            lastSequence = *sequence;
+            lastText = QStringLiteral("SELECT ") + *sequence + QStringLiteral(".NextVal FROM DUAL");
+        }
+        cursor.prepare(lastText);
         step("Error PREPARING cursor for next key.");
     }
     if (status == 1) {
@@ -51,9 +60,15 @@ qint32 readKey(const rt::Nullable<QString>& sequence, const QString& script)
 
 qint32 f_getnextkey(const rt::Nullable<QString>& name)
 {
-    return readKey(
-        name ? rt::Nullable<QString>(QStringLiteral("next") + *name + QStringLiteral("key")) : std::nullopt,
-        QStringLiteral("f_getnextkey"));
+    if (!name)
+        return readKey(std::nullopt, QStringLiteral("f_getnextkey"));
+    thread_local QString lastName;
+    thread_local rt::Nullable<QString> lastSequence;
+    if (!lastSequence || lastName != *name) {
+        lastName = *name;
+        lastSequence = QStringLiteral("next") + *name + QStringLiteral("key");
+    }
+    return readKey(lastSequence, QStringLiteral("f_getnextkey"));
 }
 
 qint32 f_getnextkey_nonstandard(const rt::Nullable<QString>& sequence)

@@ -2,10 +2,12 @@
 
 LogLevel LogLevel::fromText(const std::optional<QString>& level)
 {
-    const QString text = level ? level->toLower() : QStringLiteral("s");
+    // The text is read lower-cased without making a lowered copy (every entry passes here): for
+    // these letters a comparison that ignores case finds what the lowered text holds.
+    const QStringView text = level ? QStringView(*level) : QStringView(u"s");
     LogLevel result;
-    result.commit = !text.contains(QLatin1String("no commit"));
-    const QChar first = text.isEmpty() ? QChar() : text.at(0);
+    result.commit = !text.contains(u"no commit", Qt::CaseInsensitive);
+    const QChar first = text.isEmpty() ? QChar() : text.front().toLower();
     if (first == u'u') {
         result.userErrorKey = true;
         result.number = 1;

@@ -90,13 +90,37 @@ bool takeLock(const QByteArray& lockName)
             [&] { return ::access(lockName.constData(), F_OK) == 0; });
         if (!locked)
             return false;
-        // A lock on a file that no longer bears the name guards nothing: others lock the new one.
+        // A lock on a file that no longer bears the name guards nothing: others lock the new one. A
+        // lock file deleted, or replaced by another under its name, has no name left.
         struct stat st { };
-        if (::stat(lockName.constData(), &st) == 0 && g_lock.sameAs(st))
+        if (::fstat(g_lock.fd, &st) == 0 && st.st_nlink > 0)
             return true;
         g_lock.close();
     }
     return false;
+}
+
+// The line in UTF-8 with its line end, in a buffer kept between lines (under g_guard): an ASCII
+// line (the usual one) is narrowed into it, any other is converted.
+const QByteArray& lineBytes(const QString& line)
+{
+    static QByteArray bytes;
+    const qsizetype n = line.size();
+    const char16_t* in = QStringView(line).utf16();
+    char16_t high = 0;
+    for (qsizetype i = 0; i < n; ++i) // two plain passes: the compiler makes both wide
+        high |= in[i];
+    if (high >= 0x80) {
+        bytes = line.toUtf8() + "\r\n";
+        return bytes;
+    }
+    bytes.resize(n + 2);
+    char* out = bytes.data();
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = char(in[i]);
+    out[n] = '\r';
+    out[n + 1] = '\n';
+    return bytes;
 }
 
 } // namespace
@@ -133,9 +157,13 @@ qint64 SharedTextLog::write(const QString& appPath, const QString& logFile, std:
     }
     if (!current)
         g_log.close();
+    // Under the lock, the line goes in whole or not at all; the length measured just now serves when
+    // the held file is the one measured.
     if (line) {
-        if (g_log.isOpen() || g_log.open(logName))
-            os::AppendRecord(g_log.fd, line->toUtf8() + "\r\n"); // under the lock: whole or not at all
+        if (current)
+            os::AppendRecord(g_log.fd, lineBytes(*line), length);
+        else if (g_log.isOpen() || g_log.open(logName))
+            os::AppendRecord(g_log.fd, lineBytes(*line));
     }
     ::flock(g_lock.fd, LOCK_UN);
     return length;

@@ -34,11 +34,23 @@ std::optional<QString> TextLogRotation::formatLine(const std::optional<QString>&
 {
     if (!dateText || !text)
         return std::nullopt;
-    QString lv = rt::Trim(level.value_or(QString()));
+    QStringView lv = level ? rt::TrimmedView(*level) : QStringView();
     if (lv.isEmpty())
-        lv = QStringLiteral("?");
-    return *dateText + u' ' + timeText + QStringLiteral(" -") + lv + QStringLiteral("-   ") + *text
-        + QStringLiteral("    > ") + tail.value_or(QString());
+        lv = u"?";
+    const QStringView end = tail ? QStringView(*tail) : QStringView();
+    // Put together in one piece of memory: every entry passes here.
+    QString line;
+    line.reserve(dateText->size() + timeText.size() + lv.size() + text->size() + end.size() + 13);
+    line += *dateText;
+    line += u' ';
+    line += timeText;
+    line += u" -";
+    line += lv;
+    line += u"-   ";
+    line += *text;
+    line += u"    > ";
+    line += end;
+    return line;
 }
 
 bool TextLogRotation::needsRotation(std::optional<qint64> length, std::optional<int> generations)

@@ -62,7 +62,11 @@ void f_log(const rt::Nullable<QString>& level, const rt::Nullable<QString>& cate
     // One reading of the server's time serves the text line, the row and the offline record.
     const QDateTime now = f_getsystemdate();
     const LogStamp stamp = LogStamp::of(now);
-    writeTextLogLine(stamp, QString::number(entry.level.number), entry.logText, QString());
+    static const QString levelTexts[]
+        = { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") };
+    const int number = entry.level.number;
+    writeTextLogLine(stamp, number >= 0 && number <= 3 ? levelTexts[number] : QString::number(number),
+        entry.logText, QString());
 
     if (!entry.level.wantsTableRow() || g_log_busy)
         return;

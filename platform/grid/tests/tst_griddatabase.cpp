@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <numeric>
+#include <optional>
 
 using grid::Buffer;
 using grid::DataGrid;
@@ -814,6 +815,90 @@ TEST_P(GridDatabaseTest, NumberColumnsKeepFractionsThroughRetrieveAndUpdate)
 }
 
 SQLTEST_BACKENDS(GridDatabaseTest);
+
+// A retrieval reads decimal, date, date-time and text values of SQLite straight from their text
+// when they have the usual forms, and through the general conversion otherwise: what each text
+// reads as, or that it fails the retrieval.
+TEST(GridRetrieveText, ReadsEachTextOfSqlite)
+{
+    addDefinition(R"json({
+      "name": "t_texts",
+      "table": { "retrieve": "SELECT amount, day, stamp, label FROM texts WHERE id = ?",
+                 "arguments": [ {"name": "a_id", "type": "number"} ] },
+      "objects": [
+        { "type": "column", "name": "amount", "coltype": "decimal(2)" },
+        { "type": "column", "name": "day", "coltype": "date" },
+        { "type": "column", "name": "stamp", "coltype": "datetime" },
+        { "type": "column", "name": "label", "coltype": "char(40)" } ] })json");
+    sqltest::TestDatabase db(Kind::Sqlite);
+    ASSERT_TRUE(db.ok()) << db.error().toStdString();
+    sql::Transaction t;
+    db.configure(t);
+    ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
+    ASSERT_TRUE(t.execute(QStringLiteral("CREATE TABLE texts (id INTEGER PRIMARY KEY, amount DECIMAL_TEXT, "
+                                         "day DATE_TEXT, stamp DATETIME_TEXT, label TEXT)")));
+
+    const auto dec = [](const char16_t* text) { return rt::Value::fromDecimal(*rt::Decimal::parse(text)); };
+    const auto day = [](int y, int m, int d) { return rt::Value::fromDate(QDate(y, m, d)); };
+    const auto stamp = [](int y, int mo, int d, int h, int mi, int s, int ms) {
+        return rt::Value::fromDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+    };
+    const auto text = [](const char* utf8) { return rt::Value::fromString(QString::fromUtf8(utf8)); };
+    struct Case {
+        const char* column;
+        const char* stored; // SQL expression of the stored text
+        std::optional<rt::Value> read; // none: the retrieval fails
+    };
+    const Case cases[] = {
+        { "amount", "'12.345'", dec(u"12.35") }, // half away from zero
+        { "amount", "'12.344'", dec(u"12.34") }, { "amount", "'-0.005'", dec(u"-0.01") },
+        { "amount", "'+7'", dec(u"7") }, { "amount", "'7.'", dec(u"7") }, { "amount", "'.5'", dec(u"0.5") },
+        { "amount", "'9999999999999999.99'", dec(u"9999999999999999.99") }, // 18 digits kept
+        { "amount", "'0000000000000000012.5'", dec(u"12.5") }, { "amount", "'1e3'", dec(u"1000") },
+        { "amount", "'99999999999999999.9'", std::nullopt }, { "amount", "' 5'", dec(u"5") },
+        { "amount", "'12.3.4'", std::nullopt }, { "amount", "'-'", std::nullopt },
+        { "day", "'2024-02-29'", day(2024, 2, 29) }, { "day", "'2000-02-29'", day(2000, 2, 29) },
+        { "day", "'2024-12-31 23:59:59'", day(2024, 12, 31) }, { "day", "'2023-02-29'", std::nullopt },
+        { "day", "'1900-02-29'", std::nullopt }, { "day", "'2024-04-31'", std::nullopt },
+        { "day", "'2024-13-01'", std::nullopt }, { "day", "'0000-01-01'", std::nullopt },
+        { "day", "'2024-1-05'", std::nullopt },
+        { "stamp", "'2024-01-20 08:15:30'", stamp(2024, 1, 20, 8, 15, 30, 0) },
+        { "stamp", "'2024-01-20T08:15:30.5'", stamp(2024, 1, 20, 8, 15, 30, 500) },
+        { "stamp", "'2024-01-20 08:15:30.123'", stamp(2024, 1, 20, 8, 15, 30, 123) },
+        { "stamp", "'2024-01-20'", stamp(2024, 1, 20, 0, 0, 0, 0) },
+        { "stamp", "'2024-01-20 08:15:30.1234'", stamp(2024, 1, 20, 8, 15, 30, 123) },
+        { "stamp", "'2024-01-20 08:15'", std::nullopt }, { "stamp", "'2024-01-20 24:00:00'", std::nullopt },
+        { "stamp", "'2024-01-20 08:60:00'", std::nullopt },
+        { "stamp", "'2024-02-30 00:00:00'", std::nullopt }, { "label", "'plain ASCII'", text("plain ASCII") },
+        { "label", "''", text("") },
+        { "label", "'M\xC3\xBCller \xE2\x98\x83 \xF0\x9F\x98\x80'",
+            text("M\xC3\xBCller \xE2\x98\x83 \xF0\x9F\x98\x80") },
+        { "label", "CAST(X'EFBBBF61' AS TEXT)", text("a") }, // a byte order mark is dropped
+        { "label", "CAST(X'FF61C3' AS TEXT)",
+            text("\xEF\xBF\xBD"
+                 "a\xEF\xBF\xBD") }, // broken UTF-8
+    };
+    DataGrid g;
+    ASSERT_EQ(g.setDataObject(QStringLiteral("t_texts")), 1);
+    g.SetTransObject(&t);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.column) + " " + c.stored);
+        const QString column = QString::fromLatin1(c.column);
+        ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO texts (id, %1) VALUES (%2, %3)")
+                                  .arg(column)
+                                  .arg(i)
+                                  .arg(QString::fromUtf8(c.stored))))
+            << t.SQLErrText.toStdString();
+        const long rows = g.Retrieve({ rt::Value::fromLongLong(qint64(i)) });
+        if (!c.read) {
+            EXPECT_EQ(rows, -1);
+            continue;
+        }
+        ASSERT_EQ(rows, 1);
+        EXPECT_EQ(g.getItem(1, column), *c.read);
+    }
+}
 
 TEST(UpdateSql, TextsComeFromTheDefinitionOnly)
 {

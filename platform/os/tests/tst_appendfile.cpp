@@ -21,7 +21,8 @@ QByteArray contents(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-// The two ways in: a descriptor kept open between records, and one open per record.
+// The ways in: a descriptor kept open between records, one open per record, and a descriptor whose
+// file's length the caller measured (the text log, under its lock).
 struct Way {
     const char* name;
     std::function<bool(const QString& path, const QByteArray& record)> append;
@@ -38,6 +39,15 @@ const Way kWays[] = {
     { "one open",
         [](const QString& path, const QByteArray& record) {
             return os::AppendRecordToFile(path, record, 0600);
+        } },
+    { "kept open, its length measured by the caller",
+        [](const QString& path, const QByteArray& record) {
+            const int fd = os::OpenForAppend(path, 0600);
+            struct stat st = {};
+            const bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && os::AppendRecord(fd, record, st.st_size);
+            if (fd >= 0)
+                ::close(fd);
+            return ok;
         } },
 };
 

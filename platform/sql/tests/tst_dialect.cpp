@@ -84,16 +84,13 @@ TEST(Dialects, RenderTheSystemsStatements)
 TEST(Dialects, NamePatterns)
 {
     const std::pair<const char*, bool> sequences[] = {
-        { "nextErrLogkey", true },
-        { "a", true },
-        { "a23456789012345678901234567890", true },
-        { "a234567890123456789012345678901", false },
-        { "1abc", false },
-        { "_abc", false },
-        { "a.b", false },
-        { "a'b", false },
-        { "", false },
-        { "nextErr Logkey", false },
+        { "nextErrLogkey", true }, { "a", true }, { "a23456789012345678901234567890", true },
+        { "a234567890123456789012345678901", false }, { "1abc", false }, { "_abc", false }, { "a.b", false },
+        { "a'b", false }, { "", false }, { "nextErr Logkey", false },
+        { "nextErrLogkey\n", false }, // a line end after the name is no part of a name either
+        { "n\xE4"
+          "chste",
+            false }, // letters are ASCII letters
     };
     for (const auto& [name, ok] : sequences)
         EXPECT_EQ(Dialect::isSequenceName(QString::fromLatin1(name)), ok) << name;

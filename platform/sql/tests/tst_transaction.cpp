@@ -209,6 +209,52 @@ TEST_P(TransactionTest, EmptyTextIsStoredAsNull)
     EXPECT_TRUE(name.isNull());
 }
 
+// The values of one statement cross side by side and each whole, run after run of the same statement:
+// texts of every length (longer ones after shorter ones), beyond ASCII, empty (stored as null), a
+// date-time and a whole number.
+TEST_P(TransactionTest, ValuesOfOneStatementCrossWholeRunAfterRun)
+{
+    const QString insert = QStringLiteral(
+        "INSERT INTO errorlog (errorlogkey, errorkey, errordate, systemparm, subsystemparm, componentparm, "
+        "subcomponentparm, errorcodeparm) VALUES (:k, :e, :d, :a, :b, :c, :x, :m)");
+    const struct {
+        int key;
+        QString a, b, c, x, m;
+    } runs[] = {
+        { 901, QStringLiteral("ab"), QStringLiteral("c"), QString(), QStringLiteral("short"),
+            QStringLiteral("a message") },
+        { 902, QString(300, u'y').left(200), QStringLiteral("M\u00fcller \u2603"), QStringLiteral("x"),
+            QString(), QString(900, u'z') },
+        { 903, QStringLiteral("k"), QStringLiteral("second, ASCII again"), QStringLiteral("\u00e9"),
+            QStringLiteral("ok"), QStringLiteral("last") },
+    };
+    const QDateTime when = rt::DateTime(QDate(2025, 3, 14), QTime(8, 30, 15));
+    for (const auto& r : runs)
+        ASSERT_TRUE(t.execute(insert, { r.key, 100 + r.key, when, r.a, r.b, r.c, r.x, r.m }))
+            << t.SQLErrText.toStdString();
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.key);
+        QVariant errorKey = QVariant::fromValue<qlonglong>(0), date = QDateTime(), a = QString(),
+                 b = QString(), c = QString(), x = QString(), m = QString();
+        ASSERT_TRUE(
+            t.selectInto(QStringLiteral("SELECT errorkey, errordate, systemparm, subsystemparm, "
+                                        "componentparm, subcomponentparm, errorcodeparm FROM errorlog "
+                                        "WHERE errorlogkey = :k"),
+                { r.key }, { &errorKey, &date, &a, &b, &c, &x, &m }))
+            << t.SQLErrText.toStdString();
+        EXPECT_EQ(errorKey.toLongLong(), 100 + r.key);
+        EXPECT_EQ(date.toDateTime(), when);
+        const std::pair<const QVariant*, const QString*> texts[]
+            = { { &a, &r.a }, { &b, &r.b }, { &c, &r.c }, { &x, &r.x }, { &m, &r.m } };
+        for (const auto& [read, written] : texts) {
+            if (written->isEmpty())
+                EXPECT_TRUE(read->isNull()) << read->toString().toStdString();
+            else
+                EXPECT_EQ(read->toString(), *written);
+        }
+    }
+}
+
 // A text crosses whole: one holding a NUL is stored exactly where the database can hold it
 // (SQLite) and refused like any failed statement where it cannot (PostgreSQL), never stored cut
 // short; a refused INSERT or UPDATE leaves the row and the transaction as they were.
@@ -699,6 +745,32 @@ TEST(SqliteFile, DeletedOrReplacedWhileOpenIsALostConnection)
             EXPECT_FALSE(QFile::exists(path));
         }
     }
+}
+
+// Statements inside an open transaction do not look at the file again; the COMMIT does: a file
+// deleted while the transaction runs makes its COMMIT fail as a lost connection, and the work is in
+// no file anybody opens.
+TEST(SqliteFile, DeletedWhileATransactionRunsFailsItsCommit)
+{
+    TestDatabase db(Kind::Sqlite);
+    ASSERT_TRUE(db.ok());
+    Transaction t;
+    db.configure(t);
+    ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
+    ASSERT_TRUE(t.execute(QStringLiteral(
+        "INSERT INTO errorlog (errorlogkey, errordate, errorcodeparm) VALUES (781, SYSDATE, 'first')")));
+    ASSERT_TRUE(QFile::remove(t.Database));
+    EXPECT_TRUE(t.execute(QStringLiteral(
+        "INSERT INTO errorlog (errorlogkey, errordate, errorcodeparm) VALUES (782, SYSDATE, 'second')")))
+        << t.SQLErrText.toStdString();
+    EXPECT_FALSE(t.commit());
+    EXPECT_EQ(t.SQLCode, -1);
+    EXPECT_EQ(t.SQLDBCode, 3113);
+    EXPECT_TRUE(t.SQLErrText.contains(QStringLiteral("deleted"))) << t.SQLErrText.toStdString();
+    EXPECT_FALSE(t.isConnected());
+    t.disconnect();
+    EXPECT_FALSE(t.connect());
+    EXPECT_FALSE(QFile::exists(t.Database));
 }
 
 // Two processes writing one SQLite file at once: both finish (the busy time-out waits for the

@@ -29,7 +29,13 @@ public:
     int activations = 0;
     QString parm;
     std::function<void(rt::Window*)> onOpen;
+    QStringList heard; // resize events: "sizetype widthxheight"
     void activate() override { ++activations; }
+    void resize(qint32 sizetype, qint32 width, qint32 height) override
+    {
+        heard << QStringLiteral("%1 %2x%3").arg(sizetype).arg(width).arg(height);
+    }
+    using Window::resize;
     void open() override
     {
         parm = rt::Message().StringParm;
@@ -186,6 +192,37 @@ TEST(Frame, ASheetsSubWindowOffersWhatItsWindowAllows)
         EXPECT_EQ(sheet->TitleBar(), c.titleBar);
         delete sub;
     }
+}
+
+// A sheet minimized while it is active hands the activation on to the sheet below it, as an MDI
+// frame does. Restored, it hears its normal size, never its minimized one as a normal size: the
+// resize events follow its sub-window's state once the sub-window has taken it.
+TEST(Frame, ASheetMinimizedHandsTheActivationOnAndComesBackAtItsSize)
+{
+    rt::Frame frame;
+    frame.resize(800, 600);
+    rt::Open(&frame);
+    QApplication::setActiveWindow(&frame);
+    auto* below = new w_sheet;
+    auto* sheet = new w_sheet;
+    sheet->Resize(400, 300);
+    rt::OpenSheet(below, &frame);
+    rt::OpenSheet(sheet, &frame);
+    QMdiArea* area = frame.clientArea();
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(sheet->placementWidget()));
+    QApplication::processEvents();
+    const QString normal = QStringLiteral("0 %1x%2").arg(sheet->Width()).arg(sheet->Height());
+    sheet->heard.clear();
+
+    sheet->SetWindowState(rt::WindowState::Minimized);
+    QApplication::processEvents();
+    EXPECT_EQ(area->activeSubWindow(), below->placementWidget());
+    const QString minimized = QStringLiteral("1 %1x%2").arg(sheet->Width()).arg(sheet->Height());
+
+    sheet->SetWindowState(rt::WindowState::Normal);
+    QApplication::processEvents();
+    EXPECT_EQ(sheet->heard, (QStringList { minimized, normal }));
+    EXPECT_EQ(sheet->size(), QSize(400, 300));
 }
 
 } // namespace

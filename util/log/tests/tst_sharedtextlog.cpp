@@ -15,6 +15,10 @@
 #include <gtest/gtest.h>
 #include <map>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 void writeBytes(const QString& path, qint64 size, char fill)
@@ -74,19 +78,65 @@ TEST(SharedTextLog, AShiftThatCannotMoveAGenerationWritesOverNone)
     EXPECT_TRUE(readAll(log) == QByteArray(TextLogRotation::kRotateAtBytes, 'a') + "new\r\n");
 }
 
-// A line that finds no room (a full disk; here the file size limit) leaves the log as it was.
+// A line that finds no room (a full disk; here the file size limit) leaves the log as it was, whether
+// the log is opened for the line or already held from the line before.
 TEST(SharedTextLog, ALineThatDoesNotFitLeavesNoHalfLine)
 {
-    QTemporaryDir dir;
-    const QString log = dir.filePath(QStringLiteral("app.log"));
-    writeBytes(log, 10, 'a');
-    {
-        const FileSizeLimit limit(15);
-        SharedTextLog::write(dir.path(), QStringLiteral("app.log"), 3, QStringLiteral("a long line"));
+    for (const bool held : { false, true }) {
+        SCOPED_TRACE(held ? "held" : "opened for the line");
+        QTemporaryDir dir, other;
+        const QString log = dir.filePath(QStringLiteral("app.log"));
+        writeBytes(log, 10, 'a');
+        QByteArray expected(10, 'a');
+        if (held) {
+            SharedTextLog::write(dir.path(), QStringLiteral("app.log"), 3, QStringLiteral("x"));
+            expected += "x\r\n";
+        } else {
+            SharedTextLog::write(other.path(), QStringLiteral("app.log"), 3, QStringLiteral("elsewhere"));
+        }
+        {
+            const FileSizeLimit limit(expected.size() + 5);
+            SharedTextLog::write(dir.path(), QStringLiteral("app.log"), 3, QStringLiteral("a long line"));
+        }
+        EXPECT_EQ(readAll(log), expected);
+        SharedTextLog::write(dir.path(), QStringLiteral("app.log"), 3, QStringLiteral("next"));
+        EXPECT_EQ(readAll(log), expected + "next\r\n");
     }
-    EXPECT_EQ(readAll(log), QByteArray(10, 'a'));
-    SharedTextLog::write(dir.path(), QStringLiteral("app.log"), 3, QStringLiteral("next"));
-    EXPECT_EQ(readAll(log), QByteArray(10, 'a') + "next\r\n");
+}
+
+// The lock file beside the log deleted, or replaced by another file, between two lines: the next line
+// locks the file that bears the name now, so it waits while another program holds that one (here the
+// wait runs out and the line is lost, as with any lock held too long) and goes in once it is free.
+TEST(SharedTextLog, ALockFileDeletedOrReplacedIsTakenAnew)
+{
+    for (const bool replaced : { false, true }) {
+        SCOPED_TRACE(replaced ? "replaced" : "deleted");
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("app.log"));
+        const QString lock = log + QStringLiteral(".lock");
+        SharedTextLog::write(dir.path(), QStringLiteral("app.log"), 3, QStringLiteral("first"));
+        ASSERT_TRUE(QFile::exists(lock));
+        int holder = -1;
+        if (replaced) {
+            const QString other = dir.filePath(QStringLiteral("other"));
+            holder = ::open(QFile::encodeName(other).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(holder, 0);
+            ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(lock).constData()), 0);
+        } else {
+            ASSERT_TRUE(QFile::remove(lock));
+        }
+        SharedTextLog::write(dir.path(), QStringLiteral("app.log"), 3, QStringLiteral("second"));
+        EXPECT_TRUE(QFile::exists(lock));
+        if (replaced) {
+            EXPECT_EQ(readAll(log), QByteArray("first\r\n"));
+            ::close(holder);
+            SharedTextLog::write(dir.path(), QStringLiteral("app.log"), 3, QStringLiteral("third"));
+            EXPECT_EQ(readAll(log), QByteArray("first\r\nthird\r\n"));
+        } else {
+            EXPECT_EQ(readAll(log), QByteArray("first\r\nsecond\r\n"));
+        }
+    }
 }
 
 TEST(SharedTextLog, MissingLogMeasuresMinusOneAndNullLineWritesNothing)
