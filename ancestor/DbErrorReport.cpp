@@ -1,4 +1,4 @@
-#include "ancestor/DbErrorReport.h"
+#include "ancestor/DbErrorReport_p.h"
 
 #include "platform/core/ErrorObject.h"
 #include "platform/sql/Transaction.h"

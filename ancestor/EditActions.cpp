@@ -1,6 +1,6 @@
-#include "ancestor/EditActions.h"
+#include "ancestor/EditActions_p.h"
 
-#include "util/f_log.h"
+#include "util/log/f_log.h"
 
 #include "platform/gridview/GridView.h"
 #include "platform/object/Clipboard.h"

@@ -9,7 +9,7 @@
 // saved state back for it) and whether it completed one. A missing decoder skips the step and is
 // logged once. ownsCurrentCode() tells whether the code being read started in this grid.
 
-#include "ancestor/MissingObjectLog.h"
+#include "ancestor/MissingObjectLog_p.h"
 #include "platform/gridview/GridView.h"
 
 class GridAncestor : public gridview::GridView {

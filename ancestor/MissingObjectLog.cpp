@@ -1,7 +1,7 @@
-#include "ancestor/MissingObjectLog.h"
+#include "ancestor/MissingObjectLog_p.h"
 
 #include "platform/object/ObjectIdentity.h"
-#include "util/f_log.h"
+#include "util/log/f_log.h"
 
 void MissingObjectLog::report(const QObject* owner, const QString& script, const QString& missing)
 {

@@ -1,4 +1,4 @@
-#include "ancestor/ResizeLayout.h"
+#include "ancestor/ResizeLayout_p.h"
 
 #include "platform/core/NumberFunctions.h"
 #include "platform/core/TextFunctions.h"

@@ -2,8 +2,8 @@
 
 #include "ancestor/WindowHelp.h"
 #include "ancestor/globals.h"
-#include "util/f_center_window.h"
-#include "util/f_center_window_to_mdiframe.h"
+#include "util/desktop/f_center_window.h"
+#include "util/desktop/f_center_window_to_mdiframe.h"
 
 #include "platform/window/Window.h"
 

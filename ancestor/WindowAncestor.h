@@ -11,7 +11,7 @@
 // - ue_help: WindowHelp.h with il_help_context; ue_copy, ue_cut, ue_paste: EditActions.h.
 // Null switches count as FALSE. The initial values are each ancestor's (see its header).
 
-#include "ancestor/EditActions.h"
+#include "ancestor/EditActions_p.h"
 #include "platform/core/Nullable.h"
 
 #include <QString>

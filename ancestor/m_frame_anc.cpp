@@ -1,8 +1,8 @@
 #include "ancestor/m_frame_anc.h"
 
-#include "ancestor/frame/MacroCommand.h"
-#include "util/f_log.h"
+#include "ancestor/frame/MacroCommand_p.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include "platform/object/Factory.h"
 #include "platform/os/ProcessStart.h"

@@ -4,7 +4,7 @@
 // show what they offer and add the sub-items and clicks. Each item's MicroHelp is its caption without
 // the "&"; Maintenance's access key is A because M is Management's.
 //
-// mf_run_macro starts a macro file through the outside macro runner (MacroCommand.h) below the
+// mf_run_macro starts a macro file through the outside macro runner (MacroCommand_p.h) below the
 // install folder g_app_path, and does not wait for it. A name holding a folder separator is refused
 // and a runner that cannot be started is logged (level "1", category "Macro"); the caller is never
 // told and no message is shown.

@@ -1,9 +1,9 @@
 #include "ancestor/u_ds.h"
 
-#include "ancestor/DbErrorReport.h"
+#include "ancestor/DbErrorReport_p.h"
 #include "platform/core/TextFunctions.h"
 #include "platform/object/ObjectIdentity.h"
-#include "util/f_log.h"
+#include "util/log/f_log.h"
 
 u_ds::u_ds(QObject* parent)
     : QObject(parent)

@@ -9,7 +9,7 @@
 // is_db_error_sql; they keep the last failure until the next Update starts.
 //
 // Rules kept:
-// - dberror (a statement of Retrieve or Update failed) makes the report of DbErrorReport.h: the
+// - dberror (a statement of Retrieve or Update failed) makes the report of DbErrorReport_p.h: the
 //   message names the verb and row, the transaction the store is bound to is rolled back, and,
 //   unless the code is 0, 1 or 100, the run time's error object is filled (Object "u_ds", also in
 //   descendants; Number the whole code) and signalled. Then, for every code, the three error

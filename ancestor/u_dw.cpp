@@ -3,15 +3,15 @@
 // selection, clicks and header buttons in u_dw_clicks.cpp.
 #include "ancestor/u_dw.h"
 
-#include "ancestor/DbErrorReport.h"
+#include "ancestor/DbErrorReport_p.h"
 #include "ancestor/FrameMicrohelp.h"
 #include "ancestor/u_filter.h"
 #include "ancestor/u_sort.h"
 #include "ancestor/u_toggle.h"
 #include "platform/core/TextFunctions.h"
 #include "platform/object/Events.h"
-#include "util/f_get_next_parm.h"
-#include "util/f_get_registry_setting.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/text/f_get_next_parm.h"
 
 u_dw::u_dw(QWidget* parent, const QString& name)
     : GridAncestor(parent, name)

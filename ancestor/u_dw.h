@@ -61,7 +61,7 @@
 // control raises buttonclicked for a press on a button object; clicked does the toggle step for a
 // button object it is handed and passes cb_ buttons (and toggle buttons) on to buttonclicked once.
 //
-// Database errors (dberror): DbErrorReport.h, on the transaction the grid is bound to; then the
+// Database errors (dberror): DbErrorReport_p.h, on the transaction the grid is bound to; then the
 // grid takes the focus and scrolls to the reported row. Answers 1 (the engine shows no box).
 // A retrieve that fails is told on the frame's status line ("Retrieving " + is_description +
 // " failed.") and leaves retrieveFailed() TRUE until a retrieve ends well: whatever rows the grid

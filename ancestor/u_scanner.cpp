@@ -2,8 +2,8 @@
 
 #include "ancestor/globals.h"
 #include "platform/core/DateFunctions.h"
-#include "util/f_getsystemdate.h"
-#include "util/f_set_registry_setting.h"
+#include "util/database/f_getsystemdate.h"
+#include "util/registry/f_set_registry_setting.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "ancestor/u_dw.h"
 #include "platform/core/TextFunctions.h"
 #include "platform/object/ObjectIdentity.h"
-#include "util/f_get_next_parm.h"
+#include "util/text/f_get_next_parm.h"
 
 qint16 u_sort::uf_read_sort(u_dw& grid)
 {

@@ -1,6 +1,6 @@
 #include "ancestor/w_child_anc.h"
 
-#include "ancestor/ResizeLayout.h"
+#include "ancestor/ResizeLayout_p.h"
 
 w_child_anc::w_child_anc(QWidget* parent)
     : rt::Window(parent)

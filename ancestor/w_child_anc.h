@@ -1,7 +1,7 @@
 #pragma once
 // w_child_anc: the ancestor of the applications' child windows. Context help, the edit actions on
 // the focused control, its title published into g_window_title at open and on every activation,
-// centring at open and the resize layout (WindowAncestor.h, ResizeLayout.h with tag codes as
+// centring at open and the resize layout (WindowAncestor.h, ResizeLayout_p.h with tag codes as
 // written). It stays open when it loses activation. ue_after_open and ue_init are empty hooks that
 // a descendant fills and fires itself.
 // Initial values: not centred (it opens where it is placed); margins 0, which a descendant sets to

@@ -1,6 +1,6 @@
 #include "ancestor/w_popup_anc.h"
 
-#include "ancestor/ResizeLayout.h"
+#include "ancestor/ResizeLayout_p.h"
 
 #include "platform/object/Events.h"
 #include "platform/object/ObjectIdentity.h"

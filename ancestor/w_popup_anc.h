@@ -1,7 +1,7 @@
 #pragma once
 // w_popup_anc: the ancestor of the applications' popup windows (the information popups derive from
 // it). Context help, the edit actions on the focused control, centring at open and the resize
-// layout (WindowAncestor.h, ResizeLayout.h with tag codes as written), and:
+// layout (WindowAncestor.h, ResizeLayout_p.h with tag codes as written), and:
 // - its title reaches g_window_title at open and on activation only while ibool_set_window_title
 //   is TRUE;
 // - when it loses activation while ibool_close_on_deactivate is TRUE and ibool_keep_open is FALSE

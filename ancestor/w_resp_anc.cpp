@@ -1,7 +1,7 @@
 #include "ancestor/w_resp_anc.h"
 
-#include "ancestor/ResizeLayout.h"
-#include "util/u_window.h"
+#include "ancestor/ResizeLayout_p.h"
+#include "util/desktop/u_window.h"
 
 w_resp_anc::w_resp_anc(QWidget* parent)
     : rt::ResponseWindow(parent)

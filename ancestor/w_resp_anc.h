@@ -17,7 +17,7 @@
 // - Closing: g_response_window_count - 1, never below 0; the dialog's own entry leaves the list
 //   (nothing when it never registered or there is no list).
 // - ue_help, ue_copy, ue_cut, ue_paste as WindowAncestor.h; the resize layout of a resizable
-//   dialog with tag codes lower-cased (ResizeLayout.h). ue_cancel and ue_after_open are empty hooks.
+//   dialog with tag codes lower-cased (ResizeLayout_p.h). ue_cancel and ue_after_open are empty hooks.
 // Initial values: centred over the frame (on the screen where it would not fit), title published,
 // margins 0, hidden controls left alone; not resizable unless a descendant makes it so.
 

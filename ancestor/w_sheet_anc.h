@@ -11,7 +11,7 @@
 // delivers it first (the platform delivers it after open when the descendant never calls it),
 // so the first resize's move to (1,1) can never overwrite the restored position.
 //
-// Auto refresh (ancestor/sheet/SheetRefresh.h): an activation after another window was used
+// Auto refresh (ancestor/sheet/SheetRefresh_p.h): an activation after another window was used
 // triggers "ue_refresh", or waits on the sheet's own refresh timer (never the window's timer,
 // which stays the descendant's) while another refresh is busy. g_refresh_busy is set before the
 // refresh and cleared when ue_refresh returns, however it ends.
@@ -20,15 +20,15 @@
 // edit and, when the grid holds modified or deleted rows, asks "Do you want to save changes?"
 // (Yes runs ue_save, which must answer 1 for the close to go on; No closes unsaved; Cancel
 // stays). The close releases the grid's helpers, saves the placement that changed
-// (ancestor/sheet/SheetPlacement.h) and posts "ue_sheet_closed" to g_frame.
+// (ancestor/sheet/SheetPlacement_p.h) and posts "ue_sheet_closed" to g_frame.
 //
-// wf_show_row_count puts the row count into the title (ancestor/sheet/SheetCriteria.h); after a
+// wf_show_row_count puts the row count into the title (ancestor/sheet/SheetCriteria_p.h); after a
 // retrieve of dw_anc that failed the title also says that the rows shown are not current.
 //
 // The filter, sort and find dialogs are opened by class name ("wr_filter", "wr_sort",
 // "wr_find") with dw_anc as their parameter; a class that is not there is logged once
 // (MissingObjectLog) and the step answers 0. The popup menu is the application's class
-// "m_popup" (rt::PopupMenuByClass). Resize: ancestor/sheet/SheetResize.h, on the sheet's own
+// "m_popup" (rt::PopupMenuByClass). Resize: ancestor/sheet/SheetResize_p.h, on the sheet's own
 // area (see w_sheet_anc_resize.cpp); a layered sheet with a design size is laid out for its size
 // at its first resize.
 //
@@ -36,7 +36,7 @@
 // switch "N" nothing is printed and a message box says that printing is turned off. Help
 // (ue_help, F1 in the grid): ancestor/WindowHelp.h with the sheet's title as the caption.
 
-#include "ancestor/MissingObjectLog.h"
+#include "ancestor/MissingObjectLog_p.h"
 #include "ancestor/u_dw.h"
 #include "platform/core/Nullable.h"
 #include "platform/object/DutyTimer.h"

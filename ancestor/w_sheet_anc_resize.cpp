@@ -5,7 +5,7 @@
 // MDI sub-window): the sub-window's frame, which Qt takes away while a sheet is maximized, would
 // otherwise put margins taken in one state off by the frame in the other. The design size of a
 // "layered" sheet is in the same units.
-#include "ancestor/sheet/SheetResize.h"
+#include "ancestor/sheet/SheetResize_p.h"
 #include "ancestor/w_sheet_anc.h"
 #include "util/globals.h"
 

@@ -17,7 +17,7 @@
 //   bash scripts/pg-cluster.sh run build/release/bench/bench_grid_retrieve_pg
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/RetrieveObserver.h"
-#include "platform/sql/PostgresBackend.h"
+#include "platform/sql/PostgresBackend_p.h"
 #include "platform/sql/Transaction.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 // iteration) shows where the time goes: new memory costs a fault per page on first touch, and
 // PodBuffer's mappings ask for large pages. Run from the release build:
 // build/<dir>/bench/bench_podbuffer.
-#include "platform/grid/PodBuffer.h"
+#include "platform/grid/PodBuffer_p.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>

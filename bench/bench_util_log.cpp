@@ -16,8 +16,8 @@
 //
 // The disk folder is RT_BENCH_DISK_DIR or the current folder, the tmpfs folder RT_BENCH_TMPFS_DIR
 // or /dev/shm; a folder on the wrong kind of file system skips the benchmark with an error.
-#include "util/f_log.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,6 +1,8 @@
 # Helpers that give every library, test, benchmark and fuzz target the same shape.
 #
 #   rt_add_library(name [STATIC] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+#   rt_add_module(name SOURCES ... LIBS ...)
+#     an in-process server library: loaded by path at run time through the class registry, never linked.
 #   rt_add_program(name SOURCES ... LIBS ...)
 #   rt_add_test(name SOURCES ... LIBS ... [LABELS ...] [ENV VAR=VALUE ...] [OWN_PG_CLUSTER])
 #     OWN_PG_CLUSTER: the test runs on a throwaway PostgreSQL cluster of its own, which it may stop
@@ -19,6 +21,14 @@ function(rt_add_library name)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+  rt_set_warnings(${name})
+endfunction()
+
+function(rt_add_module name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   rt_set_warnings(${name})
 endfunction()
 

@@ -2,9 +2,9 @@
 // from what its users typed) and the checks that follow them: reading never crashes, no field
 // holds its delimiter or blanks at its ends, and an accepted report criterion is always a pair of
 // counts that fit 16 bits with the hours below a day (or empty for a refused facility criterion).
-#include "sorvane/DateRangeLogic.h"
-#include "sorvane/ReportCriteria.h"
-#include "sorvane/ServerClock.h"
+#include "sorvane/DateRangeLogic_p.h"
+#include "sorvane/ReportCriteria_p.h"
+#include "sorvane/ServerClock_p.h"
 
 #include "util/globals.h"
 

@@ -2,7 +2,7 @@
 // entry, each entry turned into the fax manager's command, and every command parsed back by the
 // fax manager's side: a command is built only from fields it can carry, and reads back the same.
 #include "platform/fax/RecipientCommand.h"
-#include "util/f_getnextrecipient.h"
+#include "util/fax/f_getnextrecipient.h"
 
 #include <QString>
 #include <cstddef>

@@ -2,8 +2,8 @@
 // user's registry value), a grid's pair list, and the zoom a user types. Nothing crashes; a zoom
 // is accepted only as a plain number from 1 to 1000 and its assignment text names the three
 // preview properties and nothing else; a field saved by the dialog reads back as itself.
-#include "sorvane/PrintZoomChoice.h"
-#include "sorvane/SmartFindModel.h"
+#include "sorvane/PrintZoomChoice_p.h"
+#include "sorvane/SmartFindModel_p.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // as Find, Filter, a Match pattern and a computed sort key. Nothing may crash, hang or grow
 // without bound.
 #include "platform/grid/DataGrid.h"
-#include "platform/grid/Pattern.h"
+#include "platform/grid/Pattern_p.h"
 
 #include "fuzz/FuzzGrid.h"
 

@@ -2,8 +2,8 @@
 // texts, ISO dates and date-times) and the run time's readers behind them get any text, in
 // every column type, and the stored row is read back.
 #include "platform/grid/DataGrid.h"
-#include "platform/grid/RowLoader.h"
-#include "platform/sql/MemoryCursor.h"
+#include "platform/grid/RowLoader_p.h"
+#include "platform/sql/MemoryCursor_p.h"
 
 #include <QByteArray>
 #include <QList>

@@ -5,10 +5,10 @@
 // plain way, row by row as the rules read (first matching row by a scan over the rows, insertion
 // before the first row of another section after the section's first row), and both must give the
 // same rows in the same order.
-#include "util/IniMerge.h"
-#include "util/IniMergeWriter.h"
-#include "util/TextFileLines.h"
-#include "util/f_get_next_parm.h"
+#include "util/registry/IniMerge.h"
+#include "util/registry/IniMergeWriter.h"
+#include "util/registry/TextFileLines.h"
+#include "util/text/f_get_next_parm.h"
 
 #include "platform/core/TextFunctions.h"
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the offline error-log file reader line by line, as the replay
 // does, and checks that every record it stores, written again by the writer, reads back as
 // one whole record with the same values (a null is written as nothing and reads back as 0 or "").
-#include "util/OfflineLogFile.h"
+#include "util/log/OfflineLogFile.h"
 
 #include <cstddef>
 #include <cstdint>

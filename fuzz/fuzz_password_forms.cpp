@@ -4,8 +4,8 @@
 // own decimal text; a form never matches a failure; keypad forms are ASCII digits, a PIN's is
 // never longer than the PIN and a digit text keeps its digits; the character rule agrees with
 // the text's codes.
-#include "util/f_convert_password_85.h"
-#include "util/f_isvalidpwstring.h"
+#include "util/password/f_convert_password_85.h"
+#include "util/password/f_isvalidpwstring.h"
 
 #include "platform/pwlib/PasswordLibrary.h"
 #include "platform/pwlib/StoredForm.h"

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes as the registry import script that an installation leaves behind. The
 // prepared copy must keep every line but at most one, that one must become the application line,
 // and the copy must read back with as many lines as it was written with.
-#include "util/RegistryImportScript.h"
-#include "util/TextFileLines.h"
+#include "util/registry/RegistryImportScript.h"
+#include "util/registry/TextFileLines.h"
 
 #include <cstddef>
 #include <cstdint>

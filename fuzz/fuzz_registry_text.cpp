@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the registry store reader. Whatever it accepts must be written by the
 // writer into text that reads back to the same store and is written again byte for byte alike.
-#include "platform/registry/RegistryText.h"
+#include "platform/registry/RegistryText_p.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The saved filter and sort rows of a window, read back from the registry (the user's own value,
 // which anything may have written): reading never crashes or runs away, stays within its limits,
 // and rows that the dialogs could save pack into a text that reads back as the same rows.
-#include "sorvane/CriteriaText.h"
+#include "sorvane/CriteriaText_p.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // A sheet's stored placement ("windowposition", "windowsize" in its registry section), as anyone
 // with access to the registry may have written it: reading it never crashes, a pair read back
 // from what the close step writes is the pair written, and nothing at or below 0 is ever applied.
-#include "ancestor/sheet/SheetPlacement.h"
+#include "ancestor/sheet/SheetPlacement_p.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // The statement reader and the dialects' recognisers take client SQL text: they must never crash,
 // never loop, and never let a refused sequence or zone name through.
 #include "platform/sql/Dialect.h"
-#include "platform/sql/PostgresDialect.h"
-#include "platform/sql/SqliteDialect.h"
+#include "platform/sql/PostgresDialect_p.h"
+#include "platform/sql/SqliteDialect_p.h"
 #include "platform/sql/StatementText.h"
 
 #include <cstddef>

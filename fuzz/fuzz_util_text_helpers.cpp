@@ -2,13 +2,13 @@
 // every delimiter the system uses, the replace helper, the date reading of typed dates and the
 // number validators. The splitter must take a list apart in at most one call per character
 // and give back no field longer than the list; an accepted date is a real date outside 1900.
-#include "util/WorkstationDateText.h"
-#include "util/f_convert_string_to_date.h"
-#include "util/f_get_next_parm.h"
-#include "util/f_isnondecimalnumber.h"
-#include "util/f_replace_chars.h"
-#include "util/f_round_or_truncate.h"
+#include "util/dates/WorkstationDateText.h"
+#include "util/dates/f_convert_string_to_date.h"
 #include "util/globals.h"
+#include "util/text/f_get_next_parm.h"
+#include "util/text/f_isnondecimalnumber.h"
+#include "util/text/f_replace_chars.h"
+#include "util/text/f_round_or_truncate.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "sorvane/CriteriaText.h"
+#include "sorvane/CriteriaText_p.h"
 
-#include "util/f_get_next_parm.h"
+#include "util/text/f_get_next_parm.h"
 
 #include "platform/core/TextFunctions.h"
 

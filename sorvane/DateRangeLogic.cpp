@@ -1,8 +1,8 @@
-#include "sorvane/DateRangeLogic.h"
+#include "sorvane/DateRangeLogic_p.h"
 
-#include "util/f_convert_string_to_date.h"
-#include "util/f_get_next_parm.h"
-#include "util/f_replace_chars.h"
+#include "util/dates/f_convert_string_to_date.h"
+#include "util/text/f_get_next_parm.h"
+#include "util/text/f_replace_chars.h"
 
 #include "platform/core/StringFormat.h"
 #include "platform/core/TextFunctions.h"

@@ -1,6 +1,6 @@
 #include "sorvane/DateRangeWindow.h"
 
-#include "sorvane/ServerClock.h"
+#include "sorvane/ServerClock_p.h"
 #include "sorvane/globals.h"
 
 #include "util/globals.h"

@@ -12,7 +12,7 @@
 //   and every other close (through ue_cancel), answers "".
 // - Defaults: g_default_begin_date and the server's date (one reading), in g_date_format.
 
-#include "sorvane/DateRangeLogic.h"
+#include "sorvane/DateRangeLogic_p.h"
 
 #include "ancestor/w_resp_anc.h"
 

@@ -1,7 +1,7 @@
-#include "sorvane/FilterExpression.h"
+#include "sorvane/FilterExpression_p.h"
 
-#include "sorvane/CriteriaText.h"
-#include "util/f_convert_string_to_date.h"
+#include "sorvane/CriteriaText_p.h"
+#include "util/dates/f_convert_string_to_date.h"
 
 #include "platform/core/DateTimeText.h"
 #include "platform/core/Decimal.h"

@@ -1,6 +1,6 @@
-#include "sorvane/PrintZoomChoice.h"
+#include "sorvane/PrintZoomChoice_p.h"
 
-#include "util/f_get_next_parm.h"
+#include "util/text/f_get_next_parm.h"
 
 const QString PrintZoomChoice::kDescribeRequest = QStringLiteral(
     "DataWindow.Print.Preview DataWindow.Print.Preview.Rulers DataWindow.Print.Preview.Zoom");

@@ -1,12 +1,12 @@
-#include "sorvane/ReportCriteria.h"
+#include "sorvane/ReportCriteria_p.h"
 
-#include "sorvane/ServerClock.h"
+#include "sorvane/ServerClock_p.h"
 
-#include "util/f_get_next_parm.h"
-#include "util/f_get_rpt_crit.h"
-#include "util/f_isnondecimalnumber.h"
-#include "util/f_sqlerror.h"
+#include "util/dates/f_get_rpt_crit.h"
+#include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
+#include "util/text/f_get_next_parm.h"
+#include "util/text/f_isnondecimalnumber.h"
 
 #include "platform/core/NumberFunctions.h"
 #include "platform/core/NumberText.h"

@@ -1,6 +1,6 @@
-#include "sorvane/ServerClock.h"
+#include "sorvane/ServerClock_p.h"
 
-#include "util/f_getsystemdate.h"
+#include "util/database/f_getsystemdate.h"
 
 #include "platform/core/DateFunctions.h"
 

@@ -1,6 +1,6 @@
-#include "sorvane/SmartFindModel.h"
+#include "sorvane/SmartFindModel_p.h"
 
-#include "util/f_get_next_parm.h"
+#include "util/text/f_get_next_parm.h"
 
 #include "platform/core/TextFunctions.h"
 

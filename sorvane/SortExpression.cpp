@@ -1,4 +1,4 @@
-#include "sorvane/SortExpression.h"
+#include "sorvane/SortExpression_p.h"
 
 namespace criteria {
 

@@ -1,6 +1,6 @@
 #include "sorvane/f_resetdw.h"
 
-#include "util/f_get_next_parm.h"
+#include "util/text/f_get_next_parm.h"
 
 #include "platform/grid/DataGrid.h"
 #include "platform/gridview/GridView.h"

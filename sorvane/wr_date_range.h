@@ -1,6 +1,6 @@
 #pragma once
 // wr_date_range: the date-range picker. Opened with "window name,begin,end[,title][,flag]"
-// (DateRangeLogic.h); answers "begin,end,Y|N" from an accepted OK, "" from Cancel and every other
+// (DateRangeLogic_p.h); answers "begin,end,Y|N" from an accepted OK, "" from Cancel and every other
 // close. The window and its actions: DateRangeWindow.h. Help topics: 100 for the inventory
 // application's "Discrepancy Resolution", 40 for its other windows, 180 for application types 11
 // and 28, 472 otherwise. F1 on any button asks for the same help (u_cb).

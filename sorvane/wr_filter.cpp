@@ -1,7 +1,7 @@
 #include "sorvane/wr_filter.h"
 
-#include "sorvane/CriteriaText.h"
-#include "sorvane/FilterExpression.h"
+#include "sorvane/CriteriaText_p.h"
+#include "sorvane/FilterExpression_p.h"
 #include "sorvane/f_dwgetobjects.h"
 
 #include "ancestor/u_cb.h"
@@ -10,8 +10,8 @@
 #include "ancestor/u_dw.h"
 #include "ancestor/u_filter.h"
 #include "ancestor/u_sle.h"
-#include "util/f_get_registry_setting.h"
-#include "util/f_set_registry_setting.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 
 #include "platform/core/TextFunctions.h"
 #include "platform/core/Value.h"

@@ -2,9 +2,9 @@
 // wr_filter: the filter dialog of a grid (u_dw; wr_filter_dddw serves a u_dddw's drop-down list).
 // Opened with the grid, it shows the grid's current filter rows (or, in "presaved" mode, replays
 // the rows saved for the caller's window without showing itself), lets the user edit them, and on
-// OK checks them, applies the filter (FilterExpression.h), records the rows in the grid's filter
+// OK checks them, applies the filter (FilterExpression_p.h), records the rows in the grid's filter
 // helper and, with "Save" ticked and a Yes, saves them in the window's registry section (value
-// is_value_name; CriteriaText.h). Answers "1" from OK, "0" from Cancel and every other close.
+// is_value_name; CriteriaText_p.h). Answers "1" from OK, "0" from Cancel and every other close.
 // - Title: section + " - " + the grid's description with its first letter in upper case and a
 //   blank + "Filter".
 // - Saved rows are checked field by field before they are replayed; rows that fail, a failed
@@ -13,7 +13,7 @@
 //   still off: the caller turns it on when all its replays are done.
 // - Add fills an empty and_or of the last row with "AND"; Insert fills the row above and, when a
 //   row follows, the new row; Reset leaves one empty row.
-// - Checks and their messages: FilterExpression.h; a failure keeps the dialog open with the cursor
+// - Checks and their messages: FilterExpression_p.h; a failure keeps the dialog open with the cursor
 //   on the failing item (row 1 after an engine refusal).
 
 #include "sorvane/CriteriaDialog.h"

@@ -7,9 +7,9 @@
 #include "ancestor/u_cb.h"
 #include "ancestor/u_cbox.h"
 #include "ancestor/u_dw.h"
-#include "util/f_get_registry_setting.h"
-#include "util/f_set_registry_setting.h"
 #include "util/globals.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 #include "util/windows/ScriptedControls.h"
 
 #include "platform/object/Events.h"

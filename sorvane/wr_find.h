@@ -1,6 +1,6 @@
 #pragma once
 // wr_find: the Smart Find dialog of a sheet's grid (u_dw). Opened with the grid, it offers the
-// grid's search fields (SmartFindModel.h), searches the grid through its own quick find while the
+// grid's search fields (SmartFindModel_p.h), searches the grid through its own quick find while the
 // user types, and leaves its find columns and search text in the grid, so they outlast the dialog.
 // It answers nothing.
 // - Open: a parameter that is not a u_dw closes the dialog at once and touches nothing. Otherwise
@@ -30,7 +30,7 @@
 #include "ancestor/u_ddlb.h"
 #include "ancestor/u_sle.h"
 #include "ancestor/w_resp_anc.h"
-#include "sorvane/SmartFindModel.h"
+#include "sorvane/SmartFindModel_p.h"
 
 #include <QPointer>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "sorvane/wr_new_date_range.h"
 
-#include "sorvane/TabOrder.h"
+#include "sorvane/TabOrder_p.h"
 
 #include "ancestor/u_cb.h"
 #include "util/windows/ScriptedControls.h"

@@ -1,6 +1,6 @@
 #include "sorvane/wr_printzoom.h"
 
-#include "sorvane/PrintZoomChoice.h"
+#include "sorvane/PrintZoomChoice_p.h"
 
 #include "ancestor/u_cb.h"
 #include "ancestor/u_cbox.h"

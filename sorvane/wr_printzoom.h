@@ -1,6 +1,6 @@
 #pragma once
 // wr_printzoom: the print-preview zoom dialog of a grid (u_dw). Opened with the grid, it shows the
-// grid's preview zoom and rulers (PrintZoomChoice.h) and answers the assignment it applied:
+// grid's preview zoom and rulers (PrintZoomChoice_p.h) and answers the assignment it applied:
 // - Open: a parameter that is not a u_dw closes the dialog at once with "" and touches nothing.
 //   Otherwise: "Cancel preview" is enabled only while the grid's preview is on, "rulers" mirrors
 //   the grid, and a preset zoom checks its radio button through its clicked event (which writes

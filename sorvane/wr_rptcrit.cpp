@@ -1,8 +1,8 @@
 #include "sorvane/wr_rptcrit.h"
 
-#include "sorvane/ReportCriteria.h"
+#include "sorvane/ReportCriteria_p.h"
 
-#include "sorvane/TabOrder.h"
+#include "sorvane/TabOrder_p.h"
 
 #include "ancestor/u_cb.h"
 #include "ancestor/u_rb.h"

@@ -1,6 +1,6 @@
 #include "sorvane/wr_sort.h"
 
-#include "sorvane/SortExpression.h"
+#include "sorvane/SortExpression_p.h"
 #include "sorvane/f_dwgetobjects.h"
 
 #include "ancestor/HelperLists.h"
@@ -8,8 +8,8 @@
 #include "ancestor/u_cbox.h"
 #include "ancestor/u_dw.h"
 #include "ancestor/u_sort.h"
-#include "util/f_get_registry_setting.h"
-#include "util/f_set_registry_setting.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 
 #include "platform/core/Value.h"
 #include "platform/grid/DataGrid.h"

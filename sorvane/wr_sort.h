@@ -2,8 +2,8 @@
 // wr_sort: the sort dialog of a grid (u_dw with its sort support on). Opened with the grid, it
 // shows the grid's current sort (or, in "presaved" mode, replays the sort saved for the caller's
 // window without showing itself), lets the user edit the rows (column, order "a"/"d"), and on OK
-// checks them, sorts the grid (SortExpression.h), records the rows in the grid's sort helper and,
-// with "Save" ticked and a Yes, saves them as the window's registry value "sort" (CriteriaText.h)
+// checks them, sorts the grid (SortExpression_p.h), records the rows in the grid's sort helper and,
+// with "Save" ticked and a Yes, saves them as the window's registry value "sort" (CriteriaText_p.h)
 // or, when the rows are the grid's default sort again, offers to drop the saved sort. Answers "1"
 // from OK, "0" from Cancel and every other close.
 // - Title: section + " - Sort".
@@ -16,7 +16,7 @@
 
 #include "sorvane/CriteriaDialog.h"
 
-#include "sorvane/CriteriaText.h"
+#include "sorvane/CriteriaText_p.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 #include "platform/core/Nullable.h"
 #include "platform/sql/Transaction.h"
 #include "util/UtilDataStore.h"
-#include "util/u_trans_orafunc.h"
+#include "util/database/u_trans_orafunc.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "ancestor/frame/ConnectionProfile.h"
+#include "ancestor/frame/ConnectionProfile_p.h"
 
 ConnectionProfile resolveConnectionProfile(
     const ProfileValues& ini, const ProfileValues& registry, const DatabaseLogin& defaultLogin)

@@ -1,4 +1,4 @@
-#include "ancestor/frame/DefaultDatabaseLogin.h"
+#include "ancestor/frame/DefaultDatabaseLogin_p.h"
 
 #include "platform/registry/RegistryFunctions.h"
 

@@ -1,11 +1,11 @@
-#include "ancestor/frame/FrameConnect.h"
+#include "ancestor/frame/FrameConnect_p.h"
 
-#include "ancestor/frame/ConnectionProfile.h"
-#include "ancestor/frame/DefaultDatabaseLogin.h"
+#include "ancestor/frame/ConnectionProfile_p.h"
+#include "ancestor/frame/DefaultDatabaseLogin_p.h"
 #include "ancestor/globals.h"
-#include "util/f_log.h"
-#include "util/f_sqlerror.h"
+#include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include "platform/core/RuntimeError.h"
 #include "platform/object/Pointer.h"

@@ -1,8 +1,8 @@
-#include "ancestor/frame/FrameStartup.h"
+#include "ancestor/frame/FrameStartup_p.h"
 
 #include "ancestor/globals.h"
-#include "util/f_log.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include "platform/os/Directory.h"
 #include "platform/profile/Profile.h"

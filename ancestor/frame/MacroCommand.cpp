@@ -1,4 +1,4 @@
-#include "ancestor/frame/MacroCommand.h"
+#include "ancestor/frame/MacroCommand_p.h"
 
 MacroCommand macroCommand(const QString& folder, const QString& name)
 {

@@ -1,12 +1,12 @@
-#include "ancestor/frame/WorkstationCheck.h"
+#include "ancestor/frame/WorkstationCheck_p.h"
 
 #include "ancestor/globals.h"
-#include "util/f_app_configuration.h"
-#include "util/f_get_app_info.h"
-#include "util/f_get_app_version.h"
-#include "util/f_get_pc_info.h"
-#include "util/f_log.h"
+#include "util/appcfg/f_app_configuration.h"
+#include "util/appcfg/f_get_app_info.h"
+#include "util/appcfg/f_get_app_version.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
+#include "util/workstation/f_get_pc_info.h"
 
 #include "platform/object/Hooks.h"
 #include "platform/object/MessageBox.h"

@@ -1,4 +1,4 @@
-#include "ancestor/scanner/CacheIndex.h"
+#include "ancestor/scanner/CacheIndex_p.h"
 
 #include "platform/grid/DataGrid.h"
 

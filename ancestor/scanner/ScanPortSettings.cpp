@@ -1,6 +1,6 @@
-#include "ancestor/scanner/ScanPortSettings.h"
+#include "ancestor/scanner/ScanPortSettings_p.h"
 
-#include "util/f_get_next_parm.h"
+#include "util/text/f_get_next_parm.h"
 
 #include "platform/core/NumberFunctions.h"
 #include "platform/core/NumberText.h"

@@ -1,9 +1,9 @@
 #include "ancestor/scanner/SerialScannerBase.h"
 
 #include "ancestor/scanner/scanner_globals.h"
-#include "util/f_get_registry_setting.h"
-#include "util/f_log.h"
-#include "util/f_set_registry_setting.h"
+#include "util/log/f_log.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 
 #include "platform/object/Events.h"
 

@@ -6,7 +6,7 @@
 // Rules kept:
 // - The control's values are read as text in the order port, baud rate, data bits, stop bits,
 //   parity, XON/XOFF. A stored field is written to the control only when it is usable
-//   (ScanPortSettings.h) and differs as text from the control's own value; otherwise the control's
+//   (ScanPortSettings_p.h) and differs as text from the control's own value; otherwise the control's
 //   value is the setting in effect. Parity and XON/XOFF always stay the control's.
 // - Reading drains the control ("spaceusedinrxbuffer" / "readbyte") until nothing waits; the STX
 //   byte (code 2) is dropped. Framing into barcodes is ScanLineBuffer's.
@@ -17,8 +17,8 @@
 //   failing control call ends that event and never unwinds through Qt.
 // Single GUI thread.
 
-#include "ancestor/scanner/ScanLineBuffer.h"
-#include "ancestor/scanner/ScanPortSettings.h"
+#include "ancestor/scanner/ScanLineBuffer_p.h"
+#include "ancestor/scanner/ScanPortSettings_p.h"
 
 #include "platform/serial/SerialPortControl.h"
 

@@ -1,4 +1,4 @@
-#include "ancestor/scanner/SupplyKeyResolver.h"
+#include "ancestor/scanner/SupplyKeyResolver_p.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "ancestor/scanner/scanner_globals.h"
 #include "ancestor/u_scanner.h"
-#include "util/f_get_registry_setting.h"
-#include "util/f_log.h"
+#include "util/log/f_log.h"
+#include "util/registry/f_get_registry_setting.h"
 
 u_commx_scan::u_commx_scan(QObject* parent, serial::SerialPortControl* port)
     : SerialScannerBase(parent, port)

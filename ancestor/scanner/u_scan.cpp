@@ -2,10 +2,10 @@
 
 #include "ancestor/globals.h"
 #include "ancestor/u_scanner.h"
-#include "util/f_get_registry_setting.h"
-#include "util/f_log.h"
-#include "util/f_set_registry_setting.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 
 #include "platform/core/RuntimeError.h"
 #include "platform/core/TextFunctions.h"

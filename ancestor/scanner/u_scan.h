@@ -19,7 +19,7 @@
 // - ue_close closes the control only when il_open_result > 0 ("Scanner - ole_port.object.Close() =
 //   E"); E != 0 or a refused call is logged at level "1" and answers 0. The cache is released in
 //   every case; il_open_result and the receive buffer stay.
-// - ue_configure and ue_port_setup: ScanPortSettings.h and the .cpp. ibool_configuring is TRUE
+// - ue_configure and ue_port_setup: ScanPortSettings_p.h and the .cpp. ibool_configuring is TRUE
 //   while ue_port_setup runs and FALSE however it ends; a refused control call is logged.
 // - Reception: every complete barcode of a read is logged ("Scanned barcode = "), parsed and
 //   looked up unless skipped, kept in is_last_barcode, and followed by "Script finished.".

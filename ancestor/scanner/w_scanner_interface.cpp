@@ -2,11 +2,11 @@
 
 #include "ancestor/scanner/BarcodeParse.h"
 #include "ancestor/scanner/scanner_globals.h"
-#include "util/f_change_dw_date_formats.h"
-#include "util/f_getsystemdate.h"
-#include "util/f_log.h"
-#include "util/f_sqlerror.h"
+#include "util/database/f_getsystemdate.h"
+#include "util/dates/f_change_dw_date_formats.h"
+#include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include "platform/core/TextFunctions.h"
 #include "platform/grid/Definition.h"

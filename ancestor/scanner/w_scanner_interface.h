@@ -39,7 +39,7 @@
 //   list is the window's own: nothing of it is ever saved.
 // Single GUI thread.
 
-#include "ancestor/scanner/SupplyKeyResolver.h"
+#include "ancestor/scanner/SupplyKeyResolver_p.h"
 #include "ancestor/scanner/u_scan.h"
 #include "ancestor/w_sheet_anc.h"
 #include "platform/core/Nullable.h"

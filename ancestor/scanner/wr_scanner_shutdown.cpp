@@ -1,7 +1,7 @@
 #include "ancestor/scanner/wr_scanner_shutdown.h"
 
 #include "ancestor/scanner/scanner_globals.h"
-#include "util/f_log.h"
+#include "util/log/f_log.h"
 
 #include "platform/object/Events.h"
 #include "platform/window/TextControls.h"

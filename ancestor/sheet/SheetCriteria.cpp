@@ -1,4 +1,4 @@
-#include "ancestor/sheet/SheetCriteria.h"
+#include "ancestor/sheet/SheetCriteria_p.h"
 
 #include "platform/core/TextFunctions.h"
 #include "platform/core/Value.h"

@@ -1,6 +1,6 @@
-#include "ancestor/sheet/SheetPlacement.h"
+#include "ancestor/sheet/SheetPlacement_p.h"
 
-#include "util/f_get_next_parm.h"
+#include "util/text/f_get_next_parm.h"
 
 #include "platform/core/NumberFunctions.h"
 #include "platform/core/NumberText.h"

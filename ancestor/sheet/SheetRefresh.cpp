@@ -1,4 +1,4 @@
-#include "ancestor/sheet/SheetRefresh.h"
+#include "ancestor/sheet/SheetRefresh_p.h"
 
 ActivateStep activateRefreshStep(bool titleUnchanged, bool autoRefresh, qint16 refreshCount, bool busy)
 {

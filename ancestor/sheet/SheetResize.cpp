@@ -1,4 +1,4 @@
-#include "ancestor/sheet/SheetResize.h"
+#include "ancestor/sheet/SheetResize_p.h"
 
 #include "platform/core/TextFunctions.h"
 

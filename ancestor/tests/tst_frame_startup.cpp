@@ -1,8 +1,8 @@
 // The frame's pure start-up decisions: the connection profile and its write-back, the title, the
 // install folder fall-back and the macro runner's command.
-#include "ancestor/frame/ConnectionProfile.h"
-#include "ancestor/frame/FrameStartup.h"
-#include "ancestor/frame/MacroCommand.h"
+#include "ancestor/frame/ConnectionProfile_p.h"
+#include "ancestor/frame/FrameStartup_p.h"
+#include "ancestor/frame/MacroCommand_p.h"
 
 #include <gtest/gtest.h>
 

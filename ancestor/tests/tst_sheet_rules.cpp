@@ -1,10 +1,10 @@
 // The sheet's rules without a window: the auto-refresh decisions, the placement text, the resize
 // codes and per-kind layout, the margins of the first resize, the key search after a dialog and
 // the row-count title.
-#include "ancestor/sheet/SheetCriteria.h"
-#include "ancestor/sheet/SheetPlacement.h"
-#include "ancestor/sheet/SheetRefresh.h"
-#include "ancestor/sheet/SheetResize.h"
+#include "ancestor/sheet/SheetCriteria_p.h"
+#include "ancestor/sheet/SheetPlacement_p.h"
+#include "ancestor/sheet/SheetRefresh_p.h"
+#include "ancestor/sheet/SheetResize_p.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // runs): start-up and connection profile, the workstation check, the login hand-off, log-out and
 // the guarded exit, the shut-down message and the frame menu. The login windows are stand-ins
 // registered under their class names.
-#include "ancestor/frame/DefaultDatabaseLogin.h"
+#include "ancestor/frame/DefaultDatabaseLogin_p.h"
 #include "ancestor/globals.h"
 #include "ancestor/m_frame_anc.h"
 #include "ancestor/w_frame_anc.h"

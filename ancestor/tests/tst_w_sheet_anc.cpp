@@ -5,9 +5,9 @@
 // saved criteria, the popup menu, F1 in the grid and the resize engine over real controls.
 #include "ancestor/globals.h"
 #include "ancestor/w_sheet_anc.h"
-#include "util/f_get_registry_setting.h"
-#include "util/f_set_registry_setting.h"
 #include "util/globals.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 #include "util/tests/UtilTestFixture.h"
 
 #include "platform/grid/Definition.h"

@@ -1,15 +1,15 @@
 // The window ancestors offscreen: the resize layout (as a rule per control, then as a pass over a
 // real window), help routing, the edit actions on the focused control, titles, the popup closing
 // on deactivation and the response ancestor's open count, registry and close discipline.
-#include "ancestor/EditActions.h"
-#include "ancestor/ResizeLayout.h"
+#include "ancestor/EditActions_p.h"
+#include "ancestor/ResizeLayout_p.h"
 #include "ancestor/WindowHelp.h"
 #include "ancestor/globals.h"
 #include "ancestor/w_child_anc.h"
 #include "ancestor/w_popup_anc.h"
 #include "ancestor/w_resp_anc.h"
+#include "util/desktop/u_window.h"
 #include "util/globals.h"
-#include "util/u_window.h"
 
 #include "platform/grid/Definition.h"
 #include "platform/gridview/GridView.h"

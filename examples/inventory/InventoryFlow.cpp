@@ -12,9 +12,9 @@
 #include "sorvane/wr_filter.h"
 #include "sorvane/wr_find.h"
 #include "sorvane/wr_sort.h"
-#include "util/RoutedErrors.h"
-#include "util/f_set_registry_setting.h"
+#include "util/errors/RoutedErrors.h"
 #include "util/globals.h"
+#include "util/registry/f_set_registry_setting.h"
 #include "util/windows/LoginPanel.h"
 #include "util/windows/wr_change_pw.h"
 

@@ -3,10 +3,10 @@
 #include "examples/inventory/InventoryData.h"
 
 #include "ancestor/globals.h"
-#include "util/f_error_handler.h"
-#include "util/f_get_app_version.h"
-#include "util/f_log.h"
+#include "util/appcfg/f_get_app_version.h"
+#include "util/errors/f_error_handler.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
 
 #include "platform/core/ErrorObject.h"
 #include "platform/core/Halt.h"

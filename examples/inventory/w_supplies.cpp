@@ -1,7 +1,7 @@
 #include "examples/inventory/w_supplies.h"
 
 #include "ancestor/FrameMicrohelp.h"
-#include "util/f_sqlerror.h"
+#include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
 
 #include "platform/grid/DataGrid.h"

@@ -8,9 +8,9 @@
 #include "examples/inventory/w_inventory_frame.h"
 #include "examples/inventory/w_supplies.h"
 
-#include "util/LoginCheck.h"
-#include "util/f_get_registry_setting.h"
 #include "util/globals.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/users/LoginCheck.h"
 #include "util/windows/wr_error_handler.h"
 
 #include "platform/gridview/GridModel.h"

@@ -10,8 +10,8 @@
 
 #include "ancestor/scanner/scanner_globals.h"
 #include "ancestor/scanner/w_scanner_interface.h"
-#include "util/f_set_registry_setting.h"
 #include "util/globals.h"
+#include "util/registry/f_set_registry_setting.h"
 #include "util/windows/LoginPanel.h"
 
 #include "platform/object/Events.h"

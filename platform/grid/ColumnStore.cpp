@@ -1,4 +1,4 @@
-#include "platform/grid/ColumnStore.h"
+#include "platform/grid/ColumnStore_p.h"
 
 #include "platform/core/Decimal.h"
 

@@ -4,7 +4,7 @@
 // "numb", "deci", "date", "datet", "time" and skip any other name), decimals "decimal(n)" with n
 // the number of fraction digits, floating columns "real", text "char(n)".
 // A "number" column holds the value it is given: whole numbers exactly to 64 bits, and fractions
-// exactly as decimals (ColumnStore.h). Columns declared "long", "int" or with 0 fraction digits
+// exactly as decimals (ColumnStore_p.h). Columns declared "long", "int" or with 0 fraction digits
 // hold whole numbers only and round a fraction half away from zero.
 
 #include <QString>

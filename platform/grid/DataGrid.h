@@ -44,7 +44,7 @@
 // an empty, invalid or failing expression answers -1; no match answers 0.
 
 #include "platform/core/Value.h"
-#include "platform/grid/ColumnStore.h"
+#include "platform/grid/ColumnStore_p.h"
 #include "platform/grid/Definition.h"
 #include "platform/grid/Expression.h"
 

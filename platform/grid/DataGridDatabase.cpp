@@ -29,13 +29,13 @@
 //   - When the grid is destroyed between two steps (its window closed), Retrieve answers -1 and
 //     touches nothing of it again.
 //   - On the server such a retrieval reads through a cursor, a block at a time, and statements
-//     may run on the same transaction between steps (see PostgresBackend.h).
+//     may run on the same transaction between steps (see PostgresBackend_p.h).
 #include "platform/grid/DataGrid.h"
 
 #include "platform/grid/DataGridEvents.h"
 #include "platform/grid/RetrieveObserver.h"
-#include "platform/grid/RowLoader.h"
-#include "platform/grid/UpdateSql.h"
+#include "platform/grid/RowLoader_p.h"
+#include "platform/grid/UpdateSql_p.h"
 #include "platform/sql/Backend.h"
 #include "platform/sql/Transaction.h"
 

@@ -8,7 +8,7 @@
 //   in force, and an empty value for a number leaves the number as it is.
 #include "platform/grid/DataGrid.h"
 
-#include "platform/grid/PropertyText.h"
+#include "platform/grid/PropertyText_p.h"
 
 namespace grid {
 

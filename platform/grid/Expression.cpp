@@ -1,8 +1,8 @@
 #include "platform/grid/Expression.h"
 
 #include "platform/grid/CoreBridge.h"
-#include "platform/grid/ExpressionCompiler.h"
-#include "platform/grid/ExpressionEvaluator.h"
+#include "platform/grid/ExpressionCompiler_p.h"
+#include "platform/grid/ExpressionEvaluator_p.h"
 
 namespace grid {
 

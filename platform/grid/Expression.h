@@ -31,8 +31,8 @@
 
 #include "platform/core/Decimal.h"
 #include "platform/core/Value.h"
-#include "platform/grid/ColumnStore.h"
-#include "platform/grid/Pattern.h"
+#include "platform/grid/ColumnStore_p.h"
+#include "platform/grid/Pattern_p.h"
 
 #include <QString>
 #include <QStringView>

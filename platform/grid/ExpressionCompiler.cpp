@@ -1,7 +1,7 @@
-#include "platform/grid/ExpressionCompiler.h"
+#include "platform/grid/ExpressionCompiler_p.h"
 
 #include "platform/grid/CoreBridge.h"
-#include "platform/grid/ExpressionEvaluator.h"
+#include "platform/grid/ExpressionEvaluator_p.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "platform/grid/ExpressionEvaluator.h"
+#include "platform/grid/ExpressionEvaluator_p.h"
 
 #include "platform/grid/CoreBridge.h"
 

@@ -1,4 +1,4 @@
-#include "platform/grid/ExpressionLexer.h"
+#include "platform/grid/ExpressionLexer_p.h"
 
 namespace grid {
 

@@ -1,4 +1,4 @@
-#include "platform/grid/Pattern.h"
+#include "platform/grid/Pattern_p.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/grid/PodBuffer.h"
+#include "platform/grid/PodBuffer_p.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/grid/PropertyText.h"
+#include "platform/grid/PropertyText_p.h"
 
 namespace grid {
 

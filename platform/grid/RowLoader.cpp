@@ -1,4 +1,4 @@
-#include "platform/grid/RowLoader.h"
+#include "platform/grid/RowLoader_p.h"
 
 #include "platform/grid/CoreBridge.h"
 

@@ -1,4 +1,4 @@
-#include "platform/grid/UpdateSql.h"
+#include "platform/grid/UpdateSql_p.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #include "platform/kivwin/KivManager.h"
 
-#include "platform/kivwin/KivSerialTransport.h"
+#include "platform/kivwin/KivSerialTransport_p.h"
 #include "platform/serial/PortMapping.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "platform/kivwin/KivSerialTransport.h"
+#include "platform/kivwin/KivSerialTransport_p.h"
 
 #include "platform/kivwin/KivWire.h"
 

@@ -2,9 +2,9 @@
 
 #include "platform/os/AtomicFile.h"
 #include "platform/os/MachinePaths.h"
-#include "platform/registry/RegistryPath.h"
-#include "platform/registry/RegistryText.h"
-#include "platform/registry/VirtualKeys.h"
+#include "platform/registry/RegistryPath_p.h"
+#include "platform/registry/RegistryText_p.h"
+#include "platform/registry/VirtualKeys_p.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // HKEY_CURRENT_USER and HKEY_CLASSES_ROOT, shared by every process of the machine (the applications,
 // the import tool, Brimlock).
 //
-// The store is one text file (RegistryText.h) at StorePath(). Every change runs under an exclusive
+// The store is one text file (RegistryText_p.h) at StorePath(). Every change runs under an exclusive
 // flock of "<store>.lock": re-read the file, apply the change, replace the file through
 // os::ReplaceFile ("<store>.tmp" written and flushed, renamed over the store, the folder flushed).
 // Readers open the file without a lock: rename swaps whole files, so a reader sees the old or the new
@@ -16,7 +16,7 @@
 // - a read that finds nothing leaves the caller's variable unchanged;
 // - a typed read of a value stored with another type fails with TypeMismatch (the string read accepts
 //   both string types; an expandable string is returned as stored, not expanded);
-// - the computer-name, network-address and short-date keys are virtual and read-only (VirtualKeys.h).
+// - the computer-name, network-address and short-date keys are virtual and read-only (VirtualKeys_p.h).
 // A new store file is created with mode 0600 (it may hold the database password); a rewrite keeps the
 // mode of the file it replaces, so an administrator may share it with a group.
 
@@ -33,7 +33,7 @@ enum class Status {
     Ok,
     NotFound, // key or value missing
     NoHive, // the path names no hive
-    Invalid, // breaks the limits (RegistryPath.h, kMaxValueDataSize) or holds a lone surrogate
+    Invalid, // breaks the limits (RegistryPath_p.h, kMaxValueDataSize) or holds a lone surrogate
     TypeMismatch, // the value exists with another type
     ReadOnly, // below a virtual key
     Exists, // rename/move target already there

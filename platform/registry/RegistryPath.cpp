@@ -1,4 +1,4 @@
-#include "platform/registry/RegistryPath.h"
+#include "platform/registry/RegistryPath_p.h"
 
 namespace registry {
 

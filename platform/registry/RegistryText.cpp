@@ -1,7 +1,7 @@
-#include "platform/registry/RegistryText.h"
+#include "platform/registry/RegistryText_p.h"
 
 #include "platform/core/Digits.h"
-#include "platform/registry/RegistryPath.h"
+#include "platform/registry/RegistryPath_p.h"
 
 namespace registry {
 

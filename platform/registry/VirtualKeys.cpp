@@ -1,4 +1,4 @@
-#include "platform/registry/VirtualKeys.h"
+#include "platform/registry/VirtualKeys_p.h"
 
 #include "platform/os/HostInfo.h"
 

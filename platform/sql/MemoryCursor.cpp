@@ -1,4 +1,4 @@
-#include "platform/sql/MemoryCursor.h"
+#include "platform/sql/MemoryCursor_p.h"
 
 namespace sql {
 

@@ -1,4 +1,4 @@
-#include "platform/sql/OracleDialect.h"
+#include "platform/sql/OracleDialect_p.h"
 
 #include "platform/sql/StatementText.h"
 

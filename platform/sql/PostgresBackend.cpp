@@ -1,4 +1,4 @@
-#include "platform/sql/PostgresBackend.h"
+#include "platform/sql/PostgresBackend_p.h"
 
 #include "platform/sql/ValueText.h"
 

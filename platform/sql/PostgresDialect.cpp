@@ -1,4 +1,4 @@
-#include "platform/sql/PostgresDialect.h"
+#include "platform/sql/PostgresDialect_p.h"
 
 namespace sql {
 

@@ -1,6 +1,6 @@
-#include "platform/sql/SqliteBackend.h"
+#include "platform/sql/SqliteBackend_p.h"
 
-#include "platform/sql/MemoryCursor.h"
+#include "platform/sql/MemoryCursor_p.h"
 #include "platform/sql/Schema.h"
 #include "platform/sql/ValueText.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sql/SqliteDialect.h"
+#include "platform/sql/SqliteDialect_p.h"
 
 namespace sql {
 

@@ -2,10 +2,10 @@
 
 #include "platform/core/RuntimeError.h"
 #include "platform/sql/Backend.h"
-#include "platform/sql/PostgresBackend.h"
-#include "platform/sql/PostgresDialect.h"
-#include "platform/sql/SqliteBackend.h"
-#include "platform/sql/SqliteDialect.h"
+#include "platform/sql/PostgresBackend_p.h"
+#include "platform/sql/PostgresDialect_p.h"
+#include "platform/sql/SqliteBackend_p.h"
+#include "platform/sql/SqliteDialect_p.h"
 #include "platform/sql/StatementText.h"
 #include "platform/sql/ValueText.h"
 

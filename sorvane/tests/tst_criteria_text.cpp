@@ -1,6 +1,6 @@
 // The saved criteria text: packing the rows of a criteria grid, reading a saved text back, its
 // limits, and the checks a replayed text must pass.
-#include "sorvane/CriteriaText.h"
+#include "sorvane/CriteriaText_p.h"
 
 #include <gtest/gtest.h>
 

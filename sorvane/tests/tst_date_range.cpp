@@ -1,8 +1,8 @@
 // The two date-range dialogs: the parameter read by application type, OK's check of the dates in
 // the workstation's format, and both windows driven offscreen the way applications open them
 // (the automation-button twin also through its forwarding plain buttons).
-#include "sorvane/DateRangeLogic.h"
-#include "sorvane/ServerClock.h"
+#include "sorvane/DateRangeLogic_p.h"
+#include "sorvane/ServerClock_p.h"
 #include "sorvane/globals.h"
 #include "sorvane/wr_date_range.h"
 #include "sorvane/wr_new_date_range.h"

@@ -1,7 +1,7 @@
 // The filter and sort expressions built from criteria rows, the literals of typed values, and
 // every check with the row and item it points the user to.
-#include "sorvane/FilterExpression.h"
-#include "sorvane/SortExpression.h"
+#include "sorvane/FilterExpression_p.h"
+#include "sorvane/SortExpression_p.h"
 
 #include "util/globals.h"
 

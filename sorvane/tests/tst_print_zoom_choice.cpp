@@ -1,6 +1,6 @@
 // The zoom dialog's rules without the dialog: reading the grid's preview state, the presets, the
 // zoom that may reach the grid, and the assignment text.
-#include "sorvane/PrintZoomChoice.h"
+#include "sorvane/PrintZoomChoice_p.h"
 
 #include <gtest/gtest.h>
 

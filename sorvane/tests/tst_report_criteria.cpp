@@ -2,8 +2,8 @@
 // refused, never wrapped), the "Currently ..." lines counted back from a fixed server clock in a
 // zone with daylight saving, and the window driven offscreen over the facility's criterion read
 // from the database (SQLite, and PostgreSQL while the throwaway cluster runs).
-#include "sorvane/ReportCriteria.h"
-#include "sorvane/ServerClock.h"
+#include "sorvane/ReportCriteria_p.h"
+#include "sorvane/ServerClock_p.h"
 #include "sorvane/wr_rptcrit.h"
 
 #include "ancestor/u_cb.h"

@@ -1,6 +1,6 @@
 // The Smart Find rules without the dialog: the field list, the preselection, what a chosen field
 // makes of the find columns, and what closing saves.
-#include "sorvane/SmartFindModel.h"
+#include "sorvane/SmartFindModel_p.h"
 
 #include <QMap>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The filter dialog driven as the user and the sheet drive it, over a real grid: the shell, the
 // set-up, the checks, applying, recording and saving the filter, the presaved replay, row editing
 // and reset, and the drop-down variant.
-#include "sorvane/CriteriaText.h"
+#include "sorvane/CriteriaText_p.h"
 #include "sorvane/wr_filter.h"
 #include "sorvane/wr_filter_dddw.h"
 
@@ -12,8 +12,8 @@
 #include "ancestor/u_dddw.h"
 #include "ancestor/u_filter.h"
 #include "ancestor/u_sle.h"
-#include "util/f_get_registry_setting.h"
-#include "util/f_set_registry_setting.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 
 #include "platform/core/Value.h"
 #include "platform/object/Events.h"

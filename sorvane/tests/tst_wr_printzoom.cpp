@@ -8,8 +8,8 @@
 #include "ancestor/u_em.h"
 #include "ancestor/u_pb.h"
 #include "ancestor/u_rb.h"
+#include "util/desktop/u_window.h"
 #include "util/globals.h"
-#include "util/u_window.h"
 
 #include "platform/grid/Definition.h"
 #include "platform/object/Events.h"

@@ -9,8 +9,8 @@
 #include "ancestor/u_cbox.h"
 #include "ancestor/u_sle.h"
 #include "ancestor/u_sort.h"
-#include "util/f_get_registry_setting.h"
-#include "util/f_set_registry_setting.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 
 #include "platform/core/Value.h"
 #include "platform/object/Events.h"

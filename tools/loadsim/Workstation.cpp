@@ -2,12 +2,12 @@
 
 #include "tools/loadsim/LoadServer.h"
 
-#include "util/f_app_configuration.h"
-#include "util/f_check_database_connection.h"
-#include "util/f_log.h"
-#include "util/f_log_audit_trail.h"
-#include "util/f_offline.h"
+#include "util/appcfg/f_app_configuration.h"
+#include "util/database/f_check_database_connection.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
+#include "util/log/f_log_audit_trail.h"
+#include "util/log/f_offline.h"
 
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/Definition.h"

@@ -3,7 +3,7 @@
 // of the record it was opened with and closes at once with the scripted answer (or without an
 // answer when none is set).
 
-#include "util/str_error_handler.h"
+#include "util/errors/str_error_handler.h"
 
 #include "platform/object/Factory.h"
 #include "platform/object/Message.h"

@@ -3,8 +3,8 @@
 // password (its other rows go), committed; answers the row's stored form. The password tests run
 // as a version-9 application at facility 1 on a workstation without a department.
 
-#include "util/PasswordForms.h"
 #include "util/globals.h"
+#include "util/password/PasswordForms.h"
 
 #include <gtest/gtest.h>
 

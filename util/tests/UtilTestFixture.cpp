@@ -1,6 +1,6 @@
 #include "util/tests/UtilTestFixture.h"
 
-#include "util/RoutedErrors.h"
+#include "util/errors/RoutedErrors.h"
 #include "util/globals.h"
 
 #include "platform/registry/RegistryFunctions.h"

@@ -1,8 +1,8 @@
 #include "util/windows/LoginPanel.h"
 
-#include "util/ChangePasswordParm.h"
-#include "util/LoginCheck.h"
 #include "util/globals.h"
+#include "util/password/ChangePasswordParm.h"
+#include "util/users/LoginCheck.h"
 
 #include "platform/object/Factory.h"
 #include "platform/object/Message.h"

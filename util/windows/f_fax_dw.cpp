@@ -1,9 +1,9 @@
 #include "util/windows/f_fax_dw.h"
 
-#include "util/f_get_registry_setting.h"
-#include "util/f_getnextrecipient.h"
-#include "util/f_isdate.h"
-#include "util/f_log.h"
+#include "util/dates/f_isdate.h"
+#include "util/fax/f_getnextrecipient.h"
+#include "util/log/f_log.h"
+#include "util/registry/f_get_registry_setting.h"
 
 #include "ancestor/u_dw.h"
 

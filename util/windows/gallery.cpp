@@ -1,8 +1,8 @@
 // util's windows in the gallery: the error window with a database error as the router shows it
 // first, and a run-time error after Details; the password-change window as a login opens it and
 // in its TOLVEX mode, over a demonstration database of its own; the two login windows.
-#include "util/ChangePasswordParm.h"
 #include "util/globals.h"
+#include "util/password/ChangePasswordParm.h"
 #include "util/windows/GalleryDatabase.h"
 #include "util/windows/w_login.h"
 #include "util/windows/wr_change_pw.h"
@@ -135,7 +135,6 @@ RT_GALLERY_WINDOW("wr_error_handler_sql_details", sqlErrorDetails);
 RT_GALLERY_WINDOW("wr_error_handler_system_details", systemErrorDetails);
 
 // The information, print and fax windows.
-#include "util/ResourceFigures.h"
 #include "util/windows/wp_about.h"
 #include "util/windows/wp_getfreeresources.h"
 #include "util/windows/wp_getfreeresourcesgraph.h"
@@ -145,6 +144,7 @@ RT_GALLERY_WINDOW("wr_error_handler_system_details", systemErrorDetails);
 #include "util/windows/wr_print.h"
 #include "util/windows/wr_recipients.h"
 #include "util/windows/wr_settoolbars.h"
+#include "util/workstation/ResourceFigures.h"
 
 #include "ancestor/u_dw.h"
 #include "platform/core/Value.h"

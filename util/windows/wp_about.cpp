@@ -1,10 +1,10 @@
 #include "util/windows/wp_about.h"
 
-#include "util/f_getsystemdate.h"
-#include "util/f_has_rights.h"
-#include "util/f_replace_chars.h"
+#include "util/appcfg/u_application.h"
+#include "util/database/f_getsystemdate.h"
 #include "util/globals.h"
-#include "util/u_application.h"
+#include "util/text/f_replace_chars.h"
+#include "util/users/f_has_rights.h"
 #include "util/windows/OpenOnce.h"
 #include "util/windows/ScriptedControls.h"
 

@@ -1,13 +1,13 @@
 #include "util/windows/wp_getfreeresources.h"
 
 #include "ancestor/globals.h"
-#include "util/ResourceFigures.h"
-#include "util/f_change_default_drive.h"
-#include "util/f_get_registry_setting.h"
-#include "util/f_set_registry_setting.h"
 #include "util/globals.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 #include "util/windows/OpenOnce.h"
 #include "util/windows/ScriptedControls.h"
+#include "util/workstation/ResourceFigures.h"
+#include "util/workstation/f_change_default_drive.h"
 
 #include "platform/core/TextFunctions.h"
 #include "platform/object/Factory.h"

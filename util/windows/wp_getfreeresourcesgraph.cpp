@@ -1,9 +1,9 @@
 #include "util/windows/wp_getfreeresourcesgraph.h"
 
-#include "util/ResourceFigures.h"
-#include "util/f_change_default_drive.h"
 #include "util/globals.h"
 #include "util/windows/ScriptedControls.h"
+#include "util/workstation/ResourceFigures.h"
+#include "util/workstation/f_change_default_drive.h"
 
 #include "platform/object/Factory.h"
 #include "platform/window/ButtonControls.h"

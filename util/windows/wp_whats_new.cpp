@@ -1,9 +1,9 @@
 #include "util/windows/wp_whats_new.h"
 
 #include "ancestor/WindowHelp.h"
-#include "util/f_get_registry_setting.h"
-#include "util/f_set_registry_setting.h"
 #include "util/globals.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 #include "util/windows/ScriptedControls.h"
 
 #include "platform/core/TextFunctions.h"

@@ -1,11 +1,11 @@
 #include "util/windows/wr_change_pw.h"
 
-#include "util/PasswordForms.h"
-#include "util/f_get_password_defaults.h"
-#include "util/f_getsystemdate.h"
-#include "util/f_has_rights.h"
-#include "util/f_log.h"
+#include "util/database/f_getsystemdate.h"
 #include "util/globals.h"
+#include "util/log/f_log.h"
+#include "util/password/PasswordForms.h"
+#include "util/password/f_get_password_defaults.h"
+#include "util/users/f_has_rights.h"
 #include "util/windows/WindowControls.h"
 
 #include "platform/object/Events.h"

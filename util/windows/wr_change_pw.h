@@ -23,8 +23,8 @@
 // rule only from refusals; the boxes move down to make room.
 
 #include "ancestor/w_resp_anc.h"
-#include "util/ChangePasswordParm.h"
-#include "util/PasswordChangeStore.h"
+#include "util/password/ChangePasswordParm.h"
+#include "util/password/PasswordChangeStore.h"
 
 #include <memory>
 

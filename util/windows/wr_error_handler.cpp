@@ -1,10 +1,10 @@
 #include "util/windows/wr_error_handler.h"
 
 #include "ancestor/u_dw.h"
-#include "util/ErrorReport.h"
-#include "util/f_change_dw_date_formats.h"
-#include "util/f_replace_chars.h"
+#include "util/dates/f_change_dw_date_formats.h"
+#include "util/errors/ErrorReport.h"
 #include "util/globals.h"
+#include "util/text/f_replace_chars.h"
 #include "util/windows/WindowControls.h"
 
 #include "platform/core/ErrorObject.h"

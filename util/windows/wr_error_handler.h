@@ -28,7 +28,7 @@
 // "shutdown": the router has written the error to standard error, and the run ends on it.
 
 #include "ancestor/w_resp_anc.h"
-#include "util/str_error_handler.h"
+#include "util/errors/str_error_handler.h"
 
 namespace rt {
 class CommandButton;

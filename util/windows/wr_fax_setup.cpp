@@ -1,7 +1,7 @@
 #include "util/windows/wr_fax_setup.h"
 
-#include "util/f_get_registry_setting.h"
-#include "util/f_set_registry_setting.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 #include "util/windows/ScriptedControls.h"
 
 #include "platform/core/NumberFunctions.h"

@@ -1,10 +1,10 @@
 #include "util/windows/wr_recipients.h"
 
 #include "ancestor/u_dw.h"
-#include "util/FaxRecipientRecords.h"
-#include "util/f_get_registry_setting.h"
-#include "util/f_getnextrecipient.h"
-#include "util/f_set_registry_setting.h"
+#include "util/fax/FaxRecipientRecords.h"
+#include "util/fax/f_getnextrecipient.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 #include "util/windows/ScriptedControls.h"
 
 #include "platform/core/NumberText.h"

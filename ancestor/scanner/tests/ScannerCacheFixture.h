@@ -3,7 +3,7 @@
 // them: for the resolution's tests, its benchmark and its fuzzer. Rows are JSON arrays in column
 // order, as inline rows of a data object (null for an empty value).
 
-#include "ancestor/scanner/SupplyKeyResolver.h"
+#include "ancestor/scanner/SupplyKeyResolver_p.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 // Supply-key resolution over three small caches: which row each step finds, the keys a receiving
 // window reads, the log lines, and the index following every change of a cache.
-#include "ancestor/scanner/SupplyKeyResolver.h"
+#include "ancestor/scanner/SupplyKeyResolver_p.h"
 #include "ancestor/scanner/tests/RecordingScanLog.h"
 #include "ancestor/scanner/tests/ScannerCacheFixture.h"
 

@@ -4,8 +4,8 @@
 
 #include "ancestor/scanner/scanner_globals.h"
 #include "ancestor/scanner/u_commx_scan.h"
-#include "util/f_get_registry_setting.h"
-#include "util/f_set_registry_setting.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 #include "util/tests/TempRegistryTest.h"
 
 #include "platform/profile/Profile.h"

@@ -7,9 +7,9 @@
 #include "ancestor/globals.h"
 #include "ancestor/scanner/scanner_globals.h"
 #include "ancestor/scanner/w_scanner_interface.h"
-#include "util/f_get_registry_setting.h"
-#include "util/f_set_registry_setting.h"
 #include "util/globals.h"
+#include "util/registry/f_get_registry_setting.h"
+#include "util/registry/f_set_registry_setting.h"
 #include "util/tests/UtilTestFixture.h"
 
 #include "platform/object/DutyTimer.h"

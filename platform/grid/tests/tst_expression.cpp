@@ -3,7 +3,7 @@
 #include "platform/core/ShortDateFormat.h"
 #include "platform/core/StringFormat.h"
 #include "platform/grid/Expression.h"
-#include "platform/grid/Pattern.h"
+#include "platform/grid/Pattern_p.h"
 #include "platform/grid/tests/GridFixture.h"
 
 #include <gtest/gtest.h>

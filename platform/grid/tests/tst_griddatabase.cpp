@@ -5,7 +5,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DataGridEvents.h"
 #include "platform/grid/RetrieveObserver.h"
-#include "platform/grid/UpdateSql.h"
+#include "platform/grid/UpdateSql_p.h"
 #include "platform/sql/Transaction.h"
 #include "testsupport/ScopedTimeZone.h"
 

@@ -1,7 +1,7 @@
 // The column stores' array: values survive every way a buffer changes its memory (heap growth,
 // the move to a mapping of its own, remapping in place or to a new place, the way back to the
 // heap), copies and moves.
-#include "platform/grid/PodBuffer.h"
+#include "platform/grid/PodBuffer_p.h"
 
 #include <gtest/gtest.h>
 

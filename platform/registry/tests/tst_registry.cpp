@@ -1,7 +1,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryFunctions.h"
-#include "platform/registry/RegistryText.h"
-#include "platform/registry/VirtualKeys.h"
+#include "platform/registry/RegistryText_p.h"
+#include "platform/registry/VirtualKeys_p.h"
 
 #include "platform/core/RuntimeError.h"
 

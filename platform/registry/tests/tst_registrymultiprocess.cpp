@@ -2,7 +2,7 @@
 // written but not yet in place. Afterwards the store must parse and hold every acknowledged write.
 #include "platform/os/AtomicFile.h"
 #include "platform/registry/Registry.h"
-#include "platform/registry/RegistryText.h"
+#include "platform/registry/RegistryText_p.h"
 
 #include <QFile>
 #include <QSet>

@@ -1,5 +1,5 @@
-#include "platform/registry/RegistryPath.h"
-#include "platform/registry/RegistryText.h"
+#include "platform/registry/RegistryPath_p.h"
+#include "platform/registry/RegistryText_p.h"
 
 #include <gtest/gtest.h>
 

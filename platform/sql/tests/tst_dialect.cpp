@@ -1,7 +1,7 @@
 // The texts of the three dialects, compared as text, and the statement reader under them.
-#include "platform/sql/OracleDialect.h"
-#include "platform/sql/PostgresDialect.h"
-#include "platform/sql/SqliteDialect.h"
+#include "platform/sql/OracleDialect_p.h"
+#include "platform/sql/PostgresDialect_p.h"
+#include "platform/sql/SqliteDialect_p.h"
 #include "platform/sql/StatementText.h"
 #include "platform/sql/Transaction.h"
 

@@ -1,0 +1,116 @@
+#include "util/errors/f_error_handler.h"
+
+#include "util/database/f_check_database_connection.h"
+#include "util/errors/ErrorReport.h"
+#include "util/errors/RoutedErrors.h"
+#include "util/errors/str_error_handler.h"
+#include "util/globals.h"
+
+#include "platform/core/ErrorObject.h"
+#include "platform/core/TextFunctions.h"
+#include "platform/object/Factory.h"
+#include "platform/object/Message.h"
+#include "platform/object/MessageBox.h"
+#include "platform/object/Unattended.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowOpen.h"
+
+namespace {
+
+const QString kSql = QStringLiteral("sql");
+const QString kWoxValidation = QStringLiteral("wox validation");
+const QString kWox = QStringLiteral("wox");
+
+bool contains(const QString& text, const QString& what)
+{
+    return rt::Pos(text, what) > 0;
+}
+
+RoutedErrors::Report reportOf(const str_error_handler& record)
+{
+    const QChar sep(0x1f);
+    RoutedErrors::Report report;
+    report.when = record.when;
+    const QString kind = record.error_kind.value_or(QString());
+    if (kind == kSql) {
+        const str_sql_status status = record.trans_status.value_or(str_sql_status {});
+        report.identity = kind + sep + record.app_message + sep + record.script_name + sep
+            + QString::number(status.sqldbcode) + sep + status.sqlerrtext;
+        report.summary = rt::Trim(record.app_message) + QStringLiteral(" (")
+            + QString::number(status.sqldbcode) + QStringLiteral(") ") + rt::Trim(status.sqlerrtext);
+    } else {
+        const rt::ErrorObject& error = rt::error();
+        report.identity = kind + sep + QString::number(error.Number) + sep + error.Text;
+        report.summary = rt::Trim(error.Text);
+    }
+    return report;
+}
+
+} // namespace
+
+QString f_error_handler(const rt::Nullable<QString>& kindIn, sql::Transaction* source, const QString& message,
+    const QString& script)
+{
+    rt::Nullable<QString> kind;
+    if (kindIn)
+        kind = rt::Lower(*kindIn);
+
+    QString advice;
+    if (kind && *kind != kSql) {
+        const QString text = rt::Lower(rt::Trim(rt::error().Text));
+        if (contains(text, QStringLiteral("woxautoactivate")))
+            advice = QStringLiteral("An error occurred attempting to open a position.  "
+                                    "It is recommended to log off and log back into Ravelbay.");
+        else if (contains(text, QStringLiteral("woxauto")))
+            return QStringLiteral("ignore");
+        else if ((*kind == kWoxValidation || *kind == kWox) && contains(text, QStringLiteral("null object")))
+            return QStringLiteral("ignore");
+    }
+    if (kind && (*kind == kWoxValidation || *kind == kWox))
+        kind = QStringLiteral("system");
+
+    // Taken before the connection check runs statements of its own on the same transaction.
+    str_error_handler record;
+    record.error_kind = kind;
+    record.display_text = advice;
+    record.when = QDateTime::currentDateTime();
+    if (kind && *kind == kSql) {
+        record.trans = source;
+        record.app_message = message;
+        record.script_name = script;
+        if (source)
+            record.trans_status = str_sql_status::of(*source);
+    }
+    const RoutedErrors::Report report = reportOf(record);
+    const bool nested = RoutedErrors::reportInProgress();
+    RoutedErrors::counted(report, nested);
+    if (nested)
+        return QStringLiteral("ignore"); // met while reporting another error: logged by its reporter
+    const RoutedErrors::Reporting reporting;
+
+    bool reconnected = false;
+    const int result = f_check_database_connection(QStringLiteral("f_error_handler"), reconnected);
+    if (result == 1 && reconnected) {
+        g_messagebox_open = true;
+        rt::MessageBox(QStringLiteral("Database Connection Error"),
+            QStringLiteral("The database connection was lost and re-established. Please retry the action."),
+            rt::Icon::Information, rt::Buttons::OK);
+        g_messagebox_open = false;
+        return QStringLiteral("ignore");
+    }
+    if (result == -1)
+        record.connection_lost = f_check_database_connection_failure();
+
+    if (const auto earlier = RoutedErrors::answerInThisAction(report.identity))
+        return *earlier;
+    if (rt::isUnattended())
+        rt::tellStandardError(ErrorReport::text(g_app_name, record, rt::error()));
+    str_error_handler_parm parm(record);
+    // The answer is what the window leaves in the message object: start from an empty one so that
+    // a window closing without an answer never hands back an earlier window's answer.
+    rt::Message().StringParm.clear();
+    rt::OpenWithParm(rt::Factory::createAs<rt::Window>(QStringLiteral("wr_error_handler")), &parm);
+    const QString answer = rt::Message().StringParm;
+    RoutedErrors::answered(report.identity, answer);
+    return answer;
+}

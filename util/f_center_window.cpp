@@ -1,8 +1,0 @@
-#include "util/f_center_window.h"
-
-#include "platform/window/Centering.h"
-
-void f_center_window(QWidget* window)
-{
-    rt::CenterWindow(window);
-}
