@@ -718,6 +718,16 @@ std::unique_ptr<RowCursor> SqliteBackend::run(
         status.set(code::kNotConnected, QStringLiteral("Not connected"));
         return nullptr;
     }
+    // A key taken outside a transaction opens the transaction it belongs to: the look at the file
+    // is left to its COMMIT, as for every statement inside one. Should the key step fail (SQLite
+    // refuses to begin writing into a file deleted since), the look tells the user why.
+    if (st.kind == Dialect::Kind::NextValue && !m_autoCommit) {
+        const bool opens = !m_inTransaction;
+        auto key = nextValueInTransaction(st, values, status, rowsChanged);
+        if (!key && opens && !m_inTransaction)
+            fileStillThere(status);
+        return key;
+    }
     if (!m_inTransaction && !fileStillThere(status))
         return nullptr;
     if (st.kind == Dialect::Kind::SessionZone)
@@ -731,8 +741,6 @@ std::unique_ptr<RowCursor> SqliteBackend::run(
         m_zone = st.name;
         return std::make_unique<MemoryCursor>(QStringList {}, QList<QVariantList> {});
     }
-    if (st.kind == Dialect::Kind::NextValue && !m_autoCommit)
-        return nextValueInTransaction(st, values, status, rowsChanged);
     sqlite3_stmt* statement = nullptr;
     const int rc = stepFirst(st, values, status, rowsChanged, statement, Texts::Copied);
     if (!rc)

@@ -748,30 +748,41 @@ TEST(SqliteFile, DeletedOrReplacedWhileOpenIsALostConnection)
     }
 }
 
-// Statements inside an open transaction do not look at the file again; the COMMIT does: a file
-// deleted while the transaction runs makes its COMMIT fail as a lost connection, and the work is in
-// no file anybody opens.
+// Statements inside an open transaction, and a key step that opens one, do not look at the file;
+// the COMMIT does: a file deleted while the transaction runs, or before its key step, fails the
+// transaction as a lost connection that says so, and the work is in no file anybody opens.
 TEST(SqliteFile, DeletedWhileATransactionRunsFailsItsCommit)
 {
-    TestDatabase db(Kind::Sqlite);
-    ASSERT_TRUE(db.ok());
-    Transaction t;
-    db.configure(t);
-    ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
-    ASSERT_TRUE(t.execute(QStringLiteral(
-        "INSERT INTO errorlog (errorlogkey, errordate, errorcodeparm) VALUES (781, SYSDATE, 'first')")));
-    ASSERT_TRUE(QFile::remove(t.Database));
-    EXPECT_TRUE(t.execute(QStringLiteral(
-        "INSERT INTO errorlog (errorlogkey, errordate, errorcodeparm) VALUES (782, SYSDATE, 'second')")))
-        << t.SQLErrText.toStdString();
-    EXPECT_FALSE(t.commit());
-    EXPECT_EQ(t.SQLCode, -1);
-    EXPECT_EQ(t.SQLDBCode, 3113);
-    EXPECT_TRUE(t.SQLErrText.contains(QStringLiteral("deleted"))) << t.SQLErrText.toStdString();
-    EXPECT_FALSE(t.isConnected());
-    t.disconnect();
-    EXPECT_FALSE(t.connect());
-    EXPECT_FALSE(QFile::exists(t.Database));
+    const QString insert = QStringLiteral(
+        "INSERT INTO errorlog (errorlogkey, errordate, errorcodeparm) VALUES (?, SYSDATE, 'entry')");
+    for (const bool keyOpensIt : { false, true }) {
+        SCOPED_TRACE(keyOpensIt ? "a key step opens the transaction" : "an insert opened it before");
+        TestDatabase db(Kind::Sqlite);
+        ASSERT_TRUE(db.ok());
+        Transaction t;
+        db.configure(t);
+        ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
+        if (!keyOpensIt) {
+            ASSERT_TRUE(t.execute(insert, { 781 }));
+        }
+        ASSERT_TRUE(QFile::remove(t.Database));
+        // The key step may be refused at once (SQLite will not begin writing into the file) or
+        // taken: then its COMMIT fails.
+        QVariant key = 782;
+        const bool keyTaken = !keyOpensIt
+            || t.selectInto(QStringLiteral("SELECT nextErrLogkey.NextVal FROM DUAL"), {}, { &key });
+        if (keyTaken) {
+            EXPECT_TRUE(t.execute(insert, { key })) << t.SQLErrText.toStdString();
+            EXPECT_FALSE(t.commit());
+        }
+        EXPECT_EQ(t.SQLCode, -1);
+        EXPECT_EQ(t.SQLDBCode, 3113);
+        EXPECT_TRUE(t.SQLErrText.contains(QStringLiteral("deleted"))) << t.SQLErrText.toStdString();
+        EXPECT_FALSE(t.isConnected());
+        t.disconnect();
+        EXPECT_FALSE(t.connect());
+        EXPECT_FALSE(QFile::exists(t.Database));
+    }
 }
 
 // Two processes writing one SQLite file at once: both finish (the busy time-out waits for the
