@@ -24,7 +24,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace sql {
@@ -149,6 +151,22 @@ void sqlToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
     const QByteArray t = out.toUtf8();
     sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+}
+
+template <class T> T held(const QVariant& v)
+{
+    return *static_cast<const T*>(v.constData());
+}
+
+// Binds n bytes of UTF-8 that are followed by a NUL. SQLite takes a text as NUL-terminated only
+// when it measures the text itself; a text handed over with its length is copied once more (to add
+// the NUL) by the first function that reads it, which the schema's length() checks do for every
+// text of every row. A text without a NUL of its own is therefore handed over unmeasured.
+int bindUtf8(sqlite3_stmt* statement, int index, const char* utf8, qsizetype n, void (*keep)(void*))
+{
+    if (!std::memchr(utf8, 0, size_t(n)))
+        return sqlite3_bind_text(statement, index, utf8, -1, keep);
+    return sqlite3_bind_text64(statement, index, utf8, sqlite3_uint64(n), keep, SQLITE_UTF8);
 }
 
 ColumnKind declaredKind(const char* decl)
@@ -395,8 +413,11 @@ bool SqliteBackend::open(const ConnectSettings& settings, DbStatus& status)
         nullptr, nullptr, nullptr);
     m_zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
     m_inTransaction = false;
-    struct stat st { };
-    if (::stat(QFile::encodeName(absolute).constData(), &st) != 0) {
+    // A handle on the file itself, to look at it through rather than along its path. It is opened
+    // for no reading or writing (O_PATH): closing any other handle on the file would drop the
+    // locks that the process's SQLite connections hold on it.
+    m_file = ::open(QFile::encodeName(absolute).constData(), O_PATH | O_CLOEXEC);
+    if (m_file < 0) {
         status.set(code::kNoListener,
             QStringLiteral("The database file %1 cannot be reached: %2")
                 .arg(absolute, QString::fromLocal8Bit(std::strerror(errno))));
@@ -405,8 +426,6 @@ bool SqliteBackend::open(const ConnectSettings& settings, DbStatus& status)
     }
     m_path = absolute;
     m_nativePath = QFile::encodeName(absolute);
-    m_device = quint64(st.st_dev);
-    m_inode = quint64(st.st_ino);
     m_lost = false;
     setVanished(absolute, false);
     return true;
@@ -414,12 +433,15 @@ bool SqliteBackend::open(const ConnectSettings& settings, DbStatus& status)
 
 bool SqliteBackend::fileStillThere(DbStatus& status)
 {
+    // A file deleted, or replaced by another renamed to its name, keeps no name: no walk along the
+    // path is needed to see that.
     struct stat st { };
-    const int rc = ::stat(m_nativePath.constData(), &st);
-    const int error = errno;
-    if (rc == 0 && quint64(st.st_dev) == m_device && quint64(st.st_ino) == m_inode)
+    if (::fstat(m_file, &st) == 0 && st.st_nlink > 0)
         return true;
     m_lost = true;
+    // What bears the name now tells the two apart.
+    const int rc = ::stat(m_nativePath.constData(), &st);
+    const int error = errno;
     if (rc == 0) {
         status.set(code::kLostConnection,
             QStringLiteral("The database file %1 was replaced by another file after it was opened")
@@ -461,6 +483,9 @@ void SqliteBackend::close()
         m_last = {};
         m_db = nullptr;
     }
+    if (m_file >= 0)
+        ::close(m_file);
+    m_file = -1;
     m_inTransaction = false;
     m_lost = false;
     if (QSqlDatabase::contains(m_connection)) {
@@ -568,7 +593,7 @@ bool SqliteBackend::bindAll(
         qsizetype total = 0;
         for (const QVariant& v : values)
             if (v.typeId() == QMetaType::QString)
-                total += static_cast<const QString*>(v.constData())->size();
+                total += static_cast<const QString*>(v.constData())->size() + 1; // and its NUL
         if (m_bindBuffer.size() < total)
             m_bindBuffer.resize(total);
     }
@@ -577,8 +602,7 @@ bool SqliteBackend::bindAll(
         if (!lentAt)
             return bindText(statement, index, text, nullptr);
         const QByteArray utf8 = text.toUtf8();
-        return sqlite3_bind_text64(
-            statement, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        return bindUtf8(statement, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
     };
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& v = values.at(i);
@@ -586,23 +610,40 @@ bool SqliteBackend::bindAll(
         if (v.isNull()) {
             rc = sqlite3_bind_null(statement, i + 1);
         } else {
+            // Numbers are read as the type they hold: QVariant's conversions cost more than binding.
             switch (v.typeId()) {
             case QMetaType::Bool:
+                rc = sqlite3_bind_int64(statement, i + 1, held<bool>(v) ? 1 : 0);
+                break;
             case QMetaType::Int:
+                rc = sqlite3_bind_int64(statement, i + 1, held<int>(v));
+                break;
             case QMetaType::UInt:
+                rc = sqlite3_bind_int64(statement, i + 1, held<uint>(v));
+                break;
             case QMetaType::LongLong:
+                rc = sqlite3_bind_int64(statement, i + 1, held<qlonglong>(v));
+                break;
             case QMetaType::Long:
+                rc = sqlite3_bind_int64(statement, i + 1, held<long>(v));
+                break;
             case QMetaType::Short:
+                rc = sqlite3_bind_int64(statement, i + 1, held<short>(v));
+                break;
             case QMetaType::UShort:
-                rc = sqlite3_bind_int64(statement, i + 1, v.toLongLong());
+                rc = sqlite3_bind_int64(statement, i + 1, held<ushort>(v));
                 break;
             case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(statement, i + 1, qint64(held<qulonglong>(v)));
+                break;
             case QMetaType::ULong:
-                rc = sqlite3_bind_int64(statement, i + 1, qint64(v.toULongLong()));
+                rc = sqlite3_bind_int64(statement, i + 1, qint64(held<ulong>(v)));
                 break;
             case QMetaType::Double:
+                rc = sqlite3_bind_double(statement, i + 1, held<double>(v));
+                break;
             case QMetaType::Float:
-                rc = sqlite3_bind_double(statement, i + 1, v.toDouble());
+                rc = sqlite3_bind_double(statement, i + 1, double(held<float>(v)));
                 break;
             case QMetaType::QByteArray: {
                 const QByteArray b = v.toByteArray();
@@ -638,12 +679,12 @@ int SqliteBackend::bindText(sqlite3_stmt* statement, int index, QStringView text
 {
     // An ASCII text (the usual case) is narrowed into the backend's buffer rather than into a new
     // array for every value: lent at *lentAt, where it stays bound as it is (*lentAt moves past
-    // it), or, without lentAt, at the buffer's start for SQLite to copy. Any other text is
-    // converted and copied.
+    // it and its NUL), or, without lentAt, at the buffer's start for SQLite to copy. Any other
+    // text is converted and copied.
     const qsizetype n = text.size();
     const qsizetype at = lentAt ? *lentAt : 0;
-    if (m_bindBuffer.size() < at + n)
-        m_bindBuffer.resize(at + n); // never while texts are lent: bindAll made room for them all
+    if (m_bindBuffer.size() < at + n + 1)
+        m_bindBuffer.resize(at + n + 1); // never while texts are lent: bindAll made room for them all
     char* out = m_bindBuffer.data() + at;
     const char16_t* in = text.utf16();
     char16_t high = 0;
@@ -652,14 +693,13 @@ int SqliteBackend::bindText(sqlite3_stmt* statement, int index, QStringView text
     if (high < 0x80) {
         for (qsizetype i = 0; i < n; ++i)
             out[i] = char(in[i]);
+        out[n] = '\0';
         if (lentAt)
-            *lentAt += n;
-        return sqlite3_bind_text64(
-            statement, index, out, sqlite3_uint64(n), lentAt ? SQLITE_STATIC : SQLITE_TRANSIENT, SQLITE_UTF8);
+            *lentAt += n + 1;
+        return bindUtf8(statement, index, out, n, lentAt ? SQLITE_STATIC : SQLITE_TRANSIENT);
     }
     const QByteArray utf8 = text.toUtf8();
-    return sqlite3_bind_text64(
-        statement, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    return bindUtf8(statement, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
 }
 
 bool SqliteBackend::zoneAvailable(const QString& zone) const
@@ -678,6 +718,16 @@ std::unique_ptr<RowCursor> SqliteBackend::run(
         status.set(code::kNotConnected, QStringLiteral("Not connected"));
         return nullptr;
     }
+    // A key taken outside a transaction opens the transaction it belongs to: the look at the file
+    // is left to its COMMIT, as for every statement inside one. Should the key step fail (SQLite
+    // refuses to begin writing into a file deleted since), the look tells the user why.
+    if (st.kind == Dialect::Kind::NextValue && !m_autoCommit) {
+        const bool opens = !m_inTransaction;
+        auto key = nextValueInTransaction(st, values, status, rowsChanged);
+        if (!key && opens && !m_inTransaction)
+            fileStillThere(status);
+        return key;
+    }
     if (!m_inTransaction && !fileStillThere(status))
         return nullptr;
     if (st.kind == Dialect::Kind::SessionZone)
@@ -691,8 +741,6 @@ std::unique_ptr<RowCursor> SqliteBackend::run(
         m_zone = st.name;
         return std::make_unique<MemoryCursor>(QStringList {}, QList<QVariantList> {});
     }
-    if (st.kind == Dialect::Kind::NextValue && !m_autoCommit)
-        return nextValueInTransaction(st, values, status, rowsChanged);
     sqlite3_stmt* statement = nullptr;
     const int rc = stepFirst(st, values, status, rowsChanged, statement, Texts::Copied);
     if (!rc)

@@ -18,12 +18,16 @@
 // - sysdate() and to_char() and the procedures settimezone, gettimezone and
 //   j_handlev8passwordchanges are provided here; the session zone is kept here.
 // - A database file deleted or replaced while it is open is noticed at the next statement outside
-//   a transaction (the one that opens a transaction included), commit or call: it fails as a lost
-//   connection (3113) that names the file, and the connection counts as lost, rather than going on
-//   in a file that nobody will open again. Statements inside an open transaction do not look (what
-//   they do lasts only through the COMMIT, which looks): a log entry's key, row and COMMIT look
-//   twice, not three times. A file that vanished so is not made anew on the next connect (that
-//   would hand the workstation an empty database); a file put back at its place is opened.
+//   a transaction (the one that opens a transaction included, a key step excepted), commit or
+//   call: it fails as a lost connection (3113) that names the file, and the connection counts as
+//   lost, rather than going on in a file that nobody will open again. Statements inside an open
+//   transaction do not look, nor does a key step that opens one unless it fails (what they do
+//   lasts only through the COMMIT, which looks): a log entry looks once, at its COMMIT. The look
+//   goes through a handle held on the file since connect, not along its path: a file deleted, or
+//   replaced by another renamed to its name, has no name left (a file only renamed, or a folder
+//   above it renamed, keeps one and goes on being used). A file that vanished so is not made anew
+//   on the next connect (that would hand the workstation an empty database); a file put back at
+//   its place is opened.
 
 #include "platform/sql/Backend.h"
 
@@ -95,10 +99,8 @@ private:
 
     QString m_connection;
     QString m_path;
-    QByteArray m_nativePath; // m_path as the file system spells it (checked before every statement)
-    // The opened file's identity (device and inode).
-    quint64 m_device = 0;
-    quint64 m_inode = 0;
+    QByteArray m_nativePath; // m_path as the file system spells it
+    int m_file = -1; // a handle on the opened file (O_PATH), looked at before statements
     bool m_lost = false;
     sqlite3* m_db = nullptr;
     bool m_autoCommit = false;

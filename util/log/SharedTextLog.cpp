@@ -86,8 +86,10 @@ bool takeLock(const QByteArray& lockName)
             if (!g_lock.open(lockName))
                 return false;
         }
-        const bool locked = LockedFileOpen::retry([] { return ::flock(g_lock.fd, LOCK_EX | LOCK_NB) == 0; },
-            [&] { return ::access(lockName.constData(), F_OK) == 0; });
+        // Mostly the lock is free: it is taken at once, without the waiting machinery.
+        const bool locked = ::flock(g_lock.fd, LOCK_EX | LOCK_NB) == 0
+            || LockedFileOpen::retry([] { return ::flock(g_lock.fd, LOCK_EX | LOCK_NB) == 0; },
+                [&] { return ::access(lockName.constData(), F_OK) == 0; });
         if (!locked)
             return false;
         // A lock on a file that no longer bears the name guards nothing: others lock the new one. A

@@ -2,9 +2,10 @@
 
 namespace {
 
+// The type's own QVariant constructor: fromValue goes through the type's meta-object.
 template <class T> QVariant bound(const rt::Nullable<T>& v)
 {
-    return v ? QVariant::fromValue(*v) : QVariant();
+    return v ? QVariant(*v) : QVariant();
 }
 
 } // namespace

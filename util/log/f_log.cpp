@@ -13,6 +13,7 @@
 #include "platform/os/Directory.h"
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -55,7 +56,7 @@ void f_log(const rt::Nullable<QString>& level, const rt::Nullable<QString>& cate
     const rt::Nullable<QString>& component, const rt::Nullable<QString>& script,
     const rt::Nullable<QString>& errorCode, const rt::Nullable<QString>& message)
 {
-    const LogEntry entry = LogEntry::prepare(level, category, component, script, errorCode, message);
+    LogEntry entry = LogEntry::prepare(level, category, component, script, errorCode, message);
     if (g_log_level && entry.level.number > *g_log_level)
         return;
 
@@ -77,11 +78,12 @@ void f_log(const rt::Nullable<QString>& level, const rt::Nullable<QString>& cate
     row.dtkey = keyAboveZero(g_application_key);
     row.errordate = now;
     row.userkey = keyAboveZero(g_user_key);
-    row.systemparm = entry.category;
-    row.subsystemparm = entry.component;
-    row.componentparm = entry.script;
-    row.subcomponentparm = entry.errorCode;
-    row.errorcodeparm = entry.message;
+    // The entry's texts are not needed again: they move into the row.
+    row.systemparm = std::move(entry.category);
+    row.subsystemparm = std::move(entry.component);
+    row.componentparm = std::move(entry.script);
+    row.subcomponentparm = std::move(entry.errorCode);
+    row.errorcodeparm = std::move(entry.message);
 
     // A transaction without a session (lost, and not reconnected) cannot take a key: the entry goes
     // to the offline file without asking, so that logging while the database is away (the

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <cstdio>
 
@@ -747,35 +748,62 @@ TEST(SqliteFile, DeletedOrReplacedWhileOpenIsALostConnection)
     }
 }
 
-// Statements inside an open transaction do not look at the file again; the COMMIT does: a file
-// deleted while the transaction runs makes its COMMIT fail as a lost connection, and the work is in
-// no file anybody opens.
+// Statements inside an open transaction, and a key step that opens one, do not look at the file;
+// the COMMIT does: a file deleted while the transaction runs, or before its key step, fails the
+// transaction as a lost connection that says so, and the work is in no file anybody opens.
 TEST(SqliteFile, DeletedWhileATransactionRunsFailsItsCommit)
 {
-    TestDatabase db(Kind::Sqlite);
-    ASSERT_TRUE(db.ok());
-    Transaction t;
-    db.configure(t);
-    ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
-    ASSERT_TRUE(t.execute(QStringLiteral(
-        "INSERT INTO errorlog (errorlogkey, errordate, errorcodeparm) VALUES (781, SYSDATE, 'first')")));
-    ASSERT_TRUE(QFile::remove(t.Database));
-    EXPECT_TRUE(t.execute(QStringLiteral(
-        "INSERT INTO errorlog (errorlogkey, errordate, errorcodeparm) VALUES (782, SYSDATE, 'second')")))
-        << t.SQLErrText.toStdString();
-    EXPECT_FALSE(t.commit());
-    EXPECT_EQ(t.SQLCode, -1);
-    EXPECT_EQ(t.SQLDBCode, 3113);
-    EXPECT_TRUE(t.SQLErrText.contains(QStringLiteral("deleted"))) << t.SQLErrText.toStdString();
-    EXPECT_FALSE(t.isConnected());
-    t.disconnect();
-    EXPECT_FALSE(t.connect());
-    EXPECT_FALSE(QFile::exists(t.Database));
+    const QString insert = QStringLiteral(
+        "INSERT INTO errorlog (errorlogkey, errordate, errorcodeparm) VALUES (?, SYSDATE, 'entry')");
+    for (const bool keyOpensIt : { false, true }) {
+        SCOPED_TRACE(keyOpensIt ? "a key step opens the transaction" : "an insert opened it before");
+        TestDatabase db(Kind::Sqlite);
+        ASSERT_TRUE(db.ok());
+        Transaction t;
+        db.configure(t);
+        ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
+        if (!keyOpensIt) {
+            ASSERT_TRUE(t.execute(insert, { 781 }));
+        }
+        ASSERT_TRUE(QFile::remove(t.Database));
+        // The key step may be refused at once (SQLite will not begin writing into the file) or
+        // taken: then its COMMIT fails.
+        QVariant key = 782;
+        const bool keyTaken = !keyOpensIt
+            || t.selectInto(QStringLiteral("SELECT nextErrLogkey.NextVal FROM DUAL"), {}, { &key });
+        if (keyTaken) {
+            EXPECT_TRUE(t.execute(insert, { key })) << t.SQLErrText.toStdString();
+            EXPECT_FALSE(t.commit());
+        }
+        EXPECT_EQ(t.SQLCode, -1);
+        EXPECT_EQ(t.SQLDBCode, 3113);
+        EXPECT_TRUE(t.SQLErrText.contains(QStringLiteral("deleted"))) << t.SQLErrText.toStdString();
+        EXPECT_FALSE(t.isConnected());
+        t.disconnect();
+        EXPECT_FALSE(t.connect());
+        EXPECT_FALSE(QFile::exists(t.Database));
+    }
 }
 
 // Two processes writing one SQLite file at once: both finish (the busy time-out waits for the
 // other writer) and every row is there.
 constexpr int kRowsPerWriter = 200;
+
+// Another process that writes kRowsPerWriter rows from errorlogkey `base` into `file` and closes;
+// given `sees`, it fails unless it finds the row of that key first.
+QProcess* startWriter(const QString& file, int base, int sees = 0)
+{
+    auto* p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RT_SQL_WRITER_FILE"), file);
+    env.insert(QStringLiteral("RT_SQL_WRITER_BASE"), QString::number(base));
+    env.insert(QStringLiteral("RT_SQL_WRITER_SEES"), QString::number(sees));
+    p->setProcessEnvironment(env);
+    p->start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_also_run_disabled_tests"),
+            QStringLiteral("--gtest_filter=SqliteWriters.DISABLED_Writer") });
+    return p;
+}
 
 TEST(SqliteWriters, TwoProcessesWriteOneFile)
 {
@@ -790,17 +818,8 @@ TEST(SqliteWriters, TwoProcessesWriteOneFile)
     ASSERT_TRUE(setup.disconnect());
 
     QList<QProcess*> writers;
-    for (int w = 0; w < 2; ++w) {
-        auto* p = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("RT_SQL_WRITER_FILE"), setup.Database);
-        env.insert(QStringLiteral("RT_SQL_WRITER_BASE"), QString::number(10000 + w * kRowsPerWriter));
-        p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--gtest_also_run_disabled_tests"),
-                QStringLiteral("--gtest_filter=SqliteWriters.DISABLED_Writer") });
-        writers.append(p);
-    }
+    for (int w = 0; w < 2; ++w)
+        writers.append(startWriter(setup.Database, 10000 + w * kRowsPerWriter));
     for (QProcess* p : writers) {
         ASSERT_TRUE(p->waitForFinished(120000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
@@ -815,16 +834,55 @@ TEST(SqliteWriters, TwoProcessesWriteOneFile)
     EXPECT_EQ(n.toInt(), 2 * kRowsPerWriter);
 }
 
-// Run only as the child of the test above.
+// The locks that SQLite holds on a file belong to the whole process, and closing any other handle
+// on the file drops them all. Were a connection's close to do that while another connection of
+// the process is open, a writer in another process would find the file free when it closes, fold
+// the journal into the file and delete it, and the open connection's next commits would go into
+// a deleted journal: gone once it closes.
+TEST(SqliteWriters, ClosingAConnectionKeepsTheLocksOfTheOthers)
+{
+    TestDatabase db(Kind::Sqlite);
+    ASSERT_TRUE(db.ok());
+    Transaction open;
+    db.configure(open);
+    ASSERT_TRUE(open.connect()) << open.SQLErrText.toStdString();
+    const QString insert = QStringLiteral(
+        "INSERT INTO errorlog (errorlogkey, errordate, errorcodeparm) VALUES (:k, SYSDATE, 'open')");
+    ASSERT_TRUE(open.execute(insert, { 901 }));
+    ASSERT_TRUE(open.commit());
+    {
+        Transaction other;
+        db.configure(other);
+        ASSERT_TRUE(other.connect()) << other.SQLErrText.toStdString();
+        ASSERT_TRUE(other.disconnect());
+    }
+    for (const int key : { 902, 903 }) {
+        SCOPED_TRACE(key);
+        std::unique_ptr<QProcess> writer(startWriter(open.Database, 10000 * (key - 900), key - 1));
+        ASSERT_TRUE(writer->waitForFinished(120000));
+        ASSERT_EQ(writer->exitCode(), 0) << writer->readAllStandardOutput().toStdString();
+        ASSERT_TRUE(open.execute(insert, { key })) << open.SQLErrText.toStdString();
+        ASSERT_TRUE(open.commit()) << open.SQLErrText.toStdString();
+    }
+}
+
+// Run only as the child of the tests above.
 TEST(SqliteWriters, DISABLED_Writer)
 {
     const QString file = qEnvironmentVariable("RT_SQL_WRITER_FILE");
     ASSERT_FALSE(file.isEmpty());
     const int base = qEnvironmentVariableIntValue("RT_SQL_WRITER_BASE");
+    const int sees = qEnvironmentVariableIntValue("RT_SQL_WRITER_SEES");
     Transaction t;
     t.DBMS = QStringLiteral("SQLite");
     t.Database = file;
     ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
+    if (sees) {
+        QVariant n;
+        ASSERT_TRUE(t.selectInto(
+            QStringLiteral("SELECT COUNT(*) FROM errorlog WHERE errorlogkey = :k"), { sees }, { &n }));
+        ASSERT_EQ(n.toInt(), 1) << "row " << sees << " is not there";
+    }
     for (int i = 0; i < kRowsPerWriter; ++i) {
         ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO errorlog (errorlogkey, errordate, errorcodeparm) "
                                              "VALUES (:k, SYSDATE, :m)"),
