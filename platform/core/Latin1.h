@@ -31,4 +31,21 @@ inline std::optional<quint8> latin1Byte(QChar c)
 QString fromLatin1Bytes(QByteArrayView bytes);
 QByteArray toLatin1Bytes(QStringView text);
 
+// When every character of `text` is ASCII, writes its bytes to `out` (text.size() of them, nothing
+// after) and answers true; else answers false and writes nothing. An ASCII text's UTF-8 is these
+// bytes, so the usual text skips a conversion. Two plain passes: the compiler makes both wide.
+inline bool narrowAscii(QStringView text, char* out)
+{
+    const char16_t* in = text.utf16();
+    const qsizetype n = text.size();
+    char16_t high = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        high |= in[i];
+    if (high >= 0x80)
+        return false;
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = char(in[i]);
+    return true;
+}
+
 } // namespace rt

@@ -4,6 +4,7 @@
 #include "platform/sql/Schema.h"
 #include "platform/sql/ValueText.h"
 
+#include "platform/core/Latin1.h"
 #include "platform/os/AtomicFile.h"
 
 #include <QAtomicInt>
@@ -686,13 +687,7 @@ int SqliteBackend::bindText(sqlite3_stmt* statement, int index, QStringView text
     if (m_bindBuffer.size() < at + n + 1)
         m_bindBuffer.resize(at + n + 1); // never while texts are lent: bindAll made room for them all
     char* out = m_bindBuffer.data() + at;
-    const char16_t* in = text.utf16();
-    char16_t high = 0;
-    for (qsizetype i = 0; i < n; ++i) // two plain passes: the compiler makes both wide
-        high |= in[i];
-    if (high < 0x80) {
-        for (qsizetype i = 0; i < n; ++i)
-            out[i] = char(in[i]);
+    if (rt::narrowAscii(text, out)) {
         out[n] = '\0';
         if (lentAt)
             *lentAt += n + 1;

@@ -3,6 +3,7 @@
 #include "util/log/LockedFileOpen.h"
 #include "util/log/TextLogRotation.h"
 
+#include "platform/core/Latin1.h"
 #include "platform/os/AppendFile.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/LineFile.h"
@@ -108,18 +109,12 @@ const QByteArray& lineBytes(const QString& line)
 {
     static QByteArray bytes;
     const qsizetype n = line.size();
-    const char16_t* in = QStringView(line).utf16();
-    char16_t high = 0;
-    for (qsizetype i = 0; i < n; ++i) // two plain passes: the compiler makes both wide
-        high |= in[i];
-    if (high >= 0x80) {
+    bytes.resize(n + 2);
+    char* out = bytes.data();
+    if (!rt::narrowAscii(line, out)) {
         bytes = line.toUtf8() + "\r\n";
         return bytes;
     }
-    bytes.resize(n + 2);
-    char* out = bytes.data();
-    for (qsizetype i = 0; i < n; ++i)
-        out[i] = char(in[i]);
     out[n] = '\r';
     out[n + 1] = '\n';
     return bytes;

@@ -139,6 +139,21 @@ TEST(SharedTextLog, ALockFileDeletedOrReplacedIsTakenAnew)
     }
 }
 
+// Lines reach the file in UTF-8 with CR LF, whichever came before: an ASCII line after a longer
+// one, a line beyond ASCII between two ASCII ones.
+TEST(SharedTextLog, LinesAreWrittenInUtf8)
+{
+    QTemporaryDir dir;
+    const QString lines[] = { QStringLiteral("a longer first line"), QStringLiteral("short"),
+        QStringLiteral(u"Müller 中 é"), QStringLiteral("ascii again") };
+    QByteArray expected;
+    for (const QString& line : lines) {
+        SharedTextLog::write(dir.path(), QStringLiteral("app.log"), 3, line);
+        expected += line.toUtf8() + "\r\n";
+    }
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("app.log"))), expected);
+}
+
 TEST(SharedTextLog, MissingLogMeasuresMinusOneAndNullLineWritesNothing)
 {
     QTemporaryDir dir;
