@@ -4,7 +4,9 @@
 //   failOn(kind, "INSERT", "uservalidation", "NEW.status = 'A'") makes every matching INSERT
 //     fail with an error (a trigger that raises);
 //   failCommitAfterInsert(kind, "uservalidation") lets the INSERTs pass and makes the next
-//     COMMIT fail (each insert adds a row that breaks a deferred foreign key).
+//     COMMIT fail (each insert adds a row that breaks a deferred foreign key);
+//   removeErrorLogKeys(kind) takes away the error log's key sequence, so that no log row gets a
+//     key, and restoreErrorLogKeys(kind) puts it back (at 5000).
 // Each call commits its DDL on sqlca.
 
 #include "util/globals.h"
@@ -57,6 +59,22 @@ inline void failCommitAfterInsert(sqltest::Kind kind, const QString& table)
                            "break_commit()")
                 .arg(table));
     }
+    ASSERT_TRUE(sqlca.commit());
+}
+
+inline void removeErrorLogKeys(sqltest::Kind kind)
+{
+    run(kind == sqltest::Kind::Postgres
+            ? QStringLiteral("DROP SEQUENCE nexterrlogkey")
+            : QStringLiteral("DELETE FROM seq_keys WHERE name = 'nexterrlogkey'"));
+    ASSERT_TRUE(sqlca.commit());
+}
+
+inline void restoreErrorLogKeys(sqltest::Kind kind)
+{
+    run(kind == sqltest::Kind::Postgres
+            ? QStringLiteral("CREATE SEQUENCE nexterrlogkey START 5000")
+            : QStringLiteral("INSERT INTO seq_keys (name, value) VALUES ('nexterrlogkey', 5000)"));
     ASSERT_TRUE(sqlca.commit());
 }
 

@@ -1,3 +1,4 @@
+#include "util/tests/FailingStatements.h"
 #include "util/tests/UtilTestFixture.h"
 
 #include "util/database/f_getnextkey.h"
@@ -141,7 +142,6 @@ TEST_P(FLog, NoCommitLeavesTheRowToTheCaller)
 // the SQL error that the key read reports reaches the text log only.
 TEST_P(FLog, EachTableFailureWritesOneOfflineRecord)
 {
-    const bool pg = GetParam() == sqltest::Kind::Postgres;
     ASSERT_TRUE(
         sqlca.execute(QStringLiteral("CREATE TABLE t_deferred (userkey INTEGER REFERENCES users (userkey) "
                                      "DEFERRABLE INITIALLY DEFERRED)")));
@@ -154,19 +154,8 @@ TEST_P(FLog, EachTableFailureWritesOneOfflineRecord)
         const char* userKey;
         bool keyTaken; // the record names the row key
     } cases[] = {
-        { "key",
-            [&] {
-                sqlca.execute(pg ? QStringLiteral("DROP SEQUENCE nexterrlogkey")
-                                 : QStringLiteral("DELETE FROM seq_keys WHERE name = 'nexterrlogkey'"));
-                sqlca.commit();
-            },
-            [&] {
-                sqlca.execute(
-                    pg ? QStringLiteral("CREATE SEQUENCE nexterrlogkey START 5000")
-                       : QStringLiteral("INSERT INTO seq_keys (name, value) VALUES ('nexterrlogkey', 5000)"));
-                sqlca.commit();
-            },
-            3, "", false },
+        { "key", [&] { failing::removeErrorLogKeys(GetParam()); },
+            [&] { failing::restoreErrorLogKeys(GetParam()); }, 3, "", false },
         { "save", [] { g_user_key = 999; }, [] { g_user_key = 0; }, 2, "999", true },
         { "commit", [] { sqlca.execute(QStringLiteral("INSERT INTO t_deferred (userkey) VALUES (999)")); },
             [] { sqlca.rollback(); }, 2, "", true },

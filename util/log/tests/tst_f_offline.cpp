@@ -1,3 +1,4 @@
+#include "util/tests/FailingStatements.h"
 #include "util/tests/UtilTestFixture.h"
 
 #include "util/globals.h"
@@ -162,7 +163,6 @@ TEST_P(FOffline, DamagedRecordsAreSkippedWithOneLogLine)
 // A run that fails stores nothing, rolls back and keeps the file as it was.
 TEST_P(FOffline, FailedRunsKeepTheFile)
 {
-    const bool pg = GetParam() == sqltest::Kind::Postgres;
     g_offline_log_file = std::nullopt; // the run's own error reports stay in the text log
     const struct {
         const char* what;
@@ -171,18 +171,8 @@ TEST_P(FOffline, FailedRunsKeepTheFile)
     } cases[] = {
         { "save fails on the second record",
             record(1) + record(2, std::nullopt, QString(250, u'x')) + record(3), [] {}, [] {} },
-        { "no key", record(1) + record(2),
-            [&] {
-                sqlca.execute(pg ? QStringLiteral("DROP SEQUENCE nexterrlogkey")
-                                 : QStringLiteral("DELETE FROM seq_keys WHERE name = 'nexterrlogkey'"));
-                sqlca.commit();
-            },
-            [&] {
-                sqlca.execute(
-                    pg ? QStringLiteral("CREATE SEQUENCE nexterrlogkey START 5000")
-                       : QStringLiteral("INSERT INTO seq_keys (name, value) VALUES ('nexterrlogkey', 5000)"));
-                sqlca.commit();
-            } },
+        { "no key", record(1) + record(2), [&] { failing::removeErrorLogKeys(GetParam()); },
+            [&] { failing::restoreErrorLogKeys(GetParam()); } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
