@@ -450,6 +450,10 @@ qint16 w_sheet_anc::wf_load_saved_criteria()
         openDialog(QStringLiteral("wr_sort"), QStringLiteral("wf_load_saved_criteria"));
         dw_anc->is_sort_mode = QStringLiteral("normal");
     }
+    // A replay leaves the grid's redraw off for its caller: off, the grid would never be drawn
+    // again while it still took the keys typed at it.
+    if (!filter.isEmpty() || !sort.isEmpty())
+        dw_anc->SetRedraw(true);
     return 1;
 }
 
