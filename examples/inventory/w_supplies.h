@@ -6,7 +6,9 @@
 // open the framework's dialogs over it and replay the criteria saved for this window.
 //
 // A user changes a supply's description, size and schedule in the grid (the key and the lot's
-// fields are shown only). Saving writes them to the supply table and commits; a save that
+// fields are shown only). The grid's definition checks what is typed: a schedule is empty or a
+// whole number from 1 to 5, and a description must not be left empty (the save says so).
+// Saving writes the supplies to the supply table and commits; a save that
 // cannot store reports the database's error (the error window), says on the status line that the
 // changes were not saved, and keeps them. The refresh on coming back to the sheet never
 // reads over unsaved changes; the menu's Refresh asks to save them first.

@@ -1,7 +1,7 @@
 // The supplies sheet as its users work in it, on SQLite and on PostgreSQL (while the test cluster
 // runs): logged in through the real login, clicks on the grid's cells, keys to the focused widget
 // and menu choices, then what the grid holds and what the database stores. Criteria saved for the
-// window at a later login.
+// window at a later login, and the checks of what is typed.
 #include "examples/inventory/InventoryFlow.h"
 #include "examples/tests/InventoryInstallationTest.h"
 #include "examples/tests/SheetUser.h"
@@ -105,6 +105,80 @@ TEST_P(InventorySheetTest, SavedCriteriaOpenTheSheetWithItsGridShownAtEveryLogin
         logOut(frame);
     }
     EXPECT_EQ(stored("supplysize", 7), QStringLiteral("1")) << "nothing was saved";
+}
+
+// What is typed is checked as it is typed, by the rules of the sheet's grid definition: a schedule
+// is empty or a whole number from 1 to 5 (a fraction is refused, not rounded), and the status line
+// names the column and says why. A description left empty is not saved: the save names it.
+TEST_P(InventorySheetTest, TypedValuesAreCheckedAsTheyAreTyped)
+{
+    w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+    ASSERT_NE(frame, nullptr);
+    const SheetUser user(frame);
+    grid::DataGrid& g = user.grid().engine();
+    rt::ScriptedMessageBoxes unexpected;
+    const QString rule = QStringLiteral("A schedule is empty or a whole number from 1 to 5.");
+    const struct {
+        const char* typed; // "" types a character and takes it back
+        const char* held; // the schedule the grid holds afterwards
+        QString said; // on the status line; "" when taken
+    } cases[] = {
+        { "99", "<null>", QStringLiteral(R"(Schedule: "99" was not taken. )") + rule },
+        { "-1", "<null>", QStringLiteral(R"(Schedule: "-1" was not taken. )") + rule },
+        { "0", "<null>", QStringLiteral(R"(Schedule: "0" was not taken. )") + rule },
+        { "2.5", "<null>",
+            QStringLiteral(R"(Schedule: "2.5" is not a whole number; the entry was not taken.)") },
+        { "5", "5", QString() },
+        { "", "<null>", QString() },
+        { "4", "4", QString() },
+    };
+    const auto held = [&g, &user] {
+        const rt::Value v = g.getItem(user.rowOf(3), u"deaschedule");
+        return v.isNull() ? QStringLiteral("<null>") : v.toString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        user.click(3, "deaschedule");
+        if (*c.typed) {
+            user.type(c.typed);
+        } else {
+            user.type("1");
+            user.key(Qt::Key_Backspace);
+        }
+        user.key(Qt::Key_Tab);
+        QApplication::processEvents(); // the reason is told once the focus has moved
+        EXPECT_EQ(held(), QString::fromLatin1(c.held));
+        if (c.said.isEmpty()) {
+            EXPECT_FALSE(frame->microHelp().contains(QStringLiteral("not taken")))
+                << frame->microHelp().toStdString();
+        } else {
+            EXPECT_EQ(frame->microHelp(), c.said);
+        }
+    }
+
+    // An emptied description: the save says which value is missing and stores nothing.
+    user.click(3, "supplydescription");
+    user.type("x");
+    user.key(Qt::Key_Backspace);
+    user.key(Qt::Key_Return);
+    {
+        rt::ScriptedMessageBoxes boxes;
+        user.choose(user.menu().m_save);
+        ASSERT_EQ(boxes.asked().size(), 1);
+        EXPECT_EQ(boxes.asked().at(0).text, QStringLiteral("Please enter a value for 'Description'."));
+    }
+    EXPECT_EQ(stored("supplydescription", 3), QStringLiteral("Amoxicillin 250 mg capsule"));
+    EXPECT_EQ(stored("deaschedule", 3), QStringLiteral("<null>"));
+    EXPECT_EQ(g.ModifiedCount(), 1);
+
+    // Given a description, the save stores the row as the grid shows it.
+    user.click(3, "supplydescription");
+    user.type("Amoxicillin 500 mg capsule");
+    user.key(Qt::Key_Return);
+    user.choose(user.menu().m_save);
+    EXPECT_EQ(stored("supplydescription", 3), QStringLiteral("Amoxicillin 500 mg capsule"));
+    EXPECT_EQ(stored("deaschedule", 3), QStringLiteral("4"));
+    EXPECT_TRUE(unexpected.asked().isEmpty());
 }
 
 SQLTEST_BACKENDS(InventorySheetTest);
