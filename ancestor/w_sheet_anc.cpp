@@ -82,8 +82,13 @@ qint32 u_dw_sheet::rbuttondown(qint32, qint32, qint32, const QString&)
 // --- create, open, activate ------------------------------------------------------------------------
 
 w_sheet_anc::w_sheet_anc(QWidget* parent)
+    : w_sheet_anc(parent, [](w_sheet_anc* sheet) { return new u_dw_sheet(sheet); })
+{
+}
+
+w_sheet_anc::w_sheet_anc(QWidget* parent, GridMaker makeGrid)
     : rt::Window(parent)
-    , dw_anc(new u_dw_sheet(this))
+    , dw_anc(makeGrid(this))
     , m_refreshTimer(this, [this] { refreshTick(); })
 {
     SetType(rt::WindowType::Child);

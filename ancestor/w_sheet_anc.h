@@ -161,6 +161,12 @@ public:
 
     const rt::DutyTimer& refreshTimer() const { return m_refreshTimer; }
 
+protected:
+    // For a descendant whose main grid extends the sheet grid's events, as a window's script
+    // extends an event of its control: makes that grid in place of a u_dw_sheet.
+    using GridMaker = u_dw_sheet* (*)(w_sheet_anc* sheet);
+    w_sheet_anc(QWidget* parent, GridMaker makeGrid);
+
 private:
     void refreshTick();
     void runRefresh(bool yieldFirst);

@@ -1,7 +1,7 @@
 // The supplies sheet as its users work in it, on SQLite and on PostgreSQL (while the test cluster
 // runs): logged in through the real login, clicks on the grid's cells, keys to the focused widget
 // and menu choices, then what the grid holds and what the database stores. Criteria saved for the
-// window at a later login, and the checks of what is typed.
+// window at a later login, a supply shown on two lot rows, and the checks of what is typed.
 #include "examples/inventory/InventoryFlow.h"
 #include "examples/tests/InventoryInstallationTest.h"
 #include "examples/tests/SheetUser.h"
@@ -105,6 +105,64 @@ TEST_P(InventorySheetTest, SavedCriteriaOpenTheSheetWithItsGridShownAtEveryLogin
         logOut(frame);
     }
     EXPECT_EQ(stored("supplysize", 7), QStringLiteral("1")) << "nothing was saved";
+}
+
+// Supply 2 has the lots 2403A and 2511C, so it shows on two rows. What is typed into either row
+// shows in both at once; one row carries the supply's changes while the other shows copies and
+// keeps its values as read; the save stores what both rows show.
+TEST_P(InventorySheetTest, ASupplyOnTwoLotRowsShowsEachEditInBothAndIsSavedAsShown)
+{
+    w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+    ASSERT_NE(frame, nullptr);
+    const SheetUser user(frame);
+    grid::DataGrid& g = user.grid().engine();
+    const int first = user.rowOf(2);
+    const int second = first + 1;
+    ASSERT_EQ(g.GetItemString(first, u"lotnumber"), QStringLiteral("2403A"));
+    ASSERT_EQ(g.GetItemString(second, u"lotnumber"), QStringLiteral("2511C"));
+    const QString described = g.GetItemString(first, u"supplydescription").value_or(QString());
+
+    const struct {
+        int row;
+        const char* column;
+        const char* typed;
+    } edits[] = {
+        { first, "supplydescription", "Morphine A" },
+        { second, "supplydescription", "Morphine B" },
+        { second, "supplysize", "5" },
+        { first, "deaschedule", "3" },
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.typed);
+        user.clickRow(e.row, e.column);
+        user.type(e.typed);
+        user.key(Qt::Key_Return);
+        EXPECT_EQ(shown(user, first, e.column), QString::fromLatin1(e.typed));
+        EXPECT_EQ(shown(user, second, e.column), QString::fromLatin1(e.typed));
+        EXPECT_EQ(g.ModifiedCount(), 1) << "one row carries the supply";
+    }
+    // The row edited last carries every change; the other one's copies are not changes, and its
+    // values as read are the supply's.
+    for (const char16_t* column : { u"supplydescription", u"supplysize", u"deaschedule" }) {
+        EXPECT_EQ(g.GetItemStatus(first, g.columnNumber(column)), grid::Status::DataModified);
+        EXPECT_EQ(g.GetItemStatus(second, g.columnNumber(column)), grid::Status::NotModified);
+    }
+    EXPECT_EQ(g.GetItemString(second, u"supplydescription", grid::Buffer::Primary, true), described);
+    EXPECT_EQ(g.GetItemString(first, u"supplydescription", grid::Buffer::Primary, true), described);
+
+    {
+        rt::ScriptedMessageBoxes boxes;
+        user.choose(user.menu().m_save);
+        EXPECT_TRUE(boxes.asked().isEmpty());
+    }
+    EXPECT_EQ(stored("supplydescription", 2), QStringLiteral("Morphine B"));
+    EXPECT_EQ(stored("supplysize", 2), QStringLiteral("5"));
+    EXPECT_EQ(stored("deaschedule", 2), QStringLiteral("3"));
+    EXPECT_EQ(g.ModifiedCount(), 0);
+    for (const int row : { user.rowOf(2), user.rowOf(2) + 1 }) {
+        EXPECT_EQ(shown(user, row, "supplydescription"), QStringLiteral("Morphine B"));
+        EXPECT_EQ(shown(user, row, "deaschedule"), QStringLiteral("3"));
+    }
 }
 
 // What is typed is checked as it is typed, by the rules of the sheet's grid definition: a schedule
