@@ -6,8 +6,13 @@
 #include "examples/tests/InventoryInstallationTest.h"
 #include "examples/tests/SheetUser.h"
 
+#include "ancestor/u_cb.h"
+#include "ancestor/u_cbox.h"
+#include "sorvane/wr_filter.h"
+
 #include "platform/gridview/GridModel.h"
 #include "platform/object/MessageBox.h"
+#include "platform/window/WindowOpen.h"
 
 namespace {
 
@@ -71,7 +76,7 @@ protected:
 
 // A filter and a sort saved for the window are replayed at every later login, whoever logs in:
 // the sheet opens with its grid drawn and the rows its title counts, and what is typed goes to
-// the cell the user sees.
+// the cell the user sees. So too when only the sort is saved.
 TEST_P(InventorySheetTest, SavedCriteriaOpenTheSheetWithItsGridShownAtEveryLogin)
 {
     {
@@ -83,6 +88,13 @@ TEST_P(InventorySheetTest, SavedCriteriaOpenTheSheetWithItsGridShownAtEveryLogin
         ASSERT_TRUE(first.runThrough(QStringLiteral("sort"))) << m_lines.join(u'\n').toStdString();
         logOut(first.frame());
     }
+    const auto drawn = [](const SheetUser& user, const QString& title, int rows) {
+        u_dw& grid = user.grid();
+        EXPECT_EQ(qobject_cast<w_sheet_anc*>(grid.parentWidget())->Title(), title);
+        EXPECT_TRUE(grid.isVisible());
+        EXPECT_TRUE(grid.updatesEnabled() && grid.viewport()->updatesEnabled()) << "the grid is not drawn";
+        EXPECT_EQ(grid.gridModel()->rowCount(), rows);
+    };
     const std::pair<const char*, const char*> logins[]
         = { { "pharmacist", "Shelf-2026" }, { "nurse", "Change-4me" }, { "pharmacist", "Shelf-2026" } };
     for (const auto& [name, password] : logins) {
@@ -90,21 +102,38 @@ TEST_P(InventorySheetTest, SavedCriteriaOpenTheSheetWithItsGridShownAtEveryLogin
         w_inventory_frame* frame = logIn(QString::fromLatin1(name), QString::fromLatin1(password));
         ASSERT_NE(frame, nullptr);
         const SheetUser user(frame);
-        u_dw& grid = user.grid();
-        EXPECT_EQ(frame->supplies()->Title(), QStringLiteral("Supplies and lots - 3 rows (filtered)"));
-        EXPECT_TRUE(grid.isVisible());
-        EXPECT_TRUE(grid.updatesEnabled() && grid.viewport()->updatesEnabled()) << "the grid is not drawn";
-        EXPECT_EQ(grid.gridModel()->rowCount(), 3);
+        drawn(user, QStringLiteral("Supplies and lots - 3 rows (filtered)"), 3);
         EXPECT_EQ(shown(user, 1, "lotnumber"), QStringLiteral("2403A")) << "sorted by expiry";
         // Typed into a cell the user sees, and shown there.
         user.click(7, "supplysize");
         user.type("2");
         user.key(Qt::Key_Return);
         EXPECT_EQ(shown(user, user.rowOf(7), "supplysize"), QStringLiteral("2"));
-        EXPECT_EQ(grid.engine().ModifiedCount(), 1);
+        EXPECT_EQ(user.grid().engine().ModifiedCount(), 1);
         logOut(frame);
     }
     EXPECT_EQ(stored("supplysize", 7), QStringLiteral("1")) << "nothing was saved";
+
+    // The filter reset in its dialog and the saved one cleared: the sort alone is replayed.
+    {
+        w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+        ASSERT_NE(frame, nullptr);
+        const SheetUser user(frame);
+        rt::ScriptedMessageBoxes boxes { 1 }; // Yes: clear the saved filter
+        rt::ScriptedResponseWindows script { [](rt::Window* w) {
+            auto* dialog = qobject_cast<wr_filter*>(w);
+            ASSERT_NE(dialog, nullptr);
+            rt::trigger_event(dialog->cb_reset, "clicked");
+            dialog->cbx_save->SetChecked(true);
+            rt::trigger_event(dialog->cb_ok, "clicked");
+        } };
+        user.choose(user.menu().m_filter);
+        ASSERT_EQ(boxes.asked().size(), 1);
+        logOut(frame);
+    }
+    w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+    ASSERT_NE(frame, nullptr);
+    drawn(SheetUser(frame), QStringLiteral("Supplies and lots - 9 rows"), 9);
 }
 
 // Supply 2 has the lots 2403A and 2511C, so it shows on two rows. What is typed into either row
