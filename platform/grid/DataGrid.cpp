@@ -104,15 +104,23 @@ void DataGrid::compileComputes()
 
 void DataGrid::compileRules()
 {
-    m_rules = std::make_unique<ItemRules>(*m_def, m_columns);
+    // Most definitions have no rule: their grids hold no scratch row.
+    m_rules.reset();
     for (std::size_t c = 0; c < m_def->columns.size(); ++c) {
         const QString rule
             = m_objectProps[std::size_t(m_def->columns[c].object)].value(QStringLiteral("validation"));
-        if (!m_rules->setRule(int(c), rule))
+        if (!rule.trimmed().isEmpty() && !rules().setRule(int(c), rule))
             qWarning(
                 "grid definition %s: the validation rule of %s does not compile; the column takes no entry",
                 qPrintable(m_def->name), qPrintable(m_def->columns[c].name));
     }
+}
+
+ItemRules& DataGrid::rules()
+{
+    if (!m_rules)
+        m_rules = std::make_unique<ItemRules>(*m_def, m_columns);
+    return *m_rules;
 }
 
 QString DataGrid::dataObject() const
@@ -835,7 +843,7 @@ DataGrid::Entry DataGrid::checkEntry(int row, int column, QStringView text) cons
     if (!value)
         return entry;
     entry.value = *value;
-    if (m_rules->hasRule(column - 1)) {
+    if (m_rules && m_rules->hasRule(column - 1)) {
         std::vector<ColumnStore>& scratch = m_rules->copyRow(m_columns, storageRow(row, Buffer::Primary));
         if (!storeValue(scratch[std::size_t(column - 1)], 0, *value))
             return entry;

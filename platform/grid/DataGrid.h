@@ -322,6 +322,7 @@ private:
     std::unique_ptr<Expression> compileCondition(const QString& text) const;
     void compileComputes();
     void compileRules();
+    ItemRules& rules(); // made on first use
     int transferRows(int start, int end, Buffer from, DataGrid& target, int before, Buffer to, bool move);
     void clearRows();
     int applyModify(const QString& object, const QString& prop, const QString& value, QString& error);
@@ -329,7 +330,7 @@ private:
     std::shared_ptr<const Definition> m_def;
     std::vector<ColumnStore> m_columns;
     std::vector<std::unique_ptr<Expression>> m_computes;
-    std::unique_ptr<ItemRules> m_rules; // the columns' validation rules; none without a definition
+    std::unique_ptr<ItemRules> m_rules; // the columns' validation rules; none while no column has one
     std::vector<QString> m_computeTexts;
     RowList m_buffers[3];
     PodBuffer<std::uint8_t> m_rowMeta; // bits 0-1 status, bit 2 selected

@@ -264,9 +264,9 @@ int DataGrid::applyModify(const QString& object, const QString& prop, const QStr
     if (prop == u"validation" && o.type == u"column") {
         // As a refused filter leaves the one in force, a rule that does not compile changes nothing.
         const int c = m_def->columnIndex(o.name);
-        if (!value.trimmed().isEmpty() && !m_rules->compiles(value))
+        if (!value.trimmed().isEmpty() && !rules().compiles(value))
             return refuse(QStringLiteral("invalid validation rule"));
-        m_rules->setRule(c, value);
+        rules().setRule(c, value);
         props.insert(prop, value);
         return 1;
     }
