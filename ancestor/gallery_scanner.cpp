@@ -1,7 +1,7 @@
 // The scanner windows in the gallery: the scanner interface window shown restored (it keeps itself
 // minimized in use; no device is opened for the picture) with a scan that resolved, one of an
-// unknown product and one that is no supply barcode in its list, and the shut-down window's
-// message line.
+// unknown product, one that is no supply barcode and one whose expiry is unreadable in its list,
+// and the shut-down window's message line.
 #include "ancestor/scanner/w_scanner_interface.h"
 #include "ancestor/scanner/wr_scanner_shutdown.h"
 
@@ -42,27 +42,34 @@ public:
             const char* scanned;
             const char* ndc;
             const char* lot;
+            const char* expiry; // as scanned
             QDate expires;
             qint32 supply, lot_key;
         };
         const Scan scans[] = {
-            { "HELLO-42", "", "", QDate(), 0, 0 },
+            { "HELLO-42", "", "", "", QDate(), 0, 0 },
             { "0100312345678906"
               "\x1d"
               "10ZZ9"
               "\x1d"
               "17270630",
-                "1234567890", "ZZ9", QDate(2027, 6, 30), 0, 0 },
+                "1234567890", "ZZ9", "270630", QDate(2027, 6, 30), 0, 0 },
+            { "0100304091890015102511C"
+              "\x1d"
+              "17281399",
+                "0409189001", "2511C", "281399", QDate(), 2, 6 },
             { "0100304091890015102511C"
               "\x1d"
               "17280131",
-                "0409189001", "2511C", QDate(2028, 1, 31), 2, 6 },
+                "0409189001", "2511C", "280131", QDate(2028, 1, 31), 2, 6 },
         };
         for (const Scan& scan : scans) {
             uo_scan->is_barcode = QString::fromLatin1(scan.scanned);
             is_ndc = QString::fromLatin1(scan.ndc);
             is_lot_number = QString::fromLatin1(scan.lot);
             id_expiration_date = scan.expires.isValid() ? rt::Nullable<QDate>(scan.expires) : std::nullopt;
+            is_expiration_text = QString::fromLatin1(scan.expiry);
+            ib_expiration_unreadable = !is_expiration_text.isEmpty() && !id_expiration_date;
             il_ravelbay_supplykey = scan.supply;
             uo_scan->il_supplykey = scan.supply;
             il_lotkey = scan.lot_key;

@@ -9,6 +9,7 @@
 #include "ancestor/u_sort.h"
 #include "ancestor/u_toggle.h"
 #include "platform/core/TextFunctions.h"
+#include "platform/grid/CoreBridge.h"
 #include "platform/object/Events.h"
 #include "util/registry/f_get_registry_setting.h"
 #include "util/text/f_get_next_parm.h"
@@ -210,24 +211,47 @@ qint32 u_dw::itemerror(qint32 row, const QString& dwo, const QString& data)
     }
     if (!data.isEmpty()) {
         ibool_item_error = true;
-        tellRefusal(dwo, data);
+        tellRefusal(row, dwo, data);
     }
     return 3;
 }
 
-void u_dw::tellRefusal(const QString& column, const QString& data)
+namespace {
+
+// Why an entry was refused, as the status line says it: what the column's type wants, or the
+// words of the validation rule that refused a value of that type.
+QString statusLineRefusal(
+    const grid::DataGrid& g, qint32 row, const QString& column, const QString& label, const QString& data)
 {
-    const int number = engine().columnNumber(column);
-    const grid::ColKind kind = number > 0 ? engine().columnType(number).kind : grid::ColKind::Char;
+    const int number = g.columnNumber(column);
+    const grid::ColumnType type = number > 0 ? g.columnType(number) : grid::ColumnType();
+    if (number > 0 && g.checkEntry(row, number, data).check == grid::DataGrid::EntryCheck::RuleFailed) {
+        QString why = g.property(column + QStringLiteral(".validationmsg")).value_or(QString());
+        if (why.isEmpty() || why == u"?")
+            why = QStringLiteral("It is not a valid value.");
+        return QStringLiteral("%1: \"%2\" was not taken. %3").arg(label, data, why);
+    }
+    const grid::ColKind kind = type.kind;
     const bool dated = kind == grid::ColKind::Date || kind == grid::ColKind::DateTime;
+    // A number with a fraction, typed into a column of whole numbers.
+    const bool fraction = kind == grid::ColKind::Number && !type.fractions
+        && grid::bridge::valueFromText(type, data).has_value();
     const char* wanted = kind == grid::ColKind::Date ? "a date"
         : kind == grid::ColKind::DateTime            ? "a date and time"
         : kind == grid::ColKind::Time                ? "a time"
         : kind == grid::ColKind::Char                ? "a valid value"
+        : fraction                                   ? "a whole number"
                                                      : "a number";
-    const QString text = QStringLiteral("%1: \"%2\" is not %3; the entry was not taken%4.")
-                             .arg(rt::Trim(columnLabel(column)), data, QLatin1String(wanted),
-                                 dated ? QStringLiteral(" and the cell is empty") : QString());
+    return QStringLiteral("%1: \"%2\" is not %3; the entry was not taken%4.")
+        .arg(
+            label, data, QLatin1String(wanted), dated ? QStringLiteral(" and the cell is empty") : QString());
+}
+
+} // namespace
+
+void u_dw::tellRefusal(qint32 row, const QString& column, const QString& data)
+{
+    const QString text = statusLineRefusal(engine(), row, column, rt::Trim(columnLabel(column)), data);
     // The refused entry lets the focus move, and the next cell's help would cover the reason at
     // once: it is shown once the move is over.
     QMetaObject::invokeMethod(

@@ -45,7 +45,9 @@
 // number or decimal item and nulling a date or date-time item, and sets ibool_item_error for a
 // non-empty entry, whose refusal the frame's status line then names with its reason once the
 // focus has moved: "<label>: "<text>" is not a number; the entry was not taken." (the label as
-// itemfocuschanged shows it; a date's refusal ends "...and the cell is empty.").
+// itemfocuschanged shows it; a date's refusal ends "...and the cell is empty."; a fraction in a
+// column of whole numbers "is not a whole number"), or, for a value the column's validation rule
+// refused, "<label>: "<text>" was not taken. " and the rule's validation message.
 //
 // Selection (rowfocuschanged, clicked): single mode selects exactly the current row; multiple mode
 // selects the new row alone, toggles it with Ctrl, or selects from the anchor row (32-bit) to it
@@ -216,7 +218,7 @@ private:
     QString columnTypeKey(const QString& column, bool withDateTime) const;
     // The column's tag, else its header text, else its name.
     QString columnLabel(const QString& column) const;
-    void tellRefusal(const QString& column, const QString& data);
+    void tellRefusal(qint32 row, const QString& column, const QString& data);
     bool toggleButton(const QString& name);
     void pressButton(qint32 row, const QString& dwo);
     void sortByButton(const QString& dwo);

@@ -82,8 +82,13 @@ qint32 u_dw_sheet::rbuttondown(qint32, qint32, qint32, const QString&)
 // --- create, open, activate ------------------------------------------------------------------------
 
 w_sheet_anc::w_sheet_anc(QWidget* parent)
+    : w_sheet_anc(parent, [](w_sheet_anc* sheet) { return new u_dw_sheet(sheet); })
+{
+}
+
+w_sheet_anc::w_sheet_anc(QWidget* parent, GridMaker makeGrid)
     : rt::Window(parent)
-    , dw_anc(new u_dw_sheet(this))
+    , dw_anc(makeGrid(this))
     , m_refreshTimer(this, [this] { refreshTick(); })
 {
     SetType(rt::WindowType::Child);
@@ -450,6 +455,10 @@ qint16 w_sheet_anc::wf_load_saved_criteria()
         openDialog(QStringLiteral("wr_sort"), QStringLiteral("wf_load_saved_criteria"));
         dw_anc->is_sort_mode = QStringLiteral("normal");
     }
+    // A replay leaves the grid's redraw off for its caller: off, the grid would never be drawn
+    // again while it still took the keys typed at it.
+    if (!filter.isEmpty() || !sort.isEmpty())
+        dw_anc->SetRedraw(true);
     return 1;
 }
 

@@ -25,6 +25,9 @@
 // wf_show_row_count puts the row count into the title (ancestor/sheet/SheetCriteria_p.h); after a
 // retrieve of dw_anc that failed the title also says that the rows shown are not current.
 //
+// wf_load_saved_criteria replays the filter and the sort saved for the window through the two
+// dialogs in "presaved" mode, then turns the grid's redraw on again, which a replay leaves off.
+//
 // The filter, sort and find dialogs are opened by class name ("wr_filter", "wr_sort",
 // "wr_find") with dw_anc as their parameter; a class that is not there is logged once
 // (MissingObjectLog) and the step answers 0. The popup menu is the application's class
@@ -157,6 +160,12 @@ public:
     using rt::Window::resize;
 
     const rt::DutyTimer& refreshTimer() const { return m_refreshTimer; }
+
+protected:
+    // For a descendant whose main grid extends the sheet grid's events, as a window's script
+    // extends an event of its control: makes that grid in place of a u_dw_sheet.
+    using GridMaker = u_dw_sheet* (*)(w_sheet_anc* sheet);
+    w_sheet_anc(QWidget* parent, GridMaker makeGrid);
 
 private:
     void refreshTick();

@@ -1,7 +1,8 @@
 // Feeds the scanner's parse arbitrary scans (bytes as Latin-1 characters, so 0x1D is the group
 // separator) and resolves each against a tiny set of caches. The parse must keep every result
 // inside the scanned text, give a ten-character NDC for a McKesson or GS1 label and a real date
-// or none; every log line must format; the resolution must give keys only from rows that exist.
+// or none (a date only from an expiry the text carries); every log line must format; the
+// resolution must give keys only from rows that exist.
 // The GTIN check and the expiry date also run on the raw input.
 #include "ancestor/scanner/BarcodeParse.h"
 #include "ancestor/scanner/tests/ScannerCacheFixture.h"
@@ -68,14 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const ScanParseResult r = parseScan(text, {}, &log);
     check(inside(r.barcode, text) && inside(r.scannedBarcode, text) && inside(r.ndc, text)
-        && inside(r.lotNumber, text));
+        && inside(r.lotNumber, text) && inside(r.expirationText, text));
     check(!(r.isGs1 && r.isMcKesson));
     if (r.isMcKesson)
         check(r.barcode.size() == 10 && r.ndc.isEmpty());
     if (r.isGs1)
         check(r.ndc.size() == 10 && r.barcode.size() + kSymbologyIdLength == text.size());
     else
-        check(r.ndc.isEmpty() && r.lotNumber.isEmpty() && !r.expirationDate);
+        check(r.ndc.isEmpty() && r.lotNumber.isEmpty() && r.expirationText.isEmpty() && !r.expirationDate);
+    // A date comes only from an expiry the barcode carries; one that is no date is said to be so.
+    check(!r.expirationDate || !r.expirationText.isEmpty());
     if (r.expirationDate)
         check(r.expirationDate->isValid() && r.expirationDate->year() >= 2000
             && r.expirationDate->year() <= 2099);

@@ -259,6 +259,7 @@ ScanParseResult parseScan(QStringView scanned, QStringView testBarcode, ScanLog*
         r.isGs1 = isGs1Barcode(text, fields, log);
         r.ndc = fields.ndc;
         r.lotNumber = fields.lotNumber;
+        r.expirationText = fields.expirationText;
         r.expirationDate = fields.expirationDate;
         r.barcode = slice(text, kSymbologyIdLength, text.size());
     }

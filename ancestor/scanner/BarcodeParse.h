@@ -20,7 +20,9 @@
 //   one or two characters left at the end are ignored, and a later 01, 10 or 17 replaces an
 //   earlier one. Each 01 must pass the GTIN check, else the whole text is no GS1 barcode and no
 //   field is kept. The NDC is characters 4 to 13 of the last GTIN. A missing or invalid expiry
-//   does not fail the barcode: the date is null and the expiry check says why in the log.
+//   does not fail the barcode: the date is null and the expiry check says why in the log. A 17
+//   whose text is no date (a damaged label) is told apart from a barcode without 17: its text is
+//   kept, and expiryUnreadable() says so, so nobody takes the null date for "no expiry".
 // - GTIN check: 14 characters, first not "9", characters 1-13 digits, weights 3,1,3,... from
 //   the left, check digit (10 - sum mod 10) mod 10 equal to character 14 (a non-digit there
 //   never matches).
@@ -58,9 +60,13 @@ struct ScanParseResult {
     QStringView scannedBarcode; // is_scanned_barcode: empty when the text does not begin with "]"
     QStringView ndc;
     QStringView lotNumber;
+    QStringView expirationText; // the characters of 17 as scanned; empty when the barcode has none
     rt::Nullable<QDate> expirationDate;
     bool isMcKesson = false;
     bool isGs1 = false;
+
+    // The barcode carries an expiry (17) that is no date.
+    bool expiryUnreadable() const { return !expirationText.isEmpty() && !expirationDate; }
 };
 
 // wf_gtin_check_result: 1 valid, 0 not (one log line saying why).

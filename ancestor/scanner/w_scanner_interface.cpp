@@ -51,9 +51,19 @@ const char* const kScansDefinition = R"json({
     { "type": "text", "name": "lotkey_t", "band": "header", "properties": { "text": "Lot key" } }
   ] })json";
 
-// What a resolved scan came to, in the words of the list.
-QString scanOutcome(qint32 supply, qint32 lot, const QString& ndc, const QString& lotNumber)
+// Scanned text as the list shows it: a group separator written as <GS>.
+QString shownText(const QString& scanned)
 {
+    return QString(scanned).replace(kGroupSeparator, QStringLiteral("<GS>"));
+}
+
+// What a resolved scan came to, in the words of the list. A damaged expiry comes first, whatever
+// the scan resolved to: the label's expiry is not known.
+QString scanOutcome(
+    qint32 supply, qint32 lot, const QString& ndc, const QString& lotNumber, const QString& unreadableExpiry)
+{
+    if (!unreadableExpiry.isEmpty())
+        return QStringLiteral("Expiry unreadable (%1)").arg(unreadableExpiry);
     if (supply > 0) {
         if (lot > 0)
             return QStringLiteral("Supply and lot found");
@@ -164,6 +174,8 @@ qint32 ScannerWindowScan::ue_parse_barcode()
     m_window->is_ndc = r.ndc.toString();
     m_window->is_lot_number = r.lotNumber.toString();
     m_window->id_expiration_date = r.expirationDate;
+    m_window->is_expiration_text = r.expirationText.toString();
+    m_window->ib_expiration_unreadable = r.expiryUnreadable();
     is_barcode = r.barcode.toString();
     return 1;
 }
@@ -219,14 +231,12 @@ void w_scanner_interface::wf_show_scan()
                                            : il_ndc_supplykey.value_or(0);
     const qint32 lot = il_lotkey.value_or(0);
     // What was scanned is the text looked up: the whole scan when it is no GS1-128 or McKesson barcode.
-    m_shownScans.push_front(
-        { rt::Value::fromString(
-              QString(uo_scan->is_barcode).replace(kGroupSeparator, QStringLiteral("<GS>"))),
-            rt::Value::fromString(scanOutcome(supply, lot, is_ndc, is_lot_number)),
-            rt::Value::fromString(is_ndc), rt::Value::fromString(is_lot_number),
-            id_expiration_date ? rt::Value::fromDate(*id_expiration_date)
-                               : rt::Value::null(rt::ValueType::Date),
-            keyValue(supply), keyValue(lot) });
+    m_shownScans.push_front({ rt::Value::fromString(shownText(uo_scan->is_barcode)),
+        rt::Value::fromString(scanOutcome(supply, lot, is_ndc, is_lot_number,
+            ib_expiration_unreadable ? shownText(is_expiration_text) : QString())),
+        rt::Value::fromString(is_ndc), rt::Value::fromString(is_lot_number),
+        id_expiration_date ? rt::Value::fromDate(*id_expiration_date) : rt::Value::null(rt::ValueType::Date),
+        keyValue(supply), keyValue(lot) });
     if (m_shownScans.size() > std::size_t(kShownScans))
         m_shownScans.pop_back();
     // Loaded rather than inserted: rows that are not changed leave nothing for a close to save.

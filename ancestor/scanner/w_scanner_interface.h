@@ -34,7 +34,8 @@
 //   destroyed scanner object releases the device.
 // - The window's grid lists the latest scans (kShownScans, newest first): what was scanned, the
 //   NDC, lot and expiry read from it, the supply and lot keys it resolved to and what that means
-//   ("Supply and lot found", "Unknown product: NDC not on file", ...). The window keeps itself
+//   ("Supply and lot found", "Unknown product: NDC not on file", ...); a scan whose expiry is no
+//   date says so first ("Expiry unreadable (281399)"), whatever it resolved to. The window keeps itself
 //   minimized; an application that brings it up lets a user watch scans arrive and resolve. The
 //   list is the window's own: nothing of it is ever saved.
 // Single GUI thread.
@@ -93,6 +94,10 @@ public:
     QString is_ndc;
     QString is_lot_number;
     rt::Nullable<QDate> id_expiration_date;
+    // The scan's expiry (17) as scanned, and whether it was no date: id_expiration_date is then
+    // null although the label has an expiry, which a receiver must not take for "none".
+    QString is_expiration_text;
+    bool ib_expiration_unreadable = false;
     rt::Nullable<qint32> il_lotkey = 0;
     rt::Nullable<qint32> il_ndckey = 0;
     rt::Nullable<qint32> il_ndc_supplykey = 0;

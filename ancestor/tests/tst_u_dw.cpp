@@ -644,13 +644,17 @@ TEST_F(GridControl, RefusedEntriesAreQuietAndEmptyOnesNull)
     EXPECT_TRUE(grid->ibool_item_error);
     EXPECT_EQ(grid->engine().GetItemNumber(2, u"count"), 98);
     // Typed and left with Tab: still no box, and once the focus has moved on, the status line
-    // names what was refused and why.
+    // names what was refused and why; a number the column's rule refuses, in the rule's words.
+    ASSERT_EQ(grid->engine().Modify(QStringLiteral(
+                  "count.validation='count < 1000' count.validationmsg='Fewer than 1000 are counted.'")),
+        QString());
     const struct {
         const char* column;
         const char* typed;
         const char* said;
     } typed[] = {
         { "count", "7x", R"(count: "7x" is not a number; the entry was not taken.)" },
+        { "count", "5000", R"(count: "5000" was not taken. Fewer than 1000 are counted.)" },
         { "due", "soon", R"(due: "soon" is not a date; the entry was not taken and the cell is empty.)" },
     };
     for (const auto& t : typed) {

@@ -24,11 +24,13 @@ const char* const kDefinition = R"json({
     { "type": "column", "name": "supplykey", "coltype": "long", "dbname": "supply.supplykey", "key": true,
       "properties": { "tag": "Supply key", "width": "70", "alignment": "1", "protect": "1" } },
     { "type": "column", "name": "supplydescription", "coltype": "char(60)", "dbname": "supply.supplydescription",
-      "update": true, "properties": { "tag": "Description", "width": "250" } },
+      "update": true, "properties": { "tag": "Description", "width": "250", "edit.required": "yes" } },
     { "type": "column", "name": "supplysize", "coltype": "char(10)", "dbname": "supply.supplysize",
       "update": true, "properties": { "tag": "Size", "width": "50", "alignment": "1" } },
     { "type": "column", "name": "deaschedule", "coltype": "long", "dbname": "supply.deaschedule",
-      "update": true, "properties": { "tag": "Schedule", "width": "70", "alignment": "1" } },
+      "update": true, "properties": { "tag": "Schedule", "width": "70", "alignment": "1",
+        "validation": "IsNull(deaschedule) OR (deaschedule >= 1 AND deaschedule <= 5)",
+        "validationmsg": "A schedule is empty or a whole number from 1 to 5." } },
     { "type": "column", "name": "lotnumber", "coltype": "char(20)", "dbname": "supplylot.lotnumber",
       "properties": { "tag": "Lot", "width": "80", "protect": "1" } },
     { "type": "column", "name": "expirationdate", "coltype": "date", "dbname": "supplylot.expirationdate",
@@ -53,12 +55,45 @@ const char* const kDefinition = R"json({
 constexpr qint32 kDesignWidth = 720;
 constexpr qint32 kDesignHeight = 400;
 
+// The value typed into (row, column) goes to the supply's other rows too, and so do the supply's
+// changes those rows carried: the edited row carries them all, the others hold copies.
+void shareSupplyEdit(grid::DataGrid& g, int row, int column, const rt::Value& value)
+{
+    const qint64 supply = g.getItem(row, u"supplykey").intValue();
+    for (const grid::Buffer b : { grid::Buffer::Primary, grid::Buffer::Filter }) {
+        for (int r = 1; r <= g.count(b); ++r) {
+            if ((b == grid::Buffer::Primary && r == row)
+                || g.getItem(r, u"supplykey", b).intValue() != supply)
+                continue;
+            g.SetItem(r, column, value, b);
+            for (int c = 1; c <= g.columnCount(); ++c)
+                if (g.GetItemStatus(r, c, b) == grid::Status::DataModified)
+                    g.SetItemStatus(row, c, grid::Buffer::Primary, grid::Status::DataModified);
+            g.SetItemStatus(r, 0, b, grid::Status::NotModified);
+        }
+    }
+}
+
 } // namespace
 
 RT_REGISTER_CLASS(w_supplies);
 
+u_dw_supply_lots::u_dw_supply_lots(w_sheet_anc* sheet)
+    : u_dw_sheet(sheet)
+{
+}
+
+qint32 u_dw_supply_lots::itemchanged(qint32 row, const QString& dwo, const QString& data)
+{
+    const qint32 answer = u_dw_sheet::itemchanged(row, dwo, data);
+    const int column = engine().columnNumber(dwo);
+    if (answer == 0 && column > 0 && engine().definition()->columns[std::size_t(column - 1)].update)
+        shareSupplyEdit(engine(), row, column, engine().checkEntry(row, column, data).value);
+    return answer;
+}
+
 w_supplies::w_supplies(QWidget* parent)
-    : w_sheet_anc(parent)
+    : w_sheet_anc(parent, [](w_sheet_anc* sheet) -> u_dw_sheet* { return new u_dw_supply_lots(sheet); })
 {
     if (!grid::DefinitionRegistry::find(QStringLiteral("d_supply_lots")))
         grid::DefinitionRegistry::add(grid::Definition::parse(kDefinition));

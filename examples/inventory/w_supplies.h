@@ -6,12 +6,26 @@
 // open the framework's dialogs over it and replay the criteria saved for this window.
 //
 // A user changes a supply's description, size and schedule in the grid (the key and the lot's
-// fields are shown only). Saving writes them to the supply table and commits; a save that
+// fields are shown only). The grid's definition checks what is typed: a schedule is empty or a
+// whole number from 1 to 5, and a description must not be left empty (the save says so). A
+// supply with two lots shows on two rows, and is one record: u_dw_supply_lots keeps its rows
+// alike. Saving writes the supplies to the supply table and commits; a save that
 // cannot store reports the database's error (the error window), says on the status line that the
 // changes were not saved, and keeps them. The refresh on coming back to the sheet never
 // reads over unsaved changes; the menu's Refresh asks to save them first.
 
 #include "ancestor/w_sheet_anc.h"
+
+// The sheet's grid. An edit of a supply's field shows at once in every row of that supply. The row
+// last edited carries all of the supply's changes (its items DataModified); the supply's other rows
+// show them as copies whose status stays NotModified and whose original values stay as read, so a
+// save writes each supply with one statement, exactly as its rows show it.
+class u_dw_supply_lots : public u_dw_sheet {
+    Q_OBJECT
+public:
+    explicit u_dw_supply_lots(w_sheet_anc* sheet);
+    qint32 itemchanged(qint32 row, const QString& dwo, const QString& data) override;
+};
 
 class w_supplies : public w_sheet_anc {
     Q_OBJECT

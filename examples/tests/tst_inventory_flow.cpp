@@ -7,6 +7,8 @@
 #include "examples/inventory/m_inventory.h"
 #include "examples/inventory/w_inventory_frame.h"
 #include "examples/inventory/w_supplies.h"
+#include "examples/tests/InventoryInstallationTest.h"
+#include "examples/tests/SheetUser.h"
 
 #include "util/globals.h"
 #include "util/registry/f_get_registry_setting.h"
@@ -40,40 +42,14 @@
 
 #include <unistd.h>
 
-// Texts as texts in the failure messages.
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
-class InventoryFlowTest : public ::testing::TestWithParam<sqltest::Kind> {
+class InventoryFlowTest : public InventoryInstallationTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_db = std::make_unique<sqltest::TestDatabase>(GetParam());
-        if (!m_db->ok()) {
-            if (GetParam() == sqltest::Kind::Postgres)
-                GTEST_SKIP() << m_db->error().toStdString();
-            FAIL() << m_db->error().toStdString();
-        }
-        // The installation's profile names the test's database.
-        sql::Transaction t;
-        m_db->configure(t);
-        const InventoryDatabase profile { t.connection() };
-        QString error;
-        ASSERT_TRUE(prepareInventory(m_dir.path(), profile, error)) << error.toStdString();
+        InventoryInstallationTest::SetUp();
         m_settings.pdfPath = m_dir.filePath(QStringLiteral("supplies.pdf"));
-    }
-
-    void TearDown() override
-    {
-        rt::discardPostedEvents();
-        sqlca.disconnect();
-        m_db.reset();
-        qunsetenv("QUORVANTA_REGISTRY");
     }
 
     bool runFlow()
@@ -107,8 +83,6 @@ protected:
         return sqlca.selectInto(select, {}, { &n }) ? n.toLongLong() : -1;
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<sqltest::TestDatabase> m_db;
     InventoryFlowSettings m_settings;
     QStringList m_lines;
     InventoryFlow::Figures m_figures;
@@ -227,66 +201,6 @@ TEST_P(InventoryFlowTest, AFailedStepStopsTheFlowAndSaysWhy)
         << m_lines.at(1).toStdString();
     EXPECT_FALSE(QFile::exists(m_settings.pdfPath));
 }
-
-// The user at the supplies sheet: clicks at a cell's rectangle, keys to the widget that has the
-// focus (an entry a key opened takes the keys after it), menu choices through the menu bar.
-class SheetUser {
-public:
-    explicit SheetUser(w_inventory_frame* frame)
-        : m_frame(frame)
-        , m_grid(frame->supplies()->dw_anc)
-    {
-    }
-    u_dw& grid() const { return *m_grid; }
-    m_inventory& menu() const { return *qobject_cast<m_inventory*>(m_frame->MenuID()); }
-    int rowOf(qint64 supply) const
-    {
-        for (int r = 1; r <= m_grid->engine().RowCount(); ++r)
-            if (m_grid->engine().getItem(r, u"supplykey").intValue() == supply)
-                return r;
-        return 0;
-    }
-    void click(qint64 supply, const char* column) const
-    {
-        const int section = m_grid->gridModel()->sectionOf(QString::fromLatin1(column));
-        const QPoint at(
-            m_grid->columnViewportPosition(section) + 5, m_grid->rowViewportPosition(rowOf(supply) - 1) + 5);
-        QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, at);
-        QApplication::processEvents();
-    }
-    void type(const char* text) const
-    {
-        for (const char* c = text; *c; ++c)
-            QTest::keyClick(QApplication::focusWidget(), *c);
-    }
-    void key(Qt::Key k) const
-    {
-        QTest::keyClick(QApplication::focusWidget(), k);
-        QApplication::processEvents(); // Return applies an entry once the key is handled
-    }
-    // Opens the item's menu in the menu bar and clicks the item.
-    void choose(rt::MenuItem* item) const
-    {
-        auto* top = qobject_cast<rt::MenuItem*>(item->parent());
-        QMenuBar* bar = m_frame->menuBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
-        QMenu* popup = top->subMenu();
-        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
-        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
-        rt::processPostedEvents();
-        QApplication::processEvents();
-        // The frame is active again once the menu has gone (a desktop's window manager does that;
-        // the offscreen platform does not).
-        if (m_frame->isVisible()) {
-            m_frame->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
-        }
-    }
-
-private:
-    w_inventory_frame* m_frame;
-    u_dw* m_grid;
-};
 
 TEST_P(InventoryFlowTest, ANurseTypesCorrectsCancelsSavesAndLogsOut)
 {

@@ -45,12 +45,21 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 namespace {
 
-// A window of the application that takes every scan, as a receiving window registers itself.
+// A window of the application that takes every scan, as a receiving window registers itself, and
+// reads the scan's expiry from the scanner window as it is handed the scan.
 class ScanReceiver : public QObject {
     Q_OBJECT
 public:
     int scans = 0;
-    Q_INVOKABLE void ue_barcode_scanned() { ++scans; }
+    rt::Nullable<QDate> expires;
+    bool expiryUnreadable = false;
+    Q_INVOKABLE void ue_barcode_scanned()
+    {
+        ++scans;
+        const auto* scanner = qobject_cast<w_scanner_interface*>(g_scanner_window.data());
+        expires = scanner ? scanner->id_expiration_date : std::nullopt;
+        expiryUnreadable = scanner && scanner->ib_expiration_unreadable;
+    }
 };
 
 class InventoryScanner : public ::testing::Test {
@@ -169,13 +178,21 @@ TEST_F(InventoryScanner, TheDataMenuOpensTheScannerWindowWhoseScansAreResolvedAn
         QString ndc;
         qint32 supply, lot;
         QString result;
+        bool expiryUnreadable = false; // what the receiver is told of the expiry
+        QDate expires = {}; // as listed
     };
     const Case cases[] = {
         // GTIN of NDC 0409189001 (supply 2), lot 2511C (lot 6) ended by a group separator, expiry.
         { "good",
             QByteArray("\x02]C10100304091890015102511C\x1d"
                        "17280131\r\n"),
-            "0100304091890015102511C<GS>17280131", "0409189001", 2, 6, "Supply and lot found" },
+            "0100304091890015102511C<GS>17280131", "0409189001", 2, 6, "Supply and lot found", false,
+            QDate(2028, 1, 31) },
+        // The same supply and lot from a damaged label: its expiry reads month 13, day 99.
+        { "unreadable expiry",
+            QByteArray("\x02]C10100304091890015102511C\x1d"
+                       "17281399\r\n"),
+            "0100304091890015102511C<GS>17281399", "0409189001", 2, 6, "Expiry unreadable (281399)", true },
         { "unknown product", QByteArray("\x02]C1010031234567890610ZZ9\r\n"), "010031234567890610ZZ9",
             "1234567890", 0, 0, "Unknown product: NDC not on file" },
         { "not a supply barcode", QByteArray("HELLO-42\r"), "HELLO-42", "", 0, 0, "Not a supply barcode" },
@@ -189,14 +206,17 @@ TEST_F(InventoryScanner, TheDataMenuOpensTheScannerWindowWhoseScansAreResolvedAn
         EXPECT_EQ(window->is_ndc, c.ndc);
         EXPECT_EQ(window->il_ravelbay_supplykey, c.supply);
         EXPECT_EQ(window->il_lotkey.value_or(0), c.lot);
+        EXPECT_EQ(receiver.expiryUnreadable, c.expiryUnreadable);
+        EXPECT_EQ(receiver.expires.value_or(QDate()), c.expires);
         // The newest scan heads the window's list with what it came to.
         const grid::DataGrid& list = window->dw_anc->engine();
         EXPECT_EQ(list.GetItemString(1, u"scanned").value_or(QString()), c.listed);
         EXPECT_EQ(list.GetItemString(1, u"outcome").value_or(QString()), c.result);
         EXPECT_EQ(list.GetItemString(1, u"ndc").value_or(QString()), c.ndc);
         EXPECT_EQ(list.GetItemNumber(1, u"supplykey").value_or(0), c.supply);
+        EXPECT_EQ(list.GetItemDate(1, u"expirationdate").value_or(QDate()), c.expires);
     }
-    EXPECT_EQ(window->dw_anc->engine().RowCount(), 3);
+    EXPECT_EQ(window->dw_anc->engine().RowCount(), 4);
     EXPECT_EQ(window->dw_anc->engine().ModifiedCount(), 0) << "the list leaves nothing to save";
 }
 

@@ -119,4 +119,15 @@ std::optional<rt::Value> valueFromText(const ColumnType& t, QStringView text)
     return std::nullopt;
 }
 
+std::optional<rt::Value> typedValue(const ColumnType& t, QStringView text)
+{
+    std::optional<rt::Value> v = valueFromText(t, text);
+    if (v && !v->isNull() && t.kind == ColKind::Number && !t.fractions) {
+        const std::optional<rt::Decimal> d = v->toDecimal();
+        if (!d || d->normalized().scale() > 0)
+            return std::nullopt;
+    }
+    return v;
+}
+
 } // namespace grid::bridge

@@ -69,5 +69,8 @@ rt::Value nullOf(const ColumnType& t);
 // A value of the column's type read from text ("" is an empty text for char columns and a null
 // for every other type); nothing when the text is no value of that type.
 std::optional<rt::Value> valueFromText(const ColumnType& t, QStringView text);
+// A text a user typed into an item: as valueFromText, but a fraction typed into a column of whole
+// numbers is no value of it (the entry is refused there rather than rounded, as SetItem rounds).
+std::optional<rt::Value> typedValue(const ColumnType& t, QStringView text);
 
 } // namespace grid::bridge

@@ -3,6 +3,7 @@
 #include "platform/core/DateFunctions.h"
 #include "platform/grid/ChangeObserver.h"
 #include "platform/grid/CoreBridge.h"
+#include "platform/grid/ItemRules_p.h"
 
 #include <algorithm>
 #include <utility>
@@ -51,6 +52,7 @@ int DataGrid::setDefinition(std::shared_ptr<const Definition> definition)
     m_gridProps.clear();
     m_computes.clear();
     m_computeTexts.clear();
+    m_rules.reset();
     m_filterRefused = false;
     m_codeTables.clear();
     m_children.clear();
@@ -75,6 +77,7 @@ int DataGrid::setDefinition(std::shared_ptr<const Definition> definition)
         m_computeTexts.push_back(
             m_def->objects[std::size_t(c.object)].props.value(QStringLiteral("expression")));
     compileComputes();
+    compileRules();
     clearRows();
     // A definition's own sort or filter that does not compile is left out (the grid still works).
     if (!m_def->sort.isEmpty())
@@ -97,6 +100,27 @@ void DataGrid::compileComputes()
     m_computes.resize(m_computeTexts.size());
     for (std::size_t i = 0; i < m_computeTexts.size(); ++i)
         m_computes[i] = Expression::compile(m_computeTexts[i], *this);
+}
+
+void DataGrid::compileRules()
+{
+    // Most definitions have no rule: their grids hold no scratch row.
+    m_rules.reset();
+    for (std::size_t c = 0; c < m_def->columns.size(); ++c) {
+        const QString rule
+            = m_objectProps[std::size_t(m_def->columns[c].object)].value(QStringLiteral("validation"));
+        if (!rule.trimmed().isEmpty() && !rules().setRule(int(c), rule))
+            qWarning(
+                "grid definition %s: the validation rule of %s does not compile; the column takes no entry",
+                qPrintable(m_def->name), qPrintable(m_def->columns[c].name));
+    }
+}
+
+ItemRules& DataGrid::rules()
+{
+    if (!m_rules)
+        m_rules = std::make_unique<ItemRules>(*m_def, m_columns);
+    return *m_rules;
 }
 
 QString DataGrid::dataObject() const
@@ -808,6 +832,28 @@ Status DataGrid::GetItemStatus(int row, int column, Buffer b) const
     if (column == 0)
         return rowStatus(r);
     return itemModified(r, column - 1) ? Status::DataModified : Status::NotModified;
+}
+
+DataGrid::Entry DataGrid::checkEntry(int row, int column, QStringView text) const
+{
+    Entry entry;
+    if (!validRow(row, Buffer::Primary) || column < 1 || column > columnCount())
+        return entry;
+    const std::optional<rt::Value> value = bridge::typedValue(columnType(column), text);
+    if (!value)
+        return entry;
+    entry.value = *value;
+    if (m_rules && m_rules->hasRule(column - 1)) {
+        std::vector<ColumnStore>& scratch = m_rules->copyRow(m_columns, storageRow(row, Buffer::Primary));
+        if (!storeValue(scratch[std::size_t(column - 1)], 0, *value))
+            return entry;
+        if (!m_rules->passes(column - 1)) {
+            entry.check = EntryCheck::RuleFailed;
+            return entry;
+        }
+    }
+    entry.check = EntryCheck::Taken;
+    return entry;
 }
 
 int DataGrid::SetItemStatus(int row, int column, Buffer b, Status status)

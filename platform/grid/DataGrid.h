@@ -65,6 +65,7 @@ namespace grid {
 
 class ChangeObserver;
 class DataGridEvents;
+class ItemRules;
 class RetrieveObserver;
 
 enum class Buffer : unsigned char { Primary, Filter, Delete };
@@ -207,6 +208,20 @@ public:
     Status GetItemStatus(int row, int column, Buffer b = Buffer::Primary) const; // column 0 = row
     int SetItemStatus(int row, int column, Buffer b, Status status);
 
+    // What a text typed into item (row, column) of Primary comes to, checked in the run time's
+    // order before an entry is stored: converted to the column's type (bridge::typedValue: a
+    // fraction in a whole-number column is refused, not rounded), then tested with the column's
+    // validation rule, the property "validation": an expression in which the column's own name
+    // stands for the value typed and every other column for the row's item (ItemRules_p.h). Only
+    // TRUE passes; FALSE, null and a rule that does not compile refuse. "validationmsg" is the
+    // text that tells the user why. Nothing is stored here.
+    enum class EntryCheck : unsigned char { Taken, NotConverted, RuleFailed };
+    struct Entry {
+        EntryCheck check = EntryCheck::NotConverted;
+        rt::Value value; // the converted value (Taken and RuleFailed)
+    };
+    Entry checkEntry(int row, int column, QStringView text) const;
+
     // Required columns (Edit.Required "yes") without a value (null, or an empty text, which the
     // transaction writes as NULL): the first after (row, column), going along the row and then
     // down the buffer; only DataModified/NewModified rows when `updateOnly`. Answers the row (0
@@ -306,6 +321,8 @@ private:
     // A true/false expression for Filter and Find; nullptr when it does not compile or is no condition.
     std::unique_ptr<Expression> compileCondition(const QString& text) const;
     void compileComputes();
+    void compileRules();
+    ItemRules& rules(); // made on first use
     int transferRows(int start, int end, Buffer from, DataGrid& target, int before, Buffer to, bool move);
     void clearRows();
     int applyModify(const QString& object, const QString& prop, const QString& value, QString& error);
@@ -313,6 +330,7 @@ private:
     std::shared_ptr<const Definition> m_def;
     std::vector<ColumnStore> m_columns;
     std::vector<std::unique_ptr<Expression>> m_computes;
+    std::unique_ptr<ItemRules> m_rules; // the columns' validation rules; none while no column has one
     std::vector<QString> m_computeTexts;
     RowList m_buffers[3];
     PodBuffer<std::uint8_t> m_rowMeta; // bits 0-1 status, bit 2 selected

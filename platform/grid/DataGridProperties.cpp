@@ -8,6 +8,7 @@
 //   in force, and an empty value for a number leaves the number as it is.
 #include "platform/grid/DataGrid.h"
 
+#include "platform/grid/ItemRules_p.h"
 #include "platform/grid/PropertyText_p.h"
 
 namespace grid {
@@ -23,7 +24,8 @@ bool knownProperty(const QString& type, const QString& prop)
         QStringLiteral("tag"), QStringLiteral("color"), QStringLiteral("background.color") };
     static const QStringList column = { QStringLiteral("dbname"), QStringLiteral("format"),
         QStringLiteral("edit.format"), QStringLiteral("editmask.mask"), QStringLiteral("protect"),
-        QStringLiteral("edit.required"), QStringLiteral("font.underline") };
+        QStringLiteral("edit.required"), QStringLiteral("font.underline"), QStringLiteral("validation"),
+        QStringLiteral("validationmsg") };
     static const QStringList compute = { QStringLiteral("format"), QStringLiteral("font.underline") };
     static const QStringList textual = { QStringLiteral("text"), QStringLiteral("font.underline") };
     static const QStringList bitmap = { QStringLiteral("filename") };
@@ -257,6 +259,15 @@ int DataGrid::applyModify(const QString& object, const QString& prop, const QStr
         if (!yn)
             return refuse(QStringLiteral("yes or no expected"));
         props.insert(prop, *yn);
+        return 1;
+    }
+    if (prop == u"validation" && o.type == u"column") {
+        // As a refused filter leaves the one in force, a rule that does not compile changes nothing.
+        const int c = m_def->columnIndex(o.name);
+        if (!value.trimmed().isEmpty() && !rules().compiles(value))
+            return refuse(QStringLiteral("invalid validation rule"));
+        rules().setRule(c, value);
+        props.insert(prop, value);
         return 1;
     }
     if (prop == u"band") {

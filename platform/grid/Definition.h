@@ -15,6 +15,8 @@
 //         "edit": { "style": "ddlb", "codetable": ["Open\tO", "Closed\tC"], "allowedit": true },
 //         "properties": { "tag": "Quantity", "format": "[general]", "protect": "0",
 //                         "alignment": "1", ... } },          -- 0 left, 1 right, 2 centre
+//         -- "edit.required": "yes" (a modified row must have a value), "validation": a rule every
+//         -- typed entry must pass and "validationmsg" what a refusal says (DataGrid::checkEntry)
 //       { "type": "compute", "name": "c_total", "expression": "qty * 2", ... },
 //       { "type": "text", "name": "qty_t", "band": "header", "properties": { "text": "Qty" } },
 //       { "type": "button", "name": "cb_end", ... }, { "type": "line", "name": "bar", ... } ],

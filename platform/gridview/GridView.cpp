@@ -489,8 +489,8 @@ int GridView::acceptEdit(int row, int section, const QString& text)
     const QScopedValueRollback<bool> busy(m_inPipeline, true);
     auto* delegate = static_cast<CellDelegate*>(itemDelegate());
     delegate->m_keepFocus = true;
-    const std::optional<rt::Value> value = grid::bridge::valueFromText(m_grid.columnType(column), text);
-    if (!value) {
+    const grid::DataGrid::Entry entry = m_grid.checkEntry(row, column, text);
+    if (entry.check != grid::DataGrid::EntryCheck::Taken) {
         const qint32 rc = rt::deliver_event(this, "itemerror", qint32(row), name, text).value_or(0);
         if (rc == 2) {
             m_grid.SetItem(row, column, grid::bridge::nullOf(m_grid.columnType(column)));
@@ -498,8 +498,8 @@ int GridView::acceptEdit(int row, int section, const QString& text)
             return 1;
         }
         if (rc == 0)
-            rt::MessageBox(QStringLiteral("Data Window Error"),
-                QStringLiteral("Item '%1' does not pass validation test.").arg(text), rt::Icon::StopSign);
+            rt::MessageBox(QStringLiteral("Data Window Error"), refusalText(name, text, entry.check),
+                rt::Icon::StopSign);
         delegate->m_keepFocus = rc != 3;
         return -1;
     }
@@ -509,7 +509,19 @@ int GridView::acceptEdit(int row, int section, const QString& text)
         return -1;
     }
     delegate->m_keepFocus = false;
-    return m_grid.SetItem(row, column, *value) == 1 ? 1 : -1;
+    return m_grid.SetItem(row, column, entry.value) == 1 ? 1 : -1;
+}
+
+QString GridView::refusalText(
+    const QString& column, const QString& text, grid::DataGrid::EntryCheck check) const
+{
+    if (check == grid::DataGrid::EntryCheck::RuleFailed) {
+        const QString message
+            = m_grid.property(column + QStringLiteral(".validationmsg")).value_or(QString());
+        if (!message.isEmpty() && message != u"?")
+            return message;
+    }
+    return QStringLiteral("Item '%1' does not pass validation test.").arg(text);
 }
 
 bool GridView::cellTakesKeys() const

@@ -16,10 +16,12 @@
 // - Every key pressed while the grid or its in-place editor has the focus raises
 //   ue_key(virtual key, flags) before the grid or the editor handles it, and the key is not
 //   swallowed: it reaches the editor afterwards.
-// - Leaving an edited cell (or AcceptText) converts the typed text to the column's type. Text
-//   that does not convert raises itemerror(row, column, text): 0 rejects it with the engine's
-//   message box, 1 rejects it silently, 2 accepts it (a text that is no value stores null),
-//   3 rejects it silently and lets the focus move. Text that converts raises
+// - Leaving an edited cell (or AcceptText) converts the typed text to the column's type and tests
+//   it with the column's validation rule (DataGrid::checkEntry). Text that does not convert (a
+//   fraction in a whole-number column among it) or fails the rule raises itemerror(row, column,
+//   text): 0 rejects it with the engine's message box (the column's "validationmsg" when the rule
+//   refused it), 1 rejects it silently, 2 accepts it (a text that is no value stores null),
+//   3 rejects it silently and lets the focus move. Text that passes raises
 //   itemchanged(row, column, text) BEFORE the value is stored: 0 stores it (status as SetItem),
 //   1 rejects it, 2 rejects it and lets the focus move. A rejected entry keeps the focus in the
 //   cell with its editor open again, except where the result lets the focus move, and keeps the
@@ -139,6 +141,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What the engine's message box says of a refused entry: the column's validation message when
+    // its rule refused the value, else the run time's own words.
+    QString refusalText(const QString& column, const QString& text, grid::DataGrid::EntryCheck check) const;
     friend class CellDelegate;
     friend class GridSelectionModel;
     friend class RetrieveProgress;

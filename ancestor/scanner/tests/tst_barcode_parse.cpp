@@ -133,6 +133,7 @@ struct ScanCase {
     const char* lot;
     const char* expiry; // ISO or "null"
     std::vector<const char*> log; // "" stands for the "Barcode received: " line of the scan
+    bool expiryUnreadable = false; // the barcode carries a 17 that is no date
 };
 
 class ParseScan : public testing::TestWithParam<ScanCase> { };
@@ -149,6 +150,7 @@ TEST_P(ParseScan, FieldsAndLog)
     EXPECT_EQ(r.ndc.toString(), q(c.ndc));
     EXPECT_EQ(r.lotNumber.toString(), q(c.lot));
     EXPECT_EQ(dateText(r.expirationDate), c.expiry);
+    EXPECT_EQ(r.expiryUnreadable(), c.expiryUnreadable);
     QStringList want;
     for (const char* line : c.log)
         want << (*line ? q(line)
@@ -212,11 +214,19 @@ const ScanCase kScans[] = {
     { "ShortExpiryAtEnd", "]C101" GTIN "172702", "", "01" GTIN "172702", "01" GTIN "172702", "1234567890", "",
         "null",
         { "", "2 w_scanner_interface/wf_gs1_expiration_date: GS1 expiration is not a length of 6: 2702",
-            GS1_OK("1234567890", "2702", "") } },
+            GS1_OK("1234567890", "2702", "") },
+        true },
     { "InvalidExpiryKeepsBarcode", "]C101" GTIN "17271300", "", "01" GTIN "17271300", "01" GTIN "17271300",
         "1234567890", "", "null",
         { "", "2 w_scanner_interface/wf_gs1_expiration_date: GS1 expiration date is not valid: 271300",
-            GS1_OK("1234567890", "271300", "") } },
+            GS1_OK("1234567890", "271300", "") },
+        true },
+    // A damaged label: month 13, day 99. The barcode and its lot stand; its expiry is unreadable.
+    { "MonthAndDayOutOfRange", "]C101" GTIN "10LOT" GS "17281399", "", "01" GTIN "10LOT" GS "17281399",
+        "01" GTIN "10LOT" GS "17281399", "1234567890", "LOT", "null",
+        { "", "2 w_scanner_interface/wf_gs1_expiration_date: GS1 expiration date is not valid: 281399",
+            GS1_OK("1234567890", "281399", "LOT") },
+        true },
     { "SecondGtinReplacesNdc", "]C101" GTIN "01" GTIN2, "", "01" GTIN "01" GTIN2, "01" GTIN "01" GTIN2,
         "1234567892", "", "null", { "", NO_EXPIRY, GS1_OK("1234567892", "", "") } },
     { "BadSecondGtinFailsAll",
@@ -272,7 +282,8 @@ TEST(ParseScanViews, PointIntoTheScannedText)
         return v.data() >= scanned.data() && v.data() + v.size() <= scanned.data() + scanned.size();
     };
     EXPECT_TRUE(r.isGs1);
-    EXPECT_TRUE(inside(r.barcode) && inside(r.ndc) && inside(r.lotNumber));
+    EXPECT_TRUE(inside(r.barcode) && inside(r.ndc) && inside(r.lotNumber) && inside(r.expirationText));
+    EXPECT_EQ(r.expirationText, u"270200");
 }
 
 } // namespace

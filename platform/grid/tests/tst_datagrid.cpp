@@ -813,6 +813,79 @@ TEST_F(DataGridTest, ObjectPropertyPaths)
 
 // Columns of many rows live in memory mappings that grow, shrink back to the heap and are copied;
 // every value must survive each of those moves.
+// --- typed entries -----------------------------------------------------------------------------
+
+// A rule names the column entered (the value typed) and the row's other columns; "broken" names
+// no column and so takes no entry.
+const char* kRulesJson = R"json({
+  "name": "t_rules",
+  "objects": [
+    { "type": "column", "name": "cap", "coltype": "long" },
+    { "type": "column", "name": "qty", "coltype": "long", "properties": {
+        "validation": "IsNull(qty) OR (qty >= 1 AND qty <= cap)", "validationmsg": "Up to the cap." } },
+    { "type": "column", "name": "code", "coltype": "char(8)",
+      "properties": { "validation": "Match(code, '^[A-Z]+$')" } },
+    { "type": "column", "name": "broken", "coltype": "number", "properties": { "validation": "nosuch > 1" } },
+    { "type": "column", "name": "ratio", "coltype": "decimal(2)" }
+  ],
+  "rows": [ [5, 2, "AB", 1, "0.50"] ]
+})json";
+
+TEST(DataGridEntryTest, TypedTextIsConvertedThenCheckedByTheColumnsRule)
+{
+    DataGrid g;
+    QString error;
+    ASSERT_EQ(g.setDefinition(Definition::parse(QByteArray(kRulesJson), &error)), 1) << error.toStdString();
+    using Check = DataGrid::EntryCheck;
+    struct Case {
+        const char16_t* column;
+        const char16_t* typed;
+        Check check;
+        const char* value; // the converted value's text ("" for null)
+    };
+    const Case cases[] = {
+        { u"qty", u"3", Check::Taken, "3" },
+        { u"qty", u"5", Check::Taken, "5" },
+        { u"qty", u"6", Check::RuleFailed, "6" }, // above the row's cap
+        { u"qty", u"0", Check::RuleFailed, "0" },
+        { u"qty", u"-1", Check::RuleFailed, "-1" },
+        { u"qty", u"", Check::Taken, "" },
+        { u"qty", u"2.0", Check::Taken, "2" },
+        { u"qty", u"2.5", Check::NotConverted, "" }, // a fraction is refused, never rounded
+        { u"qty", u"x", Check::NotConverted, "" },
+        { u"cap", u"7.5", Check::NotConverted, "" },
+        { u"ratio", u"7.125", Check::Taken, "7.125" }, // decimals still round when stored
+        { u"code", u"XYZ", Check::Taken, "XYZ" },
+        { u"code", u"ab1", Check::RuleFailed, "ab1" },
+        { u"broken", u"1", Check::RuleFailed, "1" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            QString::fromUtf16(c.column).toStdString() + " <- " + QString::fromUtf16(c.typed).toStdString());
+        const DataGrid::Entry e = g.checkEntry(1, g.columnNumber(c.column), QString::fromUtf16(c.typed));
+        EXPECT_EQ(e.check, c.check);
+        if (c.check != Check::NotConverted) {
+            EXPECT_EQ(e.value.isNull() ? QString() : e.value.toString(), QString::fromLatin1(c.value));
+        }
+    }
+    // Checking stores nothing.
+    EXPECT_EQ(g.getItem(1, u"qty").toString(), QStringLiteral("2"));
+    EXPECT_EQ(g.GetItemStatus(1, 0), Status::NotModified);
+    EXPECT_EQ(g.checkEntry(2, 2, u"1").check, Check::NotConverted) << "no such row";
+
+    // The rule and its message are properties: Describe answers them, Modify replaces a rule with
+    // one that compiles and refuses any other, which leaves the rule in force.
+    EXPECT_EQ(g.Describe(QStringLiteral("qty.validationmsg")), QStringLiteral("Up to the cap."));
+    EXPECT_EQ(g.Describe(QStringLiteral("cap.validation")), QStringLiteral("?"));
+    EXPECT_FALSE(g.Modify(QStringLiteral("qty.validation='qty <'")).isEmpty());
+    EXPECT_EQ(g.checkEntry(1, 2, u"4").check, Check::Taken);
+    EXPECT_EQ(g.Modify(QStringLiteral("qty.validation='qty <= 3' cap.validation='cap > 0'")), QString());
+    EXPECT_EQ(g.checkEntry(1, 2, u"4").check, Check::RuleFailed);
+    EXPECT_EQ(g.checkEntry(1, 1, u"0").check, Check::RuleFailed);
+    EXPECT_EQ(g.Modify(QStringLiteral("qty.validation=''")), QString());
+    EXPECT_EQ(g.checkEntry(1, 2, u"40").check, Check::Taken);
+}
+
 TEST(ColumnStoreTest, LargeColumnsKeepTheirValuesAcrossGrowthShrinkAndCopy)
 {
     constexpr std::uint32_t kMany = 400000; // several MiB per column: past the mapping threshold

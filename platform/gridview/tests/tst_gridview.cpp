@@ -318,6 +318,62 @@ TEST_F(GridViewTest, EditPipelineHonoursResultCodes)
     }
 }
 
+// An entry is checked before itemchanged: a fraction in a whole-number column and a value the
+// column's validation rule refuses raise itemerror, and the engine's box (answer 0) gives the
+// rule's message; an entry that passes is stored as typed.
+TEST(GridViewRuleTest, EntriesTheRuleOrTheTypeRefuseRaiseItemError)
+{
+    const char* json = R"json({
+      "name": "t_view_rules",
+      "objects": [
+        { "type": "column", "name": "level", "coltype": "long", "properties": {
+            "validation": "IsNull(level) OR (level >= 1 AND level <= 5)", "validationmsg": "From 1 to 5." } }
+      ] })json";
+    if (!grid::DefinitionRegistry::find(QStringLiteral("t_view_rules")))
+        grid::DefinitionRegistry::add(grid::Definition::parse(QByteArray(json)));
+    struct Case {
+        const char* typed;
+        int accept;
+        const char* stored; // "null" for null
+        const char* box; // "" when none
+    };
+    const Case cases[] = {
+        { "3", 1, "3", "" },
+        { "9", -1, "2", "From 1 to 5." },
+        { "2.5", -1, "2", "Item '2.5' does not pass validation test." },
+        { "", 1, "null", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ProbeGrid view;
+        ASSERT_EQ(view.setDataObject(QStringLiteral("t_view_rules")), 1);
+        view.engine().SetItem(view.engine().InsertRow(0), u"level", rt::Value::fromLong(2));
+        view.refresh();
+        view.show();
+        const QModelIndex cell = view.gridModel()->index(0, 0);
+        view.setCurrentIndex(cell);
+        view.edit(cell);
+        QApplication::processEvents();
+        auto* editor = qobject_cast<QLineEdit*>(view.currentEditor());
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QString::fromLatin1(c.typed));
+        rt::ScriptedMessageBoxes boxes;
+        EXPECT_EQ(view.AcceptText(), c.accept);
+        const rt::Value stored = view.engine().getItem(1, u"level");
+        EXPECT_EQ(
+            stored.isNull() ? QStringLiteral("null") : stored.toString(), QString::fromLatin1(c.stored));
+        ASSERT_EQ(boxes.asked().size(), *c.box ? 1 : 0);
+        if (*c.box) {
+            EXPECT_EQ(boxes.asked().at(0).text, QString::fromLatin1(c.box));
+        }
+        EXPECT_EQ(view.log.filter(QStringLiteral("itemerror")).size(), *c.box ? 1 : 0);
+        if (view.editing()) {
+            view.errorResult = 3;
+            view.AcceptText();
+        }
+    }
+}
+
 // A date-time cell shows and takes the wall clock it holds, also in the hour that daylight saving
 // skips.
 TEST(GridViewDateTimeTest, SkippedHourIsShownAndTaken)

@@ -1,0 +1,78 @@
+#pragma once
+// The user at the inventory example's supplies sheet, for the tests that drive it: clicks at a
+// cell's rectangle, keys to the widget that has the focus, menu choices through the menu bar.
+
+#include "examples/inventory/m_inventory.h"
+#include "examples/inventory/w_inventory_frame.h"
+#include "examples/inventory/w_supplies.h"
+
+#include "platform/gridview/GridModel.h"
+#include "platform/object/Events.h"
+#include "platform/window/Menu.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// Keys go to the widget that has the focus: an entry a key opened takes the keys after it.
+class SheetUser {
+public:
+    explicit SheetUser(w_inventory_frame* frame)
+        : m_frame(frame)
+        , m_grid(frame->supplies()->dw_anc)
+    {
+    }
+    u_dw& grid() const { return *m_grid; }
+    m_inventory& menu() const { return *qobject_cast<m_inventory*>(m_frame->MenuID()); }
+    int rowOf(qint64 supply) const
+    {
+        for (int r = 1; r <= m_grid->engine().RowCount(); ++r)
+            if (m_grid->engine().getItem(r, u"supplykey").intValue() == supply)
+                return r;
+        return 0;
+    }
+    // A click on the supply's first row.
+    void click(qint64 supply, const char* column) const { clickRow(rowOf(supply), column); }
+    void clickRow(int row, const char* column) const
+    {
+        const int section = m_grid->gridModel()->sectionOf(QString::fromLatin1(column));
+        const QPoint at(
+            m_grid->columnViewportPosition(section) + 5, m_grid->rowViewportPosition(row - 1) + 5);
+        QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+    void type(const char* text) const
+    {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+    }
+    void key(Qt::Key k) const
+    {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QApplication::processEvents(); // Return applies an entry once the key is handled
+    }
+    // Opens the item's menu in the menu bar and clicks the item.
+    void choose(rt::MenuItem* item) const
+    {
+        auto* top = qobject_cast<rt::MenuItem*>(item->parent());
+        QMenuBar* bar = m_frame->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+        QMenu* popup = top->subMenu();
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+        rt::processPostedEvents();
+        QApplication::processEvents();
+        // The frame is active again once the menu has gone (a desktop's window manager does that;
+        // the offscreen platform does not).
+        if (m_frame->isVisible()) {
+            m_frame->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+        }
+    }
+
+private:
+    w_inventory_frame* m_frame;
+    u_dw* m_grid;
+};

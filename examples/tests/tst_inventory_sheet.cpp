@@ -1,0 +1,273 @@
+// The supplies sheet as its users work in it, on SQLite and on PostgreSQL (while the test cluster
+// runs): logged in through the real login, clicks on the grid's cells, keys to the focused widget
+// and menu choices, then what the grid holds and what the database stores. Criteria saved for the
+// window at a later login, a supply shown on two lot rows, and the checks of what is typed.
+#include "examples/inventory/InventoryFlow.h"
+#include "examples/tests/InventoryInstallationTest.h"
+#include "examples/tests/SheetUser.h"
+
+#include "ancestor/u_cb.h"
+#include "ancestor/u_cbox.h"
+#include "sorvane/wr_filter.h"
+
+#include "platform/gridview/GridModel.h"
+#include "platform/object/MessageBox.h"
+#include "platform/window/WindowOpen.h"
+
+namespace {
+
+class InventorySheetTest : public InventoryInstallationTest {
+protected:
+    void TearDown() override
+    {
+        m_session.reset();
+        InventoryInstallationTest::TearDown();
+    }
+
+    // Starts the application and logs the user in (a reset password changed on the way); the
+    // supplies sheet is open and the frame active. Answers the frame.
+    w_inventory_frame* logIn(const QString& user, const QString& password)
+    {
+        InventoryFlowSettings settings;
+        settings.userId = user;
+        settings.password = password;
+        settings.pdfPath = m_dir.filePath(QStringLiteral("supplies.pdf"));
+        m_session
+            = std::make_unique<InventoryFlow>(settings, [this](const QString& line) { m_lines << line; });
+        if (!m_session->runThrough(QStringLiteral("retrieve"))) {
+            ADD_FAILURE() << m_lines.join(u'\n').toStdString();
+            return nullptr;
+        }
+        w_inventory_frame* frame = m_session->frame();
+        frame->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
+        return frame;
+    }
+
+    // File > Log Out and Exit, a question to save answered No.
+    void logOut(w_inventory_frame* frame)
+    {
+        rt::ScriptedMessageBoxes boxes { 2 };
+        const SheetUser user(frame);
+        user.choose(user.menu().m_logout_exit);
+        EXPECT_FALSE(frame->isVisible());
+        m_session.reset();
+    }
+
+    QString stored(const char* column, int supply)
+    {
+        QVariant v;
+        sqlca.selectInto(
+            QStringLiteral("SELECT %1 FROM supply WHERE supplykey = :key").arg(QLatin1String(column)),
+            { supply }, { &v });
+        return v.isNull() ? QStringLiteral("<null>") : v.toString();
+    }
+
+    // The text the grid shows in a cell.
+    static QString shown(const SheetUser& user, int row, const char* column)
+    {
+        const gridview::GridModel* model = user.grid().gridModel();
+        return model->index(row - 1, model->sectionOf(QString::fromLatin1(column))).data().toString();
+    }
+
+    std::unique_ptr<InventoryFlow> m_session;
+    QStringList m_lines;
+};
+
+// A filter and a sort saved for the window are replayed at every later login, whoever logs in:
+// the sheet opens with its grid drawn and the rows its title counts, and what is typed goes to
+// the cell the user sees. So too when only the sort is saved.
+TEST_P(InventorySheetTest, SavedCriteriaOpenTheSheetWithItsGridShownAtEveryLogin)
+{
+    {
+        InventoryFlowSettings settings;
+        settings.userId = QStringLiteral("pharmacist");
+        settings.password = QStringLiteral("Shelf-2026");
+        InventoryFlow first(settings, [this](const QString& line) { m_lines << line; });
+        // The filter "schedule 2" and the sort by expiry, both chosen in their dialogs and saved.
+        ASSERT_TRUE(first.runThrough(QStringLiteral("sort"))) << m_lines.join(u'\n').toStdString();
+        logOut(first.frame());
+    }
+    const auto drawn = [](const SheetUser& user, const QString& title, int rows) {
+        u_dw& grid = user.grid();
+        EXPECT_EQ(qobject_cast<w_sheet_anc*>(grid.parentWidget())->Title(), title);
+        EXPECT_TRUE(grid.isVisible());
+        EXPECT_TRUE(grid.updatesEnabled() && grid.viewport()->updatesEnabled()) << "the grid is not drawn";
+        EXPECT_EQ(grid.gridModel()->rowCount(), rows);
+    };
+    const std::pair<const char*, const char*> logins[]
+        = { { "pharmacist", "Shelf-2026" }, { "nurse", "Change-4me" }, { "pharmacist", "Shelf-2026" } };
+    for (const auto& [name, password] : logins) {
+        SCOPED_TRACE(name);
+        w_inventory_frame* frame = logIn(QString::fromLatin1(name), QString::fromLatin1(password));
+        ASSERT_NE(frame, nullptr);
+        const SheetUser user(frame);
+        drawn(user, QStringLiteral("Supplies and lots - 3 rows (filtered)"), 3);
+        EXPECT_EQ(shown(user, 1, "lotnumber"), QStringLiteral("2403A")) << "sorted by expiry";
+        // Typed into a cell the user sees, and shown there.
+        user.click(7, "supplysize");
+        user.type("2");
+        user.key(Qt::Key_Return);
+        EXPECT_EQ(shown(user, user.rowOf(7), "supplysize"), QStringLiteral("2"));
+        EXPECT_EQ(user.grid().engine().ModifiedCount(), 1);
+        logOut(frame);
+    }
+    EXPECT_EQ(stored("supplysize", 7), QStringLiteral("1")) << "nothing was saved";
+
+    // The filter reset in its dialog and the saved one cleared: the sort alone is replayed.
+    {
+        w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+        ASSERT_NE(frame, nullptr);
+        const SheetUser user(frame);
+        rt::ScriptedMessageBoxes boxes { 1 }; // Yes: clear the saved filter
+        rt::ScriptedResponseWindows script { [](rt::Window* w) {
+            auto* dialog = qobject_cast<wr_filter*>(w);
+            ASSERT_NE(dialog, nullptr);
+            rt::trigger_event(dialog->cb_reset, "clicked");
+            dialog->cbx_save->SetChecked(true);
+            rt::trigger_event(dialog->cb_ok, "clicked");
+        } };
+        user.choose(user.menu().m_filter);
+        ASSERT_EQ(boxes.asked().size(), 1);
+        logOut(frame);
+    }
+    w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+    ASSERT_NE(frame, nullptr);
+    drawn(SheetUser(frame), QStringLiteral("Supplies and lots - 9 rows"), 9);
+}
+
+// Supply 2 has the lots 2403A and 2511C, so it shows on two rows. What is typed into either row
+// shows in both at once; one row carries the supply's changes while the other shows copies and
+// keeps its values as read; the save stores what both rows show.
+TEST_P(InventorySheetTest, ASupplyOnTwoLotRowsShowsEachEditInBothAndIsSavedAsShown)
+{
+    w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+    ASSERT_NE(frame, nullptr);
+    const SheetUser user(frame);
+    grid::DataGrid& g = user.grid().engine();
+    const int first = user.rowOf(2);
+    const int second = first + 1;
+    ASSERT_EQ(g.GetItemString(first, u"lotnumber"), QStringLiteral("2403A"));
+    ASSERT_EQ(g.GetItemString(second, u"lotnumber"), QStringLiteral("2511C"));
+    const QString described = g.GetItemString(first, u"supplydescription").value_or(QString());
+
+    const struct {
+        int row;
+        const char* column;
+        const char* typed;
+    } edits[] = {
+        { first, "supplydescription", "Morphine A" },
+        { second, "supplydescription", "Morphine B" },
+        { second, "supplysize", "5" },
+        { first, "deaschedule", "3" },
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.typed);
+        user.clickRow(e.row, e.column);
+        user.type(e.typed);
+        user.key(Qt::Key_Return);
+        EXPECT_EQ(shown(user, first, e.column), QString::fromLatin1(e.typed));
+        EXPECT_EQ(shown(user, second, e.column), QString::fromLatin1(e.typed));
+        EXPECT_EQ(g.ModifiedCount(), 1) << "one row carries the supply";
+    }
+    // The row edited last carries every change; the other one's copies are not changes, and its
+    // values as read are the supply's.
+    for (const char16_t* column : { u"supplydescription", u"supplysize", u"deaschedule" }) {
+        EXPECT_EQ(g.GetItemStatus(first, g.columnNumber(column)), grid::Status::DataModified);
+        EXPECT_EQ(g.GetItemStatus(second, g.columnNumber(column)), grid::Status::NotModified);
+    }
+    EXPECT_EQ(g.GetItemString(second, u"supplydescription", grid::Buffer::Primary, true), described);
+    EXPECT_EQ(g.GetItemString(first, u"supplydescription", grid::Buffer::Primary, true), described);
+
+    {
+        rt::ScriptedMessageBoxes boxes;
+        user.choose(user.menu().m_save);
+        EXPECT_TRUE(boxes.asked().isEmpty());
+    }
+    EXPECT_EQ(stored("supplydescription", 2), QStringLiteral("Morphine B"));
+    EXPECT_EQ(stored("supplysize", 2), QStringLiteral("5"));
+    EXPECT_EQ(stored("deaschedule", 2), QStringLiteral("3"));
+    EXPECT_EQ(g.ModifiedCount(), 0);
+    for (const int row : { user.rowOf(2), user.rowOf(2) + 1 }) {
+        EXPECT_EQ(shown(user, row, "supplydescription"), QStringLiteral("Morphine B"));
+        EXPECT_EQ(shown(user, row, "deaschedule"), QStringLiteral("3"));
+    }
+}
+
+// What is typed is checked as it is typed, by the rules of the sheet's grid definition: a schedule
+// is empty or a whole number from 1 to 5 (a fraction is refused, not rounded), and the status line
+// names the column and says why. A description left empty is not saved: the save names it.
+TEST_P(InventorySheetTest, TypedValuesAreCheckedAsTheyAreTyped)
+{
+    w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+    ASSERT_NE(frame, nullptr);
+    const SheetUser user(frame);
+    grid::DataGrid& g = user.grid().engine();
+    rt::ScriptedMessageBoxes unexpected;
+    const QString rule = QStringLiteral("A schedule is empty or a whole number from 1 to 5.");
+    const struct {
+        const char* typed; // "" types a character and takes it back
+        const char* held; // the schedule the grid holds afterwards
+        QString said; // on the status line; "" when taken
+    } cases[] = {
+        { "99", "<null>", QStringLiteral(R"(Schedule: "99" was not taken. )") + rule },
+        { "-1", "<null>", QStringLiteral(R"(Schedule: "-1" was not taken. )") + rule },
+        { "0", "<null>", QStringLiteral(R"(Schedule: "0" was not taken. )") + rule },
+        { "2.5", "<null>",
+            QStringLiteral(R"(Schedule: "2.5" is not a whole number; the entry was not taken.)") },
+        { "5", "5", QString() },
+        { "", "<null>", QString() },
+        { "4", "4", QString() },
+    };
+    const auto held = [&g, &user] {
+        const rt::Value v = g.getItem(user.rowOf(3), u"deaschedule");
+        return v.isNull() ? QStringLiteral("<null>") : v.toString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        user.click(3, "deaschedule");
+        if (*c.typed) {
+            user.type(c.typed);
+        } else {
+            user.type("1");
+            user.key(Qt::Key_Backspace);
+        }
+        user.key(Qt::Key_Tab);
+        QApplication::processEvents(); // the reason is told once the focus has moved
+        EXPECT_EQ(held(), QString::fromLatin1(c.held));
+        if (c.said.isEmpty()) {
+            EXPECT_FALSE(frame->microHelp().contains(QStringLiteral("not taken")))
+                << frame->microHelp().toStdString();
+        } else {
+            EXPECT_EQ(frame->microHelp(), c.said);
+        }
+    }
+
+    // An emptied description: the save says which value is missing and stores nothing.
+    user.click(3, "supplydescription");
+    user.type("x");
+    user.key(Qt::Key_Backspace);
+    user.key(Qt::Key_Return);
+    {
+        rt::ScriptedMessageBoxes boxes;
+        user.choose(user.menu().m_save);
+        ASSERT_EQ(boxes.asked().size(), 1);
+        EXPECT_EQ(boxes.asked().at(0).text, QStringLiteral("Please enter a value for 'Description'."));
+    }
+    EXPECT_EQ(stored("supplydescription", 3), QStringLiteral("Amoxicillin 250 mg capsule"));
+    EXPECT_EQ(stored("deaschedule", 3), QStringLiteral("<null>"));
+    EXPECT_EQ(g.ModifiedCount(), 1);
+
+    // Given a description, the save stores the row as the grid shows it.
+    user.click(3, "supplydescription");
+    user.type("Amoxicillin 500 mg capsule");
+    user.key(Qt::Key_Return);
+    user.choose(user.menu().m_save);
+    EXPECT_EQ(stored("supplydescription", 3), QStringLiteral("Amoxicillin 500 mg capsule"));
+    EXPECT_EQ(stored("deaschedule", 3), QStringLiteral("4"));
+    EXPECT_TRUE(unexpected.asked().isEmpty());
+}
+
+SQLTEST_BACKENDS(InventorySheetTest);
+
+} // namespace
