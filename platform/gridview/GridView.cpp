@@ -532,7 +532,8 @@ bool GridView::leavesEntryFor(const QModelIndex& target)
 void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     auto* delegate = static_cast<CellDelegate*>(itemDelegate());
-    if (delegate->m_rejected && delegate->m_keepFocus) {
+    // Escape (no commit before it) always cancels the entry, whatever was refused before.
+    if (delegate->m_rejected && delegate->m_keepFocus && hint != QAbstractItemDelegate::RevertModelCache) {
         // A refused entry keeps the cell's editor open with the typed text.
         delegate->m_rejected = false;
         editor->setFocus();
@@ -580,7 +581,7 @@ int GridView::AcceptText()
     auto* delegate = static_cast<CellDelegate*>(itemDelegate());
     delegate->m_rejected = false;
     commitData(m_editor);
-    if (delegate->m_rejected) {
+    if (std::exchange(delegate->m_rejected, false)) {
         // A refused entry keeps the focus in its cell, wherever the focus went meanwhile: the
         // screen shows no typed value as if it were stored.
         if (delegate->m_keepFocus)

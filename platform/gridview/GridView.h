@@ -26,7 +26,8 @@
 //   current cell where the editor is: the key, click, SetRow or SetColumn that would have moved
 //   it moves nothing (SetRow and SetColumn answer -1), and a press in the grid that took the focus
 //   from the entry is swallowed with its release (no clicked). One attempt, one message.
-//   An entry left as it was opened raises nothing and changes no status.
+//   An entry left as it was opened raises nothing and changes no status. Escape in an open entry
+//   cancels it at once (the cell shows its value again), however its last attempt ended.
 // - Mouse: clicked(x, y, row, object) for a left press (row 0 on the header, the object the
 //   column or its header text "<col>_t"), rbuttondown(x, y, row, object) for a right press,
 //   buttonclicked(row, 0, button) for a press on a button object of the header band. A press on
