@@ -762,6 +762,14 @@ void GridView::syncPreview()
     m_preview->raise();
 }
 
+void GridView::setPrintNotice(const QString& notice)
+{
+    if (notice == m_printNotice)
+        return;
+    m_printNotice = notice;
+    syncPreview();
+}
+
 int GridView::Print()
 {
     return GridPrinter::print(*this);
