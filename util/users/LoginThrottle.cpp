@@ -55,7 +55,7 @@ bool LoginThrottle::change(const std::function<void(LoginWaits&)>& apply)
     const QString path = storePath();
     if (!os::EnsureDirectory(QFileInfo(path).absolutePath()))
         return false;
-    const int lock = LockedFileOpen::lockBeside(path);
+    const int lock = LockedFileOpen::lockBeside(path, kLockWaitMs);
     if (lock <= 0)
         return false;
     LoginWaits waits = counts();

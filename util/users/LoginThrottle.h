@@ -9,8 +9,8 @@
 // (os::ReplaceFile), so two programs refusing at once both count, and a program killed while it
 // writes leaves the counts of before, never a torn file. Reading takes no lock: the file is only
 // ever replaced whole. A file that cannot be read counts as empty; a change that cannot be stored
-// (the lock stays taken, the folder cannot be written) answers false and the counts stay as they
-// were.
+// (the lock stays taken beyond kLockWaitMs, the folder cannot be written) answers false and the
+// counts stay as they were.
 //
 // Times are instants (seconds since the epoch) from the clock below, so neither a time zone nor
 // a change of daylight saving time moves a wait.
@@ -23,6 +23,10 @@
 
 class LoginThrottle {
 public:
+    // How long a change waits for the lock. Its holder keeps it only to read, write and flush the
+    // small file, but a busy disk makes that slow, and a change that gives up loses its count.
+    static constexpr int kLockWaitMs = 10000;
+
     static QString storePath();
 
     LoginWaits counts() const;
