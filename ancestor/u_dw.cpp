@@ -278,6 +278,7 @@ GridEventInt u_dw::retrieveStart()
 GridEventInt u_dw::retrieveEnd(GridEventInt rows)
 {
     m_retrieve = Retrieve::Done;
+    setPrintNotice(QString());
     retrieveend(qint32(rows));
     return 0;
 }
@@ -299,8 +300,11 @@ GridEventInt u_dw::dbError(
     // The engine may hand over its transaction's own fields, which the rollback clears: the event
     // keeps copies.
     const bool retrieving = m_retrieve == Retrieve::Running;
-    if (retrieving)
+    if (retrieving) {
         m_retrieve = Retrieve::Failed;
+        // What the window's title says of these rows, the printout says too.
+        setPrintNotice(QStringLiteral("The retrieve failed, rows shown are not current."));
+    }
     const qint32 answer = dberror(qint32(code), QString(text), QString(statement), buffer, row);
     // Told after the report, whose error window may have changed the status line meanwhile.
     if (retrieving)

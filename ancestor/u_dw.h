@@ -67,7 +67,8 @@
 // grid takes the focus and scrolls to the reported row. Answers 1 (the engine shows no box).
 // A retrieve that fails is told on the frame's status line ("Retrieving " + is_description +
 // " failed.") and leaves retrieveFailed() TRUE until a retrieve ends well: whatever rows the grid
-// still shows are not what the database holds now, and the window says so.
+// still shows are not what the database holds now, and the window says so; meanwhile every page
+// the grid prints is headed "The retrieve failed, rows shown are not current." (its print notice).
 //
 // Helper objects: uf_set_filter_helper / uf_set_sort_helper / uf_set_toggle_helper with TRUE
 // create a new helper (an earlier one is destroyed), with FALSE or null only switch off;

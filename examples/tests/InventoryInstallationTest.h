@@ -48,6 +48,7 @@ protected:
         sqlca.disconnect();
         m_db.reset();
         qunsetenv("QUORVANTA_REGISTRY");
+        qunsetenv("QUORVANTA_PRINT_PDF");
     }
 
     QTemporaryDir m_dir;

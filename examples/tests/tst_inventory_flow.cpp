@@ -385,6 +385,52 @@ TEST_P(InventoryFlowTest, ARefreshAfterTheDatabaseFileWasDeletedSaysSo)
     rt::Close(sheet);
 }
 
+// The database file deleted under the supplies sheet, then Data > Refresh and File > Print at the
+// menu bar: the title says the rows shown are not current, and so does every printed page.
+TEST_P(InventoryFlowTest, APrintoutOfRowsThatAreNotCurrentSaysSo)
+{
+    if (GetParam() != sqltest::Kind::Sqlite)
+        GTEST_SKIP() << "a server database has no file to delete";
+    InventoryFlow flow(m_settings, [this](const QString& line) { m_lines << line; });
+    ASSERT_TRUE(flow.runThrough(QStringLiteral("retrieve"))) << m_lines.join(u'\n').toStdString();
+    w_inventory_frame* frame = flow.frame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    const SheetUser pharmacist(frame);
+    const QString title = frame->supplies()->windowTitle();
+    const QString notice = QStringLiteral("The retrieve failed, rows shown are not current.");
+    rt::ScriptedMessageBoxes boxes;
+    qputenv("QUORVANTA_PRINT_PDF", QFile::encodeName(m_settings.pdfPath));
+    pharmacist.choose(pharmacist.menu().m_print);
+    ASSERT_TRUE(QFile::exists(m_settings.pdfPath));
+    EXPECT_FALSE(testsupport::pdfText(m_settings.pdfPath).contains(notice)) << "current rows print clean";
+
+    ASSERT_TRUE(QFile::remove(sqlca.Database));
+    {
+        rt::ScriptedResponseWindows script { [](rt::Window* w) {
+            auto* window = qobject_cast<wr_error_handler*>(w);
+            ASSERT_NE(window, nullptr);
+            QTest::mouseClick(window->cb_ignore, Qt::LeftButton);
+        } };
+        pharmacist.choose(pharmacist.menu().m_refresh);
+        EXPECT_EQ(script.opened(), QStringList({ "wr_error_handler" }));
+    }
+    ASSERT_EQ(frame->supplies()->windowTitle(),
+        title + QStringLiteral(" - the retrieve failed, rows shown are not current"));
+    ASSERT_TRUE(QFile::remove(m_settings.pdfPath));
+    pharmacist.choose(pharmacist.menu().m_print);
+    const int pages = testsupport::pdfInfo(m_settings.pdfPath, QStringLiteral("Pages")).toInt();
+    ASSERT_GE(pages, 1);
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = testsupport::pdfText(m_settings.pdfPath, page);
+        EXPECT_EQ(text.trimmed().section(u'\n', 0, 0).trimmed(), notice) << "page " << page << ":\n"
+                                                                         << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Supplies and lots"))) << text.toStdString();
+    }
+    EXPECT_TRUE(testsupport::pdfText(m_settings.pdfPath).contains(QStringLiteral("OX1207")))
+        << "the rows still shown";
+}
+
 SQLTEST_BACKENDS(InventoryFlowTest);
 
 #ifdef INVENTORY_PATH

@@ -33,6 +33,8 @@ constexpr double kPointsPerPixel = 72.0 / 96.0;
 constexpr double kCellPadding = 3.0;
 // The margins of the default page layout: half an inch on every side.
 constexpr double kDefaultMargin = 36.0;
+// The least height of the notice line, in view pixels.
+constexpr double kNoticeHeight = 20.0;
 // A PDF file's name keeps this much of the document's name.
 constexpr qsizetype kMaxFileNameBase = 80;
 
@@ -120,6 +122,8 @@ GridPrinter::GridPrinter(const GridView& view)
     if (m_rowHeight <= 0)
         m_rowHeight = view.verticalHeader()->defaultSectionSize();
     m_fontSize = std::max(6, int(std::lround(QFontInfo(view.font()).pointSizeF())));
+    m_notice = view.printNotice().trimmed();
+    m_noticeHeight = m_notice.isEmpty() ? 0 : std::max(m_rowHeight, kNoticeHeight);
     m_bands = std::make_shared<grid::PageBands>(g, m_width, m_rowHeight);
     m_rows.reserve(std::size_t(model->rowCount()));
     for (int r = 0; r < model->rowCount(); ++r) {
@@ -140,7 +144,7 @@ double GridPrinter::scale() const
 
 double GridPrinter::bodyTop() const
 {
-    return m_bands->headerHeight() + m_headerHeight;
+    return m_noticeHeight + m_bands->headerHeight() + m_headerHeight;
 }
 
 int GridPrinter::rowsPerPage() const
@@ -170,7 +174,8 @@ void GridPrinter::paintPage(QPainter& painter, int page) const
     bold.setBold(true);
     painter.setPen(QPen(Qt::black, 0.5));
     const double pad = kCellPadding * s;
-    const double top = m_bands->headerHeight() * s; // the headings' top
+    const double bandTop = m_noticeHeight * s; // the header band's top, below the notice
+    const double top = bandTop + m_bands->headerHeight() * s; // the headings' top
     const double header = bodyTop() * s; // the rows' top
     const int per = rowsPerPage();
     const int first = (page - 1) * per;
@@ -190,7 +195,13 @@ void GridPrinter::paintPage(QPainter& painter, int page) const
                 box, int(Qt::AlignVCenter | horizontal[item.alignment]) | Qt::TextSingleLine, item.text);
         }
     };
-    drawBand(m_bands->header(page, pages, firstRow), 0);
+    if (!m_notice.isEmpty()) {
+        painter.setFont(bold);
+        const QRectF box(
+            pad, 0, std::max(0.0, m_layout.paintRect(QPageLayout::Point).width() - 2 * pad), bandTop);
+        painter.drawText(box, int(Qt::AlignVCenter | Qt::AlignLeft) | Qt::TextSingleLine, m_notice);
+    }
+    drawBand(m_bands->header(page, pages, firstRow), bandTop);
     drawBand(m_bands->footer(page, pages, firstRow), footerTop);
 
     painter.setFont(bold);

@@ -9,7 +9,8 @@
 // computed fields answer the page and the number of pages of the job. The cells are the texts
 // the view shows (display formats, display values) with its alignment and column widths. A grid
 // wider than the printable area is scaled down to its width. A grid without rows still prints
-// one page with its bands.
+// one page with its bands. The view's print notice (GridView::setPrintNotice), when it has one,
+// heads every page in bold, above the header band, across the printable width.
 // The job is named after what is printed (the view's document name, else its data object): the
 // cancel dialog, the printer's queue and a PDF file carry that name.
 //
@@ -126,6 +127,8 @@ private:
     static int run(const GridView& view, const QString& requestedPrinter);
 
     QString m_document;
+    QString m_notice;
+    double m_noticeHeight = 0; // view pixels
     std::shared_ptr<const grid::PageBands> m_bands;
     std::vector<Column> m_columns;
     std::vector<Button> m_buttons;

@@ -544,7 +544,8 @@ bool GridView::leavesEntryFor(const QModelIndex& target)
 void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     auto* delegate = static_cast<CellDelegate*>(itemDelegate());
-    if (delegate->m_rejected && delegate->m_keepFocus) {
+    // Escape (no commit before it) always cancels the entry, whatever was refused before.
+    if (delegate->m_rejected && delegate->m_keepFocus && hint != QAbstractItemDelegate::RevertModelCache) {
         // A refused entry keeps the cell's editor open with the typed text.
         delegate->m_rejected = false;
         editor->setFocus();
@@ -592,7 +593,7 @@ int GridView::AcceptText()
     auto* delegate = static_cast<CellDelegate*>(itemDelegate());
     delegate->m_rejected = false;
     commitData(m_editor);
-    if (delegate->m_rejected) {
+    if (std::exchange(delegate->m_rejected, false)) {
         // A refused entry keeps the focus in its cell, wherever the focus went meanwhile: the
         // screen shows no typed value as if it were stored.
         if (delegate->m_keepFocus)
@@ -771,6 +772,14 @@ void GridView::syncPreview()
     m_preview->setGeometry(rect());
     m_preview->show();
     m_preview->raise();
+}
+
+void GridView::setPrintNotice(const QString& notice)
+{
+    if (notice == m_printNotice)
+        return;
+    m_printNotice = notice;
+    syncPreview();
 }
 
 int GridView::Print()

@@ -28,7 +28,8 @@
 //   current cell where the editor is: the key, click, SetRow or SetColumn that would have moved
 //   it moves nothing (SetRow and SetColumn answer -1), and a press in the grid that took the focus
 //   from the entry is swallowed with its release (no clicked). One attempt, one message.
-//   An entry left as it was opened raises nothing and changes no status.
+//   An entry left as it was opened raises nothing and changes no status. Escape in an open entry
+//   cancels it at once (the cell shows its value again), however its last attempt ended.
 // - Mouse: clicked(x, y, row, object) for a left press (row 0 on the header, the object the
 //   column or its header text "<col>_t"), rbuttondown(x, y, row, object) for a right press,
 //   buttonclicked(row, 0, button) for a press on a button object of the header band. A press on
@@ -112,6 +113,10 @@ public:
     // The name of what the grid prints (its print job and PDF file); empty: its data object's.
     void setDocumentName(const QString& name) { m_documentName = name; }
     const QString& documentName() const { return m_documentName; }
+    // A line that heads every printed page (and the print preview's) above the header band, for
+    // what the paper must say about the rows it shows; empty: none.
+    void setPrintNotice(const QString& notice);
+    const QString& printNotice() const { return m_printNotice; }
     static int PrintSetup();
     // The print preview, nullptr until it was first switched on.
     PrintPreview* printPreview() const { return m_preview; }
@@ -191,6 +196,7 @@ private:
     PrintPreview* m_preview = nullptr;
     RetrieveProgress* m_retrieveProgress = nullptr;
     QString m_documentName;
+    QString m_printNotice;
 };
 
 } // namespace gridview

@@ -18,9 +18,9 @@ inline QString giveKnownPassword(
     EXPECT_TRUE(sqlca.execute(QStringLiteral("DELETE FROM uservalidation WHERE userkey = ?"), { userKey }));
     EXPECT_TRUE(
         sqlca.execute(QStringLiteral("INSERT INTO uservalidation (uservalidationkey, userkey, mspw, dash, "
-                                     "creationdate, version, resetpw, status) VALUES (900, ?, ?, ?, "
+                                     "creationdate, version, resetpw, status) VALUES (?, ?, ?, ?, "
                                      "'2025-01-01 00:00:00', '9.1', ?, 'A')"),
-            { userKey, stored, salt, resetFlag }))
+            { 899 + userKey, userKey, stored, salt, resetFlag })) // a row key of its own for each user
         << sqlca.SQLErrText.toStdString();
     EXPECT_TRUE(sqlca.commit());
     return stored;

@@ -95,9 +95,10 @@ LoginResult checkLogin(
         return result;
     }
     LoginThrottle throttle;
-    if (const int wait = throttle.secondsToWait(); wait > 0) {
+    if (const LoginWaits::Wait wait = throttle.waitFor(id); wait.seconds > 0) {
         result.outcome = LoginResult::Outcome::NotChecked;
         result.message = LoginThrottle::waitMessage(wait);
+        result.waitSeconds = wait.seconds;
         return result;
     }
     const auto notChecked = [&] {
@@ -111,8 +112,10 @@ LoginResult checkLogin(
             return notChecked();
         result.outcome = LoginResult::Outcome::Refused;
         result.message = message;
-        if (message == kLoginRefused)
-            throttle.refused();
+        if (message == kLoginRefused) {
+            throttle.refused(id);
+            result.waitSeconds = throttle.waitFor(id).seconds;
+        }
         f_log(QStringLiteral("u"), QStringLiteral("Login"), component, kScript, QString(),
             QStringLiteral("Login refused for user ID %1: %2").arg(id, message));
         return result;
@@ -134,7 +137,7 @@ LoginResult checkLogin(
         return notChecked();
     if (!row || !PasswordForms().matches(row->version, row->mspw, row->dash, typed))
         return refuse(kLoginRefused);
-    throttle.loggedIn();
+    throttle.loggedIn(id);
 
     if (user->status != u"A")
         return refuse(QStringLiteral("User account is disabled."));

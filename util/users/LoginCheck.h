@@ -2,8 +2,8 @@
 // The check of one login by user id and password, for the login windows (w_login, wr_login).
 // In this order:
 //  1. The user id and the password, each trimmed, must not be empty.
-//  2. The workstation's limit on wrong passwords (LoginThrottle.h): while its wait runs, nothing
-//     is checked.
+//  2. The workstation's limit on wrong passwords (LoginWaits.h): while a wait runs for the user id
+//     (or for every id at the workstation), nothing is checked.
 //  3. The connection check (f_check_database_connection), which reconnects a lost session: a
 //     database that cannot be reached gives "not checked" (kLoginNotReachable), as does a session
 //     lost during the later checks; a read of the user or the password row that fails (reported
@@ -22,8 +22,8 @@
 //     are refused.
 //  6. A reset password (the active row marked "Y") must be changed before the login goes on.
 // Every refusal is logged (level "u", category "Login") with the user id and the reason, never
-// the password. A wrong user ID or password counts toward the workstation's limit; the right
-// password starts the count again.
+// the password. A wrong user ID or password counts toward the limit for that id and the
+// workstation's; the right password starts both counts again.
 
 #include <QString>
 
@@ -34,6 +34,9 @@ struct LoginResult {
     bool focusPassword = true; // where the user goes on after a refusal
     qint32 userKey = 0;
     QString storedPassword; // ChangeDue: the active row's stored form for the change window
+    // Seconds the next try with this user id must wait: a try that came too early (NotChecked), or
+    // a refusal after which the wait begins. 0 when none.
+    int waitSeconds = 0;
 };
 
 // The refusal of an unknown user id and of a wrong password alike, naming the field as its label does.

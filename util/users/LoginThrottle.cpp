@@ -1,72 +1,91 @@
 #include "util/users/LoginThrottle.h"
 
-#include "util/registry/f_get_registry_setting.h"
-#include "util/registry/f_set_registry_setting.h"
+#include "util/log/LockedFileOpen.h"
 
-#include "platform/core/DateFunctions.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/LineFile.h"
+#include "platform/os/MachinePaths.h"
+#include "platform/registry/Registry.h"
 
-#include <algorithm>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
-const QString kSection = QStringLiteral("login");
-const QString kCount = QStringLiteral("refusedinarow");
-const QString kLast = QStringLiteral("lastrefusal");
-const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-QDateTime now()
+LoginThrottle::Clock& throttleClock()
 {
-    return rt::DateTime(rt::Today(), rt::Now());
-}
-
-QDateTime lastRefusal()
-{
-    const QDateTime at = QDateTime::fromString(registrySettingText(kSection, kLast), kTimeFormat);
-    return at.isValid() ? rt::DateTime(at.date(), at.time()) : QDateTime();
+    static LoginThrottle::Clock c;
+    return c;
 }
 
 } // namespace
 
-int LoginThrottle::waitAfter(int refusedInARow)
+QString LoginThrottle::storePath()
 {
-    if (refusedInARow < kFreeTries)
-        return 0;
-    const int doublings = std::min(refusedInARow - kFreeTries, 16);
-    return std::min(kFirstWaitSeconds << doublings, kLongestWaitSeconds);
+    return QFileInfo(registry::Registry::StorePath()).dir().filePath(QStringLiteral("loginwaits"));
 }
 
-int LoginThrottle::refusedInARow() const
+void LoginThrottle::setClockForTesting(Clock c)
 {
-    return std::max(0, registrySettingText(kSection, kCount).toInt());
+    throttleClock() = std::move(c);
 }
 
-int LoginThrottle::secondsToWait() const
+qint64 LoginThrottle::now()
 {
-    const int wait = waitAfter(refusedInARow());
-    const QDateTime last = lastRefusal();
-    if (wait == 0 || !last.isValid())
-        return 0;
-    const qint64 passed = rt::SecondsAfter(last, now());
-    return passed < 0 || passed >= wait ? 0 : int(wait - passed);
+    return throttleClock() ? throttleClock()() : QDateTime::currentSecsSinceEpoch();
 }
 
-void LoginThrottle::refused()
+LoginWaits LoginThrottle::counts() const
 {
-    f_set_registry_setting(
-        kSection, kCount, QStringLiteral("string"), QString::number(refusedInARow() + 1), 0);
-    f_set_registry_setting(kSection, kLast, QStringLiteral("string"), now().toString(kTimeFormat), 0);
+    QFile file(storePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return LoginWaits::fromText(file.read(LoginWaits::kMaxTextBytes + 1));
 }
 
-void LoginThrottle::loggedIn()
+LoginWaits::Wait LoginThrottle::waitFor(const QString& userId) const
 {
-    if (refusedInARow() > 0)
-        f_set_registry_setting(kSection, kCount, QStringLiteral("string"), QStringLiteral("0"), 0);
+    return counts().waitFor(userId, now());
 }
 
-QString LoginThrottle::waitMessage(int seconds)
+bool LoginThrottle::change(const std::function<void(LoginWaits&)>& apply)
 {
-    return QStringLiteral(
-        "Too many incorrect logins at this workstation. Please wait %1 second%2, then try again.")
-        .arg(seconds)
-        .arg(seconds == 1 ? QString() : QStringLiteral("s"));
+    const QString path = storePath();
+    if (!os::EnsureDirectory(QFileInfo(path).absolutePath()))
+        return false;
+    const int lock = LockedFileOpen::lockBeside(path, kLockWaitMs);
+    if (lock <= 0)
+        return false;
+    LoginWaits waits = counts();
+    apply(waits);
+    const bool stored = os::ReplaceFile(path, waits.toText(), { .callerHoldsLock = true });
+    os::FileClose(lock);
+    return stored;
+}
+
+bool LoginThrottle::refused(const QString& userId)
+{
+    const qint64 at = now();
+    return change([&](LoginWaits& waits) { waits.refused(userId, at); });
+}
+
+bool LoginThrottle::loggedIn(const QString& userId)
+{
+    // Most logins follow no refusal: the file is then left as it is.
+    const LoginWaits before = counts();
+    if (before.refusedInARow(userId) == 0 && before.refusedAtWorkstation() == 0)
+        return true;
+    return change([&](LoginWaits& waits) { waits.loggedIn(userId); });
+}
+
+QString LoginThrottle::waitMessage(const LoginWaits::Wait& wait)
+{
+    const QString where
+        = wait.workstation ? QStringLiteral("at this workstation") : QStringLiteral("for this user ID");
+    return QStringLiteral("Too many incorrect logins %1. Please wait %2 second%3, then try again.")
+        .arg(where)
+        .arg(wait.seconds)
+        .arg(wait.seconds == 1 ? QString() : QStringLiteral("s"));
 }

@@ -3,12 +3,15 @@
 #include "util/globals.h"
 #include "util/password/ChangePasswordParm.h"
 #include "util/users/LoginCheck.h"
+#include "util/users/LoginThrottle.h"
 
 #include "platform/object/Factory.h"
 #include "platform/object/Message.h"
 #include "platform/object/ObjectIdentity.h"
 #include "platform/object/Pointer.h"
 #include "platform/window/WindowOpen.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -40,6 +43,25 @@ LoginPanel::LoginPanel(rt::Window* window, std::function<void()> onOk, std::func
     QWidget::setTabOrder(sle_userid, sle_password);
     QWidget::setTabOrder(sle_password, cb_ok);
     QWidget::setTabOrder(cb_ok, cb_cancel);
+    st_wait = new rt::StaticText(window, QStringLiteral("st_wait"));
+    st_wait->setGeometry(16, 132, 296, 36);
+    st_wait->setWordWrap(true);
+    tm_wait = new QTimer(window);
+    tm_wait->setInterval(1000);
+    QObject::connect(tm_wait, &QTimer::timeout, window, [this] { showWait(); });
+}
+
+void LoginPanel::showWait()
+{
+    const LoginWaits::Wait wait = LoginThrottle().waitFor(sle_userid->text());
+    if (wait.seconds <= 0) {
+        st_wait->clear();
+        tm_wait->stop();
+        return;
+    }
+    st_wait->setText(LoginThrottle::waitMessage(wait));
+    if (!tm_wait->isActive())
+        tm_wait->start();
 }
 
 bool LoginPanel::login(const QString& title)
@@ -63,6 +85,11 @@ bool LoginPanel::login(const QString& title)
             result.outcome = LoginResult::Outcome::Refused;
             result.message = QStringLiteral("The password must be changed before you can log in.");
         }
+    }
+    showWait();
+    if (result.outcome == LoginResult::Outcome::NotChecked && result.waitSeconds > 0) {
+        sle_password->setFocus(); // nothing was checked: what was typed stays for the try after the wait
+        return false;
     }
     if (result.outcome != LoginResult::Outcome::LoggedIn) {
         informUser(title, result.message);

@@ -17,7 +17,7 @@ w_login::w_login(QWidget* parent)
           this, [this] { okClicked(); }, [this] { cancelClicked(); })
 {
     SetTitle(tr("Login"));
-    rt::Window::Resize(328, 138);
+    rt::Window::Resize(kWidth, kHeight);
 }
 
 void w_login::open()

@@ -13,7 +13,7 @@ wr_login::wr_login(QWidget* parent)
           this, [this] { okClicked(); }, [this] { cancelClicked(); })
 {
     SetTitle(tr("Login"));
-    rt::Window::Resize(328, 138);
+    rt::Window::Resize(kWidth, kHeight);
 }
 
 void wr_login::open()

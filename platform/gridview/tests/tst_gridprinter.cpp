@@ -175,6 +175,33 @@ TEST_F(GridPrinterTest, HeaderAndFooterBandsPrintOnEveryPage)
     EXPECT_TRUE(pdfText(pdf, pages).contains(QStringLiteral("L-80")));
 }
 
+// The view's print notice heads every page, above the bands and the headings; without one the
+// pages begin with the headings again.
+TEST_F(GridPrinterTest, ANoticeHeadsEveryPage)
+{
+    rt::ScriptedMessageBoxes boxes;
+    const QString notice = QStringLiteral("These rows are not current.");
+    view.setPrintNotice(notice);
+    ASSERT_EQ(view.Print(), 1);
+    const int pages = pdfInfo(pdf, QStringLiteral("Pages")).toInt();
+    ASSERT_GE(pages, 2) << "the fixture must span pages";
+    QString all;
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdfText(pdf, page);
+        const QStringList lines = text.trimmed().split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 2) << page;
+        EXPECT_EQ(lines[0].trimmed(), notice) << text.toStdString();
+        EXPECT_TRUE(lines[1].contains(QStringLiteral("Lot"))) << lines[1].toStdString();
+        all += text;
+    }
+    for (int i = 1; i <= 80; ++i)
+        EXPECT_TRUE(all.contains(QStringLiteral("L-%1").arg(1000 + i))) << "every row still printed: " << i;
+
+    view.setPrintNotice(QString());
+    ASSERT_EQ(view.Print(), 1);
+    EXPECT_FALSE(pdfText(pdf).contains(notice));
+}
+
 TEST_F(GridPrinterTest, CancelDialogStopsBetweenPagesAndRemovesThePdf)
 {
     rt::ScriptedMessageBoxes boxes;

@@ -867,6 +867,45 @@ TEST_F(GridInputTest, ARefusedEntryKeepsTheFocusWhenAClickLeavesTheGrid)
     EXPECT_EQ(view->GetRow(), 7);
 }
 
+// One Escape cancels an open entry, whatever its last attempt met: a refusal applied from the
+// grid's losefocus or a move of the current cell (AcceptText), or from a key in the editor.
+TEST_F(GridInputTest, OneEscapeCancelsARefusedEntry)
+{
+    const struct {
+        const char* name;
+        std::function<void()> refuse;
+    } cases[] = {
+        { "click outside the grid",
+            [this] { QTest::mouseClick(outside, Qt::LeftButton, {}, QPoint(5, 5)); } },
+        { "click on another row", [this] { click(9, "name"); } },
+        { "a script's SetRow", [this] { EXPECT_EQ(view->SetRow(9), -1); } },
+        { "tab", [this] { key(Qt::Key_Tab); } },
+        { "return", [this] { key(Qt::Key_Return); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(7, "id");
+        type(QStringLiteral("abc"));
+        user.texts.clear();
+        c.refuse();
+        settle();
+        ASSERT_EQ(user.texts, QStringList { QStringLiteral("Item 'abc' does not pass validation test.") });
+        ASSERT_EQ(QApplication::focusWidget(), view->currentEditor());
+        key(Qt::Key_Escape);
+        EXPECT_EQ(editorText(), QStringLiteral("<closed>"));
+        EXPECT_EQ(view->gridModel()->index(6, 0).data().toString(), QStringLiteral("7"));
+        EXPECT_EQ(QApplication::focusWidget(), view);
+        EXPECT_EQ(view->GetRow(), 7);
+        EXPECT_EQ(user.texts.size(), 1) << "nothing is applied again";
+        // The grid goes on as usual: the next entry is taken.
+        click(8, "id");
+        type(QStringLiteral("80"));
+        key(Qt::Key_Return);
+        EXPECT_EQ(view->engine().GetItemNumber(8, u"id").value_or(0), 80);
+        view->engine().SetItem(8, u"id", rt::Value::fromLongLong(8));
+    }
+}
+
 TEST_F(GridInputTest, OneClickOnTheHeaderIsOneClickedEventAndMovesNothing)
 {
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum()); // row 1 off the page

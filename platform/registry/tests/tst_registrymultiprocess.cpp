@@ -3,17 +3,13 @@
 #include "platform/os/AtomicFile.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryText_p.h"
+#include "testsupport/ForkedWriters.h"
 
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <cstdio>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace registry;
 
@@ -26,21 +22,14 @@ constexpr int kVictimStopsAt = 10;
 
 const QString kKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Kestrom\\Quorvanta\\Stress\\p%1");
 
-int g_ackFd = -1;
 int g_writeIndex = 0;
 
-void sendLine(const QByteArray& line)
-{
-    // Short lines on a pipe arrive whole even with eight writers.
-    const QByteArray l = line + '\n';
-    if (::write(g_ackFd, l.constData(), size_t(l.size())) < 0)
-        ::_exit(5);
-}
+using testsupport::ForkedWriters;
 
 void victimHook(os::ReplaceStep step)
 {
     if (step == os::ReplaceStep::Written && g_writeIndex == kVictimStopsAt) {
-        sendLine("mid");
+        ForkedWriters::tell("mid");
         for (;;)
             ::pause(); // the new file is written and synced, the rename has not happened
     }
@@ -58,7 +47,7 @@ void victimHook(os::ReplaceStep step)
         const QString text = QStringLiteral("%1/%2").arg(index).arg(g_writeIndex);
         if (registry.writeString(myKey, name, text) != Status::Ok)
             ::_exit(2);
-        sendLine(QStringLiteral("ack %1 %2").arg(index).arg(g_writeIndex).toLatin1());
+        ForkedWriters::tell(QStringLiteral("ack %1 %2").arg(index).arg(g_writeIndex).toLatin1());
         // Every earlier own value must still be there; another process's key is read as well.
         for (int i = 0; i <= g_writeIndex; ++i) {
             QString back;
@@ -79,45 +68,18 @@ TEST(RegistryMultiProcess, ConcurrentWritersAndAKilledOneLoseNoAcknowledgedWrite
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("registry.reg");
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    pid_t pids[kProcesses];
-    for (int i = 0; i < kProcesses; ++i) {
-        pids[i] = ::fork();
-        ASSERT_GE(pids[i], 0);
-        if (pids[i] == 0) {
-            ::close(fds[0]);
-            g_ackFd = fds[1];
-            child(i, path);
-        }
-    }
-    ::close(fds[1]);
-
     QSet<QString> acknowledged;
     bool victimKilled = false;
-    FILE* in = ::fdopen(fds[0], "r");
-    ASSERT_NE(in, nullptr);
-    char line[128];
-    while (std::fgets(line, sizeof line, in)) {
-        const QString text = QString::fromLatin1(line).trimmed();
-        if (text == "mid") {
-            ASSERT_EQ(::kill(pids[kVictim], SIGKILL), 0);
-            victimKilled = true;
-        } else if (text.startsWith("ack ")) {
-            acknowledged.insert(text.mid(4));
-        }
-    }
-    std::fclose(in);
-    for (int i = 0; i < kProcesses; ++i) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pids[i], &status, 0), pids[i]);
-        if (i == kVictim) {
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-        } else {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-                << "process " << i << " status " << status;
-        }
-    }
+    const std::vector<int> statuses = ForkedWriters::run(
+        kProcesses, [&](int index) { child(index, path); },
+        [&](const QByteArray& line, const std::vector<pid_t>& pids) {
+            if (line == "mid") {
+                victimKilled = ::kill(pids[kVictim], SIGKILL) == 0;
+            } else if (line.startsWith("ack ")) {
+                acknowledged.insert(QString::fromLatin1(line.mid(4)));
+            }
+        });
+    ForkedWriters::expectOneKilled(statuses, kProcesses, kVictim);
     ASSERT_TRUE(victimKilled);
     EXPECT_EQ(acknowledged.size(), (kProcesses - 1) * kWritesEach + kVictimStopsAt);
 

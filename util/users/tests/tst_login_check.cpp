@@ -12,6 +12,8 @@
 
 #include "platform/grid/DataGrid.h"
 
+#include <QFile>
+
 #include <functional>
 
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -30,7 +32,7 @@ public:
         UtilTest::SetUp();
         usePasswordTestGlobals();
         m_stored = giveKnownPassword(1, kKnown);
-        LoginThrottle().loggedIn(); // a workstation without wrong passwords behind it
+        QFile::remove(LoginThrottle::storePath()); // a workstation without wrong passwords behind it
     }
     void run(const QString& statement)
     {
@@ -121,8 +123,10 @@ TEST_P(LoginCheck, OrderOfTheChecks)
         } else {
             EXPECT_EQ(count(QStringLiteral("errorcodeparm LIKE 'Login refused%'")), 0);
         }
-        // Only a wrong user ID or password counts toward the workstation's limit.
-        EXPECT_EQ(LoginThrottle().refusedInARow(), checked && c.message == kLoginRefused ? 1 : 0);
+        // Only a wrong user ID or password counts toward the limits, the id's and the workstation's.
+        const int counted = checked && c.message == kLoginRefused ? 1 : 0;
+        EXPECT_EQ(LoginThrottle().counts().refusedInARow(c.id), counted);
+        EXPECT_EQ(LoginThrottle().counts().refusedAtWorkstation(), counted);
     }
 }
 
@@ -135,16 +139,6 @@ TEST_P(LoginCheck, VersionEightForm)
             .arg(*forms.encode(PasswordScheme::V84, QStringLiteral("abc123"))));
     EXPECT_EQ(checkLogin("service", "abc123", 30, "wr_login").outcome, LoginResult::Outcome::LoggedIn);
     EXPECT_EQ(checkLogin("service", "xyz999", 30, "wr_login").outcome, LoginResult::Outcome::Refused);
-}
-
-// The wait grows from the fourth refusal in a row and stops growing at its longest, however long
-// the guessing goes on.
-TEST(LoginThrottleWait, GrowsThenStops)
-{
-    const std::pair<int, int> cases[]
-        = { { 0, 0 }, { 2, 0 }, { 3, 5 }, { 4, 10 }, { 8, 160 }, { 9, 300 }, { 40, 300 }, { 100000, 300 } };
-    for (const auto& [refused, seconds] : cases)
-        EXPECT_EQ(LoginThrottle::waitAfter(refused), seconds) << refused;
 }
 
 } // namespace

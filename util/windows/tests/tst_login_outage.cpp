@@ -80,7 +80,8 @@ TEST_P(LoginOutage, ServerDownAtLoginIsSaidOnceAndTheFirstTryAfterItGetsIn)
     EXPECT_EQ(g_user_key, 1);
     EXPECT_EQ(boxes(), QStringList({ kLoginNotReachable })) << "no reconnect box, no refusal";
     EXPECT_TRUE(ErrorWindowStandIn::opened.empty());
-    EXPECT_EQ(LoginThrottle().refusedInARow(), 0) << "a login that could not be checked counts for nothing";
+    EXPECT_EQ(LoginThrottle().counts().refusedAtWorkstation(), 0)
+        << "a login that could not be checked counts for nothing";
     const QString log = textLogLines().join(u'\n');
     EXPECT_FALSE(log.contains(QStringLiteral("Login refused"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Database connection lost (12541 - "))) << log.toStdString();

@@ -23,6 +23,7 @@
 #include "platform/window/WindowOpen.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
 
 #include <functional>
@@ -194,20 +195,31 @@ TEST_P(LoginWindows, SheetHandsTheLoginToTheFrame)
     g_frame = nullptr;
 }
 
-// Wrong passwords at one workstation: three cost nothing, then each try waits, longer after every
-// further refusal, and nothing is checked meanwhile (not even the right password). The wait
-// outlives the window (it belongs to the workstation); the right password ends it.
-TEST_P(LoginWindows, WrongPasswordsWaitLongerEachTimeAtThisWorkstation)
+// Wrong passwords for one user id: three cost nothing, then that id waits, and the window counts
+// the wait down; a try made meanwhile is not checked and keeps what was typed, so Enter goes
+// through once the wait is over. Another user is not held meanwhile, and the wait outlives the
+// window (as it outlives the program).
+TEST_P(LoginWindows, OneUsersWrongPasswordsMakeOnlyThatUserWaitAndTheWaitRunsDown)
 {
-    QDateTime clock(QDate(2026, 3, 2), QTime(9, 0));
-    rt::setClock([&] { return clock; });
+    QFile::remove(LoginThrottle::storePath());
+    giveKnownPassword(2, QStringLiteral("Jdoe2pw"));
+    qint64 now = 1772442000;
+    LoginThrottle::setClockForTesting([&] { return now; });
     const auto refusals = [&] { return count(QStringLiteral("errorcodeparm LIKE 'Login refused%'")); };
-    const QString wait5 = QStringLiteral(
-        "Too many incorrect logins at this workstation. Please wait 5 seconds, then try again.");
-    const QString wait1 = QStringLiteral(
-        "Too many incorrect logins at this workstation. Please wait 1 second, then try again.");
+    const auto waitText = [](int seconds) {
+        return QStringLiteral(
+            "Too many incorrect logins for this user ID. Please wait %1 second%2, then try again.")
+            .arg(seconds)
+            .arg(seconds == 1 ? "" : "s");
+    };
+    const auto tick = [&](LoginPanel& panel, int seconds) {
+        now += seconds;
+        EXPECT_TRUE(panel.tm_wait->isActive());
+        QMetaObject::invokeMethod(panel.tm_wait, "timeout");
+    };
 
     QString label;
+    QString shownAfterThird;
     EXPECT_EQ(showDialog(QStringLiteral("login"), { [&](rt::Window* w) {
         auto& panel = dynamic_cast<LoginPanel&>(*w);
         label = panel.st_userid->text();
@@ -216,45 +228,58 @@ TEST_P(LoginWindows, WrongPasswordsWaitLongerEachTimeAtThisWorkstation)
         type(QStringLiteral("service"));
         press(Qt::Key_Tab);
         for (const char* wrong : { "wrong1", "wrong2", "wrong3" }) {
+            EXPECT_EQ(panel.st_wait->text(), QString());
             type(QString::fromLatin1(wrong));
             press(Qt::Key_Return);
             ASSERT_EQ(QApplication::focusWidget(), panel.sle_password);
         }
+        shownAfterThird = panel.st_wait->text();
         rt::trigger_event(panel.cb_cancel, "clicked");
     } }),
         -1.0);
     EXPECT_EQ(label, QStringLiteral("User ID:"));
-    EXPECT_EQ(boxes(), QStringList(3, QStringLiteral("Incorrect User ID and password.")));
+    EXPECT_EQ(boxes(), QStringList(3, kLoginRefused));
+    EXPECT_EQ(shownAfterThird, waitText(5));
     EXPECT_EQ(refusals(), 3);
 
-    // The window opens again (as after a restart of the program): the workstation still waits.
-    const auto tryAfter = [&](int seconds, const QString& password) {
-        clock = clock.addSecs(seconds);
-        type(password);
-        press(Qt::Key_Return);
-    };
+    // The next user logs in at once.
+    EXPECT_EQ(
+        showDialog(QStringLiteral("login"), { login(QStringLiteral("jdoe"), QStringLiteral("Jdoe2pw")) }),
+        1.0);
+    EXPECT_EQ(g_user_key, 2);
+    g_user_key = 0;
+
+    // The window opens again (as after a restart of the program): "service" still waits.
+    QStringList shown;
     EXPECT_EQ(showDialog(QStringLiteral("login"), { [&](rt::Window* w) {
         auto& panel = dynamic_cast<LoginPanel&>(*w);
         ASSERT_TRUE(activate(w));
         type(QStringLiteral("service"));
         press(Qt::Key_Tab);
-        tryAfter(0, kKnown); // the right password, not checked yet
-        tryAfter(4, kKnown);
-        EXPECT_EQ(refusals(), 3) << "a try that waits is neither checked nor logged";
+        now += 1;
+        type(kKnown);
+        press(Qt::Key_Return); // too early: not checked, not refused
+        shown << panel.st_wait->text();
+        EXPECT_EQ(panel.sle_password->text(), kKnown) << "what was typed stays";
+        EXPECT_EQ(QApplication::focusWidget(), panel.sle_password);
+        tick(panel, 2);
+        shown << panel.st_wait->text();
+        tick(panel, 1);
+        shown << panel.st_wait->text();
+        tick(panel, 1);
+        shown << panel.st_wait->text();
+        EXPECT_FALSE(panel.tm_wait->isActive()) << "the wait is over";
         EXPECT_EQ(g_user_key, 0);
-        tryAfter(1, QStringLiteral("wrong4")); // checked: the fourth refusal doubles the wait
-        tryAfter(9, kKnown);
-        EXPECT_FALSE(w->isClosed());
-        EXPECT_EQ(panel.sle_password->text(), QString());
-        tryAfter(1, kKnown);
+        press(Qt::Key_Return);
     } }),
         1.0);
-    EXPECT_EQ(boxes().mid(3),
-        QStringList({ wait5, wait1, QStringLiteral("Incorrect User ID and password."), wait1 }));
+    EXPECT_EQ(shown, QStringList({ waitText(4), waitText(2), waitText(1), QString() }));
+    EXPECT_EQ(boxes().mid(3), QStringList()) << "a try that waits opens no box";
     EXPECT_EQ(g_user_key, 1);
-    EXPECT_EQ(refusals(), 4);
-    EXPECT_EQ(LoginThrottle().refusedInARow(), 0) << "the right password starts the count again";
-    rt::setClock({});
+    EXPECT_EQ(refusals(), 3) << "a try that waits is neither checked nor logged";
+    EXPECT_EQ(LoginThrottle().counts().refusedInARow(QStringLiteral("service")), 0)
+        << "the right password starts the count again";
+    LoginThrottle::setClockForTesting({});
 }
 
 } // namespace
