@@ -24,3 +24,10 @@ inline const QString kInventoryNode = QStringLiteral("DEMO-WS1");
 // false when the folder, the registry store or the INI file could not be written, or the database
 // could not be reached (error says why).
 bool prepareInventory(const QString& folder, const InventoryDatabase& database, QString& error);
+
+namespace rt {
+struct ErrorObject;
+}
+// The application log's line for an error the run time signalled (the system-error event writes
+// one for every error it is handed).
+void logSystemError(const rt::ErrorObject& e);

@@ -6,9 +6,11 @@
 // open the framework's dialogs over it and replay the criteria saved for this window.
 //
 // A user changes a supply's description, size and schedule in the grid (the key and the lot's
-// fields are shown only). Saving writes them to the supply table and commits; a save that
-// cannot store reports the database's error (the error window), says on the status line that the
-// changes were not saved, and keeps them. The refresh on coming back to the sheet never
+// fields are shown only). Saving writes them to the supply table through the grid's transaction
+// and commits; a save that cannot store reports the database's error (the error window), says on
+// the status line that the changes were not saved, and keeps them. A supply that another user
+// changed or removed since the sheet read it stops the whole save: a message names the supply
+// and says how to go on, and the changes stay. The refresh on coming back to the sheet never
 // reads over unsaved changes; the menu's Refresh asks to save them first.
 
 #include "ancestor/w_sheet_anc.h"
@@ -30,6 +32,8 @@ public:
 
 private:
     bool hasChanges() const; // an entry being typed, modified or deleted rows
+    // The save met a supply that another user changed since it was read (row of buffer).
+    void tellChangedSupply(int row, grid::Buffer buffer);
     void retrieve();
 
     qint32 m_retrieved = 0;

@@ -342,13 +342,20 @@ TEST_P(InventoryFlowTest, ANurseTypesCorrectsCancelsSavesAndLogsOut)
     EXPECT_EQ(stored("deaschedule", 6), QStringLiteral("<null>"));
     EXPECT_EQ(nurse.grid().engine().ModifiedCount(), 0);
 
-    // A save the database refuses says so and keeps the change: another workstation removed the
-    // supply meanwhile. The error window shows the database's reason; the user goes on (Ignore).
-    nurse.click(6, "supplydescription");
-    nurse.type("Zofran 4 mg");
-    nurse.key(Qt::Key_Return);
-    ASSERT_TRUE(sqlca.execute(QStringLiteral("DELETE FROM supply WHERE supplykey = 6")));
+    // A save the database refuses says so and keeps the change. The error window shows the
+    // database's reason; the user goes on (Ignore) and leaves the change for now.
+    const bool sqlite = GetParam() == sqltest::Kind::Sqlite;
+    ASSERT_TRUE(sqlca.runScript(sqlite
+            ? QStringLiteral("CREATE TRIGGER no_99 BEFORE UPDATE ON supply WHEN NEW.supplysize = '99' "
+                             "BEGIN SELECT RAISE(ABORT, 'no size 99'); END")
+            : QStringLiteral("CREATE FUNCTION no_99() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE "
+                             "EXCEPTION 'no size 99'; END $$; CREATE TRIGGER no_99 BEFORE UPDATE ON supply "
+                             "FOR EACH ROW WHEN (NEW.supplysize = '99') EXECUTE FUNCTION no_99()")))
+        << sqlca.SQLErrText.toStdString();
     ASSERT_TRUE(sqlca.commit());
+    nurse.click(7, "supplysize");
+    nurse.type("99");
+    nurse.key(Qt::Key_Return);
     QStringList errors;
     const auto ignore = [&errors](rt::Window* w) {
         auto* window = qobject_cast<wr_error_handler*>(w);
@@ -361,22 +368,44 @@ TEST_P(InventoryFlowTest, ANurseTypesCorrectsCancelsSavesAndLogsOut)
         nurse.choose(nurse.menu().m_save);
     }
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("Row changed between retrieve and update")))
-        << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("no size 99"))) << errors[0].toStdString();
     EXPECT_EQ(frame->microHelp(),
         QStringLiteral("Your changes were not saved; they are still shown and can be saved again."));
     EXPECT_EQ(nurse.grid().engine().ModifiedCount(), 1);
     EXPECT_TRUE(unexpected.asked().isEmpty());
 
+    // Another workstation removed a supply that this one changed: the save is refused as a whole,
+    // and the user is told which supply and how to go on, not shown a system error.
+    nurse.click(6, "supplydescription");
+    nurse.type("Zofran 4 mg");
+    nurse.key(Qt::Key_Return);
+    ASSERT_TRUE(sqlca.execute(QStringLiteral("DELETE FROM supply WHERE supplykey = 6")));
+    ASSERT_TRUE(sqlca.commit());
+    const QString changed
+        = QStringLiteral("Supply 6 (Ondansetron 4 mg tablet) was changed or removed by another "
+                         "user after this window read it, so none of your changes were saved.");
+    {
+        rt::ScriptedMessageBoxes boxes { 1 };
+        rt::ScriptedResponseWindows script;
+        nurse.choose(nurse.menu().m_save);
+        EXPECT_TRUE(script.opened().isEmpty());
+        ASSERT_EQ(boxes.asked().size(), 1);
+        EXPECT_TRUE(boxes.asked()[0].text.startsWith(changed)) << boxes.asked()[0].text.toStdString();
+    }
+    EXPECT_EQ(frame->microHelp(),
+        QStringLiteral("Supply 6 was changed by another user; your changes were not saved."));
+    EXPECT_EQ(nurse.grid().engine().ModifiedCount(), 2); // the size of 99 too
+
     // Log Out and Exit asks to save; Yes meets the same refusal, so the sheet stays open and the
     // user stays logged in. Data > Refresh then drops the change (No) and reads the supplies anew.
     {
-        rt::ScriptedMessageBoxes boxes { 1 };
-        rt::ScriptedResponseWindows script { ignore };
+        rt::ScriptedMessageBoxes boxes { 1, 1 };
+        rt::ScriptedResponseWindows script;
         nurse.choose(nurse.menu().m_logout_exit);
-        ASSERT_EQ(boxes.asked().size(), 1);
+        ASSERT_EQ(boxes.asked().size(), 2);
         EXPECT_EQ(boxes.asked()[0].text, QStringLiteral("Do you want to save changes?"));
-        EXPECT_EQ(script.opened(), QStringList { QStringLiteral("wr_error_handler") });
+        EXPECT_TRUE(boxes.asked()[1].text.startsWith(changed)) << boxes.asked()[1].text.toStdString();
+        EXPECT_TRUE(script.opened().isEmpty());
     }
     EXPECT_TRUE(frame->isVisible());
     EXPECT_FALSE(g_user_id.isEmpty());
