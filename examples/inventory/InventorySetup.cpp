@@ -26,6 +26,11 @@ InventoryDatabase InventoryDatabase::sqliteIn(const QString& folder)
     return d;
 }
 
+void logSystemError(const rt::ErrorObject& e)
+{
+    f_log(QStringLiteral("system"), e.WindowMenu, e.Object, e.ObjectEvent, QString::number(e.Number), e.Text);
+}
+
 // The application's system-error event: an error the run time signals (a grid's database error
 // among them) goes to the error router, which checks the connection (reconnecting a lost one) and
 // shows the error window, and then to the log; "shutdown" ends the application.
@@ -33,12 +38,67 @@ static void inventorySystemError(const rt::ErrorObject& signalled)
 {
     const rt::ErrorObject e = signalled; // the router's own work may signal again
     const QString answer = f_error_handler(QStringLiteral("system"), nullptr, QString(), QString());
-    f_log(QStringLiteral("system"), e.WindowMenu, e.Object, e.ObjectEvent, QString::number(e.Number), e.Text);
+    logSystemError(e);
     if (answer == u"shutdown")
         rt::Halt();
 }
 
-bool prepareInventory(const QString& folder, const InventoryDatabase& database, QString& error)
+namespace {
+
+const char* const kProfileKeys[] = { "dbms", "database", "servername", "dbparm", "logid", "logpassword" };
+
+// The server group and the parameters as the frame's start-up chooses them: the INI's server
+// group when it names any part of it, else the registry's; the INI's parameters when set, else
+// the registry's.
+InventoryDatabase installedDatabase()
+{
+    InventoryDatabase ini, stored;
+    QString* const fields[2][4] = { { &ini.dbms, &ini.database, &ini.servername, &ini.dbparm },
+        { &stored.dbms, &stored.database, &stored.servername, &stored.dbparm } };
+    for (std::size_t k = 0; k < 4; ++k) {
+        const QLatin1String key(kProfileKeys[k]);
+        *fields[0][k]
+            = profile::ProfileString(g_ini_file, QStringLiteral("database"), key, QString()).trimmed();
+        registry::RegistryGet(g_registry_root + QStringLiteral("\\database"), key, *fields[1][k]);
+        *fields[1][k] = fields[1][k]->trimmed();
+    }
+    InventoryDatabase d
+        = ini.dbms.isEmpty() && ini.database.isEmpty() && ini.servername.isEmpty() ? stored : ini;
+    d.dbparm = ini.dbparm.isEmpty() ? stored.dbparm : ini.dbparm;
+    return d;
+}
+
+bool sameDatabase(const InventoryDatabase& a, const InventoryDatabase& b)
+{
+    const auto same
+        = [](const QString& x, const QString& y) { return x.compare(y, Qt::CaseInsensitive) == 0; };
+    return same(a.dbms, b.dbms) && a.database == b.database && same(a.servername, b.servername)
+        && same(a.dbparm, b.dbparm);
+}
+
+bool writeDatabaseProfile(const InventoryDatabase& database)
+{
+    const QString values[] = { database.dbms, database.database, database.servername, database.dbparm,
+        database.logid, database.logpassword };
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        if (profile::SetProfileString(
+                g_ini_file, QStringLiteral("database"), QLatin1String(kProfileKeys[i]), values[i])
+            != 1)
+            return false;
+    return true;
+}
+
+bool writeIfUnset(const QString& section, const QString& key, const QString& value)
+{
+    if (!profile::ProfileString(g_ini_file, section, key, QString()).trimmed().isEmpty())
+        return true;
+    return profile::SetProfileString(g_ini_file, section, key, value) == 1;
+}
+
+} // namespace
+
+bool prepareInventory(
+    const QString& folder, const InventoryDatabase& database, QString& error, DatabaseChoice choice)
 {
     const QDir dir(folder);
     if (!QDir().mkpath(dir.absolutePath())) {
@@ -77,25 +137,31 @@ bool prepareInventory(const QString& folder, const InventoryDatabase& database, 
         error = QStringLiteral("cannot write the registry store in %1").arg(path);
         return false;
     }
-    const std::pair<const char*, QString> profile[] = {
-        { "dbms", database.dbms },
-        { "database", database.database },
-        { "servername", database.servername },
-        { "dbparm", database.dbparm },
-        { "logid", database.logid },
-        { "logpassword", database.logpassword },
-    };
-    for (const auto& [key, value] : profile)
-        if (profile::SetProfileString(g_ini_file, QStringLiteral("database"), QLatin1String(key), value)
-            != 1) {
-            error = QStringLiteral("cannot write %1").arg(g_ini_file);
-            return false;
-        }
-    if (profile::SetProfileString(
-            g_ini_file, QStringLiteral("system"), QStringLiteral("nodename"), kInventoryNode)
-        != 1) {
+    // A profile the installation holds is its user's or administrator's: it is never written over.
+    const InventoryDatabase installed = installedDatabase();
+    const bool held
+        = !installed.dbms.isEmpty() || !installed.database.isEmpty() || !installed.servername.isEmpty();
+    const bool same = sameDatabase(installed, database);
+    if (held && !same && choice == DatabaseChoice::Required) {
+        error = QStringLiteral("the installation in %1 holds a database profile of its own (%2 %3%4); give "
+                               "another --folder for this database")
+                    .arg(path, installed.dbms, installed.database,
+                        installed.servername.isEmpty() ? QString()
+                                                       : QStringLiteral(" on ") + installed.servername);
+        return false;
+    }
+    if ((!held && !writeDatabaseProfile(database))
+        || !writeIfUnset(QStringLiteral("system"), QStringLiteral("nodename"), kInventoryNode)) {
         error = QStringLiteral("cannot write %1").arg(g_ini_file);
         return false;
     }
-    return addInventoryData(database, error);
+    // The example's data goes into a database it set up or was told to use; one its user or
+    // administrator named is theirs to prepare.
+    return held && !same ? true : addInventoryData(database, error);
+}
+
+void forgetInventoryDatabase(const InventoryDatabase& database)
+{
+    if (sameDatabase(installedDatabase(), database))
+        writeDatabaseProfile(InventoryDatabase {});
 }

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace {
 
@@ -29,8 +30,14 @@ PostgresScratchDatabase::~PostgresScratchDatabase()
         admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_profile.database));
 }
 
-bool PostgresScratchDatabase::create(QString& error)
+bool clusterDatabase(const QString& name, InventoryDatabase& profile, QString& error)
 {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    if (!plain.match(name).hasMatch()) {
+        error
+            = QStringLiteral("\"%1\" is no database name (letters, digits and \"_\", at most 63)").arg(name);
+        return false;
+    }
     const auto settings = testsupport::pgClusterSettings();
     if (!settings.contains(QStringLiteral("RT_PG_HOST"))
         || !settings.contains(QStringLiteral("RT_PG_PORT"))) {
@@ -38,15 +45,23 @@ bool PostgresScratchDatabase::create(QString& error)
             "no PostgreSQL cluster: set RT_PG_ENV, or run through scripts/pg-cluster.sh run");
         return false;
     }
-    m_profile.dbms = QStringLiteral("PostgreSQL");
-    m_profile.servername = settings.value(QStringLiteral("RT_PG_HOST"));
-    m_profile.dbparm = QStringLiteral("port=%1").arg(settings.value(QStringLiteral("RT_PG_PORT")));
-    m_profile.logid = settings.value(QStringLiteral("RT_PG_USER"));
-    m_profile.logpassword = settings.value(QStringLiteral("RT_PG_PASSWORD"));
+    profile.dbms = QStringLiteral("PostgreSQL");
+    profile.servername = settings.value(QStringLiteral("RT_PG_HOST"));
+    profile.dbparm = QStringLiteral("port=%1").arg(settings.value(QStringLiteral("RT_PG_PORT")));
+    profile.logid = settings.value(QStringLiteral("RT_PG_USER"));
+    profile.logpassword = settings.value(QStringLiteral("RT_PG_PASSWORD"));
+    profile.database = name;
+    return true;
+}
+
+bool PostgresScratchDatabase::create(QString& error)
+{
     // A name of digits only: it enters the CREATE and DROP statements as text.
-    m_profile.database = QStringLiteral("rt_inventory_%1_%2")
+    const QString name = QStringLiteral("rt_inventory_%1_%2")
                              .arg(QCoreApplication::applicationPid())
                              .arg(QRandomGenerator::global()->bounded(1000000));
+    if (!clusterDatabase(name, m_profile, error))
+        return false;
     sql::Transaction admin;
     configure(admin, m_profile, QStringLiteral("postgres"), true);
     if (!admin.connect() || !admin.execute(QStringLiteral("CREATE DATABASE %1").arg(m_profile.database))) {

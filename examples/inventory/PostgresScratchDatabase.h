@@ -2,10 +2,16 @@
 // A database of its own on the throwaway PostgreSQL cluster of scripts/pg-cluster.sh (its settings
 // from RT_PG_ENV or the RT_PG_* variables), made with the schema and the demonstration data, and
 // dropped when the object goes. For runs of the example against a server that leave nothing behind.
+// Another workstation joins such a database by its name (clusterDatabase).
 
 #include "examples/inventory/InventorySetup.h"
 
 #include <QString>
+
+// The profile that reaches the existing database `name` on the throwaway cluster. false when no
+// cluster is configured or `name` is no plain database name: a letter or "_", then letters,
+// digits and "_", at most 63 in all (error says why).
+bool clusterDatabase(const QString& name, InventoryDatabase& profile, QString& error);
 
 class PostgresScratchDatabase {
 public:

@@ -40,11 +40,18 @@ int main(int argc, char** argv)
     const QCommandLineOption postgres(QStringLiteral("postgres"),
         QStringLiteral(
             "Use a database of its own on the throwaway PostgreSQL cluster (RT_PG_ENV or RT_PG_*),\n"
-            "dropped at the end, in place of the SQLite file."));
-    for (const QCommandLineOption& o : { folder, flow, postgres })
+            "dropped at the end, in place of the SQLite file; its name is printed on standard\n"
+            "error for other workstations to join."));
+    const QCommandLineOption join(QStringLiteral("postgres-database"),
+        QStringLiteral("Join the existing database <name> on the throwaway PostgreSQL cluster (RT_PG_ENV\n"
+                       "or RT_PG_*), such as another workstation's --postgres database; it is kept."),
+        QStringLiteral("name"));
+    for (const QCommandLineOption& o : { folder, flow, postgres, join })
         options.addOption(o);
     if (const int status = options.parse(argc, argv); status >= 0)
         return status;
+    if (options.isSet(postgres) && options.isSet(join))
+        return options.refuse(QStringLiteral("--postgres and --postgres-database exclude each other"));
 
     if (options.isSet(flow) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -52,6 +59,9 @@ int main(int argc, char** argv)
     const QString dir = QDir(options.value(folder)).absolutePath();
     PostgresScratchDatabase scratch;
     InventoryDatabase database = InventoryDatabase::sqliteIn(dir);
+    // An option names the database of this start; without one the installation's own profile
+    // (or, where it holds none, the SQLite file in its folder) is used.
+    DatabaseChoice choice = DatabaseChoice::Default;
     QString error;
     if (options.isSet(postgres)) {
         if (!scratch.create(error)) {
@@ -59,8 +69,29 @@ int main(int argc, char** argv)
             return 1;
         }
         database = scratch.profile();
+        choice = DatabaseChoice::Required;
+        std::fprintf(stderr,
+            "inventory: database %s on the PostgreSQL cluster, dropped at the end; another workstation "
+            "joins it with --postgres-database %s\n",
+            qPrintable(database.database), qPrintable(database.database));
+    } else if (options.isSet(join)) {
+        if (!clusterDatabase(options.value(join), database, error)) {
+            std::fprintf(stderr, "inventory: %s\n", qPrintable(error));
+            return 1;
+        }
+        choice = DatabaseChoice::Required;
     }
-    if (!prepareInventory(dir, database, error)) {
+    // The database of its own goes at the end, and so does the profile that names it.
+    struct Forget {
+        const bool scratch;
+        const InventoryDatabase& database;
+        ~Forget()
+        {
+            if (scratch)
+                forgetInventoryDatabase(database);
+        }
+    } forget { options.isSet(postgres), database };
+    if (!prepareInventory(dir, database, error, choice)) {
         std::fprintf(stderr, "inventory: %s\n", qPrintable(error));
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "examples/inventory/w_supplies.h"
 
+#include "examples/inventory/RowChangedWatch.h"
+
 #include "ancestor/FrameMicrohelp.h"
 #include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
@@ -159,20 +161,55 @@ qint32 w_supplies::ue_save()
     if (g.ModifiedCount() == 0 && g.DeletedCount() == 0)
         return ii_rc;
     // A statement that fails is reported by the grid (the error window, with the database's own
-    // text) and rolled back; a commit that fails is reported here. The statuses stay until the
-    // commit went through, so the changes stay on the screen to be saved again.
-    if (g.Update(false) == 1) {
-        if (sqlca.commit()) {
+    // text) and rolled back, save for a supply another user changed since it was read, which is
+    // told here; a commit that fails is reported here. The statuses stay until the commit went
+    // through, so the changes stay on the screen to be saved again.
+    int saved = -1;
+    int changedRow = 0;
+    grid::Buffer changedIn = grid::Buffer::Primary;
+    {
+        const RowChangedWatch watch(g);
+        saved = g.Update(false);
+        changedRow = watch.row();
+        changedIn = watch.buffer();
+    }
+    sql::Transaction* const trans = g.transObject();
+    if (saved == 1) {
+        if (trans->commit()) {
             g.resetUpdate();
             return ii_rc = 1;
         }
         f_sqlerror(
-            sqlca, QStringLiteral("COMMIT Error after Updating Supply table."), QStringLiteral("ue_save"));
-        sqlca.rollback();
+            *trans, QStringLiteral("COMMIT Error after Updating Supply table."), QStringLiteral("ue_save"));
+        trans->rollback();
+    }
+    if (changedRow > 0) {
+        tellChangedSupply(changedRow, changedIn);
+        return ii_rc = 0;
     }
     showFrameMicrohelp(
         QStringLiteral("Your changes were not saved; they are still shown and can be saved again."));
     return ii_rc = 0;
+}
+
+void w_supplies::tellChangedSupply(int row, grid::Buffer buffer)
+{
+    const grid::DataGrid& g = dw_anc->engine();
+    const qint64 supply = g.getItem(row, u"supplykey", buffer, true).intValue();
+    const QString description
+        = g.GetItemString(row, u"supplydescription", buffer, true).value_or(QString()).trimmed();
+    const QString named = description.isEmpty()
+        ? QStringLiteral("Supply %1").arg(supply)
+        : QStringLiteral("Supply %1 (%2)").arg(supply).arg(description);
+    rt::MessageBox(is_title,
+        named
+            + QStringLiteral(" was changed or removed by another user after this window read it, so none "
+                             "of your changes were saved.\r\n\r\nYour changes are still shown. Data > "
+                             "Refresh shows what is stored now: answer No when it asks to save your "
+                             "changes (they are dropped then), or Cancel to keep them on the screen."),
+        rt::Icon::Exclamation, rt::Buttons::OK);
+    showFrameMicrohelp(
+        QStringLiteral("Supply %1 was changed by another user; your changes were not saved.").arg(supply));
 }
 
 bool w_supplies::hasChanges() const

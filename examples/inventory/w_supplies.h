@@ -9,9 +9,11 @@
 // fields are shown only). The grid's definition checks what is typed: a schedule is empty or a
 // whole number from 1 to 5, and a description must not be left empty (the save says so). A
 // supply with two lots shows on two rows, and is one record: u_dw_supply_lots keeps its rows
-// alike. Saving writes the supplies to the supply table and commits; a save that
-// cannot store reports the database's error (the error window), says on the status line that the
-// changes were not saved, and keeps them. The refresh on coming back to the sheet never
+// alike. Saving writes the supplies to the supply table through the grid's transaction and
+// commits; a save that cannot store reports the database's error (the error window), says on the
+// status line that the changes were not saved, and keeps them. A supply that another user
+// changed or removed since the sheet read it stops the whole save: a message names the supply
+// and says how to go on, and the changes stay. The refresh on coming back to the sheet never
 // reads over unsaved changes; the menu's Refresh asks to save them first.
 
 #include "ancestor/w_sheet_anc.h"
@@ -44,6 +46,8 @@ public:
 
 private:
     bool hasChanges() const; // an entry being typed, modified or deleted rows
+    // The save met a supply that another user changed since it was read (row of buffer).
+    void tellChangedSupply(int row, grid::Buffer buffer);
     void retrieve();
 
     qint32 m_retrieved = 0;

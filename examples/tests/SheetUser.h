@@ -6,6 +6,8 @@
 #include "examples/inventory/w_inventory_frame.h"
 #include "examples/inventory/w_supplies.h"
 
+#include "util/globals.h"
+
 #include "platform/gridview/GridModel.h"
 #include "platform/object/Events.h"
 #include "platform/window/Menu.h"
@@ -25,6 +27,14 @@ public:
     {
     }
     u_dw& grid() const { return *m_grid; }
+    // Brings this frame to the front: its window takes the keys, and the application's frame (the
+    // one its menus act on) is this one.
+    void activate() const
+    {
+        g_frame = m_frame;
+        m_frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
+    }
     m_inventory& menu() const { return *qobject_cast<m_inventory*>(m_frame->MenuID()); }
     int rowOf(qint64 supply) const
     {
@@ -66,10 +76,8 @@ public:
         QApplication::processEvents();
         // The frame is active again once the menu has gone (a desktop's window manager does that;
         // the offscreen platform does not).
-        if (m_frame->isVisible()) {
-            m_frame->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame));
-        }
+        if (m_frame->isVisible())
+            activate();
     }
 
 private:

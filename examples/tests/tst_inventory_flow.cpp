@@ -4,6 +4,7 @@
 // nurse's session at the supplies sheet played with real clicks, keys and menu choices.
 #include "examples/inventory/InventoryFlow.h"
 #include "examples/inventory/InventorySetup.h"
+#include "examples/inventory/PostgresScratchDatabase.h"
 #include "examples/inventory/m_inventory.h"
 #include "examples/inventory/w_inventory_frame.h"
 #include "examples/inventory/w_supplies.h"
@@ -19,6 +20,7 @@
 #include "platform/object/Events.h"
 #include "platform/object/MessageBox.h"
 #include "platform/profile/Profile.h"
+#include "platform/registry/RegistryFunctions.h"
 #include "platform/sql/tests/SqlTestDatabase.h"
 #include "platform/window/ButtonControls.h"
 #include "platform/window/Frame.h"
@@ -256,13 +258,20 @@ TEST_P(InventoryFlowTest, ANurseTypesCorrectsCancelsSavesAndLogsOut)
     EXPECT_EQ(stored("deaschedule", 6), QStringLiteral("<null>"));
     EXPECT_EQ(nurse.grid().engine().ModifiedCount(), 0);
 
-    // A save the database refuses says so and keeps the change: another workstation removed the
-    // supply meanwhile. The error window shows the database's reason; the user goes on (Ignore).
-    nurse.click(6, "supplydescription");
-    nurse.type("Zofran 4 mg");
-    nurse.key(Qt::Key_Return);
-    ASSERT_TRUE(sqlca.execute(QStringLiteral("DELETE FROM supply WHERE supplykey = 6")));
+    // A save the database refuses says so and keeps the change. The error window shows the
+    // database's reason; the user goes on (Ignore) and leaves the change for now.
+    const bool sqlite = GetParam() == sqltest::Kind::Sqlite;
+    ASSERT_TRUE(sqlca.runScript(sqlite
+            ? QStringLiteral("CREATE TRIGGER no_99 BEFORE UPDATE ON supply WHEN NEW.supplysize = '99' "
+                             "BEGIN SELECT RAISE(ABORT, 'no size 99'); END")
+            : QStringLiteral("CREATE FUNCTION no_99() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE "
+                             "EXCEPTION 'no size 99'; END $$; CREATE TRIGGER no_99 BEFORE UPDATE ON supply "
+                             "FOR EACH ROW WHEN (NEW.supplysize = '99') EXECUTE FUNCTION no_99()")))
+        << sqlca.SQLErrText.toStdString();
     ASSERT_TRUE(sqlca.commit());
+    nurse.click(7, "supplysize");
+    nurse.type("99");
+    nurse.key(Qt::Key_Return);
     QStringList errors;
     const auto ignore = [&errors](rt::Window* w) {
         auto* window = qobject_cast<wr_error_handler*>(w);
@@ -275,22 +284,44 @@ TEST_P(InventoryFlowTest, ANurseTypesCorrectsCancelsSavesAndLogsOut)
         nurse.choose(nurse.menu().m_save);
     }
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("Row changed between retrieve and update")))
-        << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("no size 99"))) << errors[0].toStdString();
     EXPECT_EQ(frame->microHelp(),
         QStringLiteral("Your changes were not saved; they are still shown and can be saved again."));
     EXPECT_EQ(nurse.grid().engine().ModifiedCount(), 1);
     EXPECT_TRUE(unexpected.asked().isEmpty());
 
+    // Another workstation removed a supply that this one changed: the save is refused as a whole,
+    // and the user is told which supply and how to go on, not shown a system error.
+    nurse.click(6, "supplydescription");
+    nurse.type("Zofran 4 mg");
+    nurse.key(Qt::Key_Return);
+    ASSERT_TRUE(sqlca.execute(QStringLiteral("DELETE FROM supply WHERE supplykey = 6")));
+    ASSERT_TRUE(sqlca.commit());
+    const QString changed
+        = QStringLiteral("Supply 6 (Ondansetron 4 mg tablet) was changed or removed by another "
+                         "user after this window read it, so none of your changes were saved.");
+    {
+        rt::ScriptedMessageBoxes boxes { 1 };
+        rt::ScriptedResponseWindows script;
+        nurse.choose(nurse.menu().m_save);
+        EXPECT_TRUE(script.opened().isEmpty());
+        ASSERT_EQ(boxes.asked().size(), 1);
+        EXPECT_TRUE(boxes.asked()[0].text.startsWith(changed)) << boxes.asked()[0].text.toStdString();
+    }
+    EXPECT_EQ(frame->microHelp(),
+        QStringLiteral("Supply 6 was changed by another user; your changes were not saved."));
+    EXPECT_EQ(nurse.grid().engine().ModifiedCount(), 2); // the size of 99 too
+
     // Log Out and Exit asks to save; Yes meets the same refusal, so the sheet stays open and the
     // user stays logged in. Data > Refresh then drops the change (No) and reads the supplies anew.
     {
-        rt::ScriptedMessageBoxes boxes { 1 };
-        rt::ScriptedResponseWindows script { ignore };
+        rt::ScriptedMessageBoxes boxes { 1, 1 };
+        rt::ScriptedResponseWindows script;
         nurse.choose(nurse.menu().m_logout_exit);
-        ASSERT_EQ(boxes.asked().size(), 1);
+        ASSERT_EQ(boxes.asked().size(), 2);
         EXPECT_EQ(boxes.asked()[0].text, QStringLiteral("Do you want to save changes?"));
-        EXPECT_EQ(script.opened(), QStringList { QStringLiteral("wr_error_handler") });
+        EXPECT_TRUE(boxes.asked()[1].text.startsWith(changed)) << boxes.asked()[1].text.toStdString();
+        EXPECT_TRUE(script.opened().isEmpty());
     }
     EXPECT_TRUE(frame->isVisible());
     EXPECT_FALSE(g_user_id.isEmpty());
@@ -319,6 +350,173 @@ TEST_P(InventoryFlowTest, ANurseTypesCorrectsCancelsSavesAndLogsOut)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM errorlog WHERE dtkey = 3 AND userkey = 21 AND "
                                    "errorcodeparm = 'Logged out of Ravelbay.'")),
         1);
+}
+
+// Two workstations on one PostgreSQL database, the second joining the first one's database as
+// --postgres-database joins it, both showing supply 4. The first saves its description; then the
+// second saves a size of supply 3 and its own description of supply 4. The second save is refused
+// as a whole: its user is told which supply another user changed and how to go on (no error
+// window), nothing of the save is stored, the first change stays, and the second user's edits stay
+// in the grid until Refresh is answered No; then the second user's change saves. One process plays
+// both workstations: the second's sheet saves through a connection of its own.
+TEST(InventoryTwoWorkstations, TheLaterSaveOfASupplyChangedMeanwhileIsRefusedAndSaysWhich)
+{
+    if (!sqltest::pgServer().available)
+        GTEST_SKIP() << "PostgreSQL cluster not available";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PostgresScratchDatabase shared;
+    QString error;
+    ASSERT_TRUE(shared.create(error)) << error.toStdString();
+    ASSERT_TRUE(prepareInventory(dir.path(), shared.profile(), error, DatabaseChoice::Required))
+        << error.toStdString();
+    InventoryFlowSettings settings;
+    settings.userId = QStringLiteral("pharmacist");
+    settings.password = QStringLiteral("Shelf-2026");
+    settings.pdfPath = dir.filePath(QStringLiteral("supplies.pdf"));
+    QStringList lines;
+    InventoryFlow flow(settings, [&lines](const QString& line) { lines << line; });
+    ASSERT_TRUE(flow.runThrough(QStringLiteral("retrieve"))) << lines.join(u'\n').toStdString();
+
+    InventoryDatabase joined;
+    ASSERT_TRUE(clusterDatabase(shared.profile().database, joined, error)) << error.toStdString();
+    sql::Transaction connection;
+    connection.setConnection(joined);
+    ASSERT_TRUE(connection.connect()) << connection.SQLErrText.toStdString();
+    w_inventory_frame secondFrame;
+    secondFrame.show();
+    g_frame = &secondFrame;
+    secondFrame.ii_status = 1; // the same user, logged in there too
+    secondFrame.ue_after_login();
+    rt::processPostedEvents();
+    ASSERT_TRUE(secondFrame.supplies());
+    secondFrame.supplies()->dw_anc->engine().SetTransObject(&connection);
+    const SheetUser first(flow.frame());
+    const SheetUser second(&secondFrame);
+    const auto stored = [](const char* column, int supply) {
+        QVariant v;
+        sqlca.selectInto(
+            QStringLiteral("SELECT %1 FROM supply WHERE supplykey = :key").arg(QLatin1String(column)),
+            { supply }, { &v });
+        return v.toString();
+    };
+    rt::ScriptedMessageBoxes unexpected;
+    second.choose(second.menu().m_refresh); // read through its own connection
+    ASSERT_EQ(second.grid().engine().GetItemString(second.rowOf(4), u"supplydescription"),
+        QStringLiteral("Heparin 5000 units/mL injection"));
+
+    first.activate();
+    first.click(4, "supplydescription");
+    first.type("Heparin A edit");
+    first.key(Qt::Key_Return);
+    first.choose(first.menu().m_save);
+    ASSERT_EQ(stored("supplydescription", 4), QStringLiteral("Heparin A edit"));
+
+    second.activate();
+    second.click(3, "supplysize");
+    second.type("25");
+    second.key(Qt::Key_Return);
+    second.click(4, "supplydescription");
+    second.type("Heparin B edit");
+    second.key(Qt::Key_Return);
+    {
+        rt::ScriptedMessageBoxes boxes { 1 };
+        rt::ScriptedResponseWindows windows;
+        second.choose(second.menu().m_save);
+        EXPECT_TRUE(windows.opened().isEmpty()) << windows.opened().join(u' ').toStdString();
+        ASSERT_EQ(boxes.asked().size(), 1);
+        const QString told = boxes.asked()[0].text;
+        EXPECT_TRUE(
+            told.startsWith(QStringLiteral("Supply 4 (Heparin 5000 units/mL injection) was changed or "
+                                           "removed by another user after this window read it, so "
+                                           "none of your changes were saved.")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("Data > Refresh shows what is stored now")))
+            << told.toStdString();
+    }
+    EXPECT_EQ(stored("supplydescription", 4), QStringLiteral("Heparin A edit"));
+    EXPECT_EQ(stored("supplysize", 3), QStringLiteral("1"));
+    const grid::DataGrid& seen = second.grid().engine();
+    EXPECT_EQ(seen.GetItemString(second.rowOf(4), u"supplydescription"), QStringLiteral("Heparin B edit"));
+    EXPECT_EQ(seen.GetItemString(second.rowOf(3), u"supplysize"), QStringLiteral("25"));
+    EXPECT_EQ(seen.ModifiedCount(), 2);
+    QVariant logged;
+    ASSERT_TRUE(
+        sqlca.selectInto(QStringLiteral("SELECT COUNT(*) FROM errorlog WHERE subcomponentparm = '-3' AND "
+                                        "errorcodeparm LIKE '%Row changed between retrieve and update%'"),
+            {}, { &logged }));
+    EXPECT_EQ(logged.toInt(), 1) << "the refusal is in the log";
+
+    // Refresh answered No shows what is stored; the second user's change then saves.
+    {
+        rt::ScriptedMessageBoxes boxes { 2 };
+        second.choose(second.menu().m_refresh);
+        ASSERT_EQ(boxes.asked().size(), 1);
+        EXPECT_EQ(boxes.asked()[0].text, QStringLiteral("Do you want to save changes?"));
+    }
+    EXPECT_EQ(seen.GetItemString(second.rowOf(4), u"supplydescription"), QStringLiteral("Heparin A edit"));
+    second.click(4, "supplydescription");
+    second.type("Heparin B edit");
+    second.key(Qt::Key_Return);
+    second.choose(second.menu().m_save);
+    EXPECT_EQ(stored("supplydescription", 4), QStringLiteral("Heparin B edit"));
+    EXPECT_TRUE(unexpected.asked().isEmpty());
+
+    rt::discardPostedEvents();
+    sqlca.disconnect();
+    qunsetenv("QUORVANTA_REGISTRY");
+}
+
+// An installation keeps the database profile its user or administrator set, in the INI file or
+// in the registry: a start writes a profile (and the node name) only where there is none, and a
+// start that an option points at another database refuses such an installation.
+TEST(InventoryInstallation, KeepsTheDatabaseProfileItsUserSet)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString error;
+    const InventoryDatabase own = InventoryDatabase::sqliteIn(dir.path());
+    ASSERT_TRUE(prepareInventory(dir.path(), own, error)) << error.toStdString();
+    const auto ini = [](const char* section, const char* key) {
+        return profile::ProfileString(g_ini_file, QLatin1String(section), QLatin1String(key), QString());
+    };
+    EXPECT_EQ(ini("database", "database"), own.database);
+    EXPECT_EQ(ini("system", "nodename"), kInventoryNode);
+
+    const std::pair<const char*, const char*> set[]
+        = { { "dbms", "PostgreSQL" }, { "database", "stock" }, { "servername", "db.example" },
+              { "dbparm", "port=5433" }, { "logid", "ws7" }, { "logpassword", "s3cret" } };
+    for (const auto& [key, value] : set)
+        ASSERT_EQ(profile::SetProfileString(
+                      g_ini_file, QStringLiteral("database"), QLatin1String(key), QLatin1String(value)),
+            1);
+    ASSERT_EQ(profile::SetProfileString(
+                  g_ini_file, QStringLiteral("system"), QStringLiteral("nodename"), QStringLiteral("WS-7")),
+        1);
+    ASSERT_TRUE(prepareInventory(dir.path(), own, error)) << error.toStdString();
+    for (const auto& [key, value] : set)
+        EXPECT_EQ(ini("database", key), QLatin1String(value)) << key;
+    EXPECT_EQ(ini("system", "nodename"), QStringLiteral("WS-7"));
+    InventoryDatabase other = own;
+    other.database = dir.filePath(QStringLiteral("other.db"));
+    EXPECT_FALSE(prepareInventory(dir.path(), other, error, DatabaseChoice::Required));
+    EXPECT_TRUE(error.contains(QStringLiteral("holds a database profile of its own"))) << error.toStdString();
+    EXPECT_EQ(ini("database", "database"), QStringLiteral("stock"));
+
+    // A profile in the registry alone is the installation's too.
+    QTemporaryDir second;
+    ASSERT_TRUE(second.isValid());
+    ASSERT_TRUE(prepareInventory(second.path(), InventoryDatabase::sqliteIn(second.path()), error));
+    forgetInventoryDatabase(InventoryDatabase::sqliteIn(second.path()));
+    EXPECT_EQ(ini("database", "database"), QString()) << "a profile that names a database that is gone goes";
+    ASSERT_EQ(registry::RegistrySet(g_registry_root + QStringLiteral("\\database"), QStringLiteral("dbms"),
+                  QStringLiteral("PostgreSQL")),
+        1);
+    ASSERT_TRUE(prepareInventory(second.path(), InventoryDatabase::sqliteIn(second.path()), error));
+    EXPECT_EQ(ini("database", "dbms"), QString());
+    EXPECT_EQ(ini("database", "database"), QString());
+    sqlca.disconnect();
+    qunsetenv("QUORVANTA_REGISTRY");
 }
 
 // A database that refuses writing: the login step fails on the database error it met, with the

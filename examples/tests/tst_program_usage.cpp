@@ -109,4 +109,22 @@ TEST(GalleryUsage, TheOutputFolderIsRequiredAndAlone)
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
+#ifdef INVENTORY_PATH
+// The inventory example makes a database of its own or joins one by its name, never both.
+TEST(InventoryUsage, ADatabaseOfItsOwnOrOneToJoin)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const Program inventory { "inventory", INVENTORY_PATH };
+    const Outcome r = run(inventory,
+        { QStringLiteral("--postgres"), QStringLiteral("--postgres-database"), QStringLiteral("stock"),
+            QStringLiteral("--folder"), folder.filePath(QStringLiteral("ws")) },
+        folder.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("--postgres and --postgres-database exclude each other")))
+        << r.err.toStdString();
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+#endif
+
 } // namespace

@@ -25,6 +25,11 @@ void setSystemErrorHandler(SystemErrorHandler handler)
     handlerSlot() = std::move(handler);
 }
 
+SystemErrorHandler systemErrorHandler()
+{
+    return handlerSlot();
+}
+
 void SignalError()
 {
     const ErrorObject& e = error();

@@ -31,6 +31,9 @@ using SystemErrorHandler = std::function<void(const ErrorObject&)>;
 // Installs the application's handler; an empty function restores the default, which writes
 // the six fields as one warning through Qt's message handler.
 void setSystemErrorHandler(SystemErrorHandler handler);
+// The handler installed now (empty: the default), for a caller that puts another in place for a
+// while and then puts this one back.
+SystemErrorHandler systemErrorHandler();
 
 void SignalError();
 

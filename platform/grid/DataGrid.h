@@ -277,6 +277,7 @@ public:
 
 private:
     friend class RowLoader;
+    friend class RowWriter;
     // Storage rows in display order; a million rows' list lives in large pages like the columns.
     using RowList = std::vector<std::uint32_t, PodAllocator<std::uint32_t>>;
     struct SortTerm {

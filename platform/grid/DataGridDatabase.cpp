@@ -8,12 +8,16 @@
 // - Update sends, in this order: DELETE for the Delete buffer's rows, then INSERT or UPDATE for
 //   the Primary rows in row order, then for the Filter rows. New rows that were never given a
 //   value are not written (they do not count as modified either) and stay New. An UPDATE sets
-//   only the modified updatable columns and finds the row by its ORIGINAL key values.
+//   only the modified updatable columns. A DELETE or UPDATE finds the row by its ORIGINAL key
+//   values and, unless the definition finds rows by the key alone ("updatewhere": "key"), by
+//   every other updatable column's value as read (RowWriter_p.h), so that a row another
+//   workstation changed, removed or replaced since it was read is neither written over nor
+//   deleted unseen.
 // - Update stops at the first statement that fails, raises dberror (native code, native text,
 //   the statement text with placeholders, buffer, row) and answers -1; every status stays as it
 //   was, so the caller may roll back and save again. A DELETE or UPDATE that finds no row counts
-//   as failed (code kRowChanged): the row changed or went since it was retrieved, and reporting
-//   success would lose the user's change silently.
+//   as failed (code -3, "Row changed between retrieve and update"): the row changed or went
+//   since it was retrieved, and reporting success would lose a change silently.
 // - Update never commits: callers commit, sometimes after several saves. Update(false) leaves
 //   every status for the caller's resetUpdate once its commit went through.
 // - A long retrieval reads its rows in steps when the grid has a watcher (RetrieveObserver), which
@@ -35,6 +39,7 @@
 #include "platform/grid/DataGridEvents.h"
 #include "platform/grid/RetrieveObserver.h"
 #include "platform/grid/RowLoader_p.h"
+#include "platform/grid/RowWriter_p.h"
 #include "platform/grid/UpdateSql_p.h"
 #include "platform/sql/Backend.h"
 #include "platform/sql/Transaction.h"
@@ -45,41 +50,6 @@
 #include <algorithm>
 
 namespace grid {
-
-namespace {
-
-constexpr qint32 kRowChanged = -3; // the row to delete or update is no longer there
-
-QVariant bindable(const rt::Value& v)
-{
-    if (v.isNull())
-        return QVariant();
-    switch (v.type()) {
-    case rt::ValueType::String:
-        return v.stringValue();
-    case rt::ValueType::Integer:
-    case rt::ValueType::Long:
-    case rt::ValueType::ULong:
-    case rt::ValueType::LongLong:
-        return QVariant::fromValue<qlonglong>(v.intValue());
-    case rt::ValueType::Decimal:
-        return QVariant::fromValue(v.decimalValue());
-    case rt::ValueType::Double:
-    case rt::ValueType::Real:
-        return v.doubleValue();
-    case rt::ValueType::Boolean:
-        return v.boolValue();
-    case rt::ValueType::Date:
-        return v.dateValue();
-    case rt::ValueType::Time:
-        return v.timeValue();
-    case rt::ValueType::DateTime:
-        return v.dateTimeValue();
-    }
-    return QVariant();
-}
-
-} // namespace
 
 int DataGrid::SetTransObject(sql::Transaction* transaction)
 {
@@ -111,7 +81,7 @@ qint32 DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
         probe.appendNull();
         if (!storeValue(probe, 0, arguments[i]))
             return -1;
-        inputs << bindable(readValue(probe, 0));
+        inputs << RowWriter::bindable(readValue(probe, 0));
     }
     // Events and watchers may destroy the grid (a script closes the window): from then on
     // nothing of it is touched.
@@ -221,35 +191,17 @@ int DataGrid::Update(bool resetFlag)
     if (!m_trans)
         return fail(sql::code::kNotConnected, QStringLiteral("No transaction is set for the grid"), QString(),
             Buffer::Primary, 0);
-
-    auto keyValues = [&](std::uint32_t r, QVariantList& values) {
-        for (int c : statements.keyColumns()) {
-            const auto& slotMap = m_originalSlots[std::size_t(c)];
-            const auto it = slotMap.find(r);
-            values << bindable(it != slotMap.end() ? readValue(m_originals[std::size_t(c)], it->second)
-                                                   : readValue(m_columns[std::size_t(c)], r));
-        }
-    };
-    // One statement; false after raising dberror.
-    auto run = [&](const QString& text, const QVariantList& values, Buffer b, int row, bool mustHit) {
-        if (!m_trans->execute(text, values)) {
-            fail(m_trans->SQLDBCode, m_trans->SQLErrText, text, b, row);
-            return false;
-        }
-        if (mustHit && m_trans->SQLNRows == 0) {
-            fail(kRowChanged, QStringLiteral("Row changed between retrieve and update"), text, b, row);
-            return false;
-        }
-        return true;
+    RowWriter writer(*this, statements, *m_trans);
+    auto failed = [&](Buffer b, int row) {
+        const RowWriter::Failure& f = writer.failure();
+        return fail(f.code, f.text, f.statement, b, row);
     };
 
     qint32 inserted = 0, updated = 0, deleted = 0;
     const auto& del = m_buffers[int(Buffer::Delete)];
     for (std::size_t i = 0; i < del.size(); ++i) {
-        QVariantList values;
-        keyValues(del[i], values);
-        if (!run(statements.deleteText(), values, Buffer::Delete, int(i) + 1, true))
-            return -1;
+        if (!writer.remove(del[i]))
+            return failed(Buffer::Delete, int(i) + 1);
         ++deleted;
     }
     std::vector<std::pair<Buffer, std::uint32_t>> stillNew;
@@ -264,31 +216,18 @@ int DataGrid::Update(bool resetFlag)
             case Status::New:
                 stillNew.emplace_back(b, r);
                 break;
-            case Status::NewModified: {
+            case Status::NewModified:
                 if (statements.insertText().isEmpty())
                     break;
-                QVariantList values;
-                for (int c : statements.updatableColumns())
-                    values << bindable(readValue(m_columns[std::size_t(c)], r));
-                if (!run(statements.insertText(), values, b, row, false))
-                    return -1;
+                if (!writer.insert(r))
+                    return failed(b, row);
                 ++inserted;
                 break;
-            }
             case Status::DataModified: {
-                std::vector<int> changed;
-                QVariantList values;
-                for (int c : statements.updatableColumns())
-                    if (itemModified(r, c)) {
-                        changed.push_back(c);
-                        values << bindable(readValue(m_columns[std::size_t(c)], r));
-                    }
-                if (changed.empty())
-                    break;
-                keyValues(r, values);
-                if (!run(statements.updateText(changed), values, b, row, true))
-                    return -1;
-                ++updated;
+                bool sent = false;
+                if (!writer.update(r, sent))
+                    return failed(b, row);
+                updated += sent ? 1 : 0;
                 break;
             }
             }

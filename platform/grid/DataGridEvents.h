@@ -16,6 +16,11 @@
 
 namespace grid {
 
+// dberror's code for a DELETE or UPDATE that found no row as it was read: another workstation
+// changed, removed or replaced the row since (the text: "Row changed between retrieve and
+// update").
+constexpr qint32 kRowChanged = -3;
+
 class DataGridEvents {
 public:
     virtual ~DataGridEvents() = default;

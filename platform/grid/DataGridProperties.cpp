@@ -140,6 +140,8 @@ std::optional<QString> DataGrid::property(const QString& path) const
             return m_def->retrieveSql.isEmpty() ? QStringLiteral("?") : m_def->retrieveSql;
         if (prop == u"table.updatetable")
             return m_def->updateTable.isEmpty() ? QStringLiteral("?") : m_def->updateTable;
+        if (prop == u"table.updatewhere")
+            return QString::number(int(m_def->updateWhere));
         if (prop == u"syntax")
             return syntax();
         if (prop == u"print.preview" || prop == u"print.preview.rulers")
@@ -329,7 +331,8 @@ QString DataGrid::syntax() const
     }
     out += QStringLiteral("retrieve=") + quotedSyntax(m_def->retrieveSql);
     if (!m_def->updateTable.isEmpty())
-        out += QStringLiteral(" update=") + quotedSyntax(m_def->updateTable);
+        out += QStringLiteral(" update=") + quotedSyntax(m_def->updateTable) + QStringLiteral(" updatewhere=")
+            + QString::number(int(m_def->updateWhere));
     if (!m_sort.empty()) {
         QString pairs;
         for (const SortTerm& t : m_sort)

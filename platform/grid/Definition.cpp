@@ -118,6 +118,8 @@ struct Reader {
         if (table.contains(QStringLiteral("update"))
             && !text(table.value(QStringLiteral("update")), def.updateTable, QStringLiteral("table.update")))
             return false;
+        if (table.contains(QStringLiteral("updatewhere")) && !updateWhere(table, def))
+            return false;
         if (table.contains(QStringLiteral("sort"))
             && !text(table.value(QStringLiteral("sort")), def.sort, QStringLiteral("table.sort")))
             return false;
@@ -136,6 +138,22 @@ struct Reader {
             ra.type = *t;
             def.arguments.push_back(ra);
         }
+        return true;
+    }
+
+    // "table.updatewhere": "key" or "key and updatable".
+    bool updateWhere(const QJsonObject& table, Definition& def)
+    {
+        QString choice;
+        if (!text(table.value(QStringLiteral("updatewhere")), choice, QStringLiteral("table.updatewhere")))
+            return false;
+        choice = choice.simplified().toLower();
+        if (choice == u"key")
+            def.updateWhere = UpdateWhere::Key;
+        else if (choice == u"key and updatable")
+            def.updateWhere = UpdateWhere::KeyAndUpdatable;
+        else
+            return fail(QStringLiteral("table.updatewhere must be \"key\" or \"key and updatable\""));
         return true;
     }
 

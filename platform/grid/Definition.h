@@ -7,6 +7,7 @@
 //     "table": { "retrieve": "SELECT ...",   -- retrieval SQL with positional arguments
 //                "arguments": [ {"name": "a_key", "type": "number"} ],
 //                "update": "tablename",       -- update table ("" = not updatable)
+//                "updatewhere": "key and updatable",  -- how a save finds a row (below)
 //                "sort": "qty A, id D", "filter": "" },
 //     "datawindow": { "header.height": "20", "print.preview": "no", ... },
 //     "objects": [                            -- in definition order ("datawindow.objects")
@@ -26,6 +27,11 @@
 // "display\tdata" entries, allowedit = typed text accepted), "dddw" (child, datacolumn,
 // displaycolumn), "checkbox". Values of inline rows and initial values are JSON null, numbers or
 // texts read with the run time's readers for the column's type.
+//
+// "updatewhere" chooses how Update finds the row it changes or deletes: "key and updatable" (the
+// default) matches the key columns and every updatable column with its value as read, so a row
+// another workstation changed, removed or replaced since it was read is not written over unseen;
+// "key" matches the key columns alone, and the last save of a row wins.
 //
 // A definition is outside input: the parser names its limits and refuses what breaks them.
 
@@ -69,6 +75,10 @@ struct ComputeDef {
     int object = -1;
 };
 
+// How Update finds the row of a DELETE or UPDATE (the run time's "update where" choice; its
+// numbers 0 and 1 are what Describe answers).
+enum class UpdateWhere : unsigned char { Key = 0, KeyAndUpdatable = 1 };
+
 struct RetrievalArgument {
     QString name;
     ColumnType type;
@@ -89,6 +99,7 @@ struct Definition {
     QString retrieveSql;
     std::vector<RetrievalArgument> arguments;
     QString updateTable;
+    UpdateWhere updateWhere = UpdateWhere::KeyAndUpdatable;
     QString sort;
     QString filter;
     QMap<QString, QString> gridProps; // "header.height", "print.preview", ...

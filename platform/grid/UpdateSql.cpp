@@ -120,6 +120,7 @@ bool UpdateSql::prepare(const Definition& def, QString* error)
     };
     m_keys.clear();
     m_updatable.clear();
+    m_compared.clear();
     m_names.assign(def.columns.size(), QString());
     if (def.updateTable.isEmpty())
         return refuse(QStringLiteral("the grid has no update table"));
@@ -149,10 +150,15 @@ bool UpdateSql::prepare(const Definition& def, QString* error)
             m_keys.push_back(int(c));
         if (cd.update)
             m_updatable.push_back(int(c));
+        if (cd.update && !cd.key && def.updateWhere == UpdateWhere::KeyAndUpdatable)
+            m_compared.push_back(int(c));
     }
     if (m_keys.empty())
         return refuse(QStringLiteral("the grid has no key column"));
-    m_delete = QStringLiteral("DELETE FROM ") + m_table + keyWhere();
+    QStringList terms;
+    for (int c : m_keys)
+        terms << m_names[std::size_t(c)] + QStringLiteral(" = ?");
+    m_keyWhere = QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
     QStringList names, marks;
     for (int c : m_updatable) {
         names << m_names[std::size_t(c)];
@@ -164,20 +170,40 @@ bool UpdateSql::prepare(const Definition& def, QString* error)
     return true;
 }
 
-QString UpdateSql::keyWhere() const
+QString UpdateSql::where(Find find, const std::vector<bool>& nullRead) const
 {
-    QStringList terms;
-    for (int c : m_keys)
-        terms << m_names[std::size_t(c)] + QStringLiteral(" = ?");
-    return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    if (find == Find::ByKey)
+        return m_keyWhere;
+    QString out = m_keyWhere;
+    for (std::size_t i = 0; i < m_compared.size(); ++i) {
+        out += QStringLiteral(" AND ") + m_names[std::size_t(m_compared[i])];
+        out += i < nullRead.size() && nullRead[i] ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?");
+    }
+    return out;
 }
 
-QString UpdateSql::updateText(const std::vector<int>& columns) const
+QString UpdateSql::deleteText(Find find, const std::vector<bool>& nullRead) const
+{
+    return QStringLiteral("DELETE FROM ") + m_table + where(find, nullRead);
+}
+
+QString UpdateSql::updateText(
+    const std::vector<int>& columns, Find find, const std::vector<bool>& nullRead) const
 {
     QStringList sets;
     for (int c : columns)
         sets << m_names[std::size_t(c)] + QStringLiteral(" = ?");
-    return QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + sets.join(u", ") + keyWhere();
+    return QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + sets.join(u", ")
+        + where(find, nullRead);
+}
+
+QString UpdateSql::rereadText(bool lock) const
+{
+    QStringList names;
+    for (int c : m_compared)
+        names << m_names[std::size_t(c)];
+    return QStringLiteral("SELECT ") + names.join(u", ") + QStringLiteral(" FROM ") + m_table + m_keyWhere
+        + (lock ? QStringLiteral(" FOR UPDATE") : QString());
 }
 
 } // namespace grid

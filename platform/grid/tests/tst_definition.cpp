@@ -107,6 +107,32 @@ TEST(DefinitionTest, InitialSortAndFilterApply)
         QStringLiteral("n D\nn > 1"));
 }
 
+// How a save finds a row: the key and the updatable columns as read unless the definition asks
+// for the key alone; Describe answers the run time's numbers for the two.
+TEST(DefinitionTest, UpdateWhereChoosesHowASaveFindsItsRow)
+{
+    const struct {
+        const char* table;
+        UpdateWhere choice;
+        const char* described;
+    } cases[] = {
+        { R"({"update": "t"})", UpdateWhere::KeyAndUpdatable, "1" },
+        { R"({"update": "t", "updatewhere": "key and updatable"})", UpdateWhere::KeyAndUpdatable, "1" },
+        { R"({"update": "t", "updatewhere": "Key"})", UpdateWhere::Key, "0" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QByteArray json = QByteArray(R"({"name": "t_where", "table": )") + c.table
+            + R"(, "objects": [{"type": "column", "name": "n", "coltype": "number", "key": true}]})";
+        const auto def = Definition::parse(json);
+        ASSERT_TRUE(def);
+        EXPECT_EQ(def->updateWhere, c.choice);
+        DataGrid g;
+        ASSERT_EQ(g.setDefinition(def), 1);
+        EXPECT_EQ(g.Describe(QStringLiteral("datawindow.table.updatewhere")), QLatin1String(c.described));
+    }
+}
+
 TEST(DefinitionTest, MalformedDefinitionsAreRefused)
 {
     const char* bad[] = {
@@ -131,6 +157,7 @@ TEST(DefinitionTest, MalformedDefinitionsAreRefused)
         "{\"name\": \"x\", \"table\": {\"arguments\": [{\"name\": \"a\", \"type\": \"nothing\"}]}}",
         "{\"name\": \"x\", \"objects\": [{\"type\": \"text\", \"name\": \"c\", \"properties\": {\"text\": "
         "[1]}}]}",
+        "{\"name\": \"x\", \"table\": {\"update\": \"t\", \"updatewhere\": \"key and modified\"}}",
     };
     for (const char* text : bad) {
         QString error;

@@ -110,6 +110,13 @@ struct Recorder : grid::DataGridEvents {
     }
 };
 
+qint64 countOf(sql::Transaction& t, const char* statement)
+{
+    QVariant n;
+    EXPECT_TRUE(t.selectInto(QString::fromLatin1(statement), {}, { &n })) << t.SQLErrText.toStdString();
+    return n.toLongLong();
+}
+
 struct StepWatcher;
 
 class GridDatabaseTest : public ::testing::TestWithParam<Kind> {
@@ -298,7 +305,9 @@ TEST_P(GridDatabaseTest, UpdateStopsAtFirstFailureKeepingStatuses)
     EXPECT_NE(e.code, 0);
     EXPECT_EQ(e.buffer, Buffer::Primary);
     EXPECT_EQ(e.row, 2); // row 3 moved up when row 2 was deleted
-    EXPECT_EQ(e.statement, QStringLiteral("UPDATE probe SET name = ? WHERE id = ?"));
+    EXPECT_EQ(e.statement,
+        QStringLiteral("UPDATE probe SET name = ? WHERE id = ? AND name = ? AND qty = ? AND \"database\" = ? "
+                       "AND due = ?"));
     EXPECT_EQ(events.calls, (std::vector<std::string> { "updatestart", "dberror" }));
     // Nothing was reset: the caller may roll back and save again.
     EXPECT_EQ(g.DeletedCount(), 1);
@@ -341,6 +350,207 @@ TEST_P(GridDatabaseTest, UpdateWritesTextWithNulWholeOrFails)
     fresh.SetTransObject(&t);
     ASSERT_EQ(fresh.Retrieve({ rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) }), 3);
     EXPECT_EQ(fresh.GetItemString(1, u"name"), canHoldNul ? text : QStringLiteral("Smith"));
+}
+
+// Two workstations read the same rows; the first changes one and commits, then the second saves
+// a change of that row: the save is refused as a whole (the row "changed between retrieve and
+// update"), nothing of it is stored once it is rolled back, the first change stays, and the
+// second user's edits stay in the grid with their statuses.
+TEST_P(GridDatabaseTest, ASaveOfARowAnotherWorkstationChangedIsRefused)
+{
+    sql::Transaction other;
+    db->configure(other);
+    ASSERT_TRUE(other.connect()) << other.SQLErrText.toStdString();
+    struct Case {
+        const char* name;
+        std::vector<const char*> firstDid; // committed by the first workstation after both read
+        const char* kept; // a count of 1 shows the first change stayed
+        int row; // the second workstation's row
+        bool deletes; // it deletes the row instead of changing its name
+    };
+    const Case cases[] = {
+        { "the same column", { "UPDATE probe SET name = 'Jones A' WHERE id = 3" }, "name = 'Jones A'", 3,
+            false },
+        { "another column", { "UPDATE probe SET qty = 7 WHERE id = 3" }, "qty = 7", 3, false },
+        { "a column read null", { "UPDATE probe SET \"database\" = 'A' WHERE id = 2" }, "\"database\" = 'A'",
+            2, false },
+        { "removed the row", { "DELETE FROM probe WHERE id = 3" },
+            "id = 1 AND NOT EXISTS (SELECT 1 FROM probe p WHERE p.id = 3)", 3, false },
+        { "replaced the row",
+            { "DELETE FROM probe WHERE id = 3",
+                "INSERT INTO probe VALUES (3, 'Jones', 0.5, 'aux', '2024-02-29', 'A')" },
+            "qty = 0.5", 3, false },
+        { "a row the second deletes", { "UPDATE probe SET due = '2025-01-01' WHERE id = 2" },
+            "due = '2025-01-01'", 2, true },
+    };
+    const auto args
+        = std::vector<rt::Value> { rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(g.Retrieve(args), 3);
+        for (const char* statement : c.firstDid)
+            ASSERT_TRUE(other.execute(QString::fromUtf8(statement))) << other.SQLErrText.toStdString();
+        ASSERT_TRUE(other.commit());
+        // The second workstation changes a row nobody else touched, then the changed one.
+        ASSERT_EQ(g.SetItem(1, u"name", rt::Value::fromString(QStringLiteral("Smith B"))), 1);
+        if (c.deletes)
+            ASSERT_EQ(g.DeleteRow(c.row), 1);
+        else
+            ASSERT_EQ(g.SetItem(c.row, u"name", rt::Value::fromString(QStringLiteral("B's edit"))), 1);
+        events.errors.clear();
+        EXPECT_EQ(g.Update(false), -1);
+        ASSERT_EQ(events.errors.size(), 1u);
+        EXPECT_EQ(events.errors[0].code, -3);
+        EXPECT_EQ(events.errors[0].text, QStringLiteral("Row changed between retrieve and update"));
+        EXPECT_EQ(events.errors[0].buffer, c.deletes ? Buffer::Delete : Buffer::Primary);
+        EXPECT_EQ(events.errors[0].row, c.deletes ? 1 : c.row);
+        ASSERT_TRUE(t.rollback()); // what the grid's database-error event does
+        // Nothing of the save is stored; the first workstation's change is.
+        EXPECT_EQ(countOf(t, "SELECT COUNT(*) FROM probe WHERE name IN ('Smith B', 'B''s edit')"), 0);
+        EXPECT_EQ(countOf(t,
+                      (QStringLiteral("SELECT COUNT(*) FROM probe WHERE ") + QLatin1String(c.kept))
+                          .toUtf8()
+                          .constData()),
+            1);
+        // The second user's edits are still in the grid, to be saved again or dropped.
+        EXPECT_EQ(g.GetItemString(1, u"name"), QStringLiteral("Smith B"));
+        EXPECT_EQ(g.GetItemStatus(1, 0), Status::DataModified);
+        if (c.deletes) {
+            EXPECT_EQ(g.DeletedCount(), 1);
+        } else {
+            EXPECT_EQ(g.GetItemString(c.row, u"name"), QStringLiteral("B's edit"));
+            EXPECT_EQ(g.GetItemStatus(c.row, g.columnNumber(u"name")), Status::DataModified);
+        }
+        // The table as it was for the next case.
+        for (const char* s :
+            { "DELETE FROM probe", "INSERT INTO probe VALUES (1, 'Smith', 12.5, 'main', '2024-01-20', 'A')",
+                "INSERT INTO probe VALUES (2, 'O''Brien', NULL, NULL, NULL, 'B')",
+                "INSERT INTO probe VALUES (3, 'Jones', 0.25, 'aux', '2024-02-29', 'A')" })
+            ASSERT_TRUE(other.execute(QString::fromUtf8(s))) << s << ": " << other.SQLErrText.toStdString();
+        ASSERT_TRUE(other.commit());
+    }
+}
+
+// A definition that finds rows by the key alone still lets the later save win; a row that is gone
+// is still refused.
+TEST_P(GridDatabaseTest, ADefinitionThatFindsRowsByTheKeyAloneOverwrites)
+{
+    QByteArray json(kProbeJson);
+    json.replace("\"name\": \"t_probe\"", "\"name\": \"t_probe_by_key\"");
+    json.replace("\"update\": \"probe\" }", "\"update\": \"probe\", \"updatewhere\": \"key\" }");
+    auto def = grid::Definition::parse(json);
+    ASSERT_TRUE(def);
+    grid::DefinitionRegistry::add(def);
+    ASSERT_EQ(g.setDataObject(QStringLiteral("t_probe_by_key")), 1);
+    EXPECT_EQ(g.Describe(QStringLiteral("datawindow.table.updatewhere")), QStringLiteral("0"));
+    sql::Transaction other;
+    db->configure(other);
+    ASSERT_TRUE(other.connect()) << other.SQLErrText.toStdString();
+    ASSERT_EQ(g.Retrieve({ rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) }), 3);
+    ASSERT_TRUE(other.execute(QStringLiteral("UPDATE probe SET name = 'Smith A', qty = 1 WHERE id = 1")));
+    ASSERT_TRUE(other.execute(QStringLiteral("DELETE FROM probe WHERE id = 3")));
+    ASSERT_TRUE(other.commit());
+    ASSERT_EQ(g.SetItem(1, u"name", rt::Value::fromString(QStringLiteral("Smith B"))), 1);
+    ASSERT_EQ(g.Update(false), 1) << (events.errors.empty() ? "" : events.errors[0].text.toStdString());
+    EXPECT_EQ(countOf(t, "SELECT COUNT(*) FROM probe WHERE id = 1 AND name = 'Smith B' AND qty = 1"), 1);
+    ASSERT_TRUE(t.commit());
+    g.resetUpdate();
+    ASSERT_EQ(g.SetItem(3, u"name", rt::Value::fromString(QStringLiteral("Jonas"))), 1);
+    EXPECT_EQ(g.Update(false), -1);
+    ASSERT_EQ(events.errors.size(), 1u);
+    EXPECT_EQ(events.errors[0].code, -3);
+    EXPECT_EQ(events.errors[0].statement, QStringLiteral("UPDATE probe SET name = ? WHERE id = ?"));
+}
+
+// A row nobody else touched is never taken as changed, whatever form the database keeps its
+// values in beside the grid's: time stamps finer than milliseconds, decimals with more places
+// than the column, floating numbers of either width, padded and empty texts, dates kept with a
+// time. Each column also shows that a real change of it is still seen.
+TEST_P(GridDatabaseTest, ARowNobodyTouchedIsNeverTakenAsChanged)
+{
+    const bool pg = GetParam() == Kind::Postgres;
+    addDefinition(R"json({
+      "name": "t_forms",
+      "table": { "retrieve": "SELECT id, stamp, amount, measure, ratio, share, code, label, day, note FROM forms ORDER BY id",
+                 "update": "forms" },
+      "objects": [
+        { "type": "column", "name": "id", "coltype": "number", "key": true, "update": true },
+        { "type": "column", "name": "stamp", "coltype": "datetime", "update": true },
+        { "type": "column", "name": "amount", "coltype": "decimal(2)", "update": true },
+        { "type": "column", "name": "measure", "coltype": "number", "update": true },
+        { "type": "column", "name": "ratio", "coltype": "real", "update": true },
+        { "type": "column", "name": "share", "coltype": "real", "update": true },
+        { "type": "column", "name": "code", "coltype": "char(8)", "update": true },
+        { "type": "column", "name": "label", "coltype": "char(20)", "update": true },
+        { "type": "column", "name": "day", "coltype": "date", "update": true },
+        { "type": "column", "name": "note", "coltype": "char(20)", "update": true } ] })json");
+    ASSERT_TRUE(
+        t.execute(pg ? QStringLiteral("CREATE TABLE forms (id INTEGER PRIMARY KEY, stamp TIMESTAMP, "
+                                      "amount NUMERIC(12,4), measure NUMERIC(14,4), ratio REAL, "
+                                      "share DOUBLE PRECISION, code CHAR(8), label VARCHAR(20), "
+                                      "day TIMESTAMP, note VARCHAR(20))")
+                     : QStringLiteral("CREATE TABLE forms (id INTEGER PRIMARY KEY, stamp DATETIME_TEXT, "
+                                      "amount DECIMAL_TEXT, measure DECIMAL_TEXT, ratio REAL, share REAL, "
+                                      "code TEXT, label TEXT, day DATE_TEXT, note TEXT)")))
+        << t.SQLErrText.toStdString();
+    struct Case {
+        const char* column;
+        const char* stored; // SQL expression
+        const char* changed; // what another workstation stores later
+    };
+    const Case cases[] = {
+        { "stamp", pg ? "'2024-03-31 02:30:00.123456'" : "'2024-03-31T02:30:00.123456'",
+            "'2024-03-31 02:30:01'" },
+        { "stamp", "'2024-10-27 02:30:00.000'", "'2024-10-27 02:30:00.001'" },
+        { "amount", "'1.2345'", "'1.2'" },
+        { "measure", "'2.5000'", "'2.5001'" },
+        { "ratio", "0.1", "0.2" },
+        { "share", pg ? "CAST(0.1 AS DOUBLE PRECISION) + CAST(0.2 AS DOUBLE PRECISION)" : "0.1 + 0.2",
+            "0.3" },
+        { "code", "'ab'", "'abc'" },
+        { "code", "'ab      '", "'ac'" },
+        { "label", "''", "'x'" },
+        { "label", "NULL", "'x'" },
+        { "day", "'2024-02-29 13:45:00'", "'2024-03-01 13:45:00'" },
+    };
+    DataGrid f;
+    ASSERT_EQ(f.setDataObject(QStringLiteral("t_forms")), 1);
+    f.SetTransObject(&t);
+    f.setEvents(&events);
+    sql::Transaction other;
+    db->configure(other);
+    ASSERT_TRUE(other.connect()) << other.SQLErrText.toStdString();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.column) + " " + c.stored);
+        const QString column = QString::fromLatin1(c.column);
+        ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO forms (id, %1) VALUES (%2, %3)")
+                                  .arg(column)
+                                  .arg(i)
+                                  .arg(QString::fromUtf8(c.stored))))
+            << t.SQLErrText.toStdString();
+        ASSERT_TRUE(t.commit());
+        ASSERT_EQ(f.Retrieve(), int(i) + 1);
+        const int row = int(i) + 1;
+        events.errors.clear();
+        ASSERT_EQ(f.SetItem(row, u"note", rt::Value::fromString(QStringLiteral("seen"))), 1);
+        EXPECT_EQ(f.Update(false), 1) << (events.errors.empty() ? "" : events.errors[0].text.toStdString());
+        ASSERT_TRUE(t.commit());
+        f.resetUpdate();
+        events.errors.clear();
+        // Another workstation changes the column: the next save of the row is refused.
+        ASSERT_TRUE(other.execute(QStringLiteral("UPDATE forms SET %1 = %2 WHERE id = %3")
+                                      .arg(column, QString::fromUtf8(c.changed))
+                                      .arg(i)))
+            << other.SQLErrText.toStdString();
+        ASSERT_TRUE(other.commit());
+        ASSERT_EQ(f.SetItem(row, u"note", rt::Value::fromString(QStringLiteral("again"))), 1);
+        EXPECT_EQ(f.Update(false), -1);
+        ASSERT_EQ(events.errors.size(), 1u);
+        EXPECT_EQ(events.errors[0].code, -3);
+        ASSERT_TRUE(t.rollback());
+    }
+    EXPECT_EQ(countOf(t, "SELECT COUNT(*) FROM forms WHERE note = 'seen'"), qint64(std::size(cases)));
 }
 
 TEST_P(GridDatabaseTest, ChildListRetrievesThroughItsOwnTransaction)
@@ -506,13 +716,6 @@ void addProbeRows(sql::Transaction& t, int first, int last)
 
 // The statement that asks is an (unnamed) cursor of its own.
 const char* const kOpenCursors = "SELECT COUNT(*) FROM pg_cursors WHERE name <> ''";
-
-qint64 countOf(sql::Transaction& t, const char* statement)
-{
-    QVariant n;
-    EXPECT_TRUE(t.selectInto(QString::fromLatin1(statement), {}, { &n })) << t.SQLErrText.toStdString();
-    return n.toLongLong();
-}
 
 // 1200 probe rows, committed, read by `g` in steps of 100 that `watcher` is told of.
 void GridDatabaseTest::prepareLongRetrieve(StepWatcher& watcher)
@@ -938,16 +1141,36 @@ TEST(UpdateSql, TextsComeFromTheDefinitionOnly)
         EXPECT_EQ(s.prepare(*def), c.ok);
         if (!c.ok)
             continue;
-        EXPECT_EQ(s.deleteText(), QString::fromUtf8(c.deleteText));
+        EXPECT_EQ(s.deleteText(grid::UpdateSql::Find::ByKey), QString::fromUtf8(c.deleteText));
         EXPECT_EQ(s.insertText(), QString::fromUtf8(c.insertText));
     }
-    // UPDATE sets only the given columns and finds the row by its key alone.
+    // UPDATE sets only the given columns. It finds the row by its key and the other updatable
+    // columns as read, a column read null by IS NULL; or by the key alone.
     auto def = grid::Definition::parse(QByteArray(kProbeJson));
     ASSERT_TRUE(def);
     grid::UpdateSql s;
     ASSERT_TRUE(s.prepare(*def));
+    EXPECT_EQ(s.comparedColumns(), (std::vector<int> { 1, 2, 3, 4 })); // not the key, not "kind"
+    EXPECT_EQ(s.updateText({ 1, 3 }, grid::UpdateSql::Find::AsRead, { false, true, false, true }),
+        QStringLiteral(
+            "UPDATE probe SET name = ?, \"database\" = ? WHERE id = ? AND name = ? AND qty IS NULL "
+            "AND \"database\" = ? AND due IS NULL"));
+    EXPECT_EQ(s.deleteText(grid::UpdateSql::Find::AsRead, { false, false, false, false }),
+        QStringLiteral(
+            "DELETE FROM probe WHERE id = ? AND name = ? AND qty = ? AND \"database\" = ? AND due = ?"));
+    EXPECT_EQ(s.updateText({ 1, 3 }, grid::UpdateSql::Find::ByKey),
+        QStringLiteral("UPDATE probe SET name = ?, \"database\" = ? WHERE id = ?"));
+    EXPECT_EQ(s.rereadText(true),
+        QStringLiteral("SELECT name, qty, \"database\", due FROM probe WHERE id = ? FOR UPDATE"));
     EXPECT_EQ(
-        s.updateText({ 1, 3 }), QStringLiteral("UPDATE probe SET name = ?, \"database\" = ? WHERE id = ?"));
+        s.rereadText(false), QStringLiteral("SELECT name, qty, \"database\", due FROM probe WHERE id = ?"));
+    // A definition that asks for the key alone compares nothing else.
+    QByteArray byKey(kProbeJson);
+    byKey.replace("\"update\": \"probe\" }", "\"update\": \"probe\", \"updatewhere\": \"key\" }");
+    auto keyDef = grid::Definition::parse(byKey);
+    ASSERT_TRUE(keyDef);
+    ASSERT_TRUE(s.prepare(*keyDef));
+    EXPECT_TRUE(s.comparedColumns().empty());
     // A definition without a key column cannot update or delete a row.
     auto noKey = grid::Definition::parse(
         QByteArray(R"({"name":"t_nokey","table":{"retrieve":"SELECT 1","update":"probe"},
