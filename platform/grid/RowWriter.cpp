@@ -162,8 +162,14 @@ RowWriter::Reread RowWriter::reread(std::uint32_t r)
     if (!m_reread) {
         auto def = std::make_shared<Definition>();
         def->name = m_grid.m_def->name;
-        for (int c : compared)
-            def->columns.push_back(m_grid.m_def->columns[std::size_t(c)]);
+        // Bare columns of their own: the scratch grid only converts what it reads, so it takes none
+        // of the grid's properties (validation rules among them).
+        for (int c : compared) {
+            ColumnDef column = m_grid.m_def->columns[std::size_t(c)];
+            column.object = int(def->objects.size());
+            def->objects.push_back(ObjectDef { column.name, QStringLiteral("column"), {} });
+            def->columns.push_back(std::move(column));
+        }
         m_reread = std::make_unique<DataGrid>();
         m_reread->setDefinition(std::move(def));
     }
