@@ -451,10 +451,11 @@ TEST_P(InventoryFlowTest, ARefreshAfterTheDatabaseFileWasDeletedSaysSo)
     ASSERT_EQ(sheet->retrieved(), 9);
     ASSERT_TRUE(QFile::remove(sqlca.Database));
 
-    QString shown, report;
+    QString page, shown, report;
     rt::ScriptedResponseWindows script { [&](rt::Window* w) {
         auto* window = qobject_cast<wr_error_handler*>(w);
         ASSERT_NE(window, nullptr);
+        page = window->mle_error_msg->Text();
         rt::trigger_event(window->cb_details, "clicked");
         shown = window->dw_system->engine().GetItemString(1, u"errortext").value_or(QString());
         report = window->mle_report->Text();
@@ -467,6 +468,12 @@ TEST_P(InventoryFlowTest, ARefreshAfterTheDatabaseFileWasDeletedSaysSo)
         << shown.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("Connection: Database connection lost (12541 - ")))
         << report.toStdString();
+    // The first page already says it, in the database layer's own words, on one line.
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Error while retrieving rows.\r\n"))) << shown.toStdString();
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("\n\nCause: Database connection lost (12541 - The database file %1")
+                          .arg(sqlca.Database)))
+        << page.toStdString();
     EXPECT_FALSE(QFile::exists(sqlca.Database));
     rt::Close(sheet);
 }

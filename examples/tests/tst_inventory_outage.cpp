@@ -1,8 +1,9 @@
 // The inventory example while its database server is really stopped and started again (a cluster
 // of this test's own): a user logged in chooses Data > Refresh. A refresh that fails says so
-// through the grid's database-error road (the error window) and in the sheet's title and the
-// status line, rather than passing the old rows off as current; once the server is back the
-// connection check reconnects at the next statement, and the statement after it works.
+// through the grid's database-error road (the error window, headed as a retrieve, its first page
+// giving the database's reason) and in the sheet's title and the status line, rather than passing
+// the old rows off as current; once the server is back the connection check reconnects at the
+// next statement, and the statement after it works.
 #include "examples/inventory/InventorySetup.h"
 #include "examples/inventory/m_inventory.h"
 #include "examples/inventory/w_inventory_frame.h"
@@ -83,6 +84,8 @@ protected:
                 if (!window)
                     return;
                 m_errors << rt::error().Text;
+                m_pages << window->mle_error_msg->Text();
+                m_printedAs << window->dw_report->documentName(); // what Print names its job and file
                 if (m_errors.size() > m_errorsBeforeChoice + 1) {
                     ADD_FAILURE() << "a report opened again without the user asking for anything";
                     g_auto_refresh = false;
@@ -113,6 +116,8 @@ protected:
     rt::ScriptedMessageBoxes m_boxes;
     std::unique_ptr<rt::ScriptedResponseWindows> m_script;
     QStringList m_errors; // the error windows' texts, in order
+    QStringList m_pages; // their first pages
+    QStringList m_printedAs; // the names of their printouts
     qsizetype m_errorsBeforeChoice = 0;
 };
 
@@ -130,8 +135,15 @@ TEST_F(InventoryOutage, RefreshWithTheServerAwaySaysSoAndTheStatementAfterTheRec
     refresh();
     ASSERT_EQ(m_errors.size(), 1) << m_errors.join(u'\n').toStdString();
     EXPECT_TRUE(m_errors[0].startsWith(
-        QStringLiteral("Error while updating row 0.\r\nDatabase error message is:\r\n")))
+        QStringLiteral("Error while retrieving rows.\r\nDatabase error message is:\r\n")))
         << m_errors[0].toStdString();
+    // The first page says what the database said: the server refuses connections. The printout is
+    // named after the failed retrieve and the window it failed in.
+    EXPECT_TRUE(m_pages[0].contains(QStringLiteral("\n\nCause: Database connection lost (")))
+        << m_pages[0].toStdString();
+    EXPECT_TRUE(m_pages[0].contains(QStringLiteral("Connection refused"))) << m_pages[0].toStdString();
+    EXPECT_EQ(m_pages[0].count(u'\n'), 4) << "the reason in one line: " << m_pages[0].toStdString();
+    EXPECT_EQ(m_printedAs[0], QStringLiteral("Error while retrieving rows - ") + sheet->dw_anc->is_title);
     EXPECT_EQ(sheet->retrieved(), -1);
     EXPECT_EQ(
         sheet->windowTitle(), current + QStringLiteral(" - the retrieve failed, rows shown are not current"));

@@ -24,6 +24,9 @@
 // the never shown grid dw_report (its title is the report's heading with the date), whether
 // Details was pressed or not; a kind without a grid prints nothing. Help shows nothing. Close:
 // the grids' helper objects are destroyed after the ancestor's close.
+// The message's second paragraph gives the database's reason in one line (ErrorReport::cause),
+// when the error carries one and no display_text replaces the message. The printout is named
+// after what failed (ErrorReport::action), e.g. "Error while retrieving rows - Supplies".
 // Opened where nobody can answer it (platform/object/Unattended.h) the window answers
 // "shutdown": the router has written the error to standard error, and the run ends on it.
 
@@ -44,6 +47,8 @@ public:
     static constexpr qint32 kReportWidth = 690; // the printed report's column: a page's width
     // The time-zone sentence put before the text of run-time error 1878.
     static const QString kTimeZoneNotice;
+    // The design text of mle_error_msg.
+    static const QString kGoOnText;
 
     explicit wr_error_handler(QWidget* parent = nullptr);
 

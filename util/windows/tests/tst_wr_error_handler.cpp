@@ -143,6 +143,78 @@ TEST_F(ErrorWindow, EveryWayOutAnswersIgnoreButExit)
     }
 }
 
+// The message's second paragraph is the database's own reason, in one line, wherever the error
+// carries one; a display text stands alone. The printout is named after what failed.
+TEST_F(ErrorWindow, TheFirstPageGivesTheDatabasesReasonAndThePrintoutWhatFailed)
+{
+    const QString pdf = m_dir.filePath("error.pdf");
+    qputenv("QUORVANTA_PRINT_PDF", QFile::encodeName(pdf));
+    rt::ScriptedMessageBoxes boxes; // the notes saying where the pages went
+    sql::Transaction trans;
+    str_error_handler refused = kind("sql");
+    refused.trans = &trans;
+    refused.app_message = QStringLiteral("Error selecting from Users table.");
+    refused.script_name = QStringLiteral("f_has_rights");
+    refused.trans_status = str_sql_status { -1, 3113, 0,
+        QStringLiteral("server closed the connection unexpectedly\n\tThis probably means the server "
+                       "terminated abnormally"),
+        QString() };
+    str_error_handler lost = refused;
+    lost.connection_lost = QStringLiteral("Database connection lost (12541 - connection to server failed: "
+                                          "Connection refused\n\tIs the server running?)");
+    str_error_handler advised = refused;
+    advised.display_text = QStringLiteral("Log off and on again.");
+    const rt::ErrorObject retrieve { 3113,
+        QStringLiteral("Error while retrieving rows.\r\nDatabase error message is:\r\nno connection to the "
+                       "server\n"),
+        QStringLiteral("Supplies and lots"), QStringLiteral("u_dw"), QStringLiteral("DBError"), 0 };
+    const rt::ErrorObject runtime { 2, QStringLiteral("Null object reference"), {}, {}, {}, 0 };
+    struct Case {
+        const char* name;
+        str_error_handler record;
+        rt::ErrorObject error;
+        QString cause; // "" for none
+        QString printedAs;
+    };
+    const Case cases[] = {
+        { "the statement's own text", refused, {},
+            "server closed the connection unexpectedly This probably means the server terminated abnormally",
+            "Error selecting from Users table - f_has_rights" },
+        { "why the reconnect failed comes first", lost, {},
+            "Database connection lost (12541 - connection to server failed: Connection refused Is the "
+            "server running?)",
+            "Error selecting from Users table - f_has_rights" },
+        { "a grid's retrieve", kind("system"), retrieve, "no connection to the server",
+            "Error while retrieving rows - Supplies and lots" },
+        { "a run-time error carries no database reason", kind("system"), runtime, "",
+            "Null object reference" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::error() = c.error;
+        QString shown, printedAs;
+        show(c.record, [&](wr_error_handler& w) {
+            shown = w.mle_error_msg->Text();
+            rt::trigger_event(w.cb_print, "clicked");
+            printedAs = w.dw_report->documentName();
+        });
+        const QStringList paragraphs = shown.split(QStringLiteral("\n\n"));
+        if (c.cause.isEmpty()) {
+            EXPECT_EQ(paragraphs.size(), 2) << shown.toStdString();
+            EXPECT_FALSE(shown.contains(QStringLiteral("Cause"))) << shown.toStdString();
+        } else {
+            ASSERT_EQ(paragraphs.size(), 3) << shown.toStdString();
+            EXPECT_EQ(paragraphs[1], QStringLiteral("Cause: ") + c.cause);
+            EXPECT_TRUE(paragraphs[2].startsWith(QStringLiteral("Select Ignore"))) << shown.toStdString();
+        }
+        EXPECT_EQ(printedAs, c.printedAs);
+    }
+    QString shown;
+    show(advised, [&](wr_error_handler& w) { shown = w.mle_error_msg->Text(); });
+    EXPECT_EQ(shown, QStringLiteral("Log off and on again."));
+    qunsetenv("QUORVANTA_PRINT_PDF");
+}
+
 TEST_F(ErrorWindow, SqlGridShowsTheTransactionWithThePasswordMasked)
 {
     sql::Transaction trans;
