@@ -8,11 +8,13 @@
 #include "examples/inventory/w_inventory_frame.h"
 #include "examples/inventory/w_supplies.h"
 
+#include "util/errors/ClosingNotice.h"
 #include "util/globals.h"
 #include "util/registry/f_get_registry_setting.h"
 #include "util/users/LoginCheck.h"
 #include "util/windows/wr_error_handler.h"
 
+#include "platform/core/Halt.h"
 #include "platform/gridview/GridModel.h"
 #include "platform/object/Events.h"
 #include "platform/object/MessageBox.h"
@@ -66,6 +68,7 @@ protected:
         QString error;
         ASSERT_TRUE(prepareInventory(m_dir.path(), profile, error)) << error.toStdString();
         m_settings.pdfPath = m_dir.filePath(QStringLiteral("supplies.pdf"));
+        ClosingAfterError::reset(); // an earlier test's application closed for good
     }
 
     void TearDown() override
@@ -423,9 +426,13 @@ TEST_P(InventoryFlowTest, ADatabaseThatRefusesWritingFailsTheStepAndSaysWhy)
                                    : QStringLiteral("read-only transaction");
     m_settings.userId = QStringLiteral("pharmacist");
     m_settings.password = QStringLiteral("Shelf-2026");
+    int halts = 0;
+    rt::setHaltHandler([&halts] { ++halts; });
     testing::internal::CaptureStderr();
     EXPECT_FALSE(runFlow());
     const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    rt::setHaltHandler([] { ADD_FAILURE() << "the application was halted"; });
+    EXPECT_EQ(halts, 1) << "the run ends with a failing status once the frame has closed";
     EXPECT_EQ(steps(), QStringList({ "start", "login FAILED" }));
     const QString login = m_lines.value(1);
     EXPECT_TRUE(login.startsWith(QStringLiteral("login: FAILED a database error was reported: ")))

@@ -31,6 +31,10 @@ const QString wr_error_handler::kGoOnText
     = QStringLiteral("QuorvantaApp application has met a system error it cannot recover from by itself.\n\n"
                      "Select Ignore to go on working, or Exit to close QuorvantaApp. Details shows what went "
                      "wrong and Print prints it for your system administrator.");
+const QString wr_error_handler::kClosingText = QStringLiteral(
+    "QuorvantaApp application has met a system error it cannot recover from by itself and has to close.\n\n"
+    "Select Exit to close QuorvantaApp. Details shows what went wrong and Print prints it for your system "
+    "administrator.");
 
 namespace {
 
@@ -199,6 +203,8 @@ void wr_error_handler::open()
     SetTitle(g_app_name);
 
     const QString custom = rt::Trim(istr_error.display_text);
+    if (istr_error.ends_application)
+        offerOnlyToClose();
     QString message = mle_error_msg->Text();
     if (istr_error.error_kind == kSql) {
         message = f_replace_chars(message, kSystem, QStringLiteral("database")).value_or(message);
@@ -313,6 +319,18 @@ void wr_error_handler::close()
     w_resp_anc::close();
     dw_sql->uf_destroy_helpers();
     dw_system->uf_destroy_helpers();
+}
+
+void wr_error_handler::offerOnlyToClose()
+{
+    mle_error_msg->SetText(kClosingText);
+    cb_ignore->hide();
+    cb_exit->SetDefault(true);
+    int y = 12;
+    for (rt::CommandButton* button : { cb_exit, cb_details, cb_print, cb_help }) {
+        button->move(button->x(), y);
+        y += 32;
+    }
 }
 
 void wr_error_handler::answer(const QString& answer)

@@ -117,6 +117,9 @@ TEST_F(ErrorWindow, MessageFollowsTheTemplateOrTheDisplayText)
     }
 }
 
+// Every way out answers "ignore" but Exit, also where the error ends the application whatever the
+// answer: that window offers no Ignore (it says the application has to close), and closed without
+// a choice it leaves the closing to its caller.
 TEST_F(ErrorWindow, EveryWayOutAnswersIgnoreButExit)
 {
     struct Case {
@@ -134,13 +137,35 @@ TEST_F(ErrorWindow, EveryWayOutAnswersIgnoreButExit)
             },
             "ignore" },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(show(
-                      kind("system"), [](wr_error_handler&) {}, c.close),
-            c.answer);
-        EXPECT_EQ(g_response_windows->ii_count(), 0); // it left the list of open response windows
+    for (const bool endsApplication : { false, true }) {
+        str_error_handler record = kind("system");
+        record.ends_application = endsApplication;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (endsApplication ? ", ends the application" : ""));
+            bool ignoreOffered = false;
+            EXPECT_EQ(
+                show(
+                    record, [&](wr_error_handler& w) { ignoreOffered = !w.cb_ignore->isHidden(); }, c.close),
+                c.answer);
+            EXPECT_EQ(ignoreOffered, !endsApplication);
+            EXPECT_EQ(g_response_windows->ii_count(), 0); // it left the list of open response windows
+        }
     }
+}
+
+// An error that ends the application whatever the answer: the message says so, in the template's
+// words, and names no way to go on.
+TEST_F(ErrorWindow, AnErrorThatEndsTheApplicationSaysItHasToClose)
+{
+    str_error_handler record = kind("sql");
+    record.ends_application = true;
+    QString shown;
+    show(record, [&](wr_error_handler& w) { shown = w.mle_error_msg->Text(); });
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Ravelbay application has met a database error it cannot "
+                                                "recover from by itself and has to close.\n\n")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Select Exit to close Ravelbay."))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Ignore"))) << shown.toStdString();
 }
 
 // The message's second paragraph is the database's own reason, in one line, wherever the error
