@@ -1,15 +1,21 @@
 // The inventory example while its database server is really stopped and started again (a cluster
-// of this test's own): a user logged in chooses Data > Refresh. A refresh that fails says so
-// through the grid's database-error road (the error window, headed as a retrieve, its first page
-// giving the database's reason) and in the sheet's title and the status line, rather than passing
-// the old rows off as current; once the server is back the connection check reconnects at the
-// next statement, and the statement after it works.
+// of this test's own), a user logged in:
+//  - Data > Refresh. A refresh that fails says so through the grid's database-error road (the error
+//    window, headed as a retrieve, its first page giving the database's reason) and in the sheet's
+//    title and the status line, rather than passing the old rows off as current; once the server
+//    is back the connection check reconnects at the next statement, and the statement after it works.
+//  - Data > Scanner Interface: opened after the server came back, the window is whole (its lists
+//    read again after the reconnect); opened while it is away, it says its lists could not be read
+//    and leaves no window that would only look alive.
 #include "examples/inventory/InventorySetup.h"
+#include "examples/inventory/ScannerLine.h"
 #include "examples/inventory/m_inventory.h"
 #include "examples/inventory/w_inventory_frame.h"
 #include "examples/inventory/w_supplies.h"
 
 #include "ancestor/globals.h"
+#include "ancestor/scanner/scanner_globals.h"
+#include "ancestor/scanner/w_scanner_interface.h"
 #include "util/globals.h"
 #include "util/windows/LoginPanel.h"
 #include "util/windows/wr_error_handler.h"
@@ -23,6 +29,7 @@
 #include "testsupport/TypingUser.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,6 +52,9 @@ protected:
     void TearDown() override
     {
         m_outage.up(); // whatever the test left
+        if (g_scanner_window)
+            rt::Close(g_scanner_window.data());
+        g_scanner_window.clear();
         m_script.reset();
         if (m_frame)
             rt::discardPostedEvents(m_frame.get());
@@ -108,6 +118,15 @@ protected:
     }
 
     QStringList boxes() const { return m_boxes.askedTexts(); }
+
+    // Data > Scanner Interface.
+    void chooseScannerInterface()
+    {
+        auto* menu = qobject_cast<m_inventory*>(m_frame->MenuID());
+        ASSERT_NE(menu, nullptr);
+        menu->m_scanner->trigger();
+        rt::processPostedEvents();
+    }
 
     testsupport::PgClusterOutage m_outage;
     QTemporaryDir m_dir;
@@ -175,6 +194,57 @@ TEST_F(InventoryOutage, RefreshWithTheServerAwaySaysSoAndTheStatementAfterTheRec
     m_frame->ue_attempt_to_exit();
     rt::processPostedEvents();
     EXPECT_FALSE(m_frame->isVisible());
+}
+
+// The scanner interface window while the server is away and after it came back. Away: the window
+// cannot read its lists, says so (after the error window of the first list) and leaves no window.
+// Back: the next opening finds the session gone; the report of that reconnects, the list is read
+// again, and the window is whole: a scan written to the line is resolved and listed.
+TEST_F(InventoryOutage, TheScannerWindowIsWholeAfterTheReconnectAndSaysSoWhenItCannotReadItsLists)
+{
+    ASSERT_NE(logIn(), nullptr);
+    // Coming back to the supplies sheet would refresh it, and with the server away that refresh
+    // reports its own failure: not what is shown here.
+    g_auto_refresh = false;
+    ScannerLine scanner;
+    ASSERT_TRUE(scanner.plugIn());
+    answerErrorWindows();
+    const QString unread
+        = QStringLiteral("The scanner's lists of barcodes, NDCs and lots could not be read from the "
+                         "database, so no scan can be "
+                         "resolved. Choose Scanner Interface again once the database answers.");
+
+    QString error;
+    ASSERT_TRUE(m_outage.down(&error)) << error.toStdString();
+    m_errorsBeforeChoice = m_errors.size();
+    chooseScannerInterface();
+    EXPECT_EQ(m_errors.size(), 1);
+    EXPECT_EQ(boxes(), QStringList({ unread }));
+    EXPECT_TRUE(g_scanner_window.isNull()) << "no window that only looks alive";
+
+    ASSERT_TRUE(m_outage.up(&error)) << error.toStdString();
+    m_errorsBeforeChoice = m_errors.size();
+    chooseScannerInterface();
+    EXPECT_EQ(m_errors.size(), 1);
+    EXPECT_EQ(boxes(),
+        QStringList(
+            { unread, "The database connection was lost and re-established. Please retry the action." }));
+    auto* window = qobject_cast<w_scanner_interface*>(g_scanner_window.data());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->wf_caches_read());
+    EXPECT_GT(window->uo_scan->ids_barcodes->RowCount(), 0);
+    EXPECT_GT(window->ids_ndcs->RowCount(), 0);
+    EXPECT_GT(window->ids_lots->RowCount(), 0);
+    EXPECT_TRUE(window->dw_anc->isVisible());
+
+    // GTIN of NDC 0409189001 (supply 2), lot 2511C ended by a group separator, expiry.
+    ASSERT_TRUE(scanner.write(QByteArray("\x02]C10100304091890015102511C\x1d"
+                                         "17280131\r\n")));
+    grid::DataGrid& list = window->dw_anc->engine();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.RowCount() == 1; }, 10000)) << "not listed";
+    EXPECT_EQ(list.GetItemString(1, u"outcome").value_or(QString()), QStringLiteral("Supply and lot found"));
+    EXPECT_EQ(window->il_ravelbay_supplykey, 2);
+    EXPECT_EQ(window->il_lotkey.value_or(0), 6);
 }
 
 } // namespace
