@@ -4,6 +4,8 @@
 //    window, headed as a retrieve, its first page giving the database's reason) and in the sheet's
 //    title and the status line, rather than passing the old rows off as current; once the server
 //    is back the connection check reconnects at the next statement, and the statement after it works.
+//  - The log entries written while the server was away reach the error-log table as soon as the
+//    connection is back (or at the log-out), each once, without a restart of the program.
 //  - Data > Scanner Interface: opened after the server came back, the window is whole (its lists
 //    read again after the reconnect); opened while it is away, it says its lists could not be read
 //    and leaves no window that would only look alive.
@@ -28,6 +30,8 @@
 #include "testsupport/PgClusterOutage.h"
 #include "testsupport/TypingUser.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -128,6 +132,27 @@ protected:
         rt::processPostedEvents();
     }
 
+    // Rows of the error log whose message is like `pattern`, read on a connection of its own (the
+    // program's might hide what it has not committed).
+    long logged(const QString& pattern)
+    {
+        sql::Transaction t;
+        m_db->configure(t);
+        QVariant n;
+        if (!t.connect()
+            || !t.selectInto(QStringLiteral("SELECT count(*) FROM errorlog WHERE errorcodeparm LIKE ?"),
+                { pattern }, { &n }))
+            ADD_FAILURE() << t.SQLErrText.toStdString();
+        t.disconnect();
+        return n.toLongLong();
+    }
+    // The offline file's records, the entries waiting for the error log.
+    int waitingOffline() const
+    {
+        QFile file(QDir(m_dir.path()).filePath(QStringLiteral("offline.log")));
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count("[errorlog]")) : 0;
+    }
+
     testsupport::PgClusterOutage m_outage;
     QTemporaryDir m_dir;
     std::unique_ptr<sqltest::TestDatabase> m_db;
@@ -194,6 +219,48 @@ TEST_F(InventoryOutage, RefreshWithTheServerAwaySaysSoAndTheStatementAfterTheRec
     m_frame->ue_attempt_to_exit();
     rt::processPostedEvents();
     EXPECT_FALSE(m_frame->isVisible());
+}
+
+// Server stopped and started under a logged-in user: what was logged meanwhile waits in the
+// offline file only until the connection is back (the refresh after the restart re-establishes
+// it), or until the log-out, whose own check re-establishes it; then every entry is in the error
+// log once, the log-out's entries too, and nothing waits. No restart of the program in between.
+TEST_F(InventoryOutage, EntriesLoggedDuringAnOutageReachTheErrorLogOnceTheConnectionIsBack)
+{
+    ASSERT_NE(logIn(), nullptr);
+    answerErrorWindows();
+    // The refresh's report while the server is away (the one after its return, which finds the
+    // session gone, goes to the table at once).
+    const QString failedRetrieve = QStringLiteral(
+        "Error while retrieving rows.;Database error message is:;server closed the connection unexpectedly%");
+    const QString lost = QStringLiteral("Database connection lost (%");
+    ASSERT_EQ(logged(failedRetrieve), 0);
+
+    QString error;
+    ASSERT_TRUE(m_outage.down(&error)) << error.toStdString();
+    refresh();
+    ASSERT_EQ(m_errors.size(), 1);
+    EXPECT_GE(waitingOffline(), 2) << "the report and the failed reconnect";
+    ASSERT_TRUE(m_outage.up(&error)) << error.toStdString();
+    refresh(); // the reconnect, then the rows again
+    EXPECT_EQ(waitingOffline(), 0);
+    EXPECT_EQ(logged(failedRetrieve), 1);
+    EXPECT_EQ(logged(lost), 1);
+
+    // Stopped and started again with no statement in between; then the user logs out.
+    ASSERT_TRUE(m_outage.down(&error)) << error.toStdString();
+    refresh();
+    ASSERT_EQ(m_errors.size(), 2);
+    EXPECT_GE(waitingOffline(), 2);
+    ASSERT_TRUE(m_outage.up(&error)) << error.toStdString();
+    m_frame->ue_attempt_to_exit();
+    rt::processPostedEvents();
+    EXPECT_FALSE(m_frame->isVisible());
+    EXPECT_EQ(waitingOffline(), 0);
+    EXPECT_EQ(logged(failedRetrieve), 2);
+    EXPECT_EQ(logged(lost), 2);
+    EXPECT_EQ(logged(QStringLiteral("Logged out of Ravelbay.")), 1);
+    EXPECT_EQ(logged(QStringLiteral("Functions accessed: %")), 1);
 }
 
 // The scanner interface window while the server is away and after it came back. Away: the window
