@@ -489,17 +489,40 @@ SQLTEST_BACKENDS(InventoryFlowTest);
 
 #ifdef INVENTORY_PATH
 // The program itself, run as it is run without a display, on a database file nobody may write
-// (the database of an installation prepared as the program prepares it, then made read-only; a
-// test that runs as root runs the program as "nobody", since root writes any file). A database
-// error ends the run with the error in full on standard error and a failing status: in the flow,
-// and in a start-up with nobody to answer the error window (an entry of an earlier run waits to
-// be replayed into the error log), which would otherwise wait for ever.
+// (the database of an installation prepared as the program prepares it, then made read-only). A
+// database error ends the run with the error in full on standard error and a failing status: in
+// the flow, and in a start-up with nobody to answer the error window (an entry of an earlier run
+// waits to be replayed into the error log), which would otherwise wait for ever.
+//
+// Root writes any file, read-only or not, so a suite that runs as root runs the program as
+// "nobody", a user the file refuses. That user must reach the build: a build in a folder only root
+// may enter (root's home folder) cannot be run by it, and the test is skipped there, saying so.
 class InventoryProgram : public ::testing::Test {
 protected:
+    static QStringList asNobody()
+    {
+        return { QStandardPaths::findExecutable(QStringLiteral("setpriv")), QStringLiteral("--reuid=nobody"),
+            QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups") };
+    }
+
     void SetUp() override
     {
-        if (::geteuid() == 0 && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-            GTEST_SKIP() << "runs as root without setpriv: cannot run the program as a user the file refuses";
+        if (::geteuid() == 0) {
+            if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+                GTEST_SKIP()
+                    << "runs as root without setpriv: cannot run the program as a user the file refuses";
+            QProcess probe;
+            QStringList command = asNobody() << QStringLiteral(INVENTORY_PATH) << QStringLiteral("--help");
+            probe.start(command.takeFirst(), command);
+            const bool ran = probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit
+                && probe.exitCode() == 0;
+            if (!ran)
+                GTEST_SKIP()
+                    << "runs as root, so the program must run as \"nobody\" (root writes a read-only "
+                       "file), and nobody cannot run the build at "
+                    << INVENTORY_PATH << ": "
+                    << QString::fromLocal8Bit(probe.readAllStandardError()).trimmed().toStdString();
+        }
         ASSERT_TRUE(m_dir.isValid());
         QString error;
         ASSERT_TRUE(prepareInventory(m_dir.path(), InventoryDatabase::sqliteIn(m_dir.path()), error))
@@ -520,15 +543,12 @@ protected:
             QFile::remove(db + QLatin1String(side));
         QStringList command { QStringLiteral(INVENTORY_PATH) };
         if (::geteuid() == 0) {
-            const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
             QProcess::execute(
                 QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("nobody"), m_dir.path() });
             QFile::setPermissions(m_dir.path(),
                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                     | QFileDevice::ReadOther | QFileDevice::ExeOther);
-            command = QStringList { setpriv, QStringLiteral("--reuid=nobody"),
-                QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups") }
-                + command;
+            command = asNobody() + command;
         }
         EXPECT_TRUE(QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::ReadOther));
         QProcess process;
