@@ -34,6 +34,7 @@
 #include <QMdiArea>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -66,6 +67,13 @@ w_frame_anc::~w_frame_anc()
         g_frame = nullptr;
 }
 
+// ue_onopen ends the application on a failed start-up or login only in response mode, and not
+// while the idle time-out logs a user in again.
+bool w_frame_anc::failureEndsApplication()
+{
+    return !g_login_as_sheet.value_or(false) && !g_idle_timed_out.value_or(false);
+}
+
 QString w_frame_anc::className() const
 {
     return rt::ClassName(this);
@@ -88,8 +96,11 @@ void w_frame_anc::open()
 
     qint32 code = 1;
     {
-        // Without a connection and a configured workstation the application cannot go on.
-        const ClosingAfterError::Step step;
+        // Without a connection and a configured workstation the application cannot go on (type 28
+        // goes on to its login without a database).
+        std::optional<ClosingAfterError::Step> step;
+        if (failureEndsApplication() && g_app_type != 28)
+            step.emplace();
         code = ue_connect();
         if (code == 1)
             code = ue_app_settings();
@@ -242,7 +253,9 @@ qint32 w_frame_anc::ue_login()
 
     if (loggedIn) {
         m_sessionStarted = true;
-        const ClosingAfterError::Step step; // a login that fails here ends the application
+        std::optional<ClosingAfterError::Step> step; // a login that fails here ends the application
+        if (failureEndsApplication())
+            step.emplace();
         updateApplicationRecord(result);
     }
     return result;

@@ -100,6 +100,7 @@ protected:
         UtilTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        m_dbParm = sqlca.DBParm;
         m_ini = m_dir.filePath(QStringLiteral("app.ini"));
         g_ini_file = m_ini;
         // The test database's profile, as an installation writes it into the INI file.
@@ -161,6 +162,7 @@ protected:
         rt::Hooks::clear();
         g_user_access.reset();
         g_user_key = 0;
+        sqlca.DBParm = m_dbParm; // the next test's database is not opened read-only
         UtilTest::TearDown();
     }
 
@@ -235,6 +237,7 @@ protected:
     QStringList m_calls;
     std::unique_ptr<w_stock_frame> m_frame;
     int m_halts = 0;
+    QString m_dbParm;
 };
 
 // ---- start-up and connection -----------------------------------------------------------------
@@ -578,6 +581,31 @@ TEST_P(FrameTest, ACancelledLoginEndsTheApplicationUnlessIdle)
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(frame->microHelp(), QStringLiteral("Exiting Application"));
     EXPECT_EQ(m_halts, 0) << "a login the user cancelled ends the run as usual";
+}
+
+// Where a failed start-up does not end the application (the login sheet's mode, type 28 without a
+// database), its error window offers to go on as ever, and nothing ends the run.
+TEST_P(FrameTest, AFailedStartUpThatDoesNotEndTheApplicationOffersToGoOn)
+{
+    struct Case {
+        const char* name;
+        qint32 type;
+        bool loginAsSheet;
+    };
+    for (const Case& c : { Case { "login sheet", 22, true }, Case { "type 28", 28, false } }) {
+        SCOPED_TRACE(c.name);
+        g_app_type = c.type;
+        g_login_as_sheet = c.loginAsSheet;
+        m_halts = 0;
+        iniDatabase({ "nodriver", "x", "", "", "someone", "pw" });
+        ErrorWindowStandIn::install();
+        rt::ScriptedMessageBoxes boxes;
+        w_stock_frame* frame = start();
+        for (const str_error_handler& shown : ErrorWindowStandIn::opened)
+            EXPECT_FALSE(shown.ends_application) << shown.app_message.toStdString();
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(m_halts, 0);
+    }
 }
 
 // A database that refuses writing: the login's own statement fails. Its error window says the
