@@ -1,5 +1,7 @@
 #include "ancestor/DbErrorReport_p.h"
 
+#include "util/errors/ErrorReport.h"
+
 #include "platform/core/ErrorObject.h"
 #include "platform/sql/Transaction.h"
 
@@ -22,14 +24,23 @@ QString verbOf(const grid::DataGrid& grid, grid::Buffer buffer, qint32 row)
     return QString();
 }
 
+// A retrieve concerns no row: the engine reports row 0 of the Primary buffer, which the row's
+// status would call an update.
+QString headline(const grid::DataGrid& grid, grid::Buffer buffer, qint32 row)
+{
+    if (grid.isRetrieving())
+        return QStringLiteral("Error while retrieving rows.");
+    return QStringLiteral("Error while ") + verbOf(grid, buffer, row) + QStringLiteral(" row ")
+        + QString::number(row) + u'.';
+}
+
 } // namespace
 
 QString reportDbError(grid::DataGrid& grid, qint32 code, const QString& text, grid::Buffer buffer, qint32 row,
     const QString& title, const QString& object)
 {
-    const QString message = QStringLiteral("Error while ") + verbOf(grid, buffer, row)
-        + QStringLiteral(" row ") + QString::number(row)
-        + QStringLiteral(".\r\nDatabase error message is:\r\n") + text;
+    const QString message = headline(grid, buffer, row) + QStringLiteral("\r\n")
+        + ErrorReport::kDatabaseMessageIs + QStringLiteral("\r\n") + text;
     if (sql::Transaction* transaction = grid.transObject())
         transaction->rollback();
     if (code != 0 && code != 1 && code != 100) {

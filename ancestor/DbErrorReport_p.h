@@ -4,7 +4,8 @@
 //  1. composes the message: "Error while " + verb + " row " + the row + "." CR LF
 //     "Database error message is:" CR LF + the database's text. The verb is "deleting" for a row
 //     of the Delete buffer, "inserting" for a new row of the Primary buffer (New or NewModified),
-//     "updating" for any other Primary row, and "" for the Filter buffer;
+//     "updating" for any other Primary row, and "" for the Filter buffer. A retrieve, which
+//     concerns no row, is headed "Error while retrieving rows." instead of the first line;
 //  2. rolls back the transaction the grid is bound to (none bound: nothing to roll back);
 //  3. unless the code is 0, 1 or 100, fills the run time's error object (Number: the whole code;
 //     Text: the message; WindowMenu: the title; Object: the ancestor's name; ObjectEvent

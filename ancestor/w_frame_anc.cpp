@@ -16,6 +16,7 @@
 #include "util/users/f_has_rights.h"
 #include "util/users/f_user_setup.h"
 
+#include "platform/core/Halt.h"
 #include "platform/core/VersionCompare.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/object/Events.h"
@@ -33,6 +34,7 @@
 #include <QMdiArea>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -65,6 +67,13 @@ w_frame_anc::~w_frame_anc()
         g_frame = nullptr;
 }
 
+// ue_onopen ends the application on a failed start-up or login only in response mode, and not
+// while the idle time-out logs a user in again.
+bool w_frame_anc::failureEndsApplication()
+{
+    return !g_login_as_sheet.value_or(false) && !g_idle_timed_out.value_or(false);
+}
+
 QString w_frame_anc::className() const
 {
     return rt::ClassName(this);
@@ -74,6 +83,7 @@ void w_frame_anc::open()
 {
     rt::Frame::open();
     g_frame = this;
+    ClosingAfterError::reset();
     m_reportsBeforeStartup = RoutedErrors::count();
     const rt::PointerScope busy(rt::Pointer::HourGlass);
     if (g_show_startup_window.value_or(false) && g_startup_window)
@@ -84,9 +94,17 @@ void w_frame_anc::open()
     f_log(QStringLiteral("2"), QStringLiteral("App startup"), className(), QStringLiteral("Open"), QString(),
         kBanner);
 
-    qint32 code = ue_connect();
-    if (code == 1)
-        code = ue_app_settings();
+    qint32 code = 1;
+    {
+        // Without a connection and a configured workstation the application cannot go on (type 28
+        // goes on to its login without a database).
+        std::optional<ClosingAfterError::Step> step;
+        if (failureEndsApplication() && g_app_type != 28)
+            step.emplace();
+        code = ue_connect();
+        if (code == 1)
+            code = ue_app_settings();
+    }
     if (code == 1)
         routine(QStringLiteral("f_offline"), { g_startup_parameter }, [] { f_offline(g_startup_parameter); });
     listenForShutdown();
@@ -155,6 +173,8 @@ qint32 w_frame_anc::ue_onopen(qint32 code)
                 rt::Close(g_startup_window.data());
             tellWhyTheApplicationCloses(m_reportsBeforeStartup,
                 code == 1 ? QStringLiteral("the login") : QStringLiteral("the start-up"));
+            ClosingAfterError::begin();
+            m_failedStart = code != 1 || RoutedErrors::count() > m_reportsBeforeStartup;
             rt::post_event(this, "ue_close");
         }
     }
@@ -233,6 +253,9 @@ qint32 w_frame_anc::ue_login()
 
     if (loggedIn) {
         m_sessionStarted = true;
+        std::optional<ClosingAfterError::Step> step; // a login that fails here ends the application
+        if (failureEndsApplication())
+            step.emplace();
         updateApplicationRecord(result);
     }
     return result;
@@ -340,7 +363,10 @@ void w_frame_anc::ue_close()
 {
     f_log(QStringLiteral("2"), QStringLiteral("Exit Application"), QStringLiteral("w_frame_anc"),
         QStringLiteral("ue_close"), QString(), QStringLiteral("Close frame window."));
-    QWidget::close();
+    // A start that could not complete ends the run with a failing status, as an answer of
+    // "shutdown" does.
+    if (QWidget::close() && m_failedStart)
+        rt::Halt();
 }
 
 qint32 w_frame_anc::ue_shutdown_message()

@@ -25,8 +25,13 @@
 // closes. Type 19 with a handed-over user answers "Please log out first." instead. A frame whose
 // start never logged a user in (a failed start, a cancelled login) always closes: neither that box
 // nor a refusing ue_before_log_out keeps it open.
-// The shut-down message (WM_USER_50 on the application's message channel) records "shutdown" in
-// the registry (ue_shutdown_message).
+// A start-up or login that cannot complete: in response mode (and not during an idle time-out) its
+// connect (but for type 28), workstation check and the login's own statements are steps whose
+// failure ends the application (ClosingNotice.h), so the error window offers only to close; once the frame
+// gives up it is closing (no more error windows on the way out), and when the start-up failed or a database
+// error was reported, the run ends with the failing status of a halt (rt::Halt) once the frame has closed. A
+// cancelled login ends it with 0. The shut-down message (WM_USER_50 on the application's message channel)
+// records "shutdown" in the registry (ue_shutdown_message).
 
 #include "platform/window/Frame.h"
 
@@ -70,6 +75,7 @@ public:
 
 private:
     QString className() const;
+    static bool failureEndsApplication();
     void listenForShutdown();
     void updateApplicationRecord(qint32& result);
 
@@ -78,4 +84,5 @@ private:
     // Errors reported before the start-up began: one reported since then is why a failed start-up
     // or login closes the application, and the user is told so.
     int m_reportsBeforeStartup = 0;
+    bool m_failedStart = false; // the frame gave its start up because of a failure
 };

@@ -42,7 +42,12 @@ void w_sheet_anc::resize(qint32 sizetype, qint32 newwidth, qint32 newheight)
     }
     if (ib_restoring_position)
         return;
-    if (il_last_height == 0) {
+    // A sheet without an area of its own is not laid out: a sub-window first shown minimized
+    // (the scanner window that meets a message box while it opens) gives its content no height,
+    // and tells of it once more as it is restored, in its normal state. Laid out then, the
+    // controls would shrink to nothing and be measured from there for good.
+    const bool noArea = size().isEmpty();
+    if (il_last_height == 0 && !noArea) {
         firstResize();
         // A layered sheet recorded its design size: it is laid out for the size it already has
         // at once, as for the resize that follows its opening (a maximized sheet may get none).
@@ -56,7 +61,7 @@ void w_sheet_anc::resize(qint32 sizetype, qint32 newwidth, qint32 newheight)
             rt::post_event(this, "ue_fix_windows");
         return;
     }
-    if (!Resizable())
+    if (!Resizable() || noArea)
         return;
 
     const QSize area = size();

@@ -2,6 +2,7 @@
 
 #include "ancestor/scanner/BarcodeParse.h"
 #include "ancestor/scanner/scanner_globals.h"
+#include "util/database/f_check_database_connection.h"
 #include "util/database/f_getsystemdate.h"
 #include "util/dates/f_change_dw_date_formats.h"
 #include "util/errors/f_sqlerror.h"
@@ -122,11 +123,13 @@ qint32 ScannerWindowScan::ue_init()
         rt::Lower(profile::ProfileString(g_ini_file, kSystem, QStringLiteral("scannersimulate"), QString())));
     if (portOk == 1 || simulate == u"y") {
         m_window->idt_last_refresh = m_window->m_serverTime();
-        loadCache(ids_barcodes,
-            isInventoryApp() ? QStringLiteral("dtb_barcodes_ravelbay") : QStringLiteral("dtb_barcodes"),
-            isInventoryApp(), QStringLiteral("Barcodes"));
-        loadCache(m_window->ids_ndcs, QStringLiteral("dtb_ndcs"), true, QStringLiteral("NDCs"));
-        loadCache(m_window->ids_lots, QStringLiteral("dtb_lots"), false, QStringLiteral("Lots"));
+        // A list that cannot be read leaves the next ones unread: they would fail, and be reported,
+        // in the same way.
+        if (loadCache(ids_barcodes,
+                isInventoryApp() ? QStringLiteral("dtb_barcodes_ravelbay") : QStringLiteral("dtb_barcodes"),
+                isInventoryApp(), QStringLiteral("Barcodes"))
+            && loadCache(m_window->ids_ndcs, QStringLiteral("dtb_ndcs"), true, QStringLiteral("NDCs")))
+            loadCache(m_window->ids_lots, QStringLiteral("dtb_lots"), false, QStringLiteral("Lots"));
         m_window->wf_attach_caches();
     }
     if (portOk == 1)
@@ -135,18 +138,26 @@ qint32 ScannerWindowScan::ue_init()
     return portOk;
 }
 
-void ScannerWindowScan::loadCache(
+bool ScannerWindowScan::loadCache(
     std::unique_ptr<u_ds>& cache, const QString& dataObject, bool withArgument, const QString& what)
 {
     if (cache)
-        return;
+        return true;
     cache = std::make_unique<u_ds>();
     cache->setDataObject(dataObject);
     cache->SetTransObject(&sqlca);
     cache->Reset();
-    const qint32 count = w_scanner_interface::wf_retrieve_cache(*cache, withArgument);
+    const quint64 reconnects = f_check_database_connection_reconnects();
+    qint32 count = w_scanner_interface::wf_retrieve_cache(*cache, withArgument);
+    // The report of the failure found the connection lost and re-established it: read again.
+    if (count < 0 && f_check_database_connection_reconnects() != reconnects)
+        count = w_scanner_interface::wf_retrieve_cache(*cache, withArgument);
     log(QStringLiteral("2"), QStringLiteral("ue_init"),
         what + QStringLiteral(" retrieved = ") + QString::number(count));
+    // A cache that could not be read is not kept as if it were empty: the next ue_init reads it.
+    if (count < 0)
+        releaseCache(cache);
+    return count >= 0;
 }
 
 qint32 ScannerWindowScan::ue_close()
@@ -245,6 +256,11 @@ void w_scanner_interface::wf_show_scan()
     for (const std::vector<rt::Value>& row : m_shownScans)
         list.appendLoadedRow(row);
     list.endLoad();
+}
+
+bool w_scanner_interface::wf_caches_read() const
+{
+    return uo_scan->ids_barcodes && ids_ndcs && ids_lots;
 }
 
 void w_scanner_interface::wf_attach_caches()

@@ -17,6 +17,10 @@
 //   or "dtb_barcodes_ravelbay" for application type 19; NDCs "dtb_ndcs"; lots "dtb_lots". A cache's
 //   data object takes g_cache_retrieve_arg where it declares a retrieval argument (the barcodes of
 //   type 19 and the NDCs); ours declare none, so start-up and refresh read the same rows.
+//   A retrieve that fails because the connection was lost is read again once the report of the
+//   failure has re-established it; a cache that still cannot be read is released, not kept empty,
+//   so the next ue_init reads it (wf_caches_read tells whether all three are loaded); the caches
+//   after it are then not read either.
 // - Each scan ends by arming the window's timer (0.25 s); a later scan re-arms it, so one delivery
 //   follows with the latest results. The timer delivers (uo_scan.ue_inform_window) only while a
 //   scan is pending: another tick delivers nothing twice.
@@ -67,8 +71,9 @@ public:
     void ue_barcode_scanned() override;
 
 private:
-    // Creates and loads a cache that does not exist yet; logs "<what> retrieved = n".
-    void loadCache(
+    // Creates and loads a cache that does not exist yet; logs "<what> retrieved = n". False when
+    // it could not be read (the cache is then released).
+    bool loadCache(
         std::unique_ptr<u_ds>& cache, const QString& dataObject, bool withArgument, const QString& what);
 
     w_scanner_interface* m_window;
@@ -121,6 +126,8 @@ public:
         const rt::Nullable<QString>& as_nationaldrugcode, const rt::Nullable<qint32>& al_lotkey,
         const rt::Nullable<QString>& as_lotnumber, const rt::Nullable<QDate>& ad_expirationdate);
 
+    // True when the three caches are loaded: scans can be resolved.
+    bool wf_caches_read() const;
     // The caches as the resolution searches them; called whenever one is created or released.
     void wf_attach_caches();
     SupplyKeyResolver& resolver() { return m_resolver; }

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QStatusBar>
 
+#include <functional>
+
 inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
@@ -188,6 +190,42 @@ TEST_P(GridAncestorsDatabase, GridRollsBackItsOwnTransactionAndShowsItsWork)
     // (then the focus coming to the grid shows its column's help)
     EXPECT_EQ(status.mid(0, 3), (QStringList { "Retrieving stock...", "Ready", "Saving stock..." }));
     g_frame = nullptr;
+}
+
+// A retrieve that the database refuses concerns no row: the grid and the store head the report as
+// a retrieve, the database's own text after it, rather than as an update of row 0.
+TEST_P(GridAncestorsDatabase, AFailedRetrieveIsReportedAsARetrieve)
+{
+    ASSERT_TRUE(sqlca.execute(QStringLiteral("DROP TABLE t_stock")));
+    ASSERT_TRUE(sqlca.commit());
+    u_dw grid;
+    grid.uf_set_selection_mode(
+        QStringLiteral("none"), QStringLiteral("Stock"), QString(), QStringLiteral("stock"));
+    grid.setDataObject(QStringLiteral("t_ds_stock"));
+    grid.engine().SetTransObject(&sqlca);
+    dtb_stock store;
+    store.uf_set_texts(QStringLiteral("Stock"), QString());
+    store.setDataObject(QStringLiteral("t_ds_stock"));
+    store.SetTransObject(&sqlca);
+    struct Case {
+        const char* object;
+        std::function<qint32()> retrieve;
+    };
+    const Case cases[] = {
+        { "u_dw", [&] { return grid.engine().Retrieve(); } },
+        { "u_ds", [&] { return store.Retrieve(); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        signalled.clear();
+        EXPECT_EQ(c.retrieve(), -1);
+        ASSERT_EQ(signalled.size(), 1);
+        EXPECT_EQ(signalled[0].Object, QLatin1String(c.object));
+        EXPECT_EQ(signalled[0].WindowMenu, "Stock");
+        const QString head = QStringLiteral("Error while retrieving rows.\r\nDatabase error message is:\r\n");
+        EXPECT_TRUE(signalled[0].Text.startsWith(head)) << signalled[0].Text.toStdString();
+        EXPECT_TRUE(signalled[0].Text.size() > head.size()) << "the database's own text follows";
+    }
 }
 
 SQLTEST_BACKENDS(GridAncestorsDatabase);

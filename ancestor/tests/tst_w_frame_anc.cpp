@@ -7,13 +7,16 @@
 #include "ancestor/m_frame_anc.h"
 #include "ancestor/w_frame_anc.h"
 #include "util/globals.h"
+#include "util/tests/ErrorWindowStandIn.h"
 #include "util/tests/UtilTestFixture.h"
 
+#include "platform/core/Halt.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"
 #include "platform/object/Hooks.h"
 #include "platform/object/Message.h"
+#include "platform/object/MessageBox.h"
 #include "platform/os/MessageChannel.h"
 #include "platform/os/VersionInfo.h"
 #include "platform/profile/Profile.h"
@@ -97,6 +100,7 @@ protected:
         UtilTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        m_dbParm = sqlca.DBParm;
         m_ini = m_dir.filePath(QStringLiteral("app.ini"));
         g_ini_file = m_ini;
         // The test database's profile, as an installation writes it into the INI file.
@@ -135,6 +139,8 @@ protected:
         rt::Hooks::set(
             QStringLiteral("f_after_login_text"), [](const QVariantList&) { return QVariant("welcome"); });
 
+        m_halts = 0;
+        rt::setHaltHandler([this] { ++m_halts; }); // the end of a run with a failing status
         wr_login_standin::answer = 1.0;
         wr_login_standin::opened = 0;
         w_login_standin::opened.clear();
@@ -151,9 +157,12 @@ protected:
     {
         m_frame.reset();
         rt::discardPostedEvents();
+        rt::setHaltHandler([] { ADD_FAILURE() << "the application was halted"; });
+        ErrorWindowStandIn::uninstall();
         rt::Hooks::clear();
         g_user_access.reset();
         g_user_key = 0;
+        sqlca.DBParm = m_dbParm; // the next test's database is not opened read-only
         UtilTest::TearDown();
     }
 
@@ -227,6 +236,8 @@ protected:
     QString m_ini;
     QStringList m_calls;
     std::unique_ptr<w_stock_frame> m_frame;
+    int m_halts = 0;
+    QString m_dbParm;
 };
 
 // ---- start-up and connection -----------------------------------------------------------------
@@ -277,6 +288,7 @@ TEST_P(FrameTest, AFailedConnectSkipsTheWorkstationCheckAndEndsTheApplicationExc
     for (const qint32 type : { 22, 28 }) {
         SCOPED_TRACE(type);
         g_app_type = type;
+        m_halts = 0;
         m_calls.clear();
         wr_login_standin::opened = 0;
         iniDatabase({ "nodriver", "x", "", "port=5432;password=hunter2", "someone", "pw-in-ini" });
@@ -309,6 +321,8 @@ TEST_P(FrameTest, AFailedConnectSkipsTheWorkstationCheckAndEndsTheApplicationExc
                 2);
             EXPECT_FALSE(frame->isVisible());
         }
+        // A start-up that cannot complete ends the run with a failing status, once the frame has closed.
+        EXPECT_EQ(m_halts, type == 28 ? 0 : 1);
     }
 }
 
@@ -566,6 +580,64 @@ TEST_P(FrameTest, ACancelledLoginEndsTheApplicationUnlessIdle)
     EXPECT_EQ(log.filter(QStringLiteral("Exiting application - ") + g_app_name).size(), 1);
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(frame->microHelp(), QStringLiteral("Exiting Application"));
+    EXPECT_EQ(m_halts, 0) << "a login the user cancelled ends the run as usual";
+}
+
+// Where a failed start-up does not end the application (the login sheet's mode, type 28 without a
+// database), its error window offers to go on as ever, and nothing ends the run.
+TEST_P(FrameTest, AFailedStartUpThatDoesNotEndTheApplicationOffersToGoOn)
+{
+    struct Case {
+        const char* name;
+        qint32 type;
+        bool loginAsSheet;
+    };
+    for (const Case& c : { Case { "login sheet", 22, true }, Case { "type 28", 28, false } }) {
+        SCOPED_TRACE(c.name);
+        g_app_type = c.type;
+        g_login_as_sheet = c.loginAsSheet;
+        m_halts = 0;
+        iniDatabase({ "nodriver", "x", "", "", "someone", "pw" });
+        ErrorWindowStandIn::install();
+        rt::ScriptedMessageBoxes boxes;
+        w_stock_frame* frame = start();
+        for (const str_error_handler& shown : ErrorWindowStandIn::opened)
+            EXPECT_FALSE(shown.ends_application) << shown.app_message.toStdString();
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(m_halts, 0);
+    }
+}
+
+// A database that refuses writing: the login's own statement fails. Its error window says the
+// application has to close (it offers no way to go on), and whatever the answer, the frame closes
+// without asking again: the log-out's entries, whose keys the database refuses as well, are
+// logged on the way out, not shown. The run ends with a failing status.
+TEST_P(FrameTest, ALoginThatCannotCompleteOffersOnlyToCloseAndAsksNothingMore)
+{
+    const bool sqlite = GetParam() == sqltest::Kind::Sqlite;
+    iniDatabase({ sqlca.DBMS, sqlca.Database, sqlca.ServerName,
+        sqlite ? QStringLiteral("QSQLITE_OPEN_READONLY")
+               : sqlca.DBParm + QStringLiteral(";options='-c default_transaction_read_only=on'"),
+        sqlca.LogID, sqlca.LogPass });
+    g_application_key = 2;
+    ErrorWindowStandIn::install(); // answers "ignore", as if the user had gone on all the same
+    rt::ScriptedMessageBoxes boxes;
+    const int before = int(textLogLines().size());
+    w_stock_frame* frame = start();
+
+    ASSERT_EQ(ErrorWindowStandIn::opened.size(), 1u);
+    EXPECT_EQ(ErrorWindowStandIn::opened[0].app_message, QStringLiteral("Error updating Application table."));
+    EXPECT_TRUE(ErrorWindowStandIn::opened[0].ends_application);
+    ASSERT_EQ(boxes.asked().size(), 1);
+    EXPECT_TRUE(
+        boxes.asked()[0].text.contains(QStringLiteral("will close now: the login could not be completed")))
+        << boxes.asked()[0].text.toStdString();
+    EXPECT_FALSE(frame->isVisible());
+    // The log-out was tried and its entries met the refusal: reported to the log, not on the screen.
+    const QStringList log = textLogLines().mid(before);
+    EXPECT_EQ(log.filter(QStringLiteral("Logged out of ")).size(), 1);
+    EXPECT_GE(log.filter(QStringLiteral("SQL Error")).size(), 2);
+    EXPECT_EQ(m_halts, 1);
 }
 
 TEST_P(FrameTest, TheLoginSheetOpensAndLogsInItself)
@@ -736,6 +808,7 @@ TEST_P(FrameTest, AType19HandOverMustLogOutFirstButAFrameWithoutASessionAlwaysCl
     rt::processPostedEvents();
     EXPECT_FALSE(m_frame->sessionStarted());
     EXPECT_FALSE(m_frame->isVisible());
+    EXPECT_EQ(m_halts, 1);
     ASSERT_EQ(boxes.asked().size(), 2);
     EXPECT_TRUE(boxes.asked().at(1).text.contains(
         QStringLiteral("will close now: the start-up could not be completed because of a database error.\n\n"

@@ -849,6 +849,27 @@ TEST_P(SheetWindow, LayeredSheetMovesControlsByTheWholeDifferenceToItsDesignSize
     EXPECT_EQ(sheet->windowStateProperty(), rt::WindowState::Maximized);
 }
 
+// A sheet first shown minimized (while a message box runs in its open) gets no area of its own,
+// and its sub-window tells of that once more, in the normal state, as it is restored: its controls
+// keep their places, and it stands whole once it has its size again.
+TEST_P(SheetWindow, ASheetWithoutAnAreaKeepsItsControlsForWhenItIsBack)
+{
+    g_app_type = 11;
+    w_test_sheet* sheet = openSheet(false);
+    ASSERT_EQ(sheet->windowStateProperty(), rt::WindowState::Normal);
+    const QRect grid = sheet->dw_anc->geometry();
+    const QSize normal = sheet->size();
+    const int width = sheet->Width(), height = sheet->Height();
+    sheet->QWidget::resize(normal.width() - 412, 0); // as a minimized sub-window leaves it
+    rt::trigger_event(sheet, "resize", 0, 196, 24);
+    EXPECT_EQ(sheet->dw_anc->geometry(), grid);
+    sheet->QWidget::resize(normal);
+    rt::trigger_event(sheet, "resize", 0, width, height);
+    EXPECT_EQ(sheet->dw_anc->geometry(), grid);
+    EXPECT_EQ(sheet->il_last_width, normal.width());
+    EXPECT_EQ(sheet->il_last_height, normal.height());
+}
+
 // A grid tagged as the main grid fills its maximized sheet but for its margins, and follows it as
 // the frame is resized; the sheet stays maximized; what no longer fits is reached by scrolling.
 TEST_P(SheetWindow, TheMainGridFollowsAMaximizedSheetAsTheFrameIsResized)

@@ -1,5 +1,6 @@
 #include "examples/inventory/InventoryFlow.h"
 
+#include "examples/inventory/ScannerLine.h"
 #include "examples/inventory/m_inventory.h"
 #include "examples/inventory/w_inventory_frame.h"
 #include "examples/inventory/w_supplies.h"
@@ -14,7 +15,6 @@
 #include "sorvane/wr_sort.h"
 #include "util/errors/RoutedErrors.h"
 #include "util/globals.h"
-#include "util/registry/f_set_registry_setting.h"
 #include "util/windows/LoginPanel.h"
 #include "util/windows/wr_change_pw.h"
 
@@ -23,8 +23,6 @@
 #include "platform/gridview/GridModel.h"
 #include "platform/object/Events.h"
 #include "platform/object/MessageBox.h"
-#include "platform/registry/Registry.h"
-#include "platform/serial/PortMapping.h"
 #include "platform/window/ButtonControls.h"
 #include "platform/window/Frame.h"
 #include "platform/window/TextControls.h"
@@ -38,10 +36,6 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTimer>
-
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 namespace {
 
@@ -122,37 +116,6 @@ public:
     }
 signals:
     void scanned();
-};
-
-// The master side of a pseudo-terminal: the flow plays the scanner on it, and the scanner window
-// opens its other side as its serial port.
-class ScannerLine {
-public:
-    ScannerLine()
-        : m_fd(::posix_openpt(O_RDWR | O_NOCTTY))
-    {
-        if (m_fd >= 0 && (::grantpt(m_fd) != 0 || ::unlockpt(m_fd) != 0)) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~ScannerLine()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    ScannerLine(const ScannerLine&) = delete;
-    ScannerLine& operator=(const ScannerLine&) = delete;
-
-    bool isOpen() const { return m_fd >= 0; }
-    QString devicePath() const { return QString::fromLocal8Bit(::ptsname(m_fd)); }
-    bool write(const QByteArray& bytes) const
-    {
-        return ::write(m_fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    }
-
-private:
-    int m_fd;
 };
 
 } // namespace
@@ -423,10 +386,7 @@ bool InventoryFlow::scan(QString& line)
         line = QStringLiteral("no pseudo-terminal for the scanner");
         return false;
     }
-    registry::Registry::Machine().writeString(
-        serial::kSerialPortsKey, QStringLiteral("COM7"), scanner.devicePath());
-    f_set_registry_setting(QStringLiteral("system"), QStringLiteral("scannerport"), QStringLiteral("string"),
-        QStringLiteral("7;9600;8;1;;"), 0);
+    scanner.plugIn();
 
     rt::ScriptedMessageBoxes boxes;
     auto* window = new w_scanner_interface;

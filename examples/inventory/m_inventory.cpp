@@ -64,6 +64,18 @@ void openScanner()
                     .arg(port, serial::DevicePathForPort(port.toInt())));
             return;
         }
+        if (!window->wf_caches_read()) {
+            // Its lists could not be read: a window that shows scans it cannot resolve would only
+            // look alive. The port goes with it; the next choice of the menu item reads them again.
+            window->uo_scan->ue_close();
+            rt::Close(window);
+            g_scanner_window.clear();
+            informUser(QStringLiteral("Scanner Interface"),
+                QStringLiteral("The scanner's lists of barcodes, NDCs and lots could not be read from the "
+                               "database, so no scan can be resolved. Choose Scanner Interface again once "
+                               "the database answers."));
+            return;
+        }
         g_scanner_in_use = true;
         // Its opening took every box away, as from every sheet here: the minimize box puts it
         // back where it stays otherwise.

@@ -9,8 +9,9 @@
 // scanner settings (the registry's "scannerport", its COM port mapped to a device), and shows it
 // rather than leaving it minimized, at its own size within the client area over the maximized
 // supplies sheet, so the user sees each scan and what it resolved to; its minimize box puts it
-// back, and chosen again it comes to the front. A port that does not open is reported and leaves
-// no window behind.
+// back, and chosen again it comes to the front. A port that does not open, or lists of barcodes,
+// NDCs and lots that cannot be read from the database, are reported and leave no window behind:
+// the next choice opens it afresh.
 
 #include "ancestor/m_frame_anc.h"
 

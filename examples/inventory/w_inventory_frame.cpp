@@ -3,6 +3,10 @@
 #include "examples/inventory/m_inventory.h"
 #include "examples/inventory/w_supplies.h"
 
+#include "util/database/f_check_database_connection.h"
+#include "util/globals.h"
+#include "util/log/f_offline.h"
+
 #include "platform/window/Frame.h"
 #include "platform/window/WindowOpen.h"
 
@@ -38,6 +42,16 @@ void w_inventory_frame::ue_before_log_out()
     }
     if (auto* menu = qobject_cast<m_inventory*>(MenuID()))
         menu->mf_set_logged_in(false);
+    // A session the server ended meanwhile is re-established here, so that what waits offline and
+    // the log-out's own entries reach the error log now.
+    bool reconnected = false;
+    if (f_check_database_connection(QStringLiteral("ue_before_log_out"), reconnected) == 1)
+        f_offline(g_offline_log_file);
+}
+
+void w_inventory_frame::ue_database_reconnected()
+{
+    f_offline(g_offline_log_file);
 }
 
 w_supplies* w_inventory_frame::supplies() const

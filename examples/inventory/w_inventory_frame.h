@@ -2,6 +2,12 @@
 // w_inventory_frame: the inventory application's main window. Everything of the start-up, the
 // login, the log-out and the guarded exit is the frame ancestor's; this frame only opens the
 // supplies sheet once a user has logged in, and closes it when the user logs out.
+//
+// Log entries that could not be stored while the database was away wait in the offline file
+// (g_offline_log_file). Besides the start-up's replay, the frame replays it (f_offline) whenever
+// the connection check has re-established the connection (ue_database_reconnected) and before
+// the log-out, after a check of its own: the outage and the log-out reach the error log at the
+// latest with the next successful check, not with the next start.
 
 #include "ancestor/w_frame_anc.h"
 
@@ -16,6 +22,7 @@ public:
 
     void ue_after_login() override;
     void ue_before_log_out() override;
+    Q_INVOKABLE void ue_database_reconnected();
 
     w_supplies* supplies() const;
 

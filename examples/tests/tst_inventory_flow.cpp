@@ -11,11 +11,13 @@
 #include "examples/tests/InventoryInstallationTest.h"
 #include "examples/tests/SheetUser.h"
 
+#include "util/errors/ClosingNotice.h"
 #include "util/globals.h"
 #include "util/registry/f_get_registry_setting.h"
 #include "util/users/LoginCheck.h"
 #include "util/windows/wr_error_handler.h"
 
+#include "platform/core/Halt.h"
 #include "platform/gridview/GridModel.h"
 #include "platform/object/Events.h"
 #include "platform/object/MessageBox.h"
@@ -52,6 +54,7 @@ protected:
     {
         InventoryInstallationTest::SetUp();
         m_settings.pdfPath = m_dir.filePath(QStringLiteral("supplies.pdf"));
+        ClosingAfterError::reset(); // an earlier test's application closed for good
     }
 
     bool runFlow()
@@ -535,9 +538,13 @@ TEST_P(InventoryFlowTest, ADatabaseThatRefusesWritingFailsTheStepAndSaysWhy)
                                    : QStringLiteral("read-only transaction");
     m_settings.userId = QStringLiteral("pharmacist");
     m_settings.password = QStringLiteral("Shelf-2026");
+    int halts = 0;
+    rt::setHaltHandler([&halts] { ++halts; });
     testing::internal::CaptureStderr();
     EXPECT_FALSE(runFlow());
     const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    rt::setHaltHandler([] { ADD_FAILURE() << "the application was halted"; });
+    EXPECT_EQ(halts, 1) << "the run ends with a failing status once the frame has closed";
     EXPECT_EQ(steps(), QStringList({ "start", "login FAILED" }));
     const QString login = m_lines.value(1);
     EXPECT_TRUE(login.startsWith(QStringLiteral("login: FAILED a database error was reported: ")))
@@ -563,10 +570,11 @@ TEST_P(InventoryFlowTest, ARefreshAfterTheDatabaseFileWasDeletedSaysSo)
     ASSERT_EQ(sheet->retrieved(), 9);
     ASSERT_TRUE(QFile::remove(sqlca.Database));
 
-    QString shown, report;
+    QString page, shown, report;
     rt::ScriptedResponseWindows script { [&](rt::Window* w) {
         auto* window = qobject_cast<wr_error_handler*>(w);
         ASSERT_NE(window, nullptr);
+        page = window->mle_error_msg->Text();
         rt::trigger_event(window->cb_details, "clicked");
         shown = window->dw_system->engine().GetItemString(1, u"errortext").value_or(QString());
         report = window->mle_report->Text();
@@ -579,6 +587,12 @@ TEST_P(InventoryFlowTest, ARefreshAfterTheDatabaseFileWasDeletedSaysSo)
         << shown.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("Connection: Database connection lost (12541 - ")))
         << report.toStdString();
+    // The first page already says it, in the database layer's own words, on one line.
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Error while retrieving rows.\r\n"))) << shown.toStdString();
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("\n\nCause: Database connection lost (12541 - The database file %1")
+                          .arg(sqlca.Database)))
+        << page.toStdString();
     EXPECT_FALSE(QFile::exists(sqlca.Database));
     rt::Close(sheet);
 }
@@ -633,17 +647,40 @@ SQLTEST_BACKENDS(InventoryFlowTest);
 
 #ifdef INVENTORY_PATH
 // The program itself, run as it is run without a display, on a database file nobody may write
-// (the database of an installation prepared as the program prepares it, then made read-only; a
-// test that runs as root runs the program as "nobody", since root writes any file). A database
-// error ends the run with the error in full on standard error and a failing status: in the flow,
-// and in a start-up with nobody to answer the error window (an entry of an earlier run waits to
-// be replayed into the error log), which would otherwise wait for ever.
+// (the database of an installation prepared as the program prepares it, then made read-only). A
+// database error ends the run with the error in full on standard error and a failing status: in
+// the flow, and in a start-up with nobody to answer the error window (an entry of an earlier run
+// waits to be replayed into the error log), which would otherwise wait for ever.
+//
+// Root writes any file, read-only or not, so a suite that runs as root runs the program as
+// "nobody", a user the file refuses. That user must reach the build: a build in a folder only root
+// may enter (root's home folder) cannot be run by it, and the test is skipped there, saying so.
 class InventoryProgram : public ::testing::Test {
 protected:
+    static QStringList asNobody()
+    {
+        return { QStandardPaths::findExecutable(QStringLiteral("setpriv")), QStringLiteral("--reuid=nobody"),
+            QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups") };
+    }
+
     void SetUp() override
     {
-        if (::geteuid() == 0 && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-            GTEST_SKIP() << "runs as root without setpriv: cannot run the program as a user the file refuses";
+        if (::geteuid() == 0) {
+            if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+                GTEST_SKIP()
+                    << "runs as root without setpriv: cannot run the program as a user the file refuses";
+            QProcess probe;
+            QStringList command = asNobody() << QStringLiteral(INVENTORY_PATH) << QStringLiteral("--help");
+            probe.start(command.takeFirst(), command);
+            const bool ran = probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit
+                && probe.exitCode() == 0;
+            if (!ran)
+                GTEST_SKIP()
+                    << "runs as root, so the program must run as \"nobody\" (root writes a read-only "
+                       "file), and nobody cannot run the build at "
+                    << INVENTORY_PATH << ": "
+                    << QString::fromLocal8Bit(probe.readAllStandardError()).trimmed().toStdString();
+        }
         ASSERT_TRUE(m_dir.isValid());
         QString error;
         ASSERT_TRUE(prepareInventory(m_dir.path(), InventoryDatabase::sqliteIn(m_dir.path()), error))
@@ -664,15 +701,12 @@ protected:
             QFile::remove(db + QLatin1String(side));
         QStringList command { QStringLiteral(INVENTORY_PATH) };
         if (::geteuid() == 0) {
-            const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
             QProcess::execute(
                 QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("nobody"), m_dir.path() });
             QFile::setPermissions(m_dir.path(),
                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                     | QFileDevice::ReadOther | QFileDevice::ExeOther);
-            command = QStringList { setpriv, QStringLiteral("--reuid=nobody"),
-                QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups") }
-                + command;
+            command = asNobody() + command;
         }
         EXPECT_TRUE(QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::ReadOther));
         QProcess process;

@@ -1,14 +1,23 @@
 // The inventory example while its database server is really stopped and started again (a cluster
-// of this test's own): a user logged in chooses Data > Refresh. A refresh that fails says so
-// through the grid's database-error road (the error window) and in the sheet's title and the
-// status line, rather than passing the old rows off as current; once the server is back the
-// connection check reconnects at the next statement, and the statement after it works.
+// of this test's own), a user logged in:
+//  - Data > Refresh. A refresh that fails says so through the grid's database-error road (the error
+//    window, headed as a retrieve, its first page giving the database's reason) and in the sheet's
+//    title and the status line, rather than passing the old rows off as current; once the server
+//    is back the connection check reconnects at the next statement, and the statement after it works.
+//  - The log entries written while the server was away reach the error-log table as soon as the
+//    connection is back (or at the log-out), each once, without a restart of the program.
+//  - Data > Scanner Interface: opened after the server came back, the window is whole (its lists
+//    read again after the reconnect); opened while it is away, it says its lists could not be read
+//    and leaves no window that would only look alive.
 #include "examples/inventory/InventorySetup.h"
+#include "examples/inventory/ScannerLine.h"
 #include "examples/inventory/m_inventory.h"
 #include "examples/inventory/w_inventory_frame.h"
 #include "examples/inventory/w_supplies.h"
 
 #include "ancestor/globals.h"
+#include "ancestor/scanner/scanner_globals.h"
+#include "ancestor/scanner/w_scanner_interface.h"
 #include "util/globals.h"
 #include "util/windows/LoginPanel.h"
 #include "util/windows/wr_error_handler.h"
@@ -21,7 +30,10 @@
 #include "testsupport/PgClusterOutage.h"
 #include "testsupport/TypingUser.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,6 +56,9 @@ protected:
     void TearDown() override
     {
         m_outage.up(); // whatever the test left
+        if (g_scanner_window)
+            rt::Close(g_scanner_window.data());
+        g_scanner_window.clear();
         m_script.reset();
         if (m_frame)
             rt::discardPostedEvents(m_frame.get());
@@ -83,6 +98,8 @@ protected:
                 if (!window)
                     return;
                 m_errors << rt::error().Text;
+                m_pages << window->mle_error_msg->Text();
+                m_printedAs << window->dw_report->documentName(); // what Print names its job and file
                 if (m_errors.size() > m_errorsBeforeChoice + 1) {
                     ADD_FAILURE() << "a report opened again without the user asking for anything";
                     g_auto_refresh = false;
@@ -106,6 +123,36 @@ protected:
 
     QStringList boxes() const { return m_boxes.askedTexts(); }
 
+    // Data > Scanner Interface.
+    void chooseScannerInterface()
+    {
+        auto* menu = qobject_cast<m_inventory*>(m_frame->MenuID());
+        ASSERT_NE(menu, nullptr);
+        menu->m_scanner->trigger();
+        rt::processPostedEvents();
+    }
+
+    // Rows of the error log whose message is like `pattern`, read on a connection of its own (the
+    // program's might hide what it has not committed).
+    long logged(const QString& pattern)
+    {
+        sql::Transaction t;
+        m_db->configure(t);
+        QVariant n;
+        if (!t.connect()
+            || !t.selectInto(QStringLiteral("SELECT count(*) FROM errorlog WHERE errorcodeparm LIKE ?"),
+                { pattern }, { &n }))
+            ADD_FAILURE() << t.SQLErrText.toStdString();
+        t.disconnect();
+        return n.toLongLong();
+    }
+    // The offline file's records, the entries waiting for the error log.
+    int waitingOffline() const
+    {
+        QFile file(QDir(m_dir.path()).filePath(QStringLiteral("offline.log")));
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count("[errorlog]")) : 0;
+    }
+
     testsupport::PgClusterOutage m_outage;
     QTemporaryDir m_dir;
     std::unique_ptr<sqltest::TestDatabase> m_db;
@@ -113,6 +160,8 @@ protected:
     rt::ScriptedMessageBoxes m_boxes;
     std::unique_ptr<rt::ScriptedResponseWindows> m_script;
     QStringList m_errors; // the error windows' texts, in order
+    QStringList m_pages; // their first pages
+    QStringList m_printedAs; // the names of their printouts
     qsizetype m_errorsBeforeChoice = 0;
 };
 
@@ -130,8 +179,15 @@ TEST_F(InventoryOutage, RefreshWithTheServerAwaySaysSoAndTheStatementAfterTheRec
     refresh();
     ASSERT_EQ(m_errors.size(), 1) << m_errors.join(u'\n').toStdString();
     EXPECT_TRUE(m_errors[0].startsWith(
-        QStringLiteral("Error while updating row 0.\r\nDatabase error message is:\r\n")))
+        QStringLiteral("Error while retrieving rows.\r\nDatabase error message is:\r\n")))
         << m_errors[0].toStdString();
+    // The first page says what the database said: the server refuses connections. The printout is
+    // named after the failed retrieve and the window it failed in.
+    EXPECT_TRUE(m_pages[0].contains(QStringLiteral("\n\nCause: Database connection lost (")))
+        << m_pages[0].toStdString();
+    EXPECT_TRUE(m_pages[0].contains(QStringLiteral("Connection refused"))) << m_pages[0].toStdString();
+    EXPECT_EQ(m_pages[0].count(u'\n'), 4) << "the reason in one line: " << m_pages[0].toStdString();
+    EXPECT_EQ(m_printedAs[0], QStringLiteral("Error while retrieving rows - ") + sheet->dw_anc->is_title);
     EXPECT_EQ(sheet->retrieved(), -1);
     EXPECT_EQ(
         sheet->windowTitle(), current + QStringLiteral(" - the retrieve failed, rows shown are not current"));
@@ -163,6 +219,99 @@ TEST_F(InventoryOutage, RefreshWithTheServerAwaySaysSoAndTheStatementAfterTheRec
     m_frame->ue_attempt_to_exit();
     rt::processPostedEvents();
     EXPECT_FALSE(m_frame->isVisible());
+}
+
+// Server stopped and started under a logged-in user: what was logged meanwhile waits in the
+// offline file only until the connection is back (the refresh after the restart re-establishes
+// it), or until the log-out, whose own check re-establishes it; then every entry is in the error
+// log once, the log-out's entries too, and nothing waits. No restart of the program in between.
+TEST_F(InventoryOutage, EntriesLoggedDuringAnOutageReachTheErrorLogOnceTheConnectionIsBack)
+{
+    ASSERT_NE(logIn(), nullptr);
+    answerErrorWindows();
+    // The refresh's report while the server is away (the one after its return, which finds the
+    // session gone, goes to the table at once).
+    const QString failedRetrieve = QStringLiteral(
+        "Error while retrieving rows.;Database error message is:;server closed the connection unexpectedly%");
+    const QString lost = QStringLiteral("Database connection lost (%");
+    ASSERT_EQ(logged(failedRetrieve), 0);
+
+    QString error;
+    ASSERT_TRUE(m_outage.down(&error)) << error.toStdString();
+    refresh();
+    ASSERT_EQ(m_errors.size(), 1);
+    EXPECT_GE(waitingOffline(), 2) << "the report and the failed reconnect";
+    ASSERT_TRUE(m_outage.up(&error)) << error.toStdString();
+    refresh(); // the reconnect, then the rows again
+    EXPECT_EQ(waitingOffline(), 0);
+    EXPECT_EQ(logged(failedRetrieve), 1);
+    EXPECT_EQ(logged(lost), 1);
+
+    // Stopped and started again with no statement in between; then the user logs out.
+    ASSERT_TRUE(m_outage.down(&error)) << error.toStdString();
+    refresh();
+    ASSERT_EQ(m_errors.size(), 2);
+    EXPECT_GE(waitingOffline(), 2);
+    ASSERT_TRUE(m_outage.up(&error)) << error.toStdString();
+    m_frame->ue_attempt_to_exit();
+    rt::processPostedEvents();
+    EXPECT_FALSE(m_frame->isVisible());
+    EXPECT_EQ(waitingOffline(), 0);
+    EXPECT_EQ(logged(failedRetrieve), 2);
+    EXPECT_EQ(logged(lost), 2);
+    EXPECT_EQ(logged(QStringLiteral("Logged out of Ravelbay.")), 1);
+    EXPECT_EQ(logged(QStringLiteral("Functions accessed: %")), 1);
+}
+
+// The scanner interface window while the server is away and after it came back. Away: the window
+// cannot read its lists, says so (after the error window of the first list) and leaves no window.
+// Back: the next opening finds the session gone; the report of that reconnects, the list is read
+// again, and the window is whole: a scan written to the line is resolved and listed.
+TEST_F(InventoryOutage, TheScannerWindowIsWholeAfterTheReconnectAndSaysSoWhenItCannotReadItsLists)
+{
+    ASSERT_NE(logIn(), nullptr);
+    // Coming back to the supplies sheet would refresh it, and with the server away that refresh
+    // reports its own failure: not what is shown here.
+    g_auto_refresh = false;
+    ScannerLine scanner;
+    ASSERT_TRUE(scanner.plugIn());
+    answerErrorWindows();
+    const QString unread
+        = QStringLiteral("The scanner's lists of barcodes, NDCs and lots could not be read from the "
+                         "database, so no scan can be "
+                         "resolved. Choose Scanner Interface again once the database answers.");
+
+    QString error;
+    ASSERT_TRUE(m_outage.down(&error)) << error.toStdString();
+    m_errorsBeforeChoice = m_errors.size();
+    chooseScannerInterface();
+    EXPECT_EQ(m_errors.size(), 1);
+    EXPECT_EQ(boxes(), QStringList({ unread }));
+    EXPECT_TRUE(g_scanner_window.isNull()) << "no window that only looks alive";
+
+    ASSERT_TRUE(m_outage.up(&error)) << error.toStdString();
+    m_errorsBeforeChoice = m_errors.size();
+    chooseScannerInterface();
+    EXPECT_EQ(m_errors.size(), 1);
+    EXPECT_EQ(boxes(),
+        QStringList(
+            { unread, "The database connection was lost and re-established. Please retry the action." }));
+    auto* window = qobject_cast<w_scanner_interface*>(g_scanner_window.data());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->wf_caches_read());
+    EXPECT_GT(window->uo_scan->ids_barcodes->RowCount(), 0);
+    EXPECT_GT(window->ids_ndcs->RowCount(), 0);
+    EXPECT_GT(window->ids_lots->RowCount(), 0);
+    EXPECT_TRUE(window->dw_anc->isVisible());
+
+    // GTIN of NDC 0409189001 (supply 2), lot 2511C ended by a group separator, expiry.
+    ASSERT_TRUE(scanner.write(QByteArray("\x02]C10100304091890015102511C\x1d"
+                                         "17280131\r\n")));
+    grid::DataGrid& list = window->dw_anc->engine();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.RowCount() == 1; }, 10000)) << "not listed";
+    EXPECT_EQ(list.GetItemString(1, u"outcome").value_or(QString()), QStringLiteral("Supply and lot found"));
+    EXPECT_EQ(window->il_ravelbay_supplykey, 2);
+    EXPECT_EQ(window->il_lotkey.value_or(0), 6);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // scan written to the line comes back resolved in the window's list and is handed to the window
 // registered for scans.
 #include "examples/inventory/InventorySetup.h"
+#include "examples/inventory/ScannerLine.h"
 #include "examples/inventory/m_inventory.h"
 #include "examples/inventory/w_inventory_frame.h"
 #include "examples/inventory/w_supplies.h"
@@ -11,13 +12,10 @@
 #include "ancestor/scanner/scanner_globals.h"
 #include "ancestor/scanner/w_scanner_interface.h"
 #include "util/globals.h"
-#include "util/registry/f_set_registry_setting.h"
 #include "util/windows/LoginPanel.h"
 
 #include "platform/object/Events.h"
 #include "platform/object/MessageBox.h"
-#include "platform/registry/Registry.h"
-#include "platform/serial/PortMapping.h"
 #include "platform/window/WindowOpen.h"
 
 #include <QApplication>
@@ -32,9 +30,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <memory>
 
@@ -95,28 +90,16 @@ protected:
         rt::discardPostedEvents();
         sqlca.disconnect();
         qunsetenv("QUORVANTA_REGISTRY");
-        if (m_master >= 0)
-            ::close(m_master);
     }
 
     // The workstation's scanner on COM7, which the port mapping sends to `device`.
-    static void scannerOn(const QString& device)
-    {
-        ASSERT_EQ(registry::Registry::Machine().writeString(
-                      serial::kSerialPortsKey, QStringLiteral("COM7"), device),
-            registry::Status::Ok);
-        f_set_registry_setting(QStringLiteral("system"), QStringLiteral("scannerport"),
-            QStringLiteral("string"), QStringLiteral("7;9600;8;1;;"), 0);
-    }
+    static void scannerOn(const QString& device) { ASSERT_TRUE(ScannerLine::plugInto(device)); }
 
     // A pseudo-terminal that plays the scanner; answers the device its other side is.
     QString scannerLine()
     {
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        EXPECT_GE(m_master, 0);
-        EXPECT_EQ(::grantpt(m_master), 0);
-        EXPECT_EQ(::unlockpt(m_master), 0);
-        return QString::fromLocal8Bit(::ptsname(m_master));
+        EXPECT_TRUE(m_scanner.isOpen());
+        return m_scanner.devicePath();
     }
 
     // Clicks an item of a menu in the frame's menu bar, as the user does.
@@ -152,7 +135,7 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<w_inventory_frame> m_frame;
-    int m_master = -1;
+    ScannerLine m_scanner;
 };
 
 TEST_F(InventoryScanner, TheDataMenuOpensTheScannerWindowWhoseScansAreResolvedAndDelivered)
@@ -200,7 +183,7 @@ TEST_F(InventoryScanner, TheDataMenuOpensTheScannerWindowWhoseScansAreResolvedAn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int before = receiver.scans;
-        ASSERT_EQ(::write(m_master, c.bytes.constData(), size_t(c.bytes.size())), c.bytes.size());
+        ASSERT_TRUE(m_scanner.write(c.bytes));
         ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.scans > before; }, 10000)) << "not delivered";
         EXPECT_EQ(receiver.scans, before + 1);
         EXPECT_EQ(window->is_ndc, c.ndc);
@@ -255,7 +238,7 @@ TEST_F(InventoryScanner, TheScannerWindowShownOverTheSuppliesSheetIsWatchedPutBa
     ASSERT_NE(sub, nullptr);
     const QByteArray scan("\x02]C10100304091890015102511C\x1d"
                           "17280131\r\n");
-    ASSERT_EQ(::write(m_master, scan.constData(), size_t(scan.size())), scan.size());
+    ASSERT_TRUE(m_scanner.write(scan));
     u_dw* list = window->dw_anc;
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->engine().RowCount() == 1; }, 10000)) << "not listed";
     QApplication::processEvents();

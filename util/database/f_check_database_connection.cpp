@@ -14,6 +14,7 @@ namespace {
 
 const QString kName = QStringLiteral("f_check_database_connection");
 QString g_failure;
+quint64 g_reconnects = 0;
 
 void logEntry(const QString& level, const QString& message)
 {
@@ -50,6 +51,7 @@ int f_check_database_connection(const QString& caller, bool& reconnected)
         g_failure = message;
     } else {
         reconnected = true;
+        ++g_reconnects;
         message = QStringLiteral("Database connection re-established.");
         g_database_connected = true;
         f_settimezone();
@@ -76,4 +78,9 @@ int f_check_database_connection(const QString& caller, bool& reconnected)
 QString f_check_database_connection_failure()
 {
     return g_failure;
+}
+
+quint64 f_check_database_connection_reconnects()
+{
+    return g_reconnects;
 }

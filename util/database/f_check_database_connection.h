@@ -19,3 +19,7 @@ int f_check_database_connection(const QString& caller, bool& reconnected);
 // Why the last check could not re-establish the connection: its level "1" message, "Database
 // connection lost (code - text)"; empty after a check that found or re-established it.
 QString f_check_database_connection_failure();
+// How many checks of this process have re-established the connection: a caller whose statement
+// failed tells by it that the report of that failure found the connection lost and brought it
+// back, so that the statement may run again.
+quint64 f_check_database_connection_reconnects();

@@ -5,10 +5,17 @@
 
 #include "platform/object/MessageBox.h"
 
+namespace {
+
+int g_steps = 0;
+bool g_closing = false;
+
+} // namespace
+
 bool tellWhyTheApplicationCloses(int reportsBefore, const QString& step)
 {
     const auto last = RoutedErrors::last();
-    if (RoutedErrors::count() <= reportsBefore || !last)
+    if (RoutedErrors::count() <= reportsBefore || !last || ClosingAfterError::closing())
         return false;
     const QString name = g_app_name.isEmpty() ? QStringLiteral("The application") : g_app_name;
     g_messagebox_open = true;
@@ -18,4 +25,34 @@ bool tellWhyTheApplicationCloses(int reportsBefore, const QString& step)
         rt::Icon::StopSign, rt::Buttons::OK);
     g_messagebox_open = false;
     return true;
+}
+
+ClosingAfterError::Step::Step()
+{
+    ++g_steps;
+}
+
+ClosingAfterError::Step::~Step()
+{
+    --g_steps;
+}
+
+bool ClosingAfterError::stepUnderWay()
+{
+    return g_steps > 0;
+}
+
+void ClosingAfterError::begin()
+{
+    g_closing = true;
+}
+
+bool ClosingAfterError::closing()
+{
+    return g_closing;
+}
+
+void ClosingAfterError::reset()
+{
+    g_closing = false;
 }

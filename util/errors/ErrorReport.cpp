@@ -2,7 +2,19 @@
 
 #include "util/log/LogStamp.h"
 
+const QString ErrorReport::kDatabaseMessageIs = QStringLiteral("Database error message is:");
+
 namespace {
+
+QString oneLine(const QString& text)
+{
+    return text.simplified();
+}
+
+QString firstLine(const QString& text)
+{
+    return text.section(u'\n', 0, 0).trimmed();
+}
 
 QString number(const std::optional<long>& value)
 {
@@ -71,4 +83,39 @@ QString ErrorReport::text(
         out << line.label + QStringLiteral(": ") + value;
     }
     return out.join(u'\n');
+}
+
+QString ErrorReport::cause(const str_error_handler& record, const rt::ErrorObject& error)
+{
+    if (!record.connection_lost.isEmpty())
+        return oneLine(record.connection_lost);
+    const QString kind = record.error_kind.value_or(QString());
+    if (kind == u"sql") {
+        const auto status = record.statementStatus();
+        return status ? oneLine(status->sqlerrtext) : QString();
+    }
+    if (kind == u"system") {
+        const qsizetype at = error.Text.indexOf(kDatabaseMessageIs);
+        if (at >= 0)
+            return oneLine(error.Text.mid(at + kDatabaseMessageIs.size()));
+    }
+    return QString();
+}
+
+QString ErrorReport::action(const str_error_handler& record, const rt::ErrorObject& error)
+{
+    const QString kind = record.error_kind.value_or(QString());
+    QString what, where;
+    if (kind == u"sql") {
+        what = firstLine(record.app_message);
+        where = record.script_name.trimmed();
+    } else if (kind == u"system") {
+        what = firstLine(error.Text);
+        where = error.WindowMenu.trimmed();
+    }
+    while (what.endsWith(u'.'))
+        what.chop(1);
+    if (what.isEmpty())
+        return QStringLiteral("Error report");
+    return where.isEmpty() ? what : what + QStringLiteral(" - ") + where;
 }

@@ -10,6 +10,9 @@
 //  - why a lost connection could not be re-established, when it was lost;
 //  - the advice text of the record, when there is one.
 // Nothing is cut: a value of several lines keeps them all.
+//
+// Two short forms of the same error: cause(), the database's own reason in one line, for the
+// window's first page; action(), what the user was doing when it failed, for naming the printout.
 
 #include "util/errors/str_error_handler.h"
 
@@ -33,4 +36,17 @@ public:
     static QString text(
         const QString& appName, const str_error_handler& record, const rt::ErrorObject& error);
     static constexpr int kIndent = 4;
+
+    // The line of a grid's database-error text after which the database's own text follows.
+    static const QString kDatabaseMessageIs;
+
+    // The database's reason in one line (line breaks and runs of blanks become one blank): why a
+    // lost connection could not be re-established, else the failed statement's own text ("sql"),
+    // else what follows kDatabaseMessageIs in a grid's database error ("system"); empty when the
+    // error carries none (a run-time error of the application).
+    static QString cause(const str_error_handler& record, const rt::ErrorObject& error);
+    // The report's first line without its full stop ("sql": the message; "system": the error's
+    // first line), then " - " and where it happened ("sql": the script; "system": the window),
+    // e.g. "Error while retrieving rows - Supplies and lots"; "Error report" when there is none.
+    static QString action(const str_error_handler& record, const rt::ErrorObject& error);
 };

@@ -1,6 +1,7 @@
 #include "util/errors/f_error_handler.h"
 
 #include "util/database/f_check_database_connection.h"
+#include "util/errors/ClosingNotice.h"
 #include "util/errors/ErrorReport.h"
 #include "util/errors/RoutedErrors.h"
 #include "util/errors/str_error_handler.h"
@@ -74,6 +75,7 @@ QString f_error_handler(const rt::Nullable<QString>& kindIn, sql::Transaction* s
     record.error_kind = kind;
     record.display_text = advice;
     record.when = QDateTime::currentDateTime();
+    record.ends_application = ClosingAfterError::stepUnderWay();
     if (kind && *kind == kSql) {
         record.trans = source;
         record.app_message = message;
@@ -82,10 +84,12 @@ QString f_error_handler(const rt::Nullable<QString>& kindIn, sql::Transaction* s
             record.trans_status = str_sql_status::of(*source);
     }
     const RoutedErrors::Report report = reportOf(record);
-    const bool nested = RoutedErrors::reportInProgress();
+    // Met while reporting another error, or on the way out of a closing application: logged by
+    // its reporter, not shown.
+    const bool nested = RoutedErrors::reportInProgress() || ClosingAfterError::closing();
     RoutedErrors::counted(report, nested);
     if (nested)
-        return QStringLiteral("ignore"); // met while reporting another error: logged by its reporter
+        return QStringLiteral("ignore");
     const RoutedErrors::Reporting reporting;
 
     bool reconnected = false;
@@ -112,5 +116,7 @@ QString f_error_handler(const rt::Nullable<QString>& kindIn, sql::Transaction* s
     rt::OpenWithParm(rt::Factory::createAs<rt::Window>(QStringLiteral("wr_error_handler")), &parm);
     const QString answer = rt::Message().StringParm;
     RoutedErrors::answered(report.identity, answer);
+    if (answer == u"shutdown")
+        ClosingAfterError::begin();
     return answer;
 }

@@ -16,7 +16,10 @@
 // connection could not be re-established.
 //
 // One window per error and action, and none for an error met while another is being reported
-// (RoutedErrors.h): a repeat is answered as the first one was, a nested one with "ignore". In a
+// (RoutedErrors.h): a repeat is answered as the first one was, a nested one with "ignore". Nor
+// does one open while the application is closing (ClosingNotice.h): "ignore", the way out goes
+// on; and an error met in a step whose failure ends the application is shown as such, the window
+// offering only to close. The answer "shutdown" begins the closing. In a
 // run nobody watches (platform/object/Unattended.h) the error is also written in full to
 // standard error (ErrorReport.h) before the window is asked.
 //

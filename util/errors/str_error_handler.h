@@ -9,7 +9,8 @@
 // check runs statements of its own on the same transaction before the window opens:
 // trans_status, the failed statement's status (a record without it shows what trans holds);
 // connection_lost, why a lost connection could not be re-established (empty when it was not
-// lost); and when, the time of the report.
+// lost); and when, the time of the report. ends_application: the error met a step whose failure
+// ends the application (ClosingNotice.h), so the window offers only to close.
 //
 // The record travels by value. The message object carries objects only, so the open parameter of
 // the window is a str_error_handler_parm holding a copy; the window copies the record out of it.
@@ -43,6 +44,7 @@ struct str_error_handler {
     std::optional<str_sql_status> trans_status;
     QString connection_lost;
     QDateTime when;
+    bool ends_application = false;
 
     // The status to show: the one taken when the error was routed, else what trans holds now.
     std::optional<str_sql_status> statementStatus() const;

@@ -1,5 +1,6 @@
 #include "util/tests/UtilTestFixture.h"
 
+#include "util/errors/ClosingNotice.h"
 #include "util/errors/RoutedErrors.h"
 #include "util/globals.h"
 
@@ -40,6 +41,7 @@ void UtilTest::SetUp()
     g_user_key = 0;
     g_sql_errors_off = std::nullopt;
     RoutedErrors::endAction(); // errors shown by an earlier test are no repeats
+    ClosingAfterError::reset(); // nor is an earlier test's application closing
 }
 
 void UtilTest::TearDown()

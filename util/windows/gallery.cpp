@@ -91,6 +91,24 @@ QWidget* sqlErrorDetails()
     return window;
 }
 
+// A start-up whose connection fails: the application has to close, and the window says so.
+QWidget* connectErrorThatCloses()
+{
+    static sql::Transaction trans;
+    trans.DBMS = QStringLiteral("PostgreSQL");
+    trans.Database = QStringLiteral("cabinets");
+    trans.ServerName = QStringLiteral("pharmacy-db");
+    str_error_handler record;
+    record.error_kind = QStringLiteral("sql");
+    record.trans = &trans;
+    record.app_message = QStringLiteral("Error connecting to the database.");
+    record.script_name = QStringLiteral("Ravelbay Frame");
+    record.trans_status = str_sql_status { -1L, 12541, 0,
+        QStringLiteral("connection to server at \"pharmacy-db\", port 5432 failed: Connection refused"), {} };
+    record.ends_application = true;
+    return withRecord(record);
+}
+
 // A run-time error after Details.
 QWidget* systemErrorDetails()
 {
@@ -133,6 +151,7 @@ RT_GALLERY_WINDOW("wr_login", [] {
 RT_GALLERY_WINDOW("wr_error_handler_sql", sqlError);
 RT_GALLERY_WINDOW("wr_error_handler_sql_details", sqlErrorDetails);
 RT_GALLERY_WINDOW("wr_error_handler_system_details", systemErrorDetails);
+RT_GALLERY_WINDOW("wr_error_handler_closing", connectErrorThatCloses);
 
 // The information, print and fax windows.
 #include "util/windows/wp_about.h"

@@ -27,6 +27,14 @@ RT_REGISTER_CLASS(wr_error_handler);
 
 const QString wr_error_handler::kTimeZoneNotice = QStringLiteral(
     "The Date and Time entered is invalid for this Time Zone Region. Please enter a valid date.");
+const QString wr_error_handler::kGoOnText
+    = QStringLiteral("QuorvantaApp application has met a system error it cannot recover from by itself.\n\n"
+                     "Select Ignore to go on working, or Exit to close QuorvantaApp. Details shows what went "
+                     "wrong and Print prints it for your system administrator.");
+const QString wr_error_handler::kClosingText = QStringLiteral(
+    "QuorvantaApp application has met a system error it cannot recover from by itself and has to close.\n\n"
+    "Select Exit to close QuorvantaApp. Details shows what went wrong and Print prints it for your system "
+    "administrator.");
 
 namespace {
 
@@ -123,6 +131,18 @@ rt::Value number(std::optional<qint64> value)
     return value ? rt::Value::fromLongLong(*value) : rt::Value::null(rt::ValueType::LongLong);
 }
 
+// The database's reason, when there is one, as the message's second paragraph: under the first,
+// which says what happened, and above the choices.
+QString withCause(const QString& message, const QString& cause)
+{
+    if (cause.isEmpty())
+        return message;
+    const QString paragraph = QStringLiteral("Cause: ") + cause + QStringLiteral("\n\n");
+    const qsizetype end = message.indexOf(QStringLiteral("\n\n"));
+    return end < 0 ? message + QStringLiteral("\n\n") + paragraph.trimmed()
+                   : message.left(end + 2) + paragraph + message.mid(end + 2);
+}
+
 } // namespace
 
 wr_error_handler::wr_error_handler(QWidget* parent)
@@ -169,10 +189,7 @@ wr_error_handler::wr_error_handler(QWidget* parent)
     dw_report->hide();
     mle_error_msg->setGeometry(12, 12, 470, 166);
     mle_error_msg->setReadOnly(true);
-    mle_error_msg->SetText(QStringLiteral(
-        "QuorvantaApp application has met a system error it cannot recover from by itself.\n\n"
-        "Select Ignore to go on working, or Exit to close QuorvantaApp. Details shows what went wrong "
-        "and Print prints it for your system administrator."));
+    mle_error_msg->SetText(kGoOnText);
 }
 
 void wr_error_handler::open()
@@ -186,6 +203,8 @@ void wr_error_handler::open()
     SetTitle(g_app_name);
 
     const QString custom = rt::Trim(istr_error.display_text);
+    if (istr_error.ends_application)
+        offerOnlyToClose();
     QString message = mle_error_msg->Text();
     if (istr_error.error_kind == kSql) {
         message = f_replace_chars(message, kSystem, QStringLiteral("database")).value_or(message);
@@ -200,8 +219,12 @@ void wr_error_handler::open()
         const QString placeholder = rt::Pos(rt::Lower(g_app_name), QStringLiteral("application")) > 0
             ? QStringLiteral("QuorvantaApp application")
             : QStringLiteral("QuorvantaApp");
-        mle_error_msg->SetText(f_replace_chars(message, placeholder, g_app_name).value_or(message));
+        message = f_replace_chars(message, placeholder, g_app_name).value_or(message);
+        mle_error_msg->SetText(withCause(message, ErrorReport::cause(istr_error, rt::error())));
     }
+
+    // The printout's name (a PDF file's too) says what failed, not which grid printed it.
+    dw_report->setDocumentName(ErrorReport::action(istr_error, rt::error()));
 
     rt::trigger_event(this, "ue_init");
     rt::post_event(this, "ue_after_open");
@@ -296,6 +319,18 @@ void wr_error_handler::close()
     w_resp_anc::close();
     dw_sql->uf_destroy_helpers();
     dw_system->uf_destroy_helpers();
+}
+
+void wr_error_handler::offerOnlyToClose()
+{
+    mle_error_msg->SetText(kClosingText);
+    cb_ignore->hide();
+    cb_exit->SetDefault(true);
+    int y = 12;
+    for (rt::CommandButton* button : { cb_exit, cb_details, cb_print, cb_help }) {
+        button->move(button->x(), y);
+        y += 32;
+    }
 }
 
 void wr_error_handler::answer(const QString& answer)

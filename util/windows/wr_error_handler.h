@@ -24,6 +24,13 @@
 // the never shown grid dw_report (its title is the report's heading with the date), whether
 // Details was pressed or not; a kind without a grid prints nothing. Help shows nothing. Close:
 // the grids' helper objects are destroyed after the ancestor's close.
+// The message's second paragraph gives the database's reason in one line (ErrorReport::cause),
+// when the error carries one and no display_text replaces the message. The printout is named
+// after what failed (ErrorReport::action), e.g. "Error while retrieving rows - Supplies".
+// A record whose error ends the application whatever the answer (ends_application) gets a
+// message of its own (kClosingText, the same template rules): the window says the application has
+// to close and offers Exit, not Ignore. Closed any other way it still answers "ignore": the caller
+// then closes the application its own way (the frame's notice, then its exit).
 // Opened where nobody can answer it (platform/object/Unattended.h) the window answers
 // "shutdown": the router has written the error to standard error, and the run ends on it.
 
@@ -44,6 +51,9 @@ public:
     static constexpr qint32 kReportWidth = 690; // the printed report's column: a page's width
     // The time-zone sentence put before the text of run-time error 1878.
     static const QString kTimeZoneNotice;
+    // The design texts of mle_error_msg: an error the user may go on after, and one that closes.
+    static const QString kGoOnText;
+    static const QString kClosingText;
 
     explicit wr_error_handler(QWidget* parent = nullptr);
 
@@ -78,5 +88,6 @@ public:
 
 private:
     void fillReportGrid();
+    void offerOnlyToClose();
     void setUpGrid(u_dw* grid, const QString& findColumn, const QString& keyColumn) const;
 };

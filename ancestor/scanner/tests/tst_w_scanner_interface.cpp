@@ -7,11 +7,13 @@
 #include "ancestor/globals.h"
 #include "ancestor/scanner/scanner_globals.h"
 #include "ancestor/scanner/w_scanner_interface.h"
+#include "util/database/f_check_database_connection.h"
 #include "util/globals.h"
 #include "util/registry/f_get_registry_setting.h"
 #include "util/registry/f_set_registry_setting.h"
 #include "util/tests/UtilTestFixture.h"
 
+#include "platform/core/ErrorObject.h"
 #include "platform/object/DutyTimer.h"
 #include "platform/profile/Profile.h"
 #include "platform/registry/Registry.h"
@@ -133,6 +135,52 @@ TEST_P(ScannerWindow, OpensMinimizedAndLoadsTheCachesForItsApplicationType)
         delete window.data();
         now = kNow;
     }
+}
+
+// A cache that cannot be read is not kept as an empty one. Its retrieve met a lost connection that
+// the report of the failure re-established (as the applications' error road does): it is read
+// again at once. It still cannot be read: it is released, the caches after it are not read, and
+// the next ue_init reads them all.
+TEST_P(ScannerWindow, ACacheThatCannotBeReadIsReadAgainAfterTheReconnectOrAtTheNextInit)
+{
+    bool reconnectOnReport = true;
+    int reports = 0;
+    rt::setSystemErrorHandler([&](const rt::ErrorObject&) {
+        ++reports;
+        bool reconnected = false;
+        if (reconnectOnReport)
+            f_check_database_connection(QStringLiteral("report"), reconnected);
+    });
+    sqlca.disconnect(); // the server ended the session
+    w_scanner_interface* w = open(fakePort());
+    EXPECT_EQ(reports, 1);
+    ASSERT_TRUE(w->wf_caches_read());
+    EXPECT_EQ(w->uo_scan->ids_barcodes->RowCount(), 2);
+    EXPECT_EQ(w->ids_ndcs->RowCount(), 2);
+    EXPECT_EQ(w->ids_lots->RowCount(), 1);
+    rt::Close(w);
+    delete window.data();
+
+    reconnectOnReport = false;
+    reports = 0;
+    ASSERT_TRUE(sqlca.execute(QStringLiteral("ALTER TABLE barcode RENAME TO barcode_away")));
+    ASSERT_TRUE(sqlca.commit());
+    const qsizetype before = log().size();
+    w = open(fakePort());
+    EXPECT_EQ(reports, 1);
+    EXPECT_FALSE(w->wf_caches_read());
+    EXPECT_FALSE(w->uo_scan->ids_barcodes);
+    EXPECT_FALSE(w->ids_ndcs);
+    EXPECT_EQ(logSince(before).filter(QStringLiteral("retrieved")),
+        QStringList { line("2", "Barcodes retrieved = -1", "uo_scan", "ue_init") });
+
+    ASSERT_TRUE(sqlca.execute(QStringLiteral("ALTER TABLE barcode_away RENAME TO barcode")));
+    ASSERT_TRUE(sqlca.commit());
+    w->ue_init();
+    ASSERT_TRUE(w->wf_caches_read());
+    EXPECT_EQ(w->uo_scan->ids_barcodes->RowCount(), 2);
+    EXPECT_EQ(w->ids_lots->RowCount(), 1);
+    rt::setSystemErrorHandler({});
 }
 
 TEST_P(ScannerWindow, WithoutAPortTheCachesLoadOnlyInSimulateMode)

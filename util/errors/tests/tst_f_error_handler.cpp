@@ -1,6 +1,7 @@
 #include "util/tests/ErrorWindowStandIn.h"
 #include "util/tests/UtilTestFixture.h"
 
+#include "util/errors/ClosingNotice.h"
 #include "util/errors/f_error_handler.h"
 #include "util/globals.h"
 
@@ -111,6 +112,7 @@ TEST_P(FErrorHandler, AnswersOfTheWindow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QCoreApplication::processEvents(); // each case is an action of its own
+        ClosingAfterError::reset(); // "shutdown" began the closing
         if (!c.registered)
             ErrorWindowStandIn::uninstall();
         ErrorWindowStandIn::answer = c.answer;
@@ -118,6 +120,39 @@ TEST_P(FErrorHandler, AnswersOfTheWindow)
         EXPECT_EQ(f_error_handler(QStringLiteral("sql"), &sqlca, kMessage, QStringLiteral("f_caller")),
             QString::fromLatin1(c.expected));
     }
+}
+
+// The choices stay those the application can honour. An error met in a step whose failure ends
+// the application is shown as such (the window offers only to close); once the user has answered
+// "shutdown" the application is closing, and errors met on its way out open no window.
+TEST_P(FErrorHandler, AnApplicationThatMustCloseOffersNoWayOnAndAsksNoMore)
+{
+    const auto report = [] {
+        QCoreApplication::processEvents(); // a new action: no repeat of an earlier answer
+        return f_error_handler(QStringLiteral("sql"), &sqlca, kMessage, QStringLiteral("f_caller"));
+    };
+    EXPECT_EQ(report(), "ignore");
+    ASSERT_EQ(ErrorWindowStandIn::opened.size(), 1u);
+    EXPECT_FALSE(ErrorWindowStandIn::opened.back().ends_application);
+
+    ErrorWindowStandIn::answer = QStringLiteral("shutdown");
+    {
+        const ClosingAfterError::Step step;
+        EXPECT_EQ(report(), "shutdown");
+    }
+    ASSERT_EQ(ErrorWindowStandIn::opened.size(), 2u);
+    EXPECT_TRUE(ErrorWindowStandIn::opened.back().ends_application);
+    EXPECT_TRUE(ClosingAfterError::closing());
+
+    // On the way out: logged by the reporter, answered "ignore" so the way out goes on, not shown.
+    ErrorWindowStandIn::answer = QStringLiteral("ignore");
+    EXPECT_EQ(report(), "ignore");
+    EXPECT_EQ(ErrorWindowStandIn::opened.size(), 2u);
+
+    // A frame that opens starts afresh.
+    ClosingAfterError::reset();
+    EXPECT_EQ(report(), "ignore");
+    EXPECT_EQ(ErrorWindowStandIn::opened.size(), 3u);
 }
 
 // A connection that the check re-establishes ends in one box and "ignore" without a window; a

@@ -117,6 +117,9 @@ TEST_F(ErrorWindow, MessageFollowsTheTemplateOrTheDisplayText)
     }
 }
 
+// Every way out answers "ignore" but Exit, also where the error ends the application whatever the
+// answer: that window offers no Ignore (it says the application has to close), and closed without
+// a choice it leaves the closing to its caller.
 TEST_F(ErrorWindow, EveryWayOutAnswersIgnoreButExit)
 {
     struct Case {
@@ -134,13 +137,107 @@ TEST_F(ErrorWindow, EveryWayOutAnswersIgnoreButExit)
             },
             "ignore" },
     };
+    for (const bool endsApplication : { false, true }) {
+        str_error_handler record = kind("system");
+        record.ends_application = endsApplication;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (endsApplication ? ", ends the application" : ""));
+            bool ignoreOffered = false;
+            EXPECT_EQ(
+                show(
+                    record, [&](wr_error_handler& w) { ignoreOffered = !w.cb_ignore->isHidden(); }, c.close),
+                c.answer);
+            EXPECT_EQ(ignoreOffered, !endsApplication);
+            EXPECT_EQ(g_response_windows->ii_count(), 0); // it left the list of open response windows
+        }
+    }
+}
+
+// An error that ends the application whatever the answer: the message says so, in the template's
+// words, and names no way to go on.
+TEST_F(ErrorWindow, AnErrorThatEndsTheApplicationSaysItHasToClose)
+{
+    str_error_handler record = kind("sql");
+    record.ends_application = true;
+    QString shown;
+    show(record, [&](wr_error_handler& w) { shown = w.mle_error_msg->Text(); });
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Ravelbay application has met a database error it cannot "
+                                                "recover from by itself and has to close.\n\n")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Select Exit to close Ravelbay."))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Ignore"))) << shown.toStdString();
+}
+
+// The message's second paragraph is the database's own reason, in one line, wherever the error
+// carries one; a display text stands alone. The printout is named after what failed.
+TEST_F(ErrorWindow, TheFirstPageGivesTheDatabasesReasonAndThePrintoutWhatFailed)
+{
+    const QString pdf = m_dir.filePath("error.pdf");
+    qputenv("QUORVANTA_PRINT_PDF", QFile::encodeName(pdf));
+    rt::ScriptedMessageBoxes boxes; // the notes saying where the pages went
+    sql::Transaction trans;
+    str_error_handler refused = kind("sql");
+    refused.trans = &trans;
+    refused.app_message = QStringLiteral("Error selecting from Users table.");
+    refused.script_name = QStringLiteral("f_has_rights");
+    refused.trans_status = str_sql_status { -1, 3113, 0,
+        QStringLiteral("server closed the connection unexpectedly\n\tThis probably means the server "
+                       "terminated abnormally"),
+        QString() };
+    str_error_handler lost = refused;
+    lost.connection_lost = QStringLiteral("Database connection lost (12541 - connection to server failed: "
+                                          "Connection refused\n\tIs the server running?)");
+    str_error_handler advised = refused;
+    advised.display_text = QStringLiteral("Log off and on again.");
+    const rt::ErrorObject retrieve { 3113,
+        QStringLiteral("Error while retrieving rows.\r\nDatabase error message is:\r\nno connection to the "
+                       "server\n"),
+        QStringLiteral("Supplies and lots"), QStringLiteral("u_dw"), QStringLiteral("DBError"), 0 };
+    const rt::ErrorObject runtime { 2, QStringLiteral("Null object reference"), {}, {}, {}, 0 };
+    struct Case {
+        const char* name;
+        str_error_handler record;
+        rt::ErrorObject error;
+        QString cause; // "" for none
+        QString printedAs;
+    };
+    const Case cases[] = {
+        { "the statement's own text", refused, {},
+            "server closed the connection unexpectedly This probably means the server terminated abnormally",
+            "Error selecting from Users table - f_has_rights" },
+        { "why the reconnect failed comes first", lost, {},
+            "Database connection lost (12541 - connection to server failed: Connection refused Is the "
+            "server running?)",
+            "Error selecting from Users table - f_has_rights" },
+        { "a grid's retrieve", kind("system"), retrieve, "no connection to the server",
+            "Error while retrieving rows - Supplies and lots" },
+        { "a run-time error carries no database reason", kind("system"), runtime, "",
+            "Null object reference" },
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(show(
-                      kind("system"), [](wr_error_handler&) {}, c.close),
-            c.answer);
-        EXPECT_EQ(g_response_windows->ii_count(), 0); // it left the list of open response windows
+        rt::error() = c.error;
+        QString shown, printedAs;
+        show(c.record, [&](wr_error_handler& w) {
+            shown = w.mle_error_msg->Text();
+            rt::trigger_event(w.cb_print, "clicked");
+            printedAs = w.dw_report->documentName();
+        });
+        const QStringList paragraphs = shown.split(QStringLiteral("\n\n"));
+        if (c.cause.isEmpty()) {
+            EXPECT_EQ(paragraphs.size(), 2) << shown.toStdString();
+            EXPECT_FALSE(shown.contains(QStringLiteral("Cause"))) << shown.toStdString();
+        } else {
+            ASSERT_EQ(paragraphs.size(), 3) << shown.toStdString();
+            EXPECT_EQ(paragraphs[1], QStringLiteral("Cause: ") + c.cause);
+            EXPECT_TRUE(paragraphs[2].startsWith(QStringLiteral("Select Ignore"))) << shown.toStdString();
+        }
+        EXPECT_EQ(printedAs, c.printedAs);
     }
+    QString shown;
+    show(advised, [&](wr_error_handler& w) { shown = w.mle_error_msg->Text(); });
+    EXPECT_EQ(shown, QStringLiteral("Log off and on again."));
+    qunsetenv("QUORVANTA_PRINT_PDF");
 }
 
 TEST_F(ErrorWindow, SqlGridShowsTheTransactionWithThePasswordMasked)
