@@ -31,8 +31,6 @@
 
 #include "platform/core/Decimal.h"
 #include "platform/core/Value.h"
-#include "platform/grid/ColumnStore_p.h"
-#include "platform/grid/Pattern_p.h"
 
 #include <QString>
 #include <QStringView>
@@ -58,6 +56,7 @@ struct Val {
     QStringView s;
 };
 
+class ColumnStore;
 class Expression;
 
 // What an expression's names are resolved against (the grid's columns and computed fields).
@@ -106,6 +105,8 @@ public:
 private:
     Expression();
     QString m_text;
+    // The bound form (ExpressionNode_p.h): only the expression's own files see a node, so this
+    // face compiles without the column storage.
     std::vector<Node> m_nodes;
     int m_root = -1;
     const ExpressionScope* m_scope = nullptr;
