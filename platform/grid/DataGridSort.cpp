@@ -7,6 +7,7 @@
 #include "platform/grid/DataGrid.h"
 
 #include "platform/grid/ChangeObserver.h"
+#include "platform/grid/DataGrid_p.h"
 
 #include <algorithm>
 
@@ -134,13 +135,13 @@ int DataGrid::Sort()
     if (!buildSortKeys(keys))
         return -1;
     const RearrangingNotice notice(m_changes);
-    moveRows(orderRows(m_buffers[0], keys));
+    moveRows(orderRows(m_rows->buffers[0], keys));
     return 1;
 }
 
 bool DataGrid::buildSortKeys(std::vector<SortKey>& keys) const
 {
-    const auto& rows = m_buffers[0];
+    const auto& rows = m_rows->buffers[0];
     std::uint32_t maxRow = 0;
     for (std::uint32_t r : rows)
         maxRow = std::max(maxRow, r + 1);
@@ -150,7 +151,7 @@ bool DataGrid::buildSortKeys(std::vector<SortKey>& keys) const
         SortKey& key = keys[k];
         key.ascending = t.ascending;
         if (t.column < columnCount()) {
-            key.column = &m_columns[std::size_t(t.column)];
+            key.column = &m_rows->columns[std::size_t(t.column)];
             continue;
         }
         const Expression* e = computeExpression(t.column - columnCount());
@@ -247,7 +248,7 @@ DataGrid::RowList DataGrid::orderRows(const RowList& rows, const std::vector<Sor
 
 void DataGrid::moveRows(RowList order)
 {
-    m_buffers[0] = std::move(order);
+    m_rows->buffers[0] = std::move(order);
 }
 
 } // namespace grid
