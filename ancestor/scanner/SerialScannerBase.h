@@ -18,7 +18,6 @@
 // Single GUI thread.
 
 #include "ancestor/scanner/ScanLineBuffer_p.h"
-#include "ancestor/scanner/ScanPortSettings_p.h"
 
 #include "platform/serial/SerialPortControl.h"
 
@@ -26,6 +25,8 @@
 #include <QString>
 
 #include <functional>
+
+struct ScanPortSettings;
 
 class SerialScannerBase : public QObject {
     Q_OBJECT
