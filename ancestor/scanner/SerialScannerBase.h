@@ -17,7 +17,7 @@
 //   failing control call ends that event and never unwinds through Qt.
 // Single GUI thread.
 
-#include "ancestor/scanner/ScanLineBuffer_p.h"
+#include "ancestor/scanner/ScanLineBuffer.h"
 
 #include "platform/serial/SerialPortControl.h"
 
