@@ -13,6 +13,9 @@
 
 namespace grid {
 
+// The type of a value an expression produces.
+enum class VType : unsigned char { Bool, Number, Real, Text, Date, DateTime, Time };
+
 enum class ColKind : unsigned char { Number, Decimal, Real, Char, Date, DateTime, Time };
 
 struct ColumnType {

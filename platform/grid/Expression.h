@@ -31,6 +31,7 @@
 
 #include "platform/core/Decimal.h"
 #include "platform/core/Value.h"
+#include "platform/grid/ColumnType.h"
 
 #include <QString>
 #include <QStringView>
@@ -40,9 +41,6 @@
 #include <vector>
 
 namespace grid {
-
-// The type of a value an expression produces.
-enum class VType : unsigned char { Bool, Number, Real, Text, Date, DateTime, Time };
 
 // One value during evaluation. Text is a view into grid storage, a constant or a node's
 // scratch buffer; it stays valid until the expression is evaluated again.
