@@ -59,7 +59,7 @@ int DataGrid::SortKey::compare(std::uint32_t a, std::uint32_t b) const
 {
     const ColumnStore& c = values();
     const bool na = c.isNull(a), nb = c.isNull(b);
-    int r;
+    int r = 0;
     if (na || nb) {
         r = na == nb ? 0 : (na ? -1 : 1); // nulls first when ascending
     } else if (!decimals.empty()) {
@@ -72,7 +72,11 @@ int DataGrid::SortKey::compare(std::uint32_t a, std::uint32_t b) const
         case ColKind::Real:
             r = sign3(c.real(a), c.real(b));
             break;
-        default:
+        case ColKind::Number:
+        case ColKind::Decimal:
+        case ColKind::Date:
+        case ColKind::DateTime:
+        case ColKind::Time:
             r = compareNumbers(c.i64(a), c.scale(a), c.i64(b), c.scale(b));
             break;
         }
