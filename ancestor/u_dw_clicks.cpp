@@ -135,8 +135,8 @@ void u_dw::sortByButton(const QString& dwo)
     const int rows = engine().RowCount();
     rt::Value key;
     if (rows > 0) {
-        const QString type = rt::Left(rt::Lower(Describe(is_sort_column + QStringLiteral(".ColType"))), 4);
-        if (type == u"char" || type == u"numb" || type == u"deci" || type == u"date")
+        const std::optional<grid::ColKind> kind = kindOf(is_sort_column);
+        if (kind && *kind != grid::ColKind::Real && *kind != grid::ColKind::Time)
             key = engine().getItem(GetRow(), is_sort_column);
     }
 

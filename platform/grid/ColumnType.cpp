@@ -67,6 +67,9 @@ std::optional<ColKind> columnKind(QStringView coltype)
 {
     if (const std::optional<ColumnType> type = ColumnType::parse(coltype))
         return type->kind;
+    // The applications read a type that begins "varc" (the database's varchar2) as text too.
+    if (coltype.trimmed().startsWith(u"varc", Qt::CaseInsensitive))
+        return ColKind::Char;
     return std::nullopt;
 }
 

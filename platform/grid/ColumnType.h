@@ -117,8 +117,9 @@ struct ColumnType {
 };
 
 // The kind of a column or computed field from the text Describe answers for its ".coltype"
-// ("char(20)", "decimal(2)", "datetime", in any letter case); nothing for "?", "!" and any other
-// text. Outside the engine this (or ColumnType::kind) is how a column's kind is asked.
+// ("char(20)", "decimal(2)", "datetime", in any letter case; also any type name parse() reads, and
+// a text type that begins "varc"); nothing for "?", "!" and any other text. Outside the engine this
+// (or ColumnType::kind) is how a column's kind is asked.
 std::optional<ColKind> columnKind(QStringView coltype);
 
 } // namespace grid

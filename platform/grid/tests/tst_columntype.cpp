@@ -114,6 +114,18 @@ TEST(ColumnTypeTest, EveryKindsRowSaysWhatItsColumnDoes)
     }
 }
 
+TEST(ColumnTypeTest, TypeTextsOfCallersAnswerTheirKind)
+{
+    const std::pair<QString, ColKind> cases[] = { { QStringLiteral("CHAR(4)"), ColKind::Char },
+        { QStringLiteral("varchar2(20)"), ColKind::Char }, { QStringLiteral(" long "), ColKind::Number },
+        { QStringLiteral("number(3)"), ColKind::Decimal },
+        { QStringLiteral("DateTime"), ColKind::DateTime } };
+    for (const auto& [text, kind] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(columnKind(text), kind);
+    }
+}
+
 TEST(ColumnTypeTest, TextsOfNoKindAnswerNone)
 {
     for (const QString& text : { QStringLiteral("?"), QStringLiteral("!"), QString(), QStringLiteral("blob"),
