@@ -64,10 +64,11 @@ class Transaction;
 namespace grid {
 
 class ChangeObserver;
+class ColumnStore;
 class DataGridEvents;
 class ItemRules;
 class RetrieveObserver;
-template <typename T> struct PodAllocator;
+template <typename T> struct PodAllocator; // PodBuffer_p.h
 
 enum class Buffer : unsigned char { Primary, Filter, Delete };
 enum class Status : unsigned char { NotModified, DataModified, New, NewModified };
