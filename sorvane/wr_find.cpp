@@ -10,7 +10,7 @@
 #include "util/globals.h"
 #include "util/registry/f_get_registry_setting.h"
 #include "util/registry/f_set_registry_setting.h"
-#include "util/windows/ScriptedControls.h"
+#include "util_windows/ScriptedControls.h"
 
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"

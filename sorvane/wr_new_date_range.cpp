@@ -3,7 +3,7 @@
 #include "sorvane/TabOrder_p.h"
 
 #include "ancestor/u_cb.h"
-#include "util/windows/ScriptedControls.h"
+#include "util_windows/ScriptedControls.h"
 
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"

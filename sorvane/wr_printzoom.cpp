@@ -8,7 +8,7 @@
 #include "ancestor/u_em.h"
 #include "ancestor/u_pb.h"
 #include "ancestor/u_rb.h"
-#include "util/windows/ScriptedControls.h"
+#include "util_windows/ScriptedControls.h"
 
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"

@@ -7,7 +7,7 @@
 #include "ancestor/u_cb.h"
 #include "ancestor/u_rb.h"
 #include "ancestor/u_sle.h"
-#include "util/windows/ScriptedControls.h"
+#include "util_windows/ScriptedControls.h"
 
 #include "platform/core/StringFormat.h"
 #include "platform/object/Events.h"
