@@ -10,7 +10,6 @@
 #include "util/globals.h"
 #include "util/registry/f_get_registry_setting.h"
 #include "util/registry/f_set_registry_setting.h"
-#include "util_windows/ScriptedControls.h"
 
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"
@@ -19,6 +18,7 @@
 #include "platform/object/MessageBox.h"
 #include "platform/object/Pointer.h"
 #include "platform/object/Yield.h"
+#include "platform/window/ScriptedControls.h"
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
 

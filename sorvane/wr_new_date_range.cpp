@@ -3,11 +3,11 @@
 #include "sorvane/TabOrder_p.h"
 
 #include "ancestor/u_cb.h"
-#include "util_windows/ScriptedControls.h"
 
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"
 #include "platform/window/ButtonControls.h"
+#include "platform/window/ScriptedControls.h"
 #include "platform/window/TextControls.h"
 
 RT_REGISTER_CLASS(wr_new_date_range);

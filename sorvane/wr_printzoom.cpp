@@ -8,7 +8,6 @@
 #include "ancestor/u_em.h"
 #include "ancestor/u_pb.h"
 #include "ancestor/u_rb.h"
-#include "util_windows/ScriptedControls.h"
 
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"
@@ -16,6 +15,7 @@
 #include "platform/object/MessageBox.h"
 #include "platform/object/Pointer.h"
 #include "platform/window/OtherControls.h"
+#include "platform/window/ScriptedControls.h"
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
 

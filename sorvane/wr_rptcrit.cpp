@@ -7,7 +7,6 @@
 #include "ancestor/u_cb.h"
 #include "ancestor/u_rb.h"
 #include "ancestor/u_sle.h"
-#include "util_windows/ScriptedControls.h"
 
 #include "platform/core/StringFormat.h"
 #include "platform/object/Events.h"
@@ -16,6 +15,7 @@
 #include "platform/object/MessageBox.h"
 #include "platform/object/Pointer.h"
 #include "platform/window/OtherControls.h"
+#include "platform/window/ScriptedControls.h"
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
 

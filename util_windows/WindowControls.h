@@ -4,8 +4,8 @@
 // shows (bracketed by g_messagebox_open, as every framework message box is).
 
 #include "platform/window/ButtonControls.h"
+#include "platform/window/ScriptedControls.h"
 #include "platform/window/TextControls.h"
-#include "util_windows/ScriptedControls.h"
 
 #include <QString>
 

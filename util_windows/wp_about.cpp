@@ -6,13 +6,13 @@
 #include "util/text/f_replace_chars.h"
 #include "util/users/f_has_rights.h"
 #include "util_windows/OpenOnce.h"
-#include "util_windows/ScriptedControls.h"
 
 #include "platform/core/TextFunctions.h"
 #include "platform/object/Factory.h"
 #include "platform/object/Pointer.h"
 #include "platform/window/ButtonControls.h"
 #include "platform/window/OtherControls.h"
+#include "platform/window/ScriptedControls.h"
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
 

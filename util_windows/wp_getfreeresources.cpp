@@ -7,7 +7,6 @@
 #include "util/workstation/ResourceFigures.h"
 #include "util/workstation/f_change_default_drive.h"
 #include "util_windows/OpenOnce.h"
-#include "util_windows/ScriptedControls.h"
 
 #include "platform/core/TextFunctions.h"
 #include "platform/object/Factory.h"
@@ -15,6 +14,7 @@
 #include "platform/object/Pointer.h"
 #include "platform/window/ButtonControls.h"
 #include "platform/window/OtherControls.h"
+#include "platform/window/ScriptedControls.h"
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
 

@@ -3,11 +3,11 @@
 #include "util/globals.h"
 #include "util/workstation/ResourceFigures.h"
 #include "util/workstation/f_change_default_drive.h"
-#include "util_windows/ScriptedControls.h"
 
 #include "platform/object/Factory.h"
 #include "platform/window/ButtonControls.h"
 #include "platform/window/Graph.h"
+#include "platform/window/ScriptedControls.h"
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
 

@@ -4,12 +4,12 @@
 #include "util/globals.h"
 #include "util/registry/f_get_registry_setting.h"
 #include "util/registry/f_set_registry_setting.h"
-#include "util_windows/ScriptedControls.h"
 
 #include "platform/core/TextFunctions.h"
 #include "platform/object/Factory.h"
 #include "platform/window/ButtonControls.h"
 #include "platform/window/OtherControls.h"
+#include "platform/window/ScriptedControls.h"
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
 

@@ -2,7 +2,6 @@
 
 #include "util/registry/f_get_registry_setting.h"
 #include "util/registry/f_set_registry_setting.h"
-#include "util_windows/ScriptedControls.h"
 
 #include "platform/core/NumberFunctions.h"
 #include "platform/core/TextFunctions.h"
@@ -14,6 +13,7 @@
 #include "platform/window/ButtonControls.h"
 #include "platform/window/DefaultPrinter.h"
 #include "platform/window/OtherControls.h"
+#include "platform/window/ScriptedControls.h"
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
 

@@ -1,13 +1,12 @@
 #include "util_windows/wr_print.h"
 
-#include "util_windows/ScriptedControls.h"
-
 #include "platform/core/TextFunctions.h"
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"
 #include "platform/object/MessageBox.h"
 #include "platform/window/ButtonControls.h"
 #include "platform/window/OtherControls.h"
+#include "platform/window/ScriptedControls.h"
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
 

@@ -5,7 +5,6 @@
 #include "util/fax/f_getnextrecipient.h"
 #include "util/registry/f_get_registry_setting.h"
 #include "util/registry/f_set_registry_setting.h"
-#include "util_windows/ScriptedControls.h"
 
 #include "platform/core/NumberText.h"
 #include "platform/core/TextFunctions.h"
@@ -16,6 +15,7 @@
 #include "platform/object/MessageBox.h"
 #include "platform/object/Pointer.h"
 #include "platform/window/ButtonControls.h"
+#include "platform/window/ScriptedControls.h"
 #include "platform/window/WindowOpen.h"
 
 RT_REGISTER_CLASS(wr_recipients);

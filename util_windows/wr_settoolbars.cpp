@@ -1,13 +1,12 @@
 #include "util_windows/wr_settoolbars.h"
 
-#include "util_windows/ScriptedControls.h"
-
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"
 #include "platform/object/Message.h"
 #include "platform/window/ButtonControls.h"
 #include "platform/window/Frame.h"
 #include "platform/window/OtherControls.h"
+#include "platform/window/ScriptedControls.h"
 #include "platform/window/WindowOpen.h"
 
 RT_REGISTER_CLASS(wr_settoolbars);
