@@ -13,7 +13,7 @@
 RT_REGISTER_CLASS(wr_date_range);
 
 namespace {
-using DialogButton = ClickedControl<u_cb>;
+using DialogButton = rt::ClickedControl<u_cb>;
 }
 
 wr_date_range::wr_date_range(QWidget* parent)

@@ -23,7 +23,7 @@ RT_REGISTER_CLASS(wr_rptcrit);
 
 namespace {
 
-using DialogButton = ClickedControl<u_cb>;
+using DialogButton = rt::ClickedControl<u_cb>;
 
 // A count edit of the local criteria: a change the user makes (typing, pasting, cutting) raises
 // its ue_change, which posts the window's ue_display_datetime; texts set by the dialog do not.

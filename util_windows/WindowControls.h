@@ -11,7 +11,7 @@
 
 #include <functional>
 
-using WindowButton = ClickedControl<rt::CommandButton>;
+using WindowButton = rt::ClickedControl<rt::CommandButton>;
 
 // A single-line edit that shows what is typed as dots: a password on a shared workstation is
 // never readable on the screen.

@@ -36,16 +36,17 @@ wp_about::wp_about(QWidget* parent)
     st_cr = new rt::StaticText(this, QStringLiteral("st_cr"));
     st_co = new rt::StaticText(this, QStringLiteral("st_co"));
     st_app = new rt::StaticText(this, QStringLiteral("st_app"));
-    cb_sys = new ClickedControl<rt::CommandButton>(this, QStringLiteral("cb_sys"), tr("&System Info..."), [] {
-        if (openInstance(kSystemInformation)) {
-            openOnce(kSystemInformation, QString());
-            return;
-        }
-        rt::Nullable<QString> message;
-        const bool administrator = f_has_rights(g_user_key, 0, 0, 0, 16, QString(), message);
-        openOnce(kSystemInformation, administrator ? QStringLiteral("ADMINISTRATE") : QString());
-    });
-    cb_ok = new ClickedControl<rt::CommandButton>(this, QStringLiteral("cb_ok"), tr("OK"), [this] {
+    cb_sys = new rt::ClickedControl<rt::CommandButton>(
+        this, QStringLiteral("cb_sys"), tr("&System Info..."), [] {
+            if (openInstance(kSystemInformation)) {
+                openOnce(kSystemInformation, QString());
+                return;
+            }
+            rt::Nullable<QString> message;
+            const bool administrator = f_has_rights(g_user_key, 0, 0, 0, 16, QString(), message);
+            openOnce(kSystemInformation, administrator ? QStringLiteral("ADMINISTRATE") : QString());
+        });
+    cb_ok = new rt::ClickedControl<rt::CommandButton>(this, QStringLiteral("cb_ok"), tr("OK"), [this] {
         const rt::PointerScope busy(rt::Pointer::HourGlass);
         for (const QString& name : { kSystemInformation, kGraph }) {
             if (rt::Window* window = openInstance(name))

@@ -31,14 +31,14 @@ wp_getfreeresources::wp_getfreeresources(QWidget* parent)
 {
     SetTitle(tr("System Information"));
     rt::Window::Resize(400, 300);
-    using Button = ClickedControl<rt::CommandButton>;
+    using Button = rt::ClickedControl<rt::CommandButton>;
     cb_graph = new Button(this, QStringLiteral("cb_graph"), tr("&Graph..."),
         [] { openOnce(QStringLiteral("wp_getfreeresourcesgraph"), QString()); });
     cb_cancel = new Button(this, QStringLiteral("cb_cancel"), tr("Cancel"), [this] { rt::Close(this); });
     cb_ok = new Button(this, QStringLiteral("cb_ok"), tr("OK"), [this] { ok_clicked(); });
-    cbx_whatsnew = new ClickedControl<rt::CheckBox>(
+    cbx_whatsnew = new rt::ClickedControl<rt::CheckBox>(
         this, QStringLiteral("cbx_whatsnew"), tr("Show the &what's-new notice"), {});
-    cbx_refresh = new ClickedControl<rt::CheckBox>(
+    cbx_refresh = new rt::ClickedControl<rt::CheckBox>(
         this, QStringLiteral("cbx_refresh"), tr("Refresh data &automatically"), {});
     st_totphymem = new rt::StaticText(this, QStringLiteral("st_totphymem"));
     st_1 = new rt::StaticText(this, QStringLiteral("st_1"));

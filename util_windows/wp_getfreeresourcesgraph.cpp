@@ -25,7 +25,7 @@ wp_getfreeresourcesgraph::wp_getfreeresourcesgraph(QWidget* parent)
 {
     SetTitle(tr("Resources"));
     rt::Window::Resize(360, 300);
-    cb_ok = new ClickedControl<rt::CommandButton>(
+    cb_ok = new rt::ClickedControl<rt::CommandButton>(
         this, QStringLiteral("cb_ok"), tr("OK"), [this] { rt::Close(this); });
     gr_1 = new rt::Graph(this, QStringLiteral("gr_1"));
     st_totphymem = new rt::StaticText(this, QStringLiteral("st_totphymem"));

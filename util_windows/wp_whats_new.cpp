@@ -22,18 +22,18 @@ wp_whats_new::wp_whats_new(QWidget* parent)
 {
     SetTitle(tr("What's New"));
     rt::Window::Resize(360, 150);
-    cbx_display
-        = new ClickedControl<rt::CheckBox>(this, QStringLiteral("cbx_display"), tr("&Show this notice"), {});
+    cbx_display = new rt::ClickedControl<rt::CheckBox>(
+        this, QStringLiteral("cbx_display"), tr("&Show this notice"), {});
     st_msg = new rt::StaticText(this, QStringLiteral("st_msg"));
-    pb_showme
-        = new ClickedControl<rt::PictureButton>(this, QStringLiteral("pb_showme"), tr("Show &me"), [this] {
-              // The notice closes first: it closes itself anyway once the help or the message
-              // takes the activation from it.
-              const QString title = Title();
-              rt::Close(this);
-              showHelpContents(title);
-          });
-    pb_dontshowme = new ClickedControl<rt::PictureButton>(
+    pb_showme = new rt::ClickedControl<rt::PictureButton>(
+        this, QStringLiteral("pb_showme"), tr("Show &me"), [this] {
+            // The notice closes first: it closes itself anyway once the help or the message
+            // takes the activation from it.
+            const QString title = Title();
+            rt::Close(this);
+            showHelpContents(title);
+        });
+    pb_dontshowme = new rt::ClickedControl<rt::PictureButton>(
         this, QStringLiteral("pb_dontshowme"), tr("&Not now"), [this] { rt::Close(this); });
     p_new = new rt::Picture(this, QStringLiteral("p_new"));
 

@@ -37,21 +37,21 @@ wr_fax_setup::wr_fax_setup(QWidget* parent)
 {
     SetTitle(tr("Fax Setup"));
     rt::Window::Resize(494, 220);
-    using Button = ClickedControl<rt::CommandButton>;
+    using Button = rt::ClickedControl<rt::CommandButton>;
     st_fax = new rt::StaticText(this, QStringLiteral("st_fax"));
     sle_fax = new rt::SingleLineEdit(this, QStringLiteral("sle_fax"));
     cb_print_setup = new Button(this, QStringLiteral("cb_print_setup"), tr("&Printer Setup..."),
         [this] { gridview::GridPrinter::printSetup(this); });
     cb_recipients = new Button(
         this, QStringLiteral("cb_recipients"), tr("&Recipients..."), [this] { recipients_clicked(); });
-    pb_set_fax_driver = new ClickedControl<rt::PictureButton>(this, QStringLiteral("pb_set_fax_driver"),
+    pb_set_fax_driver = new rt::ClickedControl<rt::PictureButton>(this, QStringLiteral("pb_set_fax_driver"),
         tr("&Use Default Printer"), [this] { set_fax_driver_clicked(); });
     sle_recipients = new rt::SingleLineEdit(this, QStringLiteral("sle_recipients"));
     st_recipients = new rt::StaticText(this, QStringLiteral("st_recipients"));
     cb_ok = new Button(this, QStringLiteral("cb_ok"), tr("OK"), [this] { ok_clicked(); });
-    rb_always_fax
-        = new ClickedControl<rt::RadioButton>(this, QStringLiteral("rb_always_fax"), tr("Always &fax"), {});
-    rb_default_printer = new ClickedControl<rt::RadioButton>(
+    rb_always_fax = new rt::ClickedControl<rt::RadioButton>(
+        this, QStringLiteral("rb_always_fax"), tr("Always &fax"), {});
+    rb_default_printer = new rt::ClickedControl<rt::RadioButton>(
         this, QStringLiteral("rb_default_printer"), tr("Print to the &default printer"), {});
     gb_printing = new rt::GroupBox(this, QStringLiteral("gb_printing"));
 

@@ -24,17 +24,17 @@ wr_print::wr_print(QWidget* parent)
             rb_range->SetChecked(true);
     };
     st_1 = new rt::StaticText(this, QStringLiteral("st_1"));
-    sle_to = new FocusControl<rt::SingleLineEdit>(this, QStringLiteral("sle_to"), selectRange);
-    sle_from = new FocusControl<rt::SingleLineEdit>(this, QStringLiteral("sle_from"), selectRange);
-    rb_range = new ClickedControl<rt::RadioButton>(
+    sle_to = new rt::FocusControl<rt::SingleLineEdit>(this, QStringLiteral("sle_to"), selectRange);
+    sle_from = new rt::FocusControl<rt::SingleLineEdit>(this, QStringLiteral("sle_from"), selectRange);
+    rb_range = new rt::ClickedControl<rt::RadioButton>(
         this, QStringLiteral("rb_range"), tr("Pa&ges:"), [this] { sle_from->setFocus(); });
-    rb_current
-        = new ClickedControl<rt::RadioButton>(this, QStringLiteral("rb_current"), tr("C&urrent page"), {});
-    rb_all = new ClickedControl<rt::RadioButton>(this, QStringLiteral("rb_all"), tr("&All"), {});
+    rb_current = new rt::ClickedControl<rt::RadioButton>(
+        this, QStringLiteral("rb_current"), tr("C&urrent page"), {});
+    rb_all = new rt::ClickedControl<rt::RadioButton>(this, QStringLiteral("rb_all"), tr("&All"), {});
     gb_1 = new rt::GroupBox(this, QStringLiteral("gb_1"));
-    cb_ok = new ClickedControl<rt::CommandButton>(
+    cb_ok = new rt::ClickedControl<rt::CommandButton>(
         this, QStringLiteral("cb_ok"), tr("OK"), [this] { accept_clicked(); });
-    cb_cancel = new ClickedControl<rt::CommandButton>(
+    cb_cancel = new rt::ClickedControl<rt::CommandButton>(
         this, QStringLiteral("cb_cancel"), tr("Cancel"), [this] { cancel_clicked(); });
 
     gb_1->setTitle(tr("Print range"));

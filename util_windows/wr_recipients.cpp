@@ -34,7 +34,7 @@ wr_recipients::wr_recipients(QWidget* parent)
     SetTitle(tr("Fax Recipients"));
     rt::Window::Resize(720, 330);
     dw_1 = new u_dw(this, QStringLiteral("dw_1"));
-    using Button = ClickedControl<rt::CommandButton>;
+    using Button = rt::ClickedControl<rt::CommandButton>;
     cb_add = new Button(this, QStringLiteral("cb_add"), tr("&Add"), [this] { add_clicked(); });
     cb_delete = new Button(this, QStringLiteral("cb_delete"), tr("&Delete"), [this] { delete_clicked(); });
     cb_ok = new Button(this, QStringLiteral("cb_ok"), tr("OK"), [this] { ok_clicked(); });

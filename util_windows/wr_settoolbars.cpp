@@ -21,11 +21,11 @@ wr_settoolbars::wr_settoolbars(QWidget* parent)
 {
     SetTitle(tr("Toolbars"));
     rt::Window::Resize(330, 210);
-    using Option = ClickedControl<rt::RadioButton>;
-    using Button = ClickedControl<rt::CommandButton>;
+    using Option = rt::ClickedControl<rt::RadioButton>;
+    using Button = rt::ClickedControl<rt::CommandButton>;
     cb_1 = new Button(this, QStringLiteral("cb_1"), tr("&Customize..."), {});
     cbx_showtext
-        = new ClickedControl<rt::CheckBox>(this, QStringLiteral("cbx_showtext"), tr("Show &text"), {});
+        = new rt::ClickedControl<rt::CheckBox>(this, QStringLiteral("cbx_showtext"), tr("Show &text"), {});
     rb_floating
         = new Option(this, QStringLiteral("rb_floating"), tr("&Floating"), [this] { floatToolbar(); });
     rb_left = new Option(this, QStringLiteral("rb_left"), tr("&Left"), [this] { dock(AlignLeft); });

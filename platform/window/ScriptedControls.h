@@ -1,11 +1,14 @@
 #pragma once
-// Controls whose events are scripts of their window: a platform control with the window's
-// handler for clicked (buttons, options, check boxes) or getfocus (edits). The platform's own
-// event runs first, then the handler; events reached by name dispatch here as well.
+// Controls whose events are scripts of their window: a control (a platform control or an
+// ancestor's) with the window's handler for clicked (buttons, options, check boxes) or getfocus
+// (edits). The control's own event runs first, then the handler; events reached by name dispatch
+// here as well. Header only: a template over the controls of every layer above.
 
 #include <QString>
 #include <QWidget>
 #include <functional>
+
+namespace rt {
 
 template <class Control> class ClickedControl : public Control {
 public:
@@ -43,3 +46,5 @@ public:
 private:
     std::function<void()> m_onGetFocus;
 };
+
+} // namespace rt
