@@ -1,7 +1,6 @@
 #include "examples/inventory/PostgresScratchDatabase.h"
 
-#include "testsupport/PgClusterSettings.h"
-
+#include "platform/sql/PgClusterSettings.h"
 #include "platform/sql/Schema.h"
 #include "platform/sql/Transaction.h"
 

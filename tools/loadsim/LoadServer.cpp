@@ -1,6 +1,6 @@
 #include "tools/loadsim/LoadServer.h"
 
-#include "testsupport/PgClusterSettings.h"
+#include "platform/sql/PgClusterSettings.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "platform/sql/tests/SqlTestDatabase.h"
 
+#include "platform/sql/PgClusterSettings.h"
 #include "platform/sql/Schema.h"
-#include "testsupport/PgClusterSettings.h"
 
 #include <QCoreApplication>
 #include <QFile>
