@@ -37,7 +37,7 @@ bool clusterDatabase(const QString& name, InventoryDatabase& profile, QString& e
             = QStringLiteral("\"%1\" is no database name (letters, digits and \"_\", at most 63)").arg(name);
         return false;
     }
-    const auto settings = testsupport::pgClusterSettings();
+    const auto settings = sql::pgClusterSettings();
     if (!settings.contains(QStringLiteral("RT_PG_HOST"))
         || !settings.contains(QStringLiteral("RT_PG_PORT"))) {
         error = QStringLiteral(

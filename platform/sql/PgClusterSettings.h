@@ -1,14 +1,14 @@
 #pragma once
-// The settings of the throwaway PostgreSQL cluster that scripts/pg-cluster.sh starts: the
-// RT_PG_* variables it exports, overridden by the lines of the env file named by RT_PG_ENV
-// (which the test suite's cluster fixture writes). Header only: the database tests and the
-// load test read it alike.
+// The settings of a PostgreSQL cluster that scripts/pg-cluster.sh starts: the RT_PG_* variables
+// it exports, overridden by the lines of the env file named by RT_PG_ENV (which the script and
+// the test suite's cluster fixture write). Header only: the inventory example's scratch database,
+// the load test and the database tests read it alike.
 
 #include <QFile>
 #include <QHash>
 #include <QString>
 
-namespace testsupport {
+namespace sql {
 
 inline QHash<QString, QString> pgClusterSettings()
 {
@@ -27,4 +27,4 @@ inline QHash<QString, QString> pgClusterSettings()
     return v;
 }
 
-} // namespace testsupport
+} // namespace sql

@@ -67,7 +67,7 @@ const PgServer& pgServer()
 {
     static const PgServer server = [] {
         PgServer s;
-        const QHash<QString, QString> v = testsupport::pgClusterSettings();
+        const QHash<QString, QString> v = sql::pgClusterSettings();
         s.host = v.value(QStringLiteral("RT_PG_HOST"));
         s.port = v.value(QStringLiteral("RT_PG_PORT"));
         s.user = v.value(QStringLiteral("RT_PG_USER"));
