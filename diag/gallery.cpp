@@ -22,7 +22,7 @@ RT_GALLERY_WINDOW("tolvex_find", [] { return new tolvexFindDlg(nullptr, 0, g_gal
 #include "diag/kivscript.h"
 #include "diag/monitor.h"
 #include "diag/parse.h"
-#include "diag/tests/SimLine.h"
+#include "tools/cabsim/SimLine.h"
 
 #include <QApplication>
 #include <QComboBox>
