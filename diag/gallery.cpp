@@ -34,9 +34,9 @@ RT_GALLERY_WINDOW("tolvex_find", [] { return new tolvexFindDlg(nullptr, 0, g_gal
 
 namespace {
 
-SimCabinet& galleryCabinet()
+cabsim::SimCabinet& galleryCabinet()
 {
-    static SimCabinet cabinet({ 0x16000101, 0x3a000505 });
+    static cabsim::SimCabinet cabinet({ 0x16000101, 0x3a000505 });
     return cabinet;
 }
 

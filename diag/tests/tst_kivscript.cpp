@@ -80,7 +80,7 @@ protected:
     }
     QTemporaryDir dir;
     QString saved;
-    SimCabinet sim;
+    cabsim::SimCabinet sim;
     buslog::DLogger logger;
     EndTestParent parent;
     rt::ScriptedMessageBoxes boxes;

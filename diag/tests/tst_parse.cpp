@@ -56,7 +56,7 @@ protected:
         return out;
     }
 
-    SimCabinet sim;
+    cabsim::SimCabinet sim;
     buslog::DLogger logger;
     EndTestParent window;
     rt::ScriptedMessageBoxes boxes;

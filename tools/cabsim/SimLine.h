@@ -1,7 +1,8 @@
 #pragma once
 // The simulated cabinet's node logic on the bus manager's transport, in this process: what a script
 // line does is visible at once in the nodes' state. Answers arrive on the next turn of the event loop,
-// as from a serial port. SilentFor lets a node stop answering.
+// as from a serial port. SilentFor lets a node stop answering. Header only: the diagnostic program's
+// script tests and the window gallery run on it.
 
 #include "platform/kivwin/KivManager.h"
 #include "tools/cabsim/SimBus.h"
@@ -11,6 +12,8 @@
 
 #include <memory>
 #include <vector>
+
+namespace cabsim {
 
 class SimLine : public kivwin::KivTransport {
 public:
@@ -58,3 +61,5 @@ public:
     cabsim::SimBus bus;
     SimLine* current = nullptr;
 };
+
+} // namespace cabsim
