@@ -7,9 +7,9 @@
 #include "diag/nodescripts.h"
 #include "diag/parse.h"
 #include "diag/tests/ScriptHost.h"
-#include "diag/tests/SimLine.h"
 #include "platform/object/InputBox.h"
 #include "platform/object/MessageBox.h"
+#include "tools/cabsim/SimLine.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ protected:
     }
     QTemporaryDir dir;
     QString saved;
-    SimCabinet sim;
+    cabsim::SimCabinet sim;
     buslog::DLogger logger;
     EndTestParent parent;
     rt::ScriptedMessageBoxes boxes;

@@ -3,9 +3,9 @@
 #include "diag/monitor.h"
 #include "diag/parse.h"
 #include "diag/tests/ScriptHost.h"
-#include "diag/tests/SimLine.h"
 #include "platform/object/InputBox.h"
 #include "platform/object/MessageBox.h"
+#include "tools/cabsim/SimLine.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ protected:
         return out;
     }
 
-    SimCabinet sim;
+    cabsim::SimCabinet sim;
     buslog::DLogger logger;
     EndTestParent window;
     rt::ScriptedMessageBoxes boxes;

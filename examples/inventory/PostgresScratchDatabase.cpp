@@ -1,7 +1,6 @@
 #include "examples/inventory/PostgresScratchDatabase.h"
 
-#include "testsupport/PgClusterSettings.h"
-
+#include "platform/sql/PgClusterSettings.h"
 #include "platform/sql/Schema.h"
 #include "platform/sql/Transaction.h"
 
@@ -38,7 +37,7 @@ bool clusterDatabase(const QString& name, InventoryDatabase& profile, QString& e
             = QStringLiteral("\"%1\" is no database name (letters, digits and \"_\", at most 63)").arg(name);
         return false;
     }
-    const auto settings = testsupport::pgClusterSettings();
+    const auto settings = sql::pgClusterSettings();
     if (!settings.contains(QStringLiteral("RT_PG_HOST"))
         || !settings.contains(QStringLiteral("RT_PG_PORT"))) {
         error = QStringLiteral(

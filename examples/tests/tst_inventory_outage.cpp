@@ -19,8 +19,8 @@
 #include "ancestor/scanner/scanner_globals.h"
 #include "ancestor/scanner/w_scanner_interface.h"
 #include "util/globals.h"
-#include "util/windows/LoginPanel.h"
-#include "util/windows/wr_error_handler.h"
+#include "util_windows/LoginPanel.h"
+#include "util_windows/wr_error_handler.h"
 
 #include "platform/core/ErrorObject.h"
 #include "platform/object/Events.h"

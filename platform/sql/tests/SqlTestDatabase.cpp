@@ -1,7 +1,7 @@
 #include "platform/sql/tests/SqlTestDatabase.h"
 
+#include "platform/sql/PgClusterSettings.h"
 #include "platform/sql/Schema.h"
-#include "testsupport/PgClusterSettings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -67,7 +67,7 @@ const PgServer& pgServer()
 {
     static const PgServer server = [] {
         PgServer s;
-        const QHash<QString, QString> v = testsupport::pgClusterSettings();
+        const QHash<QString, QString> v = sql::pgClusterSettings();
         s.host = v.value(QStringLiteral("RT_PG_HOST"));
         s.port = v.value(QStringLiteral("RT_PG_PORT"));
         s.user = v.value(QStringLiteral("RT_PG_USER"));
