@@ -198,6 +198,7 @@ void wr_error_handler::open()
     const rt::PointerScope busy(rt::Pointer::HourGlass);
     if (auto* parm = qobject_cast<str_error_handler_parm*>(rt::Message().PowerObjectParm.data()))
         istr_error = parm->record;
+    m_error = rt::error();
 
     is_section = is_title;
     SetTitle(g_app_name);
@@ -220,11 +221,11 @@ void wr_error_handler::open()
             ? QStringLiteral("QuorvantaApp application")
             : QStringLiteral("QuorvantaApp");
         message = f_replace_chars(message, placeholder, g_app_name).value_or(message);
-        mle_error_msg->SetText(withCause(message, ErrorReport::cause(istr_error, rt::error())));
+        mle_error_msg->SetText(withCause(message, ErrorReport::cause(istr_error, m_error)));
     }
 
     // The printout's name (a PDF file's too) says what failed, not which grid printed it.
-    dw_report->setDocumentName(ErrorReport::action(istr_error, rt::error()));
+    dw_report->setDocumentName(ErrorReport::action(istr_error, m_error));
 
     rt::trigger_event(this, "ue_init");
     rt::post_event(this, "ue_after_open");
@@ -243,9 +244,11 @@ void wr_error_handler::ue_load_system_error()
     const rt::PointerScope busy(rt::Pointer::HourGlass);
     setUpGrid(dw_system, QStringLiteral("errortext"), QStringLiteral("errornumber"));
     const int row = dw_system->engine().InsertRow(0);
-    rt::ErrorObject& error = rt::error();
-    if (error.Number == 1878)
-        error.Text = kTimeZoneNotice + QStringLiteral("\r\n") + error.Text;
+    const rt::ErrorObject& error = m_error;
+    if (error.Number == 1878) {
+        m_error.Text = kTimeZoneNotice + QStringLiteral("\r\n") + m_error.Text;
+        rt::error().Text = m_error.Text; // whoever reads the error object later sees it too
+    }
     dw_system->SetItem(row, QStringLiteral("errortext"), text(error.Text));
     dw_system->SetItem(row, QStringLiteral("errornumber"), number(error.Number));
     dw_system->SetItem(row, QStringLiteral("errorwindowmenu"), text(error.WindowMenu));
@@ -279,7 +282,7 @@ void wr_error_handler::ue_load_sql_error()
 
 QString wr_error_handler::reportText() const
 {
-    return ErrorReport::text(g_app_name, istr_error, rt::error());
+    return ErrorReport::text(g_app_name, istr_error, m_error);
 }
 
 void wr_error_handler::fillReportGrid()

@@ -17,7 +17,10 @@
 //   are shown with their password values masked (the window is for users and is printed).
 //   A record of kind "sql" without a transaction fills app_message and leaves the rest null.
 // The grids show the error as it was when the router took it (str_error_handler.h), not what the
-// transaction holds after the connection check.
+// transaction holds after the connection check. Likewise the run time's error object is read once,
+// as the window opens: Details and Print show that copy, the error the window was opened for,
+// though another error met while the window is up (a sheet refreshing behind it) fills the one
+// error object of the process again.
 // Details: the window takes its details height, the message hides, the grid of the kind shows
 // with the whole report under it (ErrorReport.h: a grid's columns show only the start of a long
 // text) and Details is disabled for good. Print prints that report, whole, a line per row of
@@ -36,6 +39,8 @@
 
 #include "ancestor/w_resp_anc.h"
 #include "util/errors/str_error_handler.h"
+
+#include "platform/core/ErrorObject.h"
 
 namespace rt {
 class CommandButton;
@@ -87,6 +92,7 @@ public:
     QString reportText() const;
 
 private:
+    rt::ErrorObject m_error; // the run time's error object as the window opened
     void fillReportGrid();
     void offerOnlyToClose();
     void setUpGrid(u_dw* grid, const QString& findColumn, const QString& keyColumn) const;

@@ -16,6 +16,7 @@
 #include "platform/window/ButtonControls.h"
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
+#include "testsupport/PdfText.h"
 
 #include <QFileInfo>
 #include <functional>
@@ -317,6 +318,40 @@ TEST_F(ErrorWindow, DetailsRevealsTheGridOfTheKindOnce)
             EXPECT_FALSE(w.cb_details->isEnabled());
         });
     }
+}
+
+// The process has one error object: a sheet refreshing behind the window while the database is
+// away fills it with its own failure. Details and Print still show the error the window was
+// opened for.
+TEST_F(ErrorWindow, DetailsAndPrintShowTheErrorTheWindowWasOpenedFor)
+{
+    const QString pdf = m_dir.filePath("error.pdf");
+    qputenv("QUORVANTA_PRINT_PDF", QFile::encodeName(pdf));
+    rt::ScriptedMessageBoxes boxes; // the note saying where the pages went
+    const QString retrieve = QStringLiteral("Error while retrieving rows.\r\nDatabase error message is:\r\n");
+    rt::error() = rt::ErrorObject { 3114, retrieve + QStringLiteral("Not connected to the database"),
+        QStringLiteral("Scanner Interface - Barcodes"), QStringLiteral("u_ds"), QStringLiteral("DBError"),
+        0 };
+    QString details, printedAs, gridWindow;
+    show(kind("system"), [&](wr_error_handler& w) {
+        rt::error() = rt::ErrorObject { 3114, retrieve + QStringLiteral("Not connected"),
+            QStringLiteral("Supplies"), QStringLiteral("u_dw"), QStringLiteral("DBError"), 0 };
+        rt::trigger_event(w.cb_details, "clicked");
+        details = w.mle_report->Text();
+        gridWindow = item(w.dw_system, "errorwindowmenu");
+        rt::trigger_event(w.cb_print, "clicked");
+        printedAs = w.dw_report->documentName();
+    });
+    qunsetenv("QUORVANTA_PRINT_PDF");
+    EXPECT_TRUE(details.contains(QStringLiteral("Window: Scanner Interface - Barcodes\nObject: u_ds")))
+        << details.toStdString();
+    EXPECT_TRUE(details.contains(QStringLiteral("Not connected to the database"))) << details.toStdString();
+    EXPECT_FALSE(details.contains(QStringLiteral("Supplies"))) << details.toStdString();
+    EXPECT_EQ(gridWindow, QStringLiteral("Scanner Interface - Barcodes"));
+    EXPECT_EQ(printedAs, QStringLiteral("Error while retrieving rows - Scanner Interface - Barcodes"));
+    const QString printed = testsupport::pdfText(pdf);
+    EXPECT_TRUE(printed.contains(QStringLiteral("Scanner Interface - Barcodes"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("Supplies"))) << printed.toStdString();
 }
 
 TEST_F(ErrorWindow, PrintBeforeDetailsPrintsTheHiddenGrid)
