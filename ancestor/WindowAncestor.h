@@ -8,7 +8,7 @@
 //   screen. A descendant's open runs after this, so it sees the window centred and is_title set.
 // - Activation: when g_window_title already equals is_title nothing is written; otherwise
 //   g_window_title := is_title when the window publishes its title.
-// - ue_help: WindowHelp.h with il_help_context; ue_copy, ue_cut, ue_paste: EditActions.h.
+// - ue_help: WindowHelp.h with il_help_context; ue_copy, ue_cut, ue_paste: EditActions_p.h.
 // Null switches count as FALSE. The initial values are each ancestor's (see its header).
 
 #include "ancestor/EditActions_p.h"

@@ -2,7 +2,7 @@
 // What the two date-range dialogs share (wr_date_range and wr_new_date_range): the two date
 // edits, their labels and the display option, the opening, the focus after it, and the actions
 // behind their buttons (Help, Defaults, Cancel, OK). Each dialog creates its own buttons, in its
-// own order, and decides which button an event presses. The rules are DateRangeLogic.h.
+// own order, and decides which button an event presses. The rules are DateRangeLogic_p.h.
 // - Opening: the parameter is read by g_app_type; both edits get the date mask g_date_format and
 //   the texts as passed (not checked); the title and the display option as the parameter says;
 //   ue_init is triggered (registration) and ue_after_open posted, which puts the focus in the
