@@ -133,9 +133,10 @@ wr_change_pw* changePassword(const QString& parm)
 // A login opens it for a reset password: the demonstration user's active password is made one.
 RT_GALLERY_WINDOW("wr_change_pw_login", [] {
     galleryDemoDatabase();
-    sqlca.execute(
-        QStringLiteral("UPDATE uservalidation SET resetpw = 'Y' WHERE userkey = 2 AND status = 'A'"));
-    sqlca.commit();
+    // A picture only: without the change the window shows as it opens for any other login.
+    (void)(sqlca.execute(
+               QStringLiteral("UPDATE uservalidation SET resetpw = 'Y' WHERE userkey = 2 AND status = 'A'"))
+        && sqlca.commit());
     return changePassword(ChangePasswordParm::forLogin(2, QStringLiteral("stored"), QStringLiteral("10002")));
 });
 RT_GALLERY_WINDOW("wr_change_pw_tolvex",

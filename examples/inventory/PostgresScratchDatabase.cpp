@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <cstdio>
+
 namespace {
 
 void configure(sql::Transaction& t, const InventoryDatabase& p, const QString& database, bool autoCommit)
@@ -25,8 +27,10 @@ PostgresScratchDatabase::~PostgresScratchDatabase()
         return;
     sql::Transaction admin;
     configure(admin, m_profile, QStringLiteral("postgres"), true);
-    if (admin.connect())
-        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_profile.database));
+    if (!admin.connect()
+        || !admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_profile.database)))
+        std::fprintf(stderr, "inventory: the scratch database %s is left on the server: %s\n",
+            qPrintable(m_profile.database), qPrintable(admin.SQLErrText));
 }
 
 bool clusterDatabase(const QString& name, InventoryDatabase& profile, QString& error)

@@ -24,8 +24,9 @@ public:
             return;
         sql::Transaction admin;
         configureAdmin(admin);
+        // What cannot be dropped goes with the throwaway cluster at the end of the run.
         if (admin.connect())
-            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(templateName));
+            (void)admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(templateName));
     }
 };
 
@@ -122,8 +123,9 @@ TestDatabase::~TestDatabase()
     if (m_kind == Kind::Postgres && m_ok) {
         sql::Transaction admin;
         configureAdmin(admin);
+        // What cannot be dropped goes with the throwaway cluster at the end of the run.
         if (admin.connect())
-            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+            (void)admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
     }
 }
 
