@@ -430,12 +430,15 @@ TEST_F(ParserTest, CommandEntrySendsTypedCommands)
     dlg.accept();
     ASSERT_FALSE(dlg.parser->ReadyForMore());
     dlg.comboBox->setEditText("pulse 16000101 2");
-    ASSERT_TRUE(settle([&] { return dlg.parser->kivOutMan->IsIdle(); }));
-    dlg.accept(); // only lets the waiting command finish; the typed text is not read
-    EXPECT_TRUE(dlg.parser->ReadyForMore());
+    dlg.accept(); // the pulses are still on the bus: OK only polls, the typed text is not read
+    EXPECT_FALSE(dlg.parser->ReadyForMore());
     EXPECT_EQ(dlg.comboBox->count(), 3);
-    settle([] { return false; }, 20);
+    ASSERT_TRUE(settle([&] { return dlg.parser->kivOutMan->IsIdle(); }));
     EXPECT_EQ(sim.node(kTen).pulses[1], 0u);
+    dlg.accept(); // the wait has ended: this one press sends the typed command
+    EXPECT_TRUE(dlg.parser->ReadyForMore());
+    EXPECT_EQ(dlg.comboBox->count(), 4);
+    ASSERT_TRUE(settle([&] { return sim.node(kTen).pulses[1] == 1; }));
     EXPECT_EQ(sim.node(kTen).pulses[0], 3u);
     EXPECT_TRUE(boxes.asked().isEmpty());
 }
@@ -523,6 +526,62 @@ TEST_F(ParserTest, CommandEntryDoubleClickSendsOnce)
     QTest::mouseClick(window, Qt::LeftButton, {}, ok);
     ASSERT_TRUE(settle([&] { return sim.node(kTen).pulses[4] == 3; }));
     EXPECT_EQ(dlg.comboBox->count(), 3);
+}
+
+// Commands typed one after another into whatever has the focus, each ended by one Return. After a send
+// the field has the focus with the command selected, so the next one replaces it instead of being
+// appended to it; a double click on OK leaves the focus there too, so the next command's Space is
+// text, not a press of OK; and after a command that waited, one Return sends the next.
+TEST_F(ParserTest, CommandEntryTypedOneAfterAnother)
+{
+    tolvexManualSendDlg dlg(&window, 1, &logger);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    ASSERT_TRUE(dlg.parser && dlg.parser->IsReady());
+    auto typed = [&](const QString& command) {
+        QTest::keyClicks(QApplication::focusWidget(), command);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        return settle([&] { return dlg.parser->kivOutMan->IsIdle(); });
+    };
+    ASSERT_TRUE(typed("pulse 16000101 1"));
+    ASSERT_TRUE(typed("pulse 16000101 2"));
+    const QPoint ok = dlg.okButton->mapTo(&dlg, dlg.okButton->rect().center());
+    QTest::mouseDClick(dlg.windowHandle(), Qt::LeftButton, {}, ok);
+    ASSERT_TRUE(settle([&] { return dlg.parser->kivOutMan->IsIdle(); }));
+    ASSERT_TRUE(typed("pulse 16000101 3"));
+    ASSERT_TRUE(typed("pulsewait 16000101 4"));
+    ASSERT_TRUE(typed("pulsewait 16000101 5"));
+    settle([] { return false; }, 20);
+    EXPECT_EQ(sim.node(kTen).pulses, (std::vector<std::uint32_t> { 1, 2, 1, 1, 1, 0, 0, 0 }));
+    QStringList listed;
+    for (int i = 0; i < dlg.comboBox->count(); ++i)
+        listed << dlg.comboBox->itemText(i);
+    EXPECT_EQ(listed,
+        (QStringList { "pulse 16000101 1", "pulse 16000101 2", "pulse 16000101 2", "pulse 16000101 3",
+            "pulsewait 16000101 4", "pulsewait 16000101 5" }));
+    EXPECT_EQ(dlg.comboBox->lineEdit()->selectedText(), "pulsewait 16000101 5");
+    EXPECT_TRUE(boxes.asked().isEmpty()) << texts().join('\n').toStdString();
+}
+
+// A refusal is read whole under the buttons: the window grows with a long result, and shrinks again.
+TEST_F(ParserTest, CommandEntryShowsTheWholeResult)
+{
+    tolvexManualSendDlg dlg(&window, 1, &logger);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    const int height = dlg.height();
+    QTest::keyClicks(QApplication::focusWidget(), "pulse 16000101 99");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(settle([&] { return !boxes.asked().isEmpty(); }));
+    EXPECT_EQ(dlg.busText->text(),
+        "Command \"pulse 16000101 99\" to node 16000101: Node 16000101 refused the command: no such "
+        "position.");
+    EXPECT_GE(dlg.busText->height(), dlg.busText->heightForWidth(dlg.busText->width()));
+    EXPECT_TRUE(dlg.rect().contains(dlg.busText->geometry()));
+    QTest::keyClicks(QApplication::focusWidget(), "pulse 16000101 1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(settle([&] { return dlg.busText->text().endsWith(": done."); }));
+    EXPECT_EQ(dlg.height(), height);
 }
 
 // While a command waits for a node that has stopped answering, the dialog says which node and which
