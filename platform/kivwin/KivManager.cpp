@@ -138,8 +138,22 @@ KivManager::KivManager(int comPort, std::unique_ptr<KivTransport> transport)
         m_timer = std::make_unique<QTimer>();
         m_timer->setInterval(kTickMs);
         QObject::connect(m_timer.get(), &QTimer::timeout, [this] { Tick(); });
-        m_timer->start();
     }
+}
+
+bool KivManager::Ticking() const
+{
+    return m_timer && m_timer->isActive();
+}
+
+void KivManager::UpdateTimer()
+{
+    if (!m_timer)
+        return;
+    if (m_running && !m_timer->isActive())
+        m_timer->start();
+    else if (!m_running && m_timer->isActive())
+        m_timer->stop();
 }
 
 KivManager::~KivManager()
@@ -209,6 +223,14 @@ std::uint8_t KivManager::NextSeq()
 }
 
 void KivManager::Kick()
+{
+    auto alive = m_alive;
+    StartNext();
+    if (*alive)
+        UpdateTimer();
+}
+
+void KivManager::StartNext()
 {
     while (!m_running && !m_layers.empty()) {
         KivApplicationLayer* next = nullptr;

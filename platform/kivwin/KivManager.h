@@ -69,8 +69,11 @@ public:
     // Tolerates null and layers never added.
     void RemoveApplicationLayer(KivApplicationLayer* layer);
 
-    // Looks at time-outs and starts the next transaction; the manager's timer calls it.
+    // Looks at time-outs and starts the next transaction; the manager's timer calls it while a
+    // transaction runs (an idle bus costs no wake-ups).
     void Tick();
+    // True while the manager's timer runs.
+    bool Ticking() const;
     bool IsConnectionOpen(std::uint32_t address) const;
     int ComPort() const { return m_comPort; }
     std::size_t BadFrames() const { return m_decoder.badFrames; }
@@ -92,6 +95,9 @@ private:
     };
 
     void Kick();
+    void StartNext();
+    // The timer runs exactly while a transaction does.
+    void UpdateTimer();
     void Receive(const std::uint8_t* data, std::size_t size);
     void HandleFrame(const wire::Frame& frame);
     void Finish(KivApplicationLayer::Outcome outcome, const wire::Frame* reply, const std::string& reason);

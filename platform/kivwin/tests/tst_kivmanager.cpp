@@ -394,4 +394,23 @@ TEST_F(KivManagerTest, APortThatGoesAwayFailsTheCommandAtOnce)
     manager->RemoveApplicationLayer(&out);
 }
 
+// The manager's timer runs only while a transaction is on the line: an idle bus costs no wake-ups.
+TEST_F(KivManagerTest, TheTimerRunsOnlyWhileATransactionDoes)
+{
+    Output out(manager);
+    ASSERT_TRUE(manager->AddApplicationLayer(&out));
+    EXPECT_FALSE(manager->Ticking());
+    out.Enqueue(std::make_unique<CountedPulse>(0x16000001));
+    out.Enqueue(std::make_unique<CountedPulse>(0x16000001));
+    EXPECT_TRUE(manager->Ticking());
+    g_transport->Reply(wire::Ack);
+    EXPECT_TRUE(manager->Ticking()); // the second is on the line now
+    Advance(2000); // and times out
+    EXPECT_EQ(out.log, "CT");
+    EXPECT_FALSE(manager->Ticking());
+    out.Enqueue(std::make_unique<CountedPulse>(0x16000001));
+    manager->RemoveApplicationLayer(&out); // its command goes with it
+    EXPECT_FALSE(manager->Ticking());
+}
+
 } // namespace
