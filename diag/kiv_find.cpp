@@ -43,8 +43,10 @@ tolvexFindDlg::tolvexFindDlg(QWidget* parent, int port, char* address, int addre
     nodesBox->setGeometry(dlu(this, 10, 15, 126, 156));
     nodesBox->setSortingEnabled(true);
     rangeCtrl = new QLabel("Searching range:", this);
-    rangeCtrl->setAlignment(Qt::AlignCenter);
-    rangeCtrl->setGeometry(dlu(this, 2, 177, 141, 9));
+    rangeCtrl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // Room for three lines: how the search ended, and the answers that could not be read.
+    rangeCtrl->setGeometry(dlu(this, 2, 174, 141, 25));
+    rangeCtrl->setWordWrap(true);
     abortButton = new QPushButton("&OK", this);
     abortButton->setGeometry(dlu(this, 15, 200, 50, 18));
     abortButton->setDefault(true);
@@ -129,7 +131,13 @@ void tolvexFindDlg::Report(qint64 elapsedMs)
         : search.line == NodeSearch::Line::PortFailed ? kPortFailed
         : abortFlag                                   ? kAborted
                                                       : kDone;
-    rangeCtrl->setText(end.status);
+    // Answers that came but could not be read: the list may be short of nodes that are there.
+    QString unreadable;
+    if (search.unreadable > 0)
+        unreadable = QString("%1 %2 could not be read: noise on the line or a wrong speed?")
+                         .arg(search.unreadable)
+                         .arg(search.unreadable == 1 ? "answer" : "answers");
+    rangeCtrl->setText(unreadable.isEmpty() ? QString(end.status) : end.status + (" " + unreadable));
     setWindowTitle(end.caption);
 
     QStringList nodes;
@@ -142,8 +150,10 @@ void tolvexFindDlg::Report(qint64 elapsedMs)
     if (opened)
         text += ", addresses 00000000 to " + hex8(search.searchedTo(end.finished)) + " searched";
     text += QString(" in %1 s.").arg(double(elapsedMs) / 1000.0, 0, 'f', 1);
+    if (!unreadable.isEmpty())
+        text += " " + unreadable;
     const bool stopped = &end != &kDone && &end != &kAborted;
-    logger.EmitToStatusLog(stopped ? "error" : "message", text.toStdString());
+    logger.EmitToStatusLog(stopped || !unreadable.isEmpty() ? "error" : "message", text.toStdString());
 }
 
 TryResult tolvexFindDlg::TryOnce(std::uint32_t low, std::uint32_t high)
@@ -154,13 +164,14 @@ TryResult tolvexFindDlg::TryOnce(std::uint32_t low, std::uint32_t high)
         return TryResult::PortFailed;
     QElapsedTimer clock;
     clock.start();
+    int noise = 0; // bytes of this try that could not be read as a reply
     for (;;) {
         QCoreApplication::processEvents();
         if (abortFlag)
             return TryResult::Aborted;
         bytes_received
             += serial_port->GetChars(response_buffer + bytes_received, kResponseBufferSize - bytes_received);
-        switch (TakePingReply(ping.data(), response_buffer, bytes_received)) {
+        switch (TakePingReply(ping.data(), response_buffer, bytes_received, &noise)) {
         case kivwin::wire::PingAnswer::Positive:
             return TryResult::Positive;
         case kivwin::wire::PingAnswer::Negative:
@@ -168,8 +179,14 @@ TryResult tolvexFindDlg::TryOnce(std::uint32_t low, std::uint32_t high)
         case kivwin::wire::PingAnswer::Pending:
             break;
         }
-        if (clock.elapsed() > kReplyWindowMs)
-            return serial_port->LineLost() ? TryResult::PortFailed : TryResult::TimedOut;
+        // A reply's worth of bytes came that no reply could be read from: try again at once.
+        if (noise >= int(kivwin::wire::kPingReplySize))
+            return TryResult::Unreadable;
+        if (clock.elapsed() > kReplyWindowMs) {
+            if (serial_port->LineLost())
+                return TryResult::PortFailed;
+            return noise > 0 ? TryResult::Unreadable : TryResult::TimedOut;
+        }
         if (!serial_port->DataInQueue())
             QThread::usleep(200);
     }

@@ -9,8 +9,11 @@
 // "Done." and turns Abort into Close. Mended: a reply whose echo is not the ping just sent (a late
 // answer to an earlier try) is skipped instead of deciding this try; a port that does not open runs no
 // search, and a line that dies during the search (NodeSearch) stops it: both say so in the window
-// instead of "Done.". The caption tells how the search ended once it has, and every search writes its
-// result (nodes, range searched, time) to the status log, an error entry when it could not finish.
+// instead of "Done.". A try whose answer came but could not be read is made again (NodeSearch); the
+// end of the search says how many such answers there were, since the list may then lack nodes. The
+// caption tells how the search ended once it has, and every search writes its result (nodes, range
+// searched, time, unreadable answers) to the status log, an error entry when it could not finish or
+// answers could not be read.
 
 #include "diag/commport.h"
 #include "diag/fletcher.h"

@@ -121,14 +121,16 @@ bool tolvexScriptRunDlg::CommandEnded(const CommandOutcome& outcome)
     // there is nothing left to hold: the result tells.
     if (outcome.layerText.isEmpty() || m_finishing || ended)
         return true;
-    const bool silent = outcome.silent();
+    // No answer, or none that could be read: the rest of the script would fare no better.
+    const bool ask = outcome.silent() || outcome.unreadable();
+    const QString question = outcome.silent() ? "\n\nThe node or the line may be dead. Stop the script?"
+        : ask                                 ? "\n\nStop the script?"
+                                              : "";
     m_holding = true;
-    const int answer = rt::MessageBox("Tolvex",
-        outcome.layerText + "\n\n" + outcome.Describe()
-            + (silent ? "\n\nThe node or the line may be dead. Stop the script?" : ""),
-        silent ? rt::Icon::Exclamation : rt::Icon::None, silent ? rt::Buttons::YesNo : rt::Buttons::OK);
+    const int answer = rt::MessageBox("Tolvex", outcome.layerText + "\n\n" + outcome.Describe() + question,
+        ask ? rt::Icon::Exclamation : rt::Icon::None, ask ? rt::Buttons::YesNo : rt::Buttons::OK);
     m_holding = false;
-    if (silent && answer == 1) {
+    if (ask && answer == 1) {
         EndRun(RunResult::End::Stopped);
         if (timerRunning)
             KillTimer(kTimerId);

@@ -674,29 +674,53 @@ TEST_F(TolvexTest, BrowseChoosesAScriptThatIsNotListed)
     }
 }
 
+// Command Entry on COM1 against the simulated cabinet started with the arguments given, on a bus clock
+// the test can run ahead (offset) to reach retries and time-outs without waiting for them.
+struct EntryOnCabinet {
+    explicit EntryOnCabinet(const QStringList& arguments)
+    {
+        kivwin::KivManager::SetClock([this] {
+            using namespace std::chrono;
+            return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() + offset;
+        });
+        if (!sim.Start(arguments))
+            return;
+        TestPorts::Install({ { 1, sim.path } });
+        entry = std::make_unique<tolvexManualSendDlg>(nullptr, 1, &logger);
+        entry->show();
+        ready = QTest::qWaitForWindowActive(entry.get()) && entry->parser && entry->parser->IsReady();
+    }
+    ~EntryOnCabinet()
+    {
+        entry.reset();
+        SetPortMapping(nullptr);
+        kivwin::KivManager::SetClock({});
+    }
+    // A command typed into the focused widget and sent with Return.
+    void type(const QString& command) const
+    {
+        QTest::keyClicks(QApplication::focusWidget(), command);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    std::int64_t offset = 0;
+    CabsimProcess sim;
+    rt::ScriptedMessageBoxes boxes;
+    buslog::DLogger logger { 10, "tolvex" };
+    std::unique_ptr<tolvexManualSendDlg> entry;
+    bool ready = false;
+};
+
 // The cabinet falls silent, or dies, while a register monitor opened from Command Entry walks the node's
 // registers: the values shown so far are marked old; when the line speaks again they are current again.
 TEST_F(TolvexTest, MonitorOfANodeThatStopsAnswering)
 {
-    using namespace std::chrono;
-    std::int64_t offset = 0; // the bus clock runs ahead when the test waits out a time-out
-    kivwin::KivManager::SetClock([&offset] {
-        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() + offset;
-    });
     for (const bool kill : { false, true }) {
-        CabsimProcess sim;
-        ASSERT_TRUE(sim.Start({ "--nodes", "3a000505", "--baud", "0" }));
-        TestPorts::Install({ { 1, sim.path } });
-        rt::ScriptedMessageBoxes boxes;
-        buslog::DLogger logger(10, "tolvex");
-        tolvexManualSendDlg entry(nullptr, 1, &logger);
-        entry.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&entry));
-        ASSERT_TRUE(entry.parser && entry.parser->IsReady());
+        EntryOnCabinet on({ "--nodes", "3a000505", "--baud", "0" });
+        ASSERT_TRUE(on.ready);
         int values = 0;
         auto cut = [&] {
             if (++values == 3) {
-                EXPECT_TRUE(kill ? sim.Kill() : sim.Silence());
+                EXPECT_TRUE(kill ? on.sim.Kill() : on.sim.Silence());
             }
         };
         struct Probe : QObject {
@@ -710,32 +734,45 @@ TEST_F(TolvexTest, MonitorOfANodeThatStopsAnswering)
         } filter;
         filter.seen = cut;
         qApp->installEventFilter(&filter);
-        QTest::keyClicks(entry.comboBox->lineEdit(), "monitor 3a000505");
-        QTest::keyClick(entry.comboBox->lineEdit(), Qt::Key_Return);
+        on.type("monitor 3a000505");
         QPointer<MonitorDialog> m = FindMonitor(0x3a000505);
         ASSERT_TRUE(m);
         ASSERT_TRUE(settle([&] { return values >= 3; }, 10000));
         qApp->removeEventFilter(&filter);
         const QString known = m->numStaticGeneralEdit->text();
         EXPECT_NE(known, "??");
-        offset += MonitorDialog::kReadTimeoutMs + 1;
+        on.offset += MonitorDialog::kReadTimeoutMs + 1;
         ASSERT_TRUE(settle([&] { return !m->answering; }, 10000)) << (kill ? "killed" : "silent");
         EXPECT_TRUE(m->answerText->text().endsWith(": the values shown are old."));
         EXPECT_EQ(m->numStaticGeneralEdit->text(), known);
         EXPECT_EQ(m->numStaticGeneralEdit->styleSheet(), "color: gray;");
         if (!kill) {
-            ASSERT_TRUE(sim.Speak());
+            ASSERT_TRUE(on.sim.Speak());
             ASSERT_TRUE(settle([&] { return m->answering && m->monitorState == Done; }, 20000));
             EXPECT_TRUE(m->answerText->text().startsWith("Last answer at "));
         }
         EXPECT_TRUE(m->close()); // its close box
         EXPECT_EQ(FindMonitor(0x3a000505), nullptr);
         settle([] { return false; }, 50);
-        EXPECT_TRUE(boxes.asked().isEmpty()) << boxes.asked().last().text.toStdString();
-        entry.reject();
-        SetPortMapping(nullptr);
+        EXPECT_TRUE(on.boxes.asked().isEmpty()) << on.boxes.asked().last().text.toStdString();
     }
-    kivwin::KivManager::SetClock({});
+}
+
+// Command Entry on a line that garbles every answer: the command's time-out says that answers came but
+// could not be read, not that the node never answered.
+TEST_F(TolvexTest, ATimeOutAfterUnreadableAnswersSaysSo)
+{
+    EntryOnCabinet on({ "--nodes", "16000101", "--corrupt", "100", "--baud", "0" });
+    ASSERT_TRUE(on.ready);
+    on.type("pulse 16000101 1");
+    ASSERT_TRUE(settle([&] { return on.entry->parser->kivManager->UnreadableBytes() > 0; }, 10000));
+    on.offset += 10001; // the time-out
+    ASSERT_TRUE(settle([&] { return !on.boxes.asked().isEmpty(); }, 10000));
+    const QString outcome
+        = "Command \"pulse 16000101 1\" to node 16000101: no readable answer within 10 "
+          "seconds; 1 answer came but could not be read: noise on the line or a wrong speed?";
+    EXPECT_EQ(on.boxes.asked()[0].text, "Output Command Timed out\n\n" + outcome);
+    EXPECT_EQ(on.entry->busText->text(), outcome);
 }
 
 } // namespace
