@@ -107,6 +107,8 @@ void tolvexFindDlg::StartSearch()
     abortButton->setText("Close");
     abortButton->setFocus();
     runButton->setEnabled(!nodesBox->selectedItems().isEmpty());
+    if (closeWhenStopped)
+        done(QDialog::Rejected);
 }
 
 void tolvexFindDlg::Report(qint64 elapsedMs)
@@ -118,7 +120,7 @@ void tolvexFindDlg::Report(qint64 elapsedMs)
         bool finished; // every address was searched
     };
     static const Ending kDone { "Done.", "Node Search Done", "", true };
-    static const Ending kAborted { "Done.", "Node Search Aborted", " aborted", false };
+    static const Ending kAborted { "Aborted.", "Node Search Aborted", " aborted", false };
     static const Ending kNoPort { "Stopped: the port did not open.", "Node Search Stopped",
         " could not start: the port did not open", false };
     static const Ending kDead { "Stopped: no answer on the line.", "Node Search Stopped",
@@ -225,8 +227,10 @@ void tolvexFindDlg::reject()
 
 void tolvexFindDlg::closeEvent(QCloseEvent* event)
 {
+    // The close box during the search aborts it, and the window closes once the search has stopped.
     if (workingFlag) {
         event->ignore();
+        closeWhenStopped = true;
         AbortOrClose();
         return;
     }

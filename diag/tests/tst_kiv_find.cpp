@@ -126,9 +126,10 @@ TEST(FindNodesDialog, AbortKeepsWhatWasFound)
             EXPECT_FALSE(dlg.abortButton->isEnabled());
         }
     });
-    ASSERT_TRUE(runUntilDone(dlg));
+    EXPECT_FALSE(runUntilDone(dlg));
     EXPECT_EQ(listed(dlg), QStringList { "10000000" });
     EXPECT_EQ(dlg.windowTitle(), "Node Search Aborted");
+    EXPECT_EQ(dlg.rangeCtrl->text(), "Aborted."); // as the caption says
     EXPECT_EQ(dlg.abortButton->text(), "Close");
 
     // Run Test: nothing selected, then the selected address goes back to the caller.
@@ -142,6 +143,31 @@ TEST(FindNodesDialog, AbortKeepsWhatWasFound)
     dlg.runButton->click();
     EXPECT_STREQ(search.address, "10000000");
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+// The close box during the search aborts it and closes the window once it has stopped; what was found
+// is kept and logged as an aborted search, and no address goes back to the caller.
+TEST(FindNodesDialog, CloseBoxAbortsAndCloses)
+{
+    SearchOn search({ "--nodes", "10000000,20000000,30000000,40000000", "--baud", "0" });
+    ASSERT_TRUE(search.started);
+    tolvexFindDlg& dlg = *search.dlg;
+    QObject::connect(dlg.nodesBox->model(), &QAbstractItemModel::rowsInserted, [&] {
+        if (dlg.abortButton->isEnabled()) {
+            EXPECT_FALSE(dlg.close()); // the close box: the search first stops
+            EXPECT_EQ(dlg.abortButton->text(), "Aborting...");
+        }
+    });
+    dlg.show();
+    QElapsedTimer t;
+    t.start();
+    while (dlg.isVisible() && t.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(search.address[0], '\0');
+    EXPECT_EQ(listed(dlg), QStringList { "10000000" });
+    EXPECT_EQ(search.log.entries("Node search on COM1 aborted: 1 node(s) found (10000000)").size(), 1);
 }
 
 // A noisy line is not an empty bus. An answer that came but could not be read is asked for again (as a
