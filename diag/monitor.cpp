@@ -129,6 +129,18 @@ MonitorDialog::MonitorDialog(QWidget* parent, Parser* parser, std::uint32_t addr
     dynamicSpecificListBox = list(this, 120, 152);
     answerText = new QLabel(this);
     answerText->setGeometry(dlu(this, 8, 237, 211, 10));
+    m_refresh = new QTimer(this);
+    m_refresh->setSingleShot(true);
+    connect(m_refresh, &QTimer::timeout, this, &MonitorDialog::Refresh);
+}
+
+void MonitorDialog::Refresh()
+{
+    if (monitorState != Done)
+        return;
+    monitorState = Startup;
+    monitorPosition = 0;
+    GetRegisterInfo(false);
 }
 
 MonitorDialog::~MonitorDialog()
@@ -150,7 +162,7 @@ void MonitorDialog::showEvent(QShowEvent* e)
 
 void MonitorDialog::SetupWindow()
 {
-    placeOverParent(this, parentWindow);
+    placeBesideParent(this, parentWindow);
     setWindowTitle(
         hasTitle ? title : rt::formatC("Monitoring Address %.8lx", static_cast<unsigned long>(address)));
     UpdateDisplay();
@@ -211,8 +223,12 @@ void MonitorDialog::GetRegisterInfo(bool repeat)
 {
     if (!repeat)
         MoveStateAndPosition();
-    if (monitorState == Done || !kivRegisterManager)
+    if (!kivRegisterManager)
         return;
+    if (monitorState == Done) {
+        m_refresh->start(m_refreshMs);
+        return;
+    }
     const qint64 wait = repeat && m_sinceRequest.isValid() ? kRepeatSpacingMs - m_sinceRequest.elapsed() : 0;
     if (wait > 0) {
         const MonitorState state = monitorState;

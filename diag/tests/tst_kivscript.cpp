@@ -349,6 +349,30 @@ TEST_F(RunnerTest, SampleScriptsOfTheRunCommand)
     }
 }
 
+// The register monitor of the sample script opens beside the runner, not over it: the Continue button
+// the script asks the technician to press stays in view.
+TEST_F(RunnerTest, AMonitorLeavesTheRunnersContinueButtonInView)
+{
+    FakeTimerRunner r(&parent, "Register monitor", QDir(DIAG_SCRIPTS_DIR).filePath("monitor.txt"), false, 1,
+        &logger, nullptr, QString());
+    r.show();
+    for (int i = 0; i < 400 && !(r.state == 1 && r.delayTime < 0); ++i) {
+        settle([] { return false; }, 5);
+        if (r.timerRunning)
+            r.EvTimer(tolvexScriptRunDlg::kTimerId);
+    }
+    ASSERT_EQ(r.pauseButton->text(), "&Continue");
+    MonitorDialog* m = FindMonitor(0x18000303);
+    ASSERT_TRUE(m && m->isVisible());
+    const QRect button(r.pauseButton->mapToGlobal(QPoint(0, 0)), r.pauseButton->size());
+    EXPECT_FALSE(m->frameGeometry().intersects(button))
+        << "monitor " << m->frameGeometry().x() << "," << m->frameGeometry().y() << " "
+        << m->frameGeometry().width() << "x" << m->frameGeometry().height() << ", button " << button.x()
+        << "," << button.y();
+    runToEnd(r, parent);
+    EXPECT_TRUE(r.result.clean()) << r.result.Text("Register monitor").toStdString();
+}
+
 TEST_F(RunnerTest, AddressesWithoutAScript)
 {
     for (const char* address : { "1b000101", "1c000101", "1A000101", "x" }) {

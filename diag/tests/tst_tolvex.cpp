@@ -775,4 +775,39 @@ TEST_F(TolvexTest, ATimeOutAfterUnreadableAnswersSaysSo)
     EXPECT_EQ(on.entry->busText->text(), outcome);
 }
 
+// A register monitor keeps reading its node's registers after its first walk, so that when the cabinet
+// falls silent (SIGUSR1), with nothing else sent to the node, the values are marked old; once it speaks
+// again they are current again.
+TEST_F(TolvexTest, MonitorNoticesASilentNodeOnItsOwn)
+{
+    struct Restore {
+        int ms = MonitorDialog::RefreshInterval();
+        ~Restore() { MonitorDialog::SetRefreshInterval(ms); }
+    } restore;
+    MonitorDialog::SetRefreshInterval(20);
+    EntryOnCabinet on({ "--nodes", "3a000505", "--baud", "0" });
+    ASSERT_TRUE(on.ready);
+    on.type("monitor 3a000505");
+    QPointer<MonitorDialog> m = FindMonitor(0x3a000505);
+    ASSERT_TRUE(m);
+    ASSERT_TRUE(settle([&] { return m->monitorState == Done; }, 20000));
+    const int walk = m->requests;
+    ASSERT_TRUE(settle([&] { return m->requests > walk; }, 10000)) << "no read after the walk";
+
+    ASSERT_TRUE(on.sim.Silence());
+    ASSERT_TRUE(settle(
+        [&] {
+            on.offset += 50; // through the retries to the read's time-out
+            return !m->answering;
+        },
+        20000));
+    EXPECT_TRUE(m->answerText->text().endsWith(": the values shown are old."));
+    EXPECT_EQ(m->numStaticGeneralEdit->text(), "12");
+    EXPECT_EQ(m->numStaticGeneralEdit->styleSheet(), "color: gray;");
+    ASSERT_TRUE(on.sim.Speak());
+    ASSERT_TRUE(settle([&] { return m->answering; }, 20000));
+    EXPECT_TRUE(m->answerText->text().startsWith("Last answer at "));
+    EXPECT_TRUE(on.boxes.asked().isEmpty()) << on.boxes.asked().last().text.toStdString();
+}
+
 } // namespace
