@@ -55,6 +55,7 @@ tolvexFindDlg::tolvexFindDlg(QWidget* parent, int port, char* address, int addre
     connect(abortButton, &QPushButton::clicked, this, &tolvexFindDlg::AbortOrClose);
     connect(runButton, &QPushButton::clicked, this, &tolvexFindDlg::RunTest);
     connect(nodesBox, &QListWidget::itemSelectionChanged, this, &tolvexFindDlg::SelectionChanged);
+    fitCaption(this, { kCaptionDone, kCaptionAborted, kCaptionStopped });
 
     // In the middle of the parent (or the screen), kept inside the screen.
     QRect area = parent
@@ -119,13 +120,13 @@ void tolvexFindDlg::Report(qint64 elapsedMs)
         const char* how; // in the log
         bool finished; // every address was searched
     };
-    static const Ending kDone { "Done.", "Node Search Done", "", true };
-    static const Ending kAborted { "Aborted.", "Node Search Aborted", " aborted", false };
-    static const Ending kNoPort { "Stopped: the port did not open.", "Node Search Stopped",
+    static const Ending kDone { "Done.", kCaptionDone, "", true };
+    static const Ending kAborted { "Aborted.", kCaptionAborted, " aborted", false };
+    static const Ending kNoPort { "Stopped: the port did not open.", kCaptionStopped,
         " could not start: the port did not open", false };
-    static const Ending kDead { "Stopped: no answer on the line.", "Node Search Stopped",
+    static const Ending kDead { "Stopped: no answer on the line.", kCaptionStopped,
         " stopped: no answer on the line any more", false };
-    static const Ending kPortFailed { "Stopped: the port failed.", "Node Search Stopped",
+    static const Ending kPortFailed { "Stopped: the port failed.", kCaptionStopped,
         " stopped: the port failed", false };
     const bool opened = serial_port->IsComPortValid();
     const Ending& end = !opened                       ? kNoPort

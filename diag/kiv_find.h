@@ -35,6 +35,9 @@ public:
     static constexpr int kReplyWindowMs = 200;
     static constexpr int kResponseBufferSize = 256;
     static inline const char* kSearching = "Finding Nodes...";
+    static inline const char* kCaptionDone = "Node Search Done";
+    static inline const char* kCaptionAborted = "Node Search Aborted";
+    static inline const char* kCaptionStopped = "Node Search Stopped";
 
     tolvexFindDlg(QWidget* parent, int comPort, char* selectedAddress, int selectedAddressSize);
     ~tolvexFindDlg() override;

@@ -24,12 +24,15 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -440,6 +443,29 @@ TEST(TolvexComPort, ShowsTheCurrentPortAndWritesOnlyOnOk)
     EXPECT_FALSE(dlg.Button(4)->isChecked()); // one group: exactly one is on
     dlg.accept();
     EXPECT_EQ(port, 7);
+}
+
+// The captions of the fixed-size dialogs are not cut short: each dialog is as wide as its caption in
+// the bold title font, with the window icon and three title bar buttons beside it.
+TEST(TolvexCaptions, FitTheirTitleBars)
+{
+    QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    title.setBold(true);
+    auto needs = [&title](const QWidget& w, const QString& caption) {
+        return QFontMetrics(title).horizontalAdvance(caption)
+            + 4 * w.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &w);
+    };
+    int port = 1;
+    tolvexComPort com(nullptr, &port);
+    EXPECT_GE(com.width(), needs(com, "Select Com Port"));
+    TestPorts::Install({ { 1, "/nonexistent/tty" } });
+    rt::ScriptedMessageBoxes boxes; // the port does not open
+    char address[20];
+    tolvexFindDlg find(nullptr, 1, address, int(sizeof address));
+    for (const char* caption :
+        { "Finding Nodes...", "Node Search Done", "Node Search Aborted", "Node Search Stopped" })
+        EXPECT_GE(find.width(), needs(find, caption)) << caption;
+    SetPortMapping(nullptr);
 }
 
 // The cabinet program blocks the start; then the first copy may start and a second may not.
