@@ -8,6 +8,7 @@
 #include "platform/object/MessageBox.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -141,6 +142,13 @@ bool tolvexScriptRunDlg::CommandEnded(const CommandOutcome& outcome)
     return true;
 }
 
+QString tolvexScriptRunDlg::RunName() const
+{
+    if (!testName.isEmpty() || BuiltIn())
+        return testName;
+    return QFileInfo(inputFileName).fileName();
+}
+
 void tolvexScriptRunDlg::EndRun(RunResult::End end)
 {
     if (!ended) {
@@ -150,7 +158,7 @@ void tolvexScriptRunDlg::EndRun(RunResult::End end)
             result.leftOnTheBus = parser->CommandsOnTheBus();
         }
         if (result.started)
-            EmitToStatusLog(result.clean() ? "message" : "error", result.Text(testName).toStdString());
+            EmitToStatusLog(result.clean() ? "message" : "error", result.Text(RunName()).toStdString());
         ended = true;
         QMetaObject::invokeMethod(
             this, [this] { QDialog::done(QDialog::Rejected); }, Qt::QueuedConnection);

@@ -72,6 +72,9 @@ public:
         int comPort, buslog::DLogger* parentLogger, QObject* parentApp, const QString& address);
     ~tolvexScriptRunDlg() override;
 
+    // The name the run's result goes under: the script's name, or the file's when it was started by
+    // its file name alone.
+    QString RunName() const;
     void DelayTime(int seconds);
     void EvTimer(int id);
     void HandleAbortButton();

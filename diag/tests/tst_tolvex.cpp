@@ -186,6 +186,15 @@ protected:
         SetPortMapping(nullptr);
     }
     QString marker() const { return dir.filePath("work/p.bin"); }
+    // Logs the main dialog in and tests its port (COM1, mapped to the simulated cabinet by the test).
+    void logInWithPort(TTolvexDlg& d)
+    {
+        passwordProgram("#!/bin/sh\necho ok > p.bin\n");
+        d.CmLogin();
+        hooks.onNextModal([](QDialog* dlg) { dlg->accept(); });
+        d.CmComPort();
+        ASSERT_EQ(d.IscomPortValid, 1);
+    }
     void passwordProgram(const QByteArray& script)
     {
         writeFile(dir.filePath("bin/tolvexpw.exe"), script, true);
@@ -497,22 +506,49 @@ TEST(TolvexStart, CabinetProgramAndSingleInstance)
 
 namespace {
 
+// A script started by the file name typed in Run Script, with no script of the list chosen: its result
+// names the file.
+TEST_F(TolvexTest, AScriptStartedByItsFileNameIsNamedInItsResult)
+{
+    CabsimProcess sim;
+    ASSERT_TRUE(sim.Start({ "--nodes", "16000101", "--baud", "0" }));
+    TestPorts::Install({ { 1, sim.path } });
+    writeFile(dir.filePath("work/by-name.txt"), "pulse 16000101 1\n");
+    writeFile(dir.filePath("bin/tolvex.INI"), "[Scripts]\nScript1=Listed,listed.txt\n");
+    TTolvexDlg d(nullptr, program);
+    ASSERT_NO_FATAL_FAILURE(logInWithPort(d));
+
+    LogFile log;
+    rt::ScriptedMessageBoxes boxes;
+    hooks.onNextModalOf<tolvexTestDlg>([](tolvexTestDlg* select) {
+        select->activateWindow();
+        select->testEdit->setFocus();
+        if (!QTest::qWaitForWindowActive(select) || QApplication::focusWidget() != select->testEdit) {
+            ADD_FAILURE() << "the file name field did not get the focus";
+            select->reject();
+            return;
+        }
+        QTest::keyClicks(QApplication::focusWidget(), "by-name.txt");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // OK
+    });
+    d.CmRunScript();
+    ASSERT_EQ(boxes.asked().size(), 1);
+    EXPECT_EQ(boxes.asked()[0].text, "by-name.txt: finished.\n\nCommands carried out: 1. Failed: 0.");
+    EXPECT_EQ(log.entries("by-name.txt: finished.").size(), 1);
+}
+
 // Run Script and Manually Send Data against the simulated cabinet on its pseudo-terminal.
 TEST_F(TolvexTest, RunScriptAndManualSendReachTheCabinet)
 {
     CabsimProcess sim;
     ASSERT_TRUE(sim.Start({ "--nodes", "16000101", "--baud", "0" }));
     TestPorts::Install({ { 1, sim.path } });
-    passwordProgram("#!/bin/sh\necho ok > p.bin\n");
     writeFile(
         dir.filePath("work/write.txt"), "registerset 16000101 3 1 0x1234\nregisterwait 16000101 3 1 0\n");
     writeFile(
         dir.filePath("bin/tolvex.INI"), "[Scripts]\nScript1=Other,other.txt\nScript2=Write test,write.txt\n");
     TTolvexDlg d(nullptr, program);
-    d.CmLogin();
-    hooks.onNextModal([](QDialog* dlg) { dlg->accept(); });
-    d.CmComPort();
-    ASSERT_EQ(d.IscomPortValid, 1);
+    ASSERT_NO_FATAL_FAILURE(logInWithPort(d));
 
     rt::ScriptedMessageBoxes boxes;
     QString runnerName;
@@ -555,16 +591,12 @@ TEST_F(TolvexTest, ScriptOnALineThatDies)
     CabsimProcess sim;
     ASSERT_TRUE(sim.Start({ "--nodes", "16000101" })); // at 4800 baud: each command takes its time
     TestPorts::Install({ { 1, sim.path } });
-    passwordProgram("#!/bin/sh\necho ok > p.bin\n");
     writeFile(dir.filePath("work/pulse.txt"),
         "open 16000101\npulsewait 16000101 1\npulsewait 16000101 2\npulsewait 16000101 3\n"
         "pulsewait 16000101 4\nclose 16000101\n");
     writeFile(dir.filePath("bin/tolvex.INI"), "[Scripts]\nScript1=Pulse test,pulse.txt\n");
     TTolvexDlg d(nullptr, program);
-    d.CmLogin();
-    hooks.onNextModal([](QDialog* dlg) { dlg->accept(); });
-    d.CmComPort();
-    ASSERT_EQ(d.IscomPortValid, 1);
+    ASSERT_NO_FATAL_FAILURE(logInWithPort(d));
 
     LogFile log;
     rt::ScriptedMessageBoxes boxes({ 1 }); // Yes: stop the script
