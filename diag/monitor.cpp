@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QScreen>
 #include <QTime>
 #include <QTimer>
@@ -88,6 +89,14 @@ QString pair(int major, int minor)
 QString count(int n)
 {
     return n == -1 ? QStringLiteral("??") : rt::formatC("%d", n);
+}
+
+// The palette with its text in the colour given.
+QPalette withText(QPalette palette, const QColor& color)
+{
+    palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::WindowText, color);
+    return palette;
 }
 
 } // namespace
@@ -302,21 +311,24 @@ int MonitorDialog::CommandFailMessage(std::uint32_t, std::uint32_t)
 
 void MonitorDialog::NodeAnswered(bool answered)
 {
+    // Colours go through the palette: a style sheet, once cleared, would leave the widgets in the
+    // application's font instead of the monitor's small one.
     const QString now = QTime::currentTime().toString("HH:mm:ss");
     if (answered) {
         answerText->setText("Last answer at " + now + ".");
-        answerText->setStyleSheet(QString());
+        answerText->setPalette(palette());
     } else if (answering) {
         answerText->setText("No answer since " + now + ": the values shown are old.");
-        answerText->setStyleSheet("color: #b00000;");
+        answerText->setPalette(withText(palette(), kOldNoticeColor));
     }
     if (answering == answered)
         return;
     answering = answered;
+    const QPalette values = answered ? palette() : withText(palette(), kOldValueColor);
     for (QWidget* w : std::initializer_list<QWidget*> { firmwareRevEdit, kivRevEdit, numInvPosEdit,
              numStaticGeneralEdit, numStaticSpecificEdit, numDynamicGeneralEdit, numDynamicSpecificEdit,
              staticGeneralListBox, staticSpecificListBox, dynamicGeneralListBox, dynamicSpecificListBox })
-        w->setStyleSheet(answered ? QString() : QStringLiteral("color: gray;"));
+        w->setPalette(values);
 }
 
 void MonitorDialog::UpdateDisplay()

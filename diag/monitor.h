@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QRgb>
 #include <QString>
 
 #include <cstdint>
@@ -92,6 +93,9 @@ public:
     static constexpr int kReadTimeoutMs = 5000;
     static constexpr int kRepeatSpacingMs = 500;
     static constexpr int kRefreshMs = 5000;
+    // Values no longer answered for, and the line that says so.
+    static constexpr QRgb kOldValueColor = 0xff808080;
+    static constexpr QRgb kOldNoticeColor = 0xffb00000;
     // The pause between two walks (tests shorten it).
     static void SetRefreshInterval(int ms) { m_refreshMs = ms; }
     static int RefreshInterval() { return m_refreshMs; }

@@ -292,13 +292,16 @@ TEST_F(ParserTest, MonitorMarksValuesNoLongerAnswered)
     ASSERT_TRUE(settle([&] { return !m->answering; }));
     EXPECT_TRUE(m->answerText->text().startsWith("No answer since ")) << m->answerText->text().toStdString();
     EXPECT_TRUE(m->answerText->text().endsWith(": the values shown are old."));
-    EXPECT_EQ(m->numStaticGeneralEdit->styleSheet(), "color: gray;");
+    EXPECT_EQ(m->numStaticGeneralEdit->palette().color(QPalette::Text), MonitorDialog::kOldValueColor);
     EXPECT_EQ(m->numStaticGeneralEdit->text(), "12"); // the last known value stays, marked
     sim.node(kSense).silent = false;
     ASSERT_TRUE(settle([&] { return m->monitorState == Done; }, 5000));
     EXPECT_TRUE(m->answering);
     EXPECT_TRUE(m->answerText->text().startsWith("Last answer at "));
-    EXPECT_EQ(m->numStaticGeneralEdit->styleSheet(), "");
+    EXPECT_EQ(m->numStaticGeneralEdit->palette().color(QPalette::Text), m->palette().color(QPalette::Text));
+    // Marked and unmarked again, the values keep the monitor's small font.
+    EXPECT_EQ(m->numStaticGeneralEdit->font(), m->font());
+    EXPECT_EQ(m->answerText->font(), m->font());
 
     sim.node(kSense).silent = true;
     p.Parse("pulse 3a000505 1");

@@ -803,7 +803,7 @@ TEST_F(TolvexTest, MonitorOfANodeThatStopsAnswering)
         ASSERT_TRUE(settle([&] { return !m->answering; }, 10000)) << (kill ? "killed" : "silent");
         EXPECT_TRUE(m->answerText->text().endsWith(": the values shown are old."));
         EXPECT_EQ(m->numStaticGeneralEdit->text(), known);
-        EXPECT_EQ(m->numStaticGeneralEdit->styleSheet(), "color: gray;");
+        EXPECT_EQ(m->numStaticGeneralEdit->palette().color(QPalette::Text), MonitorDialog::kOldValueColor);
         if (!kill) {
             ASSERT_TRUE(on.sim.Speak());
             ASSERT_TRUE(settle([&] { return m->answering && m->monitorState == Done; }, 20000));
@@ -861,7 +861,7 @@ TEST_F(TolvexTest, MonitorNoticesASilentNodeOnItsOwn)
         20000));
     EXPECT_TRUE(m->answerText->text().endsWith(": the values shown are old."));
     EXPECT_EQ(m->numStaticGeneralEdit->text(), "12");
-    EXPECT_EQ(m->numStaticGeneralEdit->styleSheet(), "color: gray;");
+    EXPECT_EQ(m->numStaticGeneralEdit->palette().color(QPalette::Text), MonitorDialog::kOldValueColor);
     ASSERT_TRUE(on.sim.Speak());
     ASSERT_TRUE(settle([&] { return m->answering; }, 20000));
     EXPECT_TRUE(m->answerText->text().startsWith("Last answer at "));
