@@ -91,6 +91,20 @@ QString count(int n)
     return n == -1 ? QStringLiteral("??") : rt::formatC("%d", n);
 }
 
+// Only the lines that changed are touched: the monitor reads its registers again and again, and the
+// technician's place in a list (its scroll position, the line chosen) must stay.
+void setLines(QListWidget* list, const QStringList& lines)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i >= list->count())
+            list->addItem(lines[i]);
+        else if (list->item(i)->text() != lines[i])
+            list->item(i)->setText(lines[i]);
+    }
+    while (list->count() > lines.size())
+        delete list->takeItem(list->count() - 1);
+}
+
 // The palette with its text in the colour given.
 QPalette withText(QPalette palette, const QColor& color)
 {
@@ -349,12 +363,11 @@ void MonitorDialog::UpdateDisplay()
     };
     for (const Kind& k : kinds) {
         k.edit->setText(count(k.count));
-        k.list->clear();
-        if (k.count == -1)
-            continue;
-        for (int i = 0; i < kPositions; ++i)
+        QStringList lines;
+        for (int i = 0; k.count != -1 && i < kPositions; ++i)
             if (k.array[i] != -1)
-                k.list->addItem(rt::formatC("Position %d -- Value %d", i, k.array[i]));
+                lines << rt::formatC("Position %d -- Value %d", i, k.array[i]);
+        setLines(k.list, lines);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 
@@ -267,6 +268,33 @@ TEST_F(ParserTest, MonitorClosesByItsCloseBox)
     run(p, "monitor 3a000505"); // a new one
     ASSERT_NE(FindMonitor(kSense), nullptr);
     EXPECT_TRUE(FindMonitor(kSense)->isVisible());
+}
+
+// The monitor walks the registers again and again; a value that changed shows at the next walk, and
+// the technician's place in a list (scrolled down, a line chosen) stays where it was.
+TEST_F(ParserTest, MonitorReadsAgainAndKeepsThePlaceInItsLists)
+{
+    struct Restore {
+        int ms = MonitorDialog::RefreshInterval();
+        ~Restore() { MonitorDialog::SetRefreshInterval(ms); }
+    } restore;
+    MonitorDialog::SetRefreshInterval(0);
+    Parser p(&window, &logger, 1, nullptr);
+    run(p, "monitor 3a000505");
+    MonitorDialog* m = FindMonitor(kSense);
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(settle([&] { return m->monitorState == Done; }));
+    QListWidget* list = m->staticGeneralListBox;
+    list->setCurrentRow(11);
+    list->scrollToBottom();
+    const int scrolled = list->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    sim.node(kSense).staticGeneral[10] = 0x42;
+    ASSERT_TRUE(settle([&] { return list->item(10)->text() == "Position 10 -- Value 66"; }));
+    EXPECT_GT(m->requests, 2 * (4 + 12 + 8 + 6 + 4));
+    EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(list->currentRow(), 11);
+    EXPECT_EQ(list->count(), 12);
 }
 
 // The node stops answering in the middle of the walk: its values are marked old until it answers again.
