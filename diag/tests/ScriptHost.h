@@ -1,5 +1,8 @@
 #pragma once
-// Helpers of the script tests: a parent window that counts WM_END_TEST, and an event-loop spin.
+// Helpers of the script tests: a parent window that counts WM_END_TEST, an event-loop spin, and a
+// shorter pause between a register monitor's walks for as long as it lives.
+
+#include "diag/monitor.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -27,3 +30,14 @@ inline bool settle(const std::function<bool()>& pred, int ms = 3000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     return pred();
 }
+
+class ScopedMonitorRefresh {
+public:
+    explicit ScopedMonitorRefresh(int ms) { MonitorDialog::SetRefreshInterval(ms); }
+    ~ScopedMonitorRefresh() { MonitorDialog::SetRefreshInterval(m_saved); }
+    ScopedMonitorRefresh(const ScopedMonitorRefresh&) = delete;
+    ScopedMonitorRefresh& operator=(const ScopedMonitorRefresh&) = delete;
+
+private:
+    int m_saved = MonitorDialog::RefreshInterval();
+};

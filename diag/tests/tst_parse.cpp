@@ -274,11 +274,7 @@ TEST_F(ParserTest, MonitorClosesByItsCloseBox)
 // the technician's place in a list (scrolled down, a line chosen) stays where it was.
 TEST_F(ParserTest, MonitorReadsAgainAndKeepsThePlaceInItsLists)
 {
-    struct Restore {
-        int ms = MonitorDialog::RefreshInterval();
-        ~Restore() { MonitorDialog::SetRefreshInterval(ms); }
-    } restore;
-    MonitorDialog::SetRefreshInterval(0);
+    const ScopedMonitorRefresh refresh(0);
     Parser p(&window, &logger, 1, nullptr);
     run(p, "monitor 3a000505");
     MonitorDialog* m = FindMonitor(kSense);

@@ -838,11 +838,7 @@ TEST_F(TolvexTest, ATimeOutAfterUnreadableAnswersSaysSo)
 // again they are current again.
 TEST_F(TolvexTest, MonitorNoticesASilentNodeOnItsOwn)
 {
-    struct Restore {
-        int ms = MonitorDialog::RefreshInterval();
-        ~Restore() { MonitorDialog::SetRefreshInterval(ms); }
-    } restore;
-    MonitorDialog::SetRefreshInterval(20);
+    const ScopedMonitorRefresh refresh(20);
     EntryOnCabinet on({ "--nodes", "3a000505", "--baud", "0" });
     ASSERT_TRUE(on.ready);
     on.type("monitor 3a000505");
