@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Bus, FindNodes,
         Layout { "SilentNode", { "--nodes", "19000404", "--silent", "19000405" }, { "19000404" } },
         Layout { "EightNodesOnAFaultyLine",
             { "--count", "8", "--corrupt", "5", "--drop", "2", "--slow", "2", "--slow-ms", "300",
-                "--negative", "2", "--seed", "2" },
+                "--negative", "2", "--seed", "3" },
             { "16000101", "16000808", "17000202", "18000303", "19000404", "1a000707", "2a000606",
                 "3a000505" } }),
     [](const auto& param) { return std::string(param.param.name); });
