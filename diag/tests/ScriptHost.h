@@ -31,6 +31,10 @@ inline bool settle(const std::function<bool()>& pred, int ms = 3000)
     return pred();
 }
 
+// A register monitor's walk of a simulated sense node (3a...): its four counts, then its 12 static general,
+// 8 static specific, 6 dynamic general and 4 dynamic specific registers.
+constexpr int kSenseNodeWalk = 4 + 12 + 8 + 6 + 4;
+
 class ScopedMonitorRefresh {
 public:
     explicit ScopedMonitorRefresh(int ms) { MonitorDialog::SetRefreshInterval(ms); }

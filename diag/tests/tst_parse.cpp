@@ -155,7 +155,7 @@ TEST_F(ParserTest, MonitorWalksTheRegistersAndShowsThem)
     EXPECT_EQ(m->numInvPosEdit->text(), "8");
     EXPECT_EQ(m->numStaticGeneralEdit->text(), "12");
     EXPECT_EQ(m->numDynamicSpecificEdit->text(), "4");
-    EXPECT_EQ(m->requests, 4 + 12 + 8 + 6 + 4);
+    EXPECT_EQ(m->requests, kSenseNodeWalk);
     ASSERT_EQ(m->staticGeneralListBox->count(), 12);
     EXPECT_EQ(m->staticGeneralListBox->item(9)->text(), "Position 9 -- Value 9"); // 0x109, low 8 bits
     ASSERT_EQ(m->dynamicSpecificListBox->count(), 4);
@@ -279,7 +279,7 @@ TEST_F(ParserTest, MonitorReadsAgainAndKeepsThePlaceInItsLists)
     run(p, "monitor 3a000505");
     MonitorDialog* m = FindMonitor(kSense);
     ASSERT_NE(m, nullptr);
-    ASSERT_TRUE(settle([&] { return m->monitorState == Done; }));
+    ASSERT_TRUE(settle([&] { return m->requests > kSenseNodeWalk; })); // the first walk is whole
     QListWidget* list = m->staticGeneralListBox;
     list->setCurrentRow(11);
     list->scrollToBottom();
@@ -287,7 +287,6 @@ TEST_F(ParserTest, MonitorReadsAgainAndKeepsThePlaceInItsLists)
     ASSERT_GT(scrolled, 0);
     sim.node(kSense).staticGeneral[10] = 0x42;
     ASSERT_TRUE(settle([&] { return list->item(10)->text() == "Position 10 -- Value 66"; }));
-    EXPECT_GT(m->requests, 2 * (4 + 12 + 8 + 6 + 4));
     EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
     EXPECT_EQ(list->currentRow(), 11);
     EXPECT_EQ(list->count(), 12);

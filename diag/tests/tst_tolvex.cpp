@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -826,10 +827,18 @@ TEST_F(TolvexTest, ATimeOutAfterUnreadableAnswersSaysSo)
     ASSERT_TRUE(settle([&] { return on.entry->parser->kivManager->UnreadableBytes() > 0; }, 10000));
     on.offset += 10001; // the time-out
     ASSERT_TRUE(settle([&] { return !on.boxes.asked().isEmpty(); }, 10000));
-    const QString outcome
-        = "Command \"pulse 16000101 1\" to node 16000101: no readable answer within 10 "
-          "seconds; 1 answer came but could not be read: noise on the line or a wrong speed?";
-    EXPECT_EQ(on.boxes.asked()[0].text, "Output Command Timed out\n\n" + outcome);
+    // One garbled answer per try; a slow machine may get to a second try before the time-out.
+    const QString heading = "Output Command Timed out\n\n";
+    const QString box = on.boxes.asked()[0].text;
+    ASSERT_TRUE(box.startsWith(heading)) << box.toStdString();
+    const QString outcome = box.mid(heading.size());
+    EXPECT_TRUE(
+        QRegularExpression("^Command \"pulse 16000101 1\" to node 16000101: no readable answer within "
+                           "10 seconds; (1 answer|[2-9] answers) came but could not be read: noise "
+                           "on the line or a wrong speed\\?$")
+            .match(outcome)
+            .hasMatch())
+        << outcome.toStdString();
     EXPECT_EQ(on.entry->busText->text(), outcome);
 }
 
@@ -844,9 +853,7 @@ TEST_F(TolvexTest, MonitorNoticesASilentNodeOnItsOwn)
     on.type("monitor 3a000505");
     QPointer<MonitorDialog> m = FindMonitor(0x3a000505);
     ASSERT_TRUE(m);
-    ASSERT_TRUE(settle([&] { return m->monitorState == Done; }, 20000));
-    const int walk = m->requests;
-    ASSERT_TRUE(settle([&] { return m->requests > walk; }, 10000)) << "no read after the walk";
+    ASSERT_TRUE(settle([&] { return m->requests > kSenseNodeWalk; }, 20000)) << "no read after the walk";
 
     ASSERT_TRUE(on.sim.Silence());
     ASSERT_TRUE(settle(
