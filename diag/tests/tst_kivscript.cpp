@@ -373,6 +373,22 @@ TEST_F(RunnerTest, AMonitorLeavesTheRunnersContinueButtonInView)
     EXPECT_TRUE(r.result.clean()) << r.result.Text("Register monitor").toStdString();
 }
 
+// A script line with a second command typed onto the first is refused as a whole, not sent as the
+// first command with what could be read; the next line runs, and the result counts the refusal.
+TEST_F(RunnerTest, ALineWithTextAfterItsCommandIsRefused)
+{
+    auto r = runner(script("pulse 16000101 1pulse 17000202 2\npulse 17000202 2\n"));
+    runToEnd(*r, parent);
+    EXPECT_EQ(sim.node(0x16000101).pulses[0], 0u);
+    EXPECT_EQ(sim.node(0x17000202).pulses[1], 1u);
+    ASSERT_EQ(boxes.asked().size(), 1);
+    EXPECT_EQ(boxes.asked()[0].title, "Parser Error");
+    EXPECT_EQ(boxes.asked()[0].text,
+        "The command: \"PULSE\" takes no more arguments: \"pulse 17000202 2\" is left over.");
+    EXPECT_EQ(r->result.refusedLines, 1);
+    EXPECT_EQ(r->result.passed, 1);
+}
+
 TEST_F(RunnerTest, AddressesWithoutAScript)
 {
     for (const char* address : { "1b000101", "1c000101", "1A000101", "x" }) {

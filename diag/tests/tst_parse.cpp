@@ -587,6 +587,15 @@ TEST_F(ParserTest, CommandEntryTypedOneAfterAnother)
             "pulsewait 16000101 4", "pulsewait 16000101 5" }));
     EXPECT_EQ(dlg.comboBox->lineEdit()->selectedText(), "pulsewait 16000101 5");
     EXPECT_TRUE(boxes.asked().isEmpty()) << texts().join('\n').toStdString();
+
+    // Typed on after End, the field holds two commands: the line is refused and nothing of it is sent.
+    ASSERT_TRUE(typed("pulse 16000101 6"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    ASSERT_TRUE(typed("pulse 16000101 7"));
+    EXPECT_EQ(texts(),
+        QStringList { "Parser Error|The command: \"PULSE\" takes no more arguments: \"pulse 16000101 7\" is "
+                      "left over." });
+    EXPECT_EQ(sim.node(kTen).pulses, (std::vector<std::uint32_t> { 1, 2, 1, 1, 1, 1, 0, 0 }));
 }
 
 // A refusal is read whole under the buttons: the window grows with a long result, and shrinks again.
