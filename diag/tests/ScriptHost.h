@@ -21,8 +21,9 @@ public:
     int endTests = 0;
 };
 
-// Runs the event loop until pred holds or ms have passed; answers pred.
-inline bool settle(const std::function<bool()>& pred, int ms = 3000)
+// Runs the event loop until pred holds or ms have passed; answers pred. The default wait is long: it
+// ends as soon as pred holds, and a loaded machine may take seconds for what a quiet one does at once.
+inline bool settle(const std::function<bool()>& pred, int ms = 60000)
 {
     QElapsedTimer t;
     t.start();

@@ -217,7 +217,7 @@ TEST_F(ParserTest, MonitorKeepsToEightyPositionsAndSpacesRepeats)
     sim.node(kTen).staticGeneral[4] = 200; // the node claims 200 static general registers; it has 80
     p.Parse("monitor 16000101");
     MonitorDialog* m = FindMonitor(kTen);
-    ASSERT_TRUE(settle([&] { return m->monitorState == Done; }, 5000));
+    ASSERT_TRUE(settle([&] { return m->monitorState == Done; }));
     EXPECT_EQ(m->staticGeneralListBox->count(), 80);
     EXPECT_TRUE(boxes.asked().isEmpty()) << texts().join("\n").toStdString();
     // A value for position 80 or above is ignored.
@@ -318,7 +318,7 @@ TEST_F(ParserTest, MonitorMarksValuesNoLongerAnswered)
     EXPECT_EQ(m->numStaticGeneralEdit->palette().color(QPalette::Text), MonitorDialog::kOldValueColor);
     EXPECT_EQ(m->numStaticGeneralEdit->text(), "12"); // the last known value stays, marked
     sim.node(kSense).silent = false;
-    ASSERT_TRUE(settle([&] { return m->monitorState == Done; }, 5000));
+    ASSERT_TRUE(settle([&] { return m->monitorState == Done; }));
     EXPECT_TRUE(m->answering);
     EXPECT_TRUE(m->answerText->text().startsWith("Last answer at "));
     EXPECT_EQ(m->numStaticGeneralEdit->palette().color(QPalette::Text), m->palette().color(QPalette::Text));

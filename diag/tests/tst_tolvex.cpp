@@ -796,18 +796,18 @@ TEST_F(TolvexTest, MonitorOfANodeThatStopsAnswering)
         on.type("monitor 3a000505");
         QPointer<MonitorDialog> m = FindMonitor(0x3a000505);
         ASSERT_TRUE(m);
-        ASSERT_TRUE(settle([&] { return values >= 3; }, 10000));
+        ASSERT_TRUE(settle([&] { return values >= 3; }));
         qApp->removeEventFilter(&filter);
         const QString known = m->numStaticGeneralEdit->text();
         EXPECT_NE(known, "??");
         on.offset += MonitorDialog::kReadTimeoutMs + 1;
-        ASSERT_TRUE(settle([&] { return !m->answering; }, 10000)) << (kill ? "killed" : "silent");
+        ASSERT_TRUE(settle([&] { return !m->answering; })) << (kill ? "killed" : "silent");
         EXPECT_TRUE(m->answerText->text().endsWith(": the values shown are old."));
         EXPECT_EQ(m->numStaticGeneralEdit->text(), known);
         EXPECT_EQ(m->numStaticGeneralEdit->palette().color(QPalette::Text), MonitorDialog::kOldValueColor);
         if (!kill) {
             ASSERT_TRUE(on.sim.Speak());
-            ASSERT_TRUE(settle([&] { return m->answering && m->monitorState == Done; }, 20000));
+            ASSERT_TRUE(settle([&] { return m->answering && m->monitorState == Done; }));
             EXPECT_TRUE(m->answerText->text().startsWith("Last answer at "));
         }
         EXPECT_TRUE(m->close()); // its close box
@@ -824,9 +824,9 @@ TEST_F(TolvexTest, ATimeOutAfterUnreadableAnswersSaysSo)
     EntryOnCabinet on({ "--nodes", "16000101", "--corrupt", "100", "--baud", "0" });
     ASSERT_TRUE(on.ready);
     on.type("pulse 16000101 1");
-    ASSERT_TRUE(settle([&] { return on.entry->parser->kivManager->UnreadableBytes() > 0; }, 10000));
+    ASSERT_TRUE(settle([&] { return on.entry->parser->kivManager->UnreadableBytes() > 0; }));
     on.offset += 10001; // the time-out
-    ASSERT_TRUE(settle([&] { return !on.boxes.asked().isEmpty(); }, 10000));
+    ASSERT_TRUE(settle([&] { return !on.boxes.asked().isEmpty(); }));
     // One garbled answer per try; a slow machine may get to a second try before the time-out.
     const QString heading = "Output Command Timed out\n\n";
     const QString box = on.boxes.asked()[0].text;
@@ -853,7 +853,7 @@ TEST_F(TolvexTest, MonitorNoticesASilentNodeOnItsOwn)
     on.type("monitor 3a000505");
     QPointer<MonitorDialog> m = FindMonitor(0x3a000505);
     ASSERT_TRUE(m);
-    ASSERT_TRUE(settle([&] { return m->requests > kSenseNodeWalk; }, 20000)) << "no read after the walk";
+    ASSERT_TRUE(settle([&] { return m->requests > kSenseNodeWalk; })) << "no read after the walk";
 
     ASSERT_TRUE(on.sim.Silence());
     ASSERT_TRUE(settle(
@@ -866,7 +866,7 @@ TEST_F(TolvexTest, MonitorNoticesASilentNodeOnItsOwn)
     EXPECT_EQ(m->numStaticGeneralEdit->text(), "12");
     EXPECT_EQ(m->numStaticGeneralEdit->palette().color(QPalette::Text), MonitorDialog::kOldValueColor);
     ASSERT_TRUE(on.sim.Speak());
-    ASSERT_TRUE(settle([&] { return m->answering; }, 20000));
+    ASSERT_TRUE(settle([&] { return m->answering; }));
     EXPECT_TRUE(m->answerText->text().startsWith("Last answer at "));
     EXPECT_TRUE(on.boxes.asked().isEmpty()) << on.boxes.asked().last().text.toStdString();
 }
