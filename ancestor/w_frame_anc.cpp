@@ -6,6 +6,7 @@
 #include "ancestor/globals.h"
 #include "util/database/f_getsystemdate.h"
 #include "util/errors/ClosingNotice.h"
+#include "util/errors/RollbackAndReport.h"
 #include "util/errors/RoutedErrors.h"
 #include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
@@ -266,13 +267,17 @@ void w_frame_anc::updateApplicationRecord(qint32& result)
     if (g_application_key <= 0 || rt::CompareVersions(g_app_version, u"8.3") < 0)
         return;
     const QDateTime serverTime = f_getsystemdate();
-    sqlca.execute(QStringLiteral("UPDATE application SET lastlogindate = :when WHERE applicationkey = :key"),
-        { serverTime, g_application_key });
-    if (sqlca.SQLCode == -1L)
+    if (!sqlca.execute(
+            QStringLiteral("UPDATE application SET lastlogindate = :when WHERE applicationkey = :key"),
+            { serverTime, g_application_key }))
         result = -1;
     f_sqlerror(sqlca, QStringLiteral("Error updating Application table."), QStringLiteral("Startup"));
-    if (result == 1)
-        sqlca.commit();
+    // A COMMIT that fails loses the stamp as a failed UPDATE does, and fails the login alike.
+    if (result == 1 && !sqlca.commit()) {
+        result = -1;
+        rollbackAndReport(sqlca, QStringLiteral("COMMIT Error after updating Application table."),
+            QStringLiteral("Startup"));
+    }
 }
 
 void w_frame_anc::ue_after_login()

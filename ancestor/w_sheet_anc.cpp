@@ -23,6 +23,7 @@
 #include "platform/object/Pointer.h"
 #include "platform/object/Yield.h"
 #include "platform/registry/RegistryFunctions.h"
+#include "platform/sql/Transaction.h"
 #include "platform/window/Frame.h"
 #include "platform/window/Menu.h"
 #include "platform/window/WindowOpen.h"
@@ -195,6 +196,11 @@ void w_sheet_anc::refreshTick()
 
 void w_sheet_anc::runRefresh(bool yieldFirst)
 {
+    // The grid's connection was lost and not re-established: a refresh could only fail and report
+    // again what the user has just been told, each time the sheet comes to the front.
+    if (const sql::Transaction* transaction = dw_anc->engine().transObject();
+        transaction && !transaction->isConnected())
+        return;
     RefreshBusy busy;
     if (yieldFirst) {
         QPointer<w_sheet_anc> self(this);

@@ -14,7 +14,10 @@
 // Auto refresh (ancestor/sheet/SheetRefresh_p.h): an activation after another window was used
 // triggers "ue_refresh", or waits on the sheet's own refresh timer (never the window's timer,
 // which stays the descendant's) while another refresh is busy. g_refresh_busy is set before the
-// refresh and cleared when ue_refresh returns, however it ends.
+// refresh and cleared when ue_refresh returns, however it ends. While the transaction of dw_anc
+// has lost its connection and nothing has re-established it, neither refreshes: the sheet keeps
+// its rows rather than report the same lost connection again (an error window coming up activates
+// the sheet behind it); the user's own Refresh still reads, and its report reconnects.
 //
 // Close: closequery refuses while a refresh runs and says so; otherwise it applies the pending
 // edit and, when the grid holds modified or deleted rows, asks "Do you want to save changes?"

@@ -1,5 +1,5 @@
 // The sheet's resize event: the engine's frame around the per-control rules of
-// ancestor/sheet/SheetResize.h.
+// ancestor/sheet/SheetResize_p.h.
 //
 // The engine measures the sheet by its own area, where its controls stand (the widget inside the
 // MDI sub-window): the sub-window's frame, which Qt takes away while a sheet is maximized, would

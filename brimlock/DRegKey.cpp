@@ -2,12 +2,12 @@
 
 #include "brimlock/DLogger.h"
 #include "brimlock/DRegistrar.h"
+#include "brimlock/OwnedList_p.h"
 
 DRegKey::DRegKey(DRegistrar* owner, const QString& keyName, DRegKeyAction keyAction)
     : m_registrar(owner)
     , m_name(keyName)
     , m_action(keyAction)
-    , m_valueList(std::make_unique<QList<DRegValue*>>())
 {
     if (!m_registrar)
         BRIMLOCK_FAIL("DRegKey", "registrar", QStringLiteral("DRegKey::DRegKey() : registrar is NULL"));
@@ -25,8 +25,6 @@ void DRegKey::AssertValid()
     if (m_name.isEmpty())
         BRIMLOCK_FAIL(
             "DRegKey", "name.Length()", QStringLiteral("DRegKey::AssertValid() : name is zero length"));
-    if (!m_valueList)
-        BRIMLOCK_FAIL("DRegKey", "valueList", QStringLiteral("DRegKey::AssertValid() : valueList is NULL"));
     if (!m_registrar)
         BRIMLOCK_FAIL("DRegKey", "registrar", QStringLiteral("DRegKey::AssertValid() : registrar is NULL"));
     m_registrar->AssertValid();
@@ -51,7 +49,7 @@ void DRegKey::AddValue(DRegValue* value)
 {
     if (!value)
         BRIMLOCK_FAIL("DRegKey", "value", QStringLiteral("DRegKey::AddValue() : value to add is NULL"));
-    m_valueList->append(value);
+    m_valueList.emplace_back(value);
     value->SetKey(this);
 }
 
@@ -63,20 +61,19 @@ DRegKey& DRegKey::operator+(DRegValue* value)
 
 DRegValue* DRegKey::GetValue(const QString& valueName)
 {
-    for (DRegValue* v : std::as_const(*m_valueList)) {
-        if (v && v->GetName() == valueName)
-            return v;
+    for (const std::unique_ptr<DRegValue>& v : m_valueList) {
+        if (v->GetName() == valueName)
+            return v.get();
     }
     return nullptr;
 }
 
 void DRegKey::RemoveValue(const QString& valueName)
 {
-    for (qsizetype i = 0; i < m_valueList->size(); ++i) {
-        DRegValue* v = m_valueList->at(i);
-        if (v && v->GetName() == valueName) {
-            m_valueList->removeAt(i);
-            delete v;
+    for (auto v = m_valueList.begin(); v != m_valueList.end(); ++v) {
+        if ((*v)->GetName() == valueName) {
+            const std::unique_ptr<DRegValue> gone = std::move(*v); // out of the list before it is deleted
+            m_valueList.erase(v);
             return;
         }
     }
@@ -84,8 +81,12 @@ void DRegKey::RemoveValue(const QString& valueName)
 
 void DRegKey::RemoveAllValues()
 {
-    while (!m_valueList->isEmpty())
-        delete m_valueList->takeFirst();
+    m_valueList.clear();
+}
+
+QList<DRegValue*> DRegKey::Values() const
+{
+    return PointersOf(m_valueList);
 }
 
 void DRegKey::GetDataValues(QList<DRegValue*>* dataValueList)
@@ -96,7 +97,7 @@ void DRegKey::GetDataValues(QList<DRegValue*>* dataValueList)
     if (!dataValueList->isEmpty())
         BRIMLOCK_FAIL("DRegKey", "!dataValueList->Count",
             QStringLiteral("DRegKey::GetDataValues() : Output value list is not empty"));
-    *dataValueList = *m_valueList;
+    *dataValueList = Values();
 }
 
 void DRegKey::GetSubKeys(QList<DRegKey*>* subKeyList)

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class DRegistrar;
 
@@ -40,7 +41,7 @@ public:
     void RemoveValue(const QString& valueName);
     void RemoveAllValues();
     void GetDataValues(QList<DRegValue*>* dataValueList);
-    const QList<DRegValue*>& Values() const { return *m_valueList; }
+    QList<DRegValue*> Values() const; // in the order added; the key keeps them
 
     void GetSubKeys(QList<DRegKey*>* subKeyList);
     DRegKey* GetParentKey();
@@ -51,5 +52,5 @@ private:
     DRegistrar* m_registrar;
     QString m_name;
     DRegKeyAction m_action;
-    std::unique_ptr<QList<DRegValue*>> m_valueList;
+    std::vector<std::unique_ptr<DRegValue>> m_valueList;
 };

@@ -1,6 +1,7 @@
 #include "brimlock/DRegistrar.h"
 
 #include "brimlock/DLogger.h"
+#include "brimlock/OwnedList_p.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -18,7 +19,6 @@ DRegistrar::ProcessExit& processExit()
 
 DRegistrar::DRegistrar(const QString& line, const QString& applicationKey, const QString& versionKey)
     : DRegistry(applicationKey, versionKey, false)
-    , m_keyList(std::make_unique<QList<DRegKey*>>())
     , m_commandLine(line)
 {
 }
@@ -26,7 +26,7 @@ DRegistrar::DRegistrar(const QString& line, const QString& applicationKey, const
 DRegistrar::~DRegistrar()
 {
     RemoveAllKeys();
-    qDeleteAll(m_refused);
+    m_refused.clear();
 }
 
 void DRegistrar::SetProcessExitForTesting(ProcessExit exit)
@@ -72,9 +72,9 @@ void DRegistrar::Registration()
 
 void DRegistrar::ProcessRegistration()
 {
-    for (qsizetype i = m_keyList->size() - 1; i >= 0; --i) {
-        if (i < m_keyList->size())
-            ProcessKey(m_keyList->at(i));
+    for (std::size_t i = m_keyList.size(); i-- > 0;) {
+        if (i < m_keyList.size())
+            ProcessKey(m_keyList[i].get());
     }
 }
 
@@ -200,27 +200,26 @@ void DRegistrar::AddKey(DRegKey* key)
     if (!key)
         BRIMLOCK_FAIL("DRegistrar", "key", QStringLiteral("DRegistrar::AddKey() : The key to add is NULL"));
     if (GetKey(key->GetName()))
-        m_refused.append(key);
+        m_refused.emplace_back(key);
     else
-        m_keyList->append(key);
+        m_keyList.emplace_back(key);
 }
 
 DRegKey* DRegistrar::GetKey(const QString& name)
 {
-    for (DRegKey* k : std::as_const(*m_keyList)) {
-        if (k && k->GetName() == name)
-            return k;
+    for (const std::unique_ptr<DRegKey>& k : m_keyList) {
+        if (k->GetName() == name)
+            return k.get();
     }
     return nullptr;
 }
 
 void DRegistrar::RemoveKey(const QString& name)
 {
-    for (qsizetype i = 0; i < m_keyList->size(); ++i) {
-        DRegKey* k = m_keyList->at(i);
-        if (k && k->GetName() == name) {
-            m_keyList->removeAt(i);
-            delete k;
+    for (auto k = m_keyList.begin(); k != m_keyList.end(); ++k) {
+        if ((*k)->GetName() == name) {
+            const std::unique_ptr<DRegKey> gone = std::move(*k); // out of the list before it is deleted
+            m_keyList.erase(k);
             return;
         }
     }
@@ -228,8 +227,12 @@ void DRegistrar::RemoveKey(const QString& name)
 
 void DRegistrar::RemoveAllKeys()
 {
-    while (!m_keyList->isEmpty())
-        delete m_keyList->takeFirst();
+    m_keyList.clear();
+}
+
+QList<DRegKey*> DRegistrar::Keys() const
+{
+    return PointersOf(m_keyList);
 }
 
 DRegKey* DRegistrar::GetParentKey(DRegKey* key)
@@ -251,16 +254,14 @@ void DRegistrar::GetSubKeys(DRegKey* key, QList<DRegKey*>* subKeyList)
     if (!subKeyList->isEmpty())
         BRIMLOCK_FAIL("DRegistrar", "!subKeyList->Count",
             QStringLiteral("DRegistrar::GetSubKeys() : subKeyList is not empty"));
-    for (DRegKey* k : std::as_const(*m_keyList)) {
+    for (const std::unique_ptr<DRegKey>& k : m_keyList) {
         if (!key || k->GetName().startsWith(key->GetName()))
-            subKeyList->append(k);
+            subKeyList->append(k.get());
     }
 }
 
 void DRegistrar::AssertValid()
 {
-    if (!m_keyList)
-        BRIMLOCK_FAIL("DRegistrar", "keyList", QStringLiteral("DRegistrar::AssertValid() : keyList is NULL"));
     if (GetApplicationRootKey().isEmpty())
         BRIMLOCK_FAIL("DRegistrar", "(GetApplicationRootKey().Length() > 0)",
             QStringLiteral("DRegistrar::AssertValid() : Application root key is empty"));

@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class DRegistrar : public DRegistry {
 public:
@@ -57,7 +58,7 @@ public:
     void RemoveAllKeys();
     DRegKey* GetParentKey(DRegKey* key);
     void GetSubKeys(DRegKey* key, QList<DRegKey*>* subKeyList);
-    const QList<DRegKey*>& Keys() const { return *m_keyList; }
+    QList<DRegKey*> Keys() const; // in the order added; the registrar keeps them
     void AssertValid();
 
     virtual void PostRegistrationProcessing() { }
@@ -69,7 +70,8 @@ public:
 
 private:
     QString m_currentVersion;
-    std::unique_ptr<QList<DRegKey*>> m_keyList;
-    QList<DRegKey*> m_refused; // keys whose name was taken: kept only to be destroyed with the script
+    std::vector<std::unique_ptr<DRegKey>> m_keyList;
+    // Keys whose name was taken: kept only to be destroyed with the script.
+    std::vector<std::unique_ptr<DRegKey>> m_refused;
     QString m_commandLine;
 };

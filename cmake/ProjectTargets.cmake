@@ -9,6 +9,9 @@
 #     and start (testsupport/PgClusterOutage.h) without disturbing the tests beside it.
 #   rt_add_benchmark(name SOURCES ... LIBS ...)
 #   rt_add_fuzzer(name SOURCES ... LIBS ...)
+#   rt_add_grid_definitions(target [FOLDER folder])
+#     the grid definitions (*.json) of FOLDER (definitions/ beside the calling CMakeLists.txt) built
+#     into target, where the grid engine finds each by its name.
 
 # STATIC is for test support code that links GoogleTest: a shared library would carry its own copy of
 # GoogleTest's globals, so environments it registers never run and its flags are freed twice at exit.
@@ -117,4 +120,37 @@ function(rt_add_fuzzer name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   rt_automoc_only_if_needed(${name})
   set_property(GLOBAL APPEND PROPERTY RT_FUZZERS ${name})
+endfunction()
+
+# A library's grid definitions lie in a folder named definitions/ beside the code that loads them
+# and travel inside the library as ":/grid/definitions/<name>.json", the path the engine reads. A
+# library gets a test of its own, tst_<folder>_definitions, that every file of the folder loads.
+function(rt_add_grid_definitions target)
+  cmake_parse_arguments(A "" "FOLDER" "" ${ARGN})
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  if(NOT A_FOLDER)
+    set(A_FOLDER definitions)
+  endif()
+  get_filename_component(folder ${A_FOLDER} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  get_filename_component(base ${folder} DIRECTORY)
+  file(GLOB files CONFIGURE_DEPENDS ${folder}/*.json)
+  file(RELATIVE_PATH place ${PROJECT_SOURCE_DIR} ${base})
+  string(REGEX REPLACE "^platform/" "" place "${place}")
+  string(MAKE_C_IDENTIFIER "${place}" id)
+  # rcc names its registration functions after the resource: one name per folder, or two
+  # libraries would answer to one name and only one of them would register.
+  qt_add_resources(${target} "${id}_grid_definitions" PREFIX /grid BASE ${base} FILES ${files})
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "LIBRARY")
+    return()
+  endif()
+  set(test tst_${id}_definitions)
+  rt_add_test(${test} SOURCES ${PROJECT_SOURCE_DIR}/platform/grid/tests/tst_definition_folder.cpp LIBS ${target})
+  if(TARGET ${test})
+    target_compile_definitions(${test} PRIVATE GRID_DEFINITIONS_DIR="${folder}")
+    # The test calls none of the library's code, only reads what it carries: keep it linked.
+    target_link_options(${test} PRIVATE "LINKER:--no-as-needed")
+  endif()
 endfunction()

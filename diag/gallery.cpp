@@ -22,7 +22,7 @@ RT_GALLERY_WINDOW("tolvex_find", [] { return new tolvexFindDlg(nullptr, 0, g_gal
 #include "diag/kivscript.h"
 #include "diag/monitor.h"
 #include "diag/parse.h"
-#include "diag/tests/SimLine.h"
+#include "tools/cabsim/SimLine.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,9 +34,9 @@ RT_GALLERY_WINDOW("tolvex_find", [] { return new tolvexFindDlg(nullptr, 0, g_gal
 
 namespace {
 
-SimCabinet& galleryCabinet()
+cabsim::SimCabinet& galleryCabinet()
 {
-    static SimCabinet cabinet({ 0x16000101, 0x3a000505 });
+    static cabsim::SimCabinet cabinet({ 0x16000101, 0x3a000505 });
     return cabinet;
 }
 

@@ -30,6 +30,8 @@ tolvexComPort::tolvexComPort(QWidget* parent, int* port)
     connect(ok, &QPushButton::clicked, this, &tolvexComPort::accept);
     connect(cancel, &QPushButton::clicked, this, &tolvexComPort::reject);
 
+    fitCaption(this);
+
     const int current = comPort ? *comPort : 1;
     c[(current >= 2 && current <= 8) ? current - 1 : 0]->setChecked(true);
 }

@@ -43,8 +43,10 @@ tolvexFindDlg::tolvexFindDlg(QWidget* parent, int port, char* address, int addre
     nodesBox->setGeometry(dlu(this, 10, 15, 126, 156));
     nodesBox->setSortingEnabled(true);
     rangeCtrl = new QLabel("Searching range:", this);
-    rangeCtrl->setAlignment(Qt::AlignCenter);
-    rangeCtrl->setGeometry(dlu(this, 2, 177, 141, 9));
+    rangeCtrl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // Room for three lines: how the search ended, and the answers that could not be read.
+    rangeCtrl->setGeometry(dlu(this, 2, 174, 141, 25));
+    rangeCtrl->setWordWrap(true);
     abortButton = new QPushButton("&OK", this);
     abortButton->setGeometry(dlu(this, 15, 200, 50, 18));
     abortButton->setDefault(true);
@@ -53,6 +55,7 @@ tolvexFindDlg::tolvexFindDlg(QWidget* parent, int port, char* address, int addre
     connect(abortButton, &QPushButton::clicked, this, &tolvexFindDlg::AbortOrClose);
     connect(runButton, &QPushButton::clicked, this, &tolvexFindDlg::RunTest);
     connect(nodesBox, &QListWidget::itemSelectionChanged, this, &tolvexFindDlg::SelectionChanged);
+    fitCaption(this, { kCaptionDone, kCaptionAborted, kCaptionStopped });
 
     // In the middle of the parent (or the screen), kept inside the screen.
     QRect area = parent
@@ -105,6 +108,8 @@ void tolvexFindDlg::StartSearch()
     abortButton->setText("Close");
     abortButton->setFocus();
     runButton->setEnabled(!nodesBox->selectedItems().isEmpty());
+    if (closeWhenStopped)
+        done(QDialog::Rejected);
 }
 
 void tolvexFindDlg::Report(qint64 elapsedMs)
@@ -115,13 +120,13 @@ void tolvexFindDlg::Report(qint64 elapsedMs)
         const char* how; // in the log
         bool finished; // every address was searched
     };
-    static const Ending kDone { "Done.", "Node Search Done", "", true };
-    static const Ending kAborted { "Done.", "Node Search Aborted", " aborted", false };
-    static const Ending kNoPort { "Stopped: the port did not open.", "Node Search Stopped",
+    static const Ending kDone { "Done.", kCaptionDone, "", true };
+    static const Ending kAborted { "Aborted.", kCaptionAborted, " aborted", false };
+    static const Ending kNoPort { "Stopped: the port did not open.", kCaptionStopped,
         " could not start: the port did not open", false };
-    static const Ending kDead { "Stopped: no answer on the line.", "Node Search Stopped",
+    static const Ending kDead { "Stopped: no answer on the line.", kCaptionStopped,
         " stopped: no answer on the line any more", false };
-    static const Ending kPortFailed { "Stopped: the port failed.", "Node Search Stopped",
+    static const Ending kPortFailed { "Stopped: the port failed.", kCaptionStopped,
         " stopped: the port failed", false };
     const bool opened = serial_port->IsComPortValid();
     const Ending& end = !opened                       ? kNoPort
@@ -129,7 +134,13 @@ void tolvexFindDlg::Report(qint64 elapsedMs)
         : search.line == NodeSearch::Line::PortFailed ? kPortFailed
         : abortFlag                                   ? kAborted
                                                       : kDone;
-    rangeCtrl->setText(end.status);
+    // Answers that came but could not be read: the list may be short of nodes that are there.
+    QString unreadable;
+    if (search.unreadable > 0)
+        unreadable = QString("%1 %2 could not be read: noise on the line or a wrong speed?")
+                         .arg(search.unreadable)
+                         .arg(search.unreadable == 1 ? "answer" : "answers");
+    rangeCtrl->setText(unreadable.isEmpty() ? QString(end.status) : end.status + (" " + unreadable));
     setWindowTitle(end.caption);
 
     QStringList nodes;
@@ -142,8 +153,10 @@ void tolvexFindDlg::Report(qint64 elapsedMs)
     if (opened)
         text += ", addresses 00000000 to " + hex8(search.searchedTo(end.finished)) + " searched";
     text += QString(" in %1 s.").arg(double(elapsedMs) / 1000.0, 0, 'f', 1);
+    if (!unreadable.isEmpty())
+        text += " " + unreadable;
     const bool stopped = &end != &kDone && &end != &kAborted;
-    logger.EmitToStatusLog(stopped ? "error" : "message", text.toStdString());
+    logger.EmitToStatusLog(stopped || !unreadable.isEmpty() ? "error" : "message", text.toStdString());
 }
 
 TryResult tolvexFindDlg::TryOnce(std::uint32_t low, std::uint32_t high)
@@ -154,13 +167,14 @@ TryResult tolvexFindDlg::TryOnce(std::uint32_t low, std::uint32_t high)
         return TryResult::PortFailed;
     QElapsedTimer clock;
     clock.start();
+    int noise = 0; // bytes of this try that could not be read as a reply
     for (;;) {
         QCoreApplication::processEvents();
         if (abortFlag)
             return TryResult::Aborted;
         bytes_received
             += serial_port->GetChars(response_buffer + bytes_received, kResponseBufferSize - bytes_received);
-        switch (TakePingReply(ping.data(), response_buffer, bytes_received)) {
+        switch (TakePingReply(ping.data(), response_buffer, bytes_received, &noise)) {
         case kivwin::wire::PingAnswer::Positive:
             return TryResult::Positive;
         case kivwin::wire::PingAnswer::Negative:
@@ -168,8 +182,14 @@ TryResult tolvexFindDlg::TryOnce(std::uint32_t low, std::uint32_t high)
         case kivwin::wire::PingAnswer::Pending:
             break;
         }
-        if (clock.elapsed() > kReplyWindowMs)
-            return serial_port->LineLost() ? TryResult::PortFailed : TryResult::TimedOut;
+        // A reply's worth of bytes came that no reply could be read from: try again at once.
+        if (noise >= int(kivwin::wire::kPingReplySize))
+            return TryResult::Unreadable;
+        if (clock.elapsed() > kReplyWindowMs) {
+            if (serial_port->LineLost())
+                return TryResult::PortFailed;
+            return noise > 0 ? TryResult::Unreadable : TryResult::TimedOut;
+        }
         if (!serial_port->DataInQueue())
             QThread::usleep(200);
     }
@@ -208,8 +228,10 @@ void tolvexFindDlg::reject()
 
 void tolvexFindDlg::closeEvent(QCloseEvent* event)
 {
+    // The close box during the search aborts it, and the window closes once the search has stopped.
     if (workingFlag) {
         event->ignore();
+        closeWhenStopped = true;
         AbortOrClose();
         return;
     }

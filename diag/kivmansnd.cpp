@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStyleHints>
 
+#include <algorithm>
 #include <exception>
 
 tolvexManualSendDlg::tolvexManualSendDlg(QWidget* parent, int port, buslog::DLogger* parentLogger)
@@ -23,6 +24,8 @@ tolvexManualSendDlg::tolvexManualSendDlg(QWidget* parent, int port, buslog::DLog
     setWindowTitle("Command Entry");
     useTemplateFont(this);
     setFixedSize(dlu(this, 0, 0, 180, 72).size());
+    m_baseHeight = height();
+    m_bottomMargin = dlu(this, 0, 0, 0, 2).height();
     auto* label = new QLabel("Type in the command you wish to send.", this);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setGeometry(dlu(this, 16, 6, 147, 8));
@@ -37,6 +40,9 @@ tolvexManualSendDlg::tolvexManualSendDlg(QWidget* parent, int port, buslog::DLog
     okButton = new QPushButton("&OK", this);
     okButton->setGeometry(dlu(this, 32, 36, 50, 14));
     okButton->setDefault(true);
+    // A click on OK leaves the focus in the command field: on the button, the next Space typed would
+    // press it and send the last command again.
+    okButton->setFocusPolicy(Qt::TabFocus);
     okButton->installEventFilter(this);
     auto* abort = new QPushButton("&Abort", this);
     abort->setGeometry(dlu(this, 98, 36, 50, 14));
@@ -44,6 +50,7 @@ tolvexManualSendDlg::tolvexManualSendDlg(QWidget* parent, int port, buslog::DLog
     busText->setGeometry(dlu(this, 6, 53, 168, 17));
     busText->setWordWrap(true);
     busText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_busTextHeight = busText->height();
     connect(okButton, &QPushButton::clicked, this, &tolvexManualSendDlg::accept);
     connect(abort, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -68,6 +75,10 @@ void tolvexManualSendDlg::ShowBus()
         busText->setText(m_lastOutcome);
         unsetCursor();
     }
+    // The window grows with a long line (a refusal's reason), so that all of it can be read.
+    const int height = std::max(m_busTextHeight, busText->heightForWidth(busText->width()));
+    busText->resize(busText->width(), height);
+    setFixedHeight(std::max(m_baseHeight, busText->y() + height + m_bottomMargin));
 }
 
 tolvexManualSendDlg::~tolvexManualSendDlg()
@@ -105,9 +116,12 @@ void tolvexManualSendDlg::accept()
 {
     if (!parser)
         return;
+    // A command that waits is polled first. While it still waits the typed text is not read; once it
+    // has ended, this same press sends what the field shows (not only the news that the wait is over).
     if (!parser->ReadyForMore()) {
         parser->Parse(std::string());
-        return;
+        if (!parser->ReadyForMore())
+            return;
     }
     const QString text = comboBox->currentText().left(kMaxCommandLength);
     if (text.isEmpty())
@@ -119,5 +133,7 @@ void tolvexManualSendDlg::accept()
     ShowBus();
     comboBox->addItem(text);
     comboBox->setEditText(text);
+    // The command stays, selected: typing replaces it, and is never appended to it.
     comboBox->setFocus();
+    comboBox->lineEdit()->selectAll();
 }

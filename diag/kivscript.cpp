@@ -8,6 +8,7 @@
 #include "platform/object/MessageBox.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -121,14 +122,16 @@ bool tolvexScriptRunDlg::CommandEnded(const CommandOutcome& outcome)
     // there is nothing left to hold: the result tells.
     if (outcome.layerText.isEmpty() || m_finishing || ended)
         return true;
-    const bool silent = outcome.silent();
+    // No answer, or none that could be read: the rest of the script would fare no better.
+    const bool ask = outcome.silent() || outcome.unreadable();
+    const QString question = outcome.silent() ? "\n\nThe node or the line may be dead. Stop the script?"
+        : ask                                 ? "\n\nStop the script?"
+                                              : "";
     m_holding = true;
-    const int answer = rt::MessageBox("Tolvex",
-        outcome.layerText + "\n\n" + outcome.Describe()
-            + (silent ? "\n\nThe node or the line may be dead. Stop the script?" : ""),
-        silent ? rt::Icon::Exclamation : rt::Icon::None, silent ? rt::Buttons::YesNo : rt::Buttons::OK);
+    const int answer = rt::MessageBox("Tolvex", outcome.layerText + "\n\n" + outcome.Describe() + question,
+        ask ? rt::Icon::Exclamation : rt::Icon::None, ask ? rt::Buttons::YesNo : rt::Buttons::OK);
     m_holding = false;
-    if (silent && answer == 1) {
+    if (ask && answer == 1) {
         EndRun(RunResult::End::Stopped);
         if (timerRunning)
             KillTimer(kTimerId);
@@ -137,6 +140,13 @@ bool tolvexScriptRunDlg::CommandEnded(const CommandOutcome& outcome)
         SetTimer(kTimerId, 0);
     }
     return true;
+}
+
+QString tolvexScriptRunDlg::RunName() const
+{
+    if (!testName.isEmpty() || BuiltIn())
+        return testName;
+    return QFileInfo(inputFileName).fileName();
 }
 
 void tolvexScriptRunDlg::EndRun(RunResult::End end)
@@ -148,7 +158,7 @@ void tolvexScriptRunDlg::EndRun(RunResult::End end)
             result.leftOnTheBus = parser->CommandsOnTheBus();
         }
         if (result.started)
-            EmitToStatusLog(result.clean() ? "message" : "error", result.Text(testName).toStdString());
+            EmitToStatusLog(result.clean() ? "message" : "error", result.Text(RunName()).toStdString());
         ended = true;
         QMetaObject::invokeMethod(
             this, [this] { QDialog::done(QDialog::Rejected); }, Qt::QueuedConnection);

@@ -14,10 +14,11 @@
 // The runner still closes itself at the end of a run, but the run's outcome is not lost with it: it
 // counts what every command's end was (RunResult), logs it, and leaves it for the main window to show.
 // A command that fails holds the script while the technician reads the box that names the node and the
-// line; one that got no answer at all (a dead node or line) asks whether to stop the script, so a dead
-// line does not run the rest of the script into time-outs. When the last line has run, the runner
-// closes once the commands still on the bus have ended (each within its time-out), rather than drop
-// the last lines' commands unsent or unconfirmed; Abort still closes at once.
+// line; one that got no answer at all (a dead node or line), or none that could be read (a noisy
+// line), asks whether to stop the script, so a dead line does not run the rest of the script into
+// time-outs. When the last line has run, the runner closes once the commands still on the bus have
+// ended (each within its time-out), rather than drop the last lines' commands unsent or unconfirmed;
+// Abort still closes at once.
 
 #include "platform/buslog/DLogger.h"
 
@@ -71,6 +72,9 @@ public:
         int comPort, buslog::DLogger* parentLogger, QObject* parentApp, const QString& address);
     ~tolvexScriptRunDlg() override;
 
+    // The name the run's result goes under: the script's name, or the file's when it was started by
+    // its file name alone.
+    QString RunName() const;
     void DelayTime(int seconds);
     void EvTimer(int id);
     void HandleAbortButton();

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QScreen>
 #include <QTime>
 #include <QTimer>
@@ -90,6 +91,28 @@ QString count(int n)
     return n == -1 ? QStringLiteral("??") : rt::formatC("%d", n);
 }
 
+// Only the lines that changed are touched: the monitor reads its registers again and again, and the
+// technician's place in a list (its scroll position, the line chosen) must stay.
+void setLines(QListWidget* list, const QStringList& lines)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i >= list->count())
+            list->addItem(lines[i]);
+        else if (list->item(i)->text() != lines[i])
+            list->item(i)->setText(lines[i]);
+    }
+    while (list->count() > lines.size())
+        delete list->takeItem(list->count() - 1);
+}
+
+// The palette with its text in the colour given.
+QPalette withText(QPalette palette, const QColor& color)
+{
+    palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::WindowText, color);
+    return palette;
+}
+
 } // namespace
 
 MonitorDialog::MonitorDialog(QWidget* parent, Parser* parser, std::uint32_t addr, const QString* titleText)
@@ -129,6 +152,18 @@ MonitorDialog::MonitorDialog(QWidget* parent, Parser* parser, std::uint32_t addr
     dynamicSpecificListBox = list(this, 120, 152);
     answerText = new QLabel(this);
     answerText->setGeometry(dlu(this, 8, 237, 211, 10));
+    m_refresh = new QTimer(this);
+    m_refresh->setSingleShot(true);
+    connect(m_refresh, &QTimer::timeout, this, &MonitorDialog::Refresh);
+}
+
+void MonitorDialog::Refresh()
+{
+    if (monitorState != Done)
+        return;
+    monitorState = Startup;
+    monitorPosition = 0;
+    GetRegisterInfo(false);
 }
 
 MonitorDialog::~MonitorDialog()
@@ -150,7 +185,7 @@ void MonitorDialog::showEvent(QShowEvent* e)
 
 void MonitorDialog::SetupWindow()
 {
-    placeOverParent(this, parentWindow);
+    placeBesideParent(this, parentWindow);
     setWindowTitle(
         hasTitle ? title : rt::formatC("Monitoring Address %.8lx", static_cast<unsigned long>(address)));
     UpdateDisplay();
@@ -211,8 +246,12 @@ void MonitorDialog::GetRegisterInfo(bool repeat)
 {
     if (!repeat)
         MoveStateAndPosition();
-    if (monitorState == Done || !kivRegisterManager)
+    if (!kivRegisterManager)
         return;
+    if (monitorState == Done) {
+        m_refresh->start(m_refreshMs);
+        return;
+    }
     const qint64 wait = repeat && m_sinceRequest.isValid() ? kRepeatSpacingMs - m_sinceRequest.elapsed() : 0;
     if (wait > 0) {
         const MonitorState state = monitorState;
@@ -286,21 +325,24 @@ int MonitorDialog::CommandFailMessage(std::uint32_t, std::uint32_t)
 
 void MonitorDialog::NodeAnswered(bool answered)
 {
+    // Colours go through the palette: a style sheet, once cleared, would leave the widgets in the
+    // application's font instead of the monitor's small one.
     const QString now = QTime::currentTime().toString("HH:mm:ss");
     if (answered) {
         answerText->setText("Last answer at " + now + ".");
-        answerText->setStyleSheet(QString());
+        answerText->setPalette(palette());
     } else if (answering) {
         answerText->setText("No answer since " + now + ": the values shown are old.");
-        answerText->setStyleSheet("color: #b00000;");
+        answerText->setPalette(withText(palette(), kOldNoticeColor));
     }
     if (answering == answered)
         return;
     answering = answered;
+    const QPalette values = answered ? palette() : withText(palette(), kOldValueColor);
     for (QWidget* w : std::initializer_list<QWidget*> { firmwareRevEdit, kivRevEdit, numInvPosEdit,
              numStaticGeneralEdit, numStaticSpecificEdit, numDynamicGeneralEdit, numDynamicSpecificEdit,
              staticGeneralListBox, staticSpecificListBox, dynamicGeneralListBox, dynamicSpecificListBox })
-        w->setStyleSheet(answered ? QString() : QStringLiteral("color: gray;"));
+        w->setPalette(values);
 }
 
 void MonitorDialog::UpdateDisplay()
@@ -321,12 +363,11 @@ void MonitorDialog::UpdateDisplay()
     };
     for (const Kind& k : kinds) {
         k.edit->setText(count(k.count));
-        k.list->clear();
-        if (k.count == -1)
-            continue;
-        for (int i = 0; i < kPositions; ++i)
+        QStringList lines;
+        for (int i = 0; k.count != -1 && i < kPositions; ++i)
             if (k.array[i] != -1)
-                k.list->addItem(rt::formatC("Position %d -- Value %d", i, k.array[i]));
+                lines << rt::formatC("Position %d -- Value %d", i, k.array[i]);
+        setLines(k.list, lines);
     }
 }
 

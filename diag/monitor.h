@@ -14,18 +14,23 @@
 // closes the monitor (its entry is freed, and a read still on its way shows no box). A line under the
 // lists says when the node last answered; once a read or any other command to the node gets no answer
 // (NodeAnsweredEvent, from the layers), the values are drawn grey and the line says they are old, until
-// the node answers again.
+// the node answers again. Once a walk is done the monitor walks the registers again after
+// refreshInterval (kRefreshMs), so a node that falls silent is noticed, and its values marked old,
+// without any other command to it; the timer runs only between walks. The monitor opens beside its
+// parent (the script runner), not over the buttons the technician has to press there.
 
 #include "platform/kivwin/KivApplicationLayers.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QRgb>
 #include <QString>
 
 #include <cstdint>
 
 class QLabel;
+class QTimer;
 class QLineEdit;
 class QListWidget;
 class Parser;
@@ -87,6 +92,13 @@ public:
     static constexpr int kPositions = 80;
     static constexpr int kReadTimeoutMs = 5000;
     static constexpr int kRepeatSpacingMs = 500;
+    static constexpr int kRefreshMs = 5000;
+    // Values no longer answered for, and the line that says so.
+    static constexpr QRgb kOldValueColor = 0xff808080;
+    static constexpr QRgb kOldNoticeColor = 0xffb00000;
+    // The pause between two walks (tests shorten it).
+    static void SetRefreshInterval(int ms) { m_refreshMs = ms; }
+    static int RefreshInterval() { return m_refreshMs; }
 
     MonitorDialog(QWidget* parent, Parser* parser, std::uint32_t address, const QString* title);
     ~MonitorDialog() override;
@@ -131,6 +143,10 @@ protected:
 private:
     void SendRequest();
     void NodeAnswered(bool answered);
+    // Walks the registers again after a walk has ended.
+    void Refresh();
     bool m_setUp = false;
     QElapsedTimer m_sinceRequest;
+    QTimer* m_refresh;
+    static inline int m_refreshMs = kRefreshMs;
 };

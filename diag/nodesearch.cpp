@@ -64,6 +64,10 @@ bool NodeSearch::ping(std::uint32_t low, std::uint32_t high)
                 return false;
             }
             break;
+        case TryResult::Unreadable:
+            ++unreadable;
+            silentTries = 0; // the line is not silent
+            break;
         case TryResult::Aborted:
             return false;
         case TryResult::PortFailed:
@@ -78,12 +82,21 @@ bool NodeSearch::ping(std::uint32_t low, std::uint32_t high)
     return false;
 }
 
-kivwin::wire::PingAnswer TakePingReply(const std::uint8_t* ping, std::uint8_t* buffer, int& size)
+kivwin::wire::PingAnswer TakePingReply(const std::uint8_t* ping, std::uint8_t* buffer, int& size, int* noise)
 {
     constexpr int kEcho = int(kivwin::wire::kPingSize);
+    constexpr int kReply = int(kivwin::wire::kPingReplySize);
     int skip = 0;
-    while (skip < size && std::memcmp(buffer + skip, ping, std::size_t(std::min(kEcho, size - skip))) != 0)
+    while (skip < size && std::memcmp(buffer + skip, ping, std::size_t(std::min(kEcho, size - skip))) != 0) {
+        kivwin::wire::Ping other;
+        if (size - skip >= kReply && kivwin::wire::ReadPing(buffer + skip, other)) {
+            skip += kReply; // a late reply to another ping: readable, only not ours
+            continue;
+        }
         ++skip;
+        if (noise)
+            ++*noise;
+    }
     if (skip > 0) {
         std::memmove(buffer, buffer + skip, std::size_t(size - skip));
         size -= skip;

@@ -8,7 +8,10 @@
 // every other right end is the left end of a range that is tested.
 //
 // A ping of one range repeats its try until three positive or three negative answers come in a row;
-// a time-out counts against both. A range that reaches kMaxTriesPerRange tries without that counts as
+// a time-out counts against both. An answer that came but could not be read (noise on the line, a
+// wrong speed) counts for neither: the try is made again, as the bus manager sends a command again,
+// and the search counts such answers (unreadable) for the technician, rather than take a noisy line
+// for an empty bus. A range that reaches kMaxTriesPerRange tries without a decision counts as
 // negative, and the abort flag is tested before every try, so neither a flapping line nor Abort can
 // keep the search going.
 //
@@ -24,7 +27,8 @@
 #include <cstdint>
 #include <functional>
 
-enum class TryResult { Positive, Negative, TimedOut, Aborted, PortFailed };
+// Unreadable: bytes came within the try, but no reply to this ping could be read from them.
+enum class TryResult { Positive, Negative, TimedOut, Unreadable, Aborted, PortFailed };
 
 class NodeSearch {
 public:
@@ -52,6 +56,7 @@ public:
     Line line = Line::Alive;
     bool answered = false; // some try got a decided answer
     int silentTries = 0; // tries in a row without one
+    int unreadable = 0; // tries whose answer came but could not be read
     std::uint32_t rangeLow = 0; // the low end of the range pinged last
 
     // The last address the search has decided: everything below the range it stopped in, or the
@@ -63,7 +68,9 @@ private:
     bool stopped() const { return aborted() || line != Line::Alive; }
 };
 
-// The reply to a ping gathered so far: leading bytes that cannot begin the echo of this ping (the rest
-// of a late reply to an earlier one, or line noise) are dropped from the buffer, then the reply is
-// classified by its byte 17. size is the number of bytes in buffer and is updated.
-kivwin::wire::PingAnswer TakePingReply(const std::uint8_t* ping, std::uint8_t* buffer, int& size);
+// The reply to a ping gathered so far: leading bytes that cannot begin the echo of this ping (a late
+// reply to another ping, or line noise) are dropped from the buffer, then the reply is classified by
+// its byte 17. size is the number of bytes in buffer and is updated; noise (when given) is increased
+// by the bytes dropped that were not a whole reply to another ping.
+kivwin::wire::PingAnswer TakePingReply(
+    const std::uint8_t* ping, std::uint8_t* buffer, int& size, int* noise = nullptr);

@@ -59,6 +59,12 @@ const char* skipBlanks(const char* p)
     return p;
 }
 
+// A comment begins with ";", "//" or "#", as a whole line or after a command's arguments.
+bool isComment(const char* p)
+{
+    return p[0] == ';' || p[0] == '#' || (p[0] == '/' && p[1] == '/');
+}
+
 // The run of letters and digits at p: a variable name. Over-long names are refused, never cut.
 std::string readName(const char* p, const char** end)
 {
@@ -181,7 +187,7 @@ ScriptStep ScriptReader::ReadLine(const std::string& line) const
             ++p;
     }
     const std::string word(start, p);
-    if (word.empty() || word[0] == ';' || word[0] == '#' || word.rfind("//", 0) == 0)
+    if (word.empty() || isComment(word.c_str()))
         return {};
     for (int k = 0; k < kKeywordCount; ++k)
         if (rt::compareAsciiNoCase(
@@ -232,6 +238,17 @@ public:
     // The rest of the line as it is written.
     std::string rest() const { return m_p; }
     void skipLeadingBlanks() { m_p = skipBlanks(m_p); }
+    // After the last argument only blanks or a comment may follow. Anything else (a second command
+    // typed onto the first, a word where a number belongs) would be dropped unread while the command
+    // went out with the arguments read so far.
+    void end() const
+    {
+        const char* p = skipBlanks(m_p);
+        if (!*p || isComment(p))
+            return;
+        throw ScriptError(std::string("The command: \"") + kScriptKeywords[m_keyword]
+            + "\" takes no more arguments: \"" + p + "\" is left over.");
+    }
 
 private:
     const ScriptReader& m_reader;
@@ -540,5 +557,8 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
     default:
         break;
     }
+    // SETTITLE and MONITOR take the rest of the line as their text.
+    if (keyword != kwSetTitle && keyword != kwMonitor)
+        args.end();
     return step;
 }

@@ -8,16 +8,20 @@
 // - the command word is the longest run of letters and digits when it starts with one, else the text
 //   up to the first blank; a word starting with ";", "//" or "#" and an empty line are comments;
 // - keywords match without regard to ASCII case ("SETMODEAll" is stored as it always was);
-// - a missing or unreadable argument reads as 0 (an address of 0 means every node: technicians write
-//   the scripts and rely on this), except a node address left out altogether: a line that ends at
-//   its keyword where a node address belongs is refused, rather than sent to every node;
+// - a missing argument reads as 0 (an address of 0 means every node: technicians write the scripts
+//   and rely on this), except a node address left out altogether: a line that ends at its keyword
+//   where a node address belongs is refused, rather than sent to every node;
 // - in a base-16 address argument "0x" selects base 16 and "0d" selects base 10, so a typed "0d31"
 //   is 31.
+// Mended: text after a command's last argument is refused (only blanks or a comment may follow), so a
+// second command typed onto the first, or a word where a number belongs ("indicate x 1 on"), never
+// goes out as the first command with what could be read; SETTITLE and MONITOR take the rest of the
+// line as their text.
 // Limits: a variable name has at most VariableMgr::kMaxNameLength characters; a longer one is refused
 // with a "Parser Error" (the readers never cut it), and so is a new variable beyond
-// VariableMgr::kMaxVariables. OUTPUTRAW takes at most kMaxRawBytes bytes. A PULSE
-// time below 0, or one whose tenfold does not fit the 32-bit pulse width, is refused rather than sent as
-// a pulse of days.
+// VariableMgr::kMaxVariables. OUTPUTRAW takes at most kMaxRawBytes bytes; a line with more is refused.
+// A PULSE time below 0, or one whose tenfold does not fit the 32-bit pulse width, is refused rather
+// than sent as a pulse of days.
 
 #include "diag/variable.h"
 #include "platform/kivwin/KivCommands.h"

@@ -5,6 +5,9 @@
 #include "platform/kivwin/KivManager.h"
 #include "platform/object/MessageBox.h"
 
+#include <tuple>
+#include <utility>
+
 using namespace kivwin;
 
 namespace {
@@ -21,6 +24,18 @@ void noteAnswer(std::uint32_t address, bool answered)
 {
     if (MonitorDialog* monitor = FindMonitor(address))
         PostNodeAnswered(monitor, answered);
+}
+
+// How a transaction that timed out ended: no answer, or answers that came but could not be read.
+std::pair<CommandOutcome::Result, std::string> timedOut(const KivApplicationLayer& layer, std::uint32_t ms)
+{
+    const int unreadable = layer.manager ? layer.manager->UnreadableAnswers() : 0;
+    const std::string within = "within " + seconds(ms);
+    if (unreadable == 0)
+        return { CommandOutcome::Result::NoAnswer, within };
+    return { CommandOutcome::Result::Unreadable,
+        within + "; " + std::to_string(unreadable) + (unreadable == 1 ? " answer" : " answers")
+            + " came but could not be read: noise on the line or a wrong speed?" };
 }
 
 bool answered(CommandOutcome::Result result)
@@ -57,9 +72,13 @@ QString CommandOutcome::Describe() const
     case Result::NoAnswer:
         what = "no answer" + QString::fromStdString(reason.empty() ? "" : " " + reason);
         break;
+    case Result::Unreadable:
+        what = "no readable answer" + QString::fromStdString(reason.empty() ? "" : " " + reason);
+        break;
     }
+    const bool ended = what.endsWith('.') || what.endsWith('?');
     return QString("Command \"%1\" to node %2: %3%4")
-        .arg(text, QString::asprintf("%08x", address), what, what.endsWith('.') ? "" : ".");
+        .arg(text, QString::asprintf("%08x", address), what, ended ? "" : ".");
 }
 
 void SentLines::Track(const void* command, std::uint32_t address, std::string line)
@@ -115,8 +134,9 @@ void tolvexConnectionManager::Ended(std::uint32_t address, CommandOutcome::Resul
 {
     if (fromNode)
         noteAnswer(address, result == CommandOutcome::Result::Passed);
-    const std::string reason
-        = result == CommandOutcome::Result::Passed ? "" : "within " + seconds(KivManager::kConnectTimeoutMs);
+    std::string reason;
+    if (result != CommandOutcome::Result::Passed)
+        std::tie(result, reason) = timedOut(*this, KivManager::kConnectTimeoutMs);
     if (auto o = lines.Take(nullptr, address, result, reason)) {
         if (o->failed())
             EmitToStatusLog("error", o->Describe().toStdString());
@@ -192,9 +212,8 @@ void tolvexOutputManager::CommandTimedOut(const KivOutCtlCommand& cmd)
 {
     EmitToStatusLog("message", "Command Timed Out");
     noteAnswer(cmd.address, false);
-    tellFailure(*this, lines,
-        lines.Take(&cmd, cmd.address, CommandOutcome::Result::NoAnswer, "within " + seconds(cmd.timeout)),
-        "Output Command Timed out");
+    const auto [result, reason] = timedOut(*this, cmd.timeout);
+    tellFailure(*this, lines, lines.Take(&cmd, cmd.address, result, reason), "Output Command Timed out");
 }
 
 tolvexRegisterManager::tolvexRegisterManager(
@@ -251,8 +270,8 @@ void tolvexRegisterManager::CommandFailed(const KivRegisterPosition& cmd, const 
 void tolvexRegisterManager::CommandTimedOut(const KivRegisterPosition& cmd)
 {
     EmitToStatusLog("error", "tolvexRegisterManagerApp::CommandTimedOut()");
-    Ended(cmd, CommandOutcome::Result::NoAnswer, "within " + seconds(cmd.timeout),
-        "Register Command Timed out");
+    const auto [result, reason] = timedOut(*this, cmd.timeout);
+    Ended(cmd, result, reason, "Register Command Timed out");
 }
 
 void tolvexRegisterManager::CommandImmediate(const KivRegisterPosition& cmd)

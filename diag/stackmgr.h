@@ -10,7 +10,8 @@
 // hands its outcome to the parser's owner first (onOutcome); the box the layer shows for a failed or
 // timed-out command then names the node and the line, and the layer shows none when the owner has told
 // the technician itself. A register result for a command no line sent (a monitor's own read) whose
-// monitor has gone shows no box.
+// monitor has gone shows no box. A time-out after answers that came but could not be read says so,
+// rather than that the node never answered.
 
 #include "platform/kivwin/KivApplicationLayers.h"
 
@@ -26,7 +27,8 @@ class QWidget;
 
 // What became of a command that a script line or the technician sent.
 struct CommandOutcome {
-    enum class Result { Passed, Refused, NoAnswer, PortFailed };
+    // Unreadable: no answer could be read, although answers came (noise on the line, a wrong speed).
+    enum class Result { Passed, Refused, NoAnswer, Unreadable, PortFailed };
     std::uint32_t address = 0;
     std::string line; // the line that sent it
     Result result = Result::Passed;
@@ -35,6 +37,7 @@ struct CommandOutcome {
     bool failed() const { return result != Result::Passed; }
     // No answer at all: the node, or the line, may be dead.
     bool silent() const { return result == Result::NoAnswer || result == Result::PortFailed; }
+    bool unreadable() const { return result == Result::Unreadable; }
     // "Command "<line>" to node <address>: <what became of it>."
     QString Describe() const;
 };

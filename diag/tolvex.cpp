@@ -205,7 +205,7 @@ void TTolvexDlg::CmRunScript()
         return;
     tolvexScriptRunDlg runner(this, name, file, cont != 0, comPort, &logger, nullptr, QString());
     runner.exec();
-    ShowRunResult(runner, name);
+    ShowRunResult(runner, runner.RunName());
 }
 
 void TTolvexDlg::RunFoundAddressTest(const QString& address)

@@ -2,7 +2,9 @@
 # Builds the libFuzzer targets with clang and runs each for a fixed time
 # (default 60 s; first argument overrides). Targets run side by side.
 # fuzz/<target>.options holds extra libFuzzer flags of one target (one line), for example
-# a -max_len large enough to reach the limits its parser names.
+# a -max_len large enough to reach the limits its parser names. fuzz/<target>.seeds names files
+# of the tree that are seeds as they stand (git pathspecs, one a line): the folders that hold them
+# are read besides fuzz/seeds/<target>, so a seed is never a copy that falls behind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -23,8 +25,13 @@ for t in "${targets[@]}"; do
   [ -d "$seeds" ] || seeds=
   extra=()
   [ -f "fuzz/$name.options" ] && read -r -a extra <"fuzz/$name.options"
+  tree=()
+  if [ -f "fuzz/$name.seeds" ]; then
+    mapfile -t specs <"fuzz/$name.seeds"
+    mapfile -t tree < <(git ls-files -- "${specs[@]}" | xargs -r -n1 dirname | sort -u)
+  fi
   "$t" "${extra[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
-       "$corpus" $seeds >"build/fuzz/$name.log" 2>&1 &
+       "$corpus" $seeds "${tree[@]}" >"build/fuzz/$name.log" 2>&1 &
   pids+=($!)
 done
 for i in "${!pids[@]}"; do

@@ -10,27 +10,13 @@
 #include "platform/gridview/GridView.h"
 #include "platform/object/Events.h"
 #include "platform/object/Pointer.h"
+#include "platform/window/ScriptedControls.h"
 #include "platform/window/WindowOpen.h"
-
-#include <functional>
 
 namespace {
 
 // A button whose clicked event is the dialog's.
-class CriteriaButton : public u_cb {
-public:
-    CriteriaButton(
-        QWidget* window, const QString& name, const QString& caption, std::function<void()> onClick)
-        : u_cb(window, name)
-        , m_onClick(std::move(onClick))
-    {
-        setText(caption);
-    }
-    void clicked() override { m_onClick(); }
-
-private:
-    std::function<void()> m_onClick;
-};
+using CriteriaButton = rt::ClickedControl<u_cb>;
 
 // The criteria grid: F1 in it asks for the dialog's help, as F1 in the dialog's other controls
 // does (the focus is mostly here).

@@ -129,7 +129,7 @@ RT_GALLERY_WINDOW("wr_printzoom", printZoomDialog);
 #include "sorvane/wr_rptcrit.h"
 
 #include "util/globals.h"
-#include "util/windows/GalleryDatabase.h"
+#include "util_windows/GalleryDatabase.h"
 
 namespace {
 

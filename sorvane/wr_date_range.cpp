@@ -4,17 +4,17 @@
 #include "sorvane/TabOrder_p.h"
 
 #include "ancestor/u_cb.h"
-#include "util/windows/ScriptedControls.h"
 
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"
 #include "platform/window/ButtonControls.h"
+#include "platform/window/ScriptedControls.h"
 #include "platform/window/TextControls.h"
 
 RT_REGISTER_CLASS(wr_date_range);
 
 namespace {
-using DialogButton = ClickedControl<u_cb>;
+using DialogButton = rt::ClickedControl<u_cb>;
 }
 
 wr_date_range::wr_date_range(QWidget* parent)

@@ -11,7 +11,6 @@
 #include "util/globals.h"
 #include "util/registry/f_get_registry_setting.h"
 #include "util/registry/f_set_registry_setting.h"
-#include "util/windows/ScriptedControls.h"
 
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"
@@ -20,6 +19,7 @@
 #include "platform/object/MessageBox.h"
 #include "platform/object/Pointer.h"
 #include "platform/object/Yield.h"
+#include "platform/window/ScriptedControls.h"
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
 
@@ -118,11 +118,11 @@ wr_find::wr_find(QWidget* parent)
     st_text = new rt::StaticText(this, QStringLiteral("st_text"));
     st_field = new rt::StaticText(this, QStringLiteral("st_field"));
     cbx_saved = new u_cbox(this, QStringLiteral("cbx_saved"));
-    cb_help = new ClickedControl<u_cb>(
+    cb_help = new rt::ClickedControl<u_cb>(
         this, QStringLiteral("cb_help"), tr("&Help"), [this] { rt::trigger_event(this, "ue_help"); });
-    cb_close = new ClickedControl<u_cb>(
+    cb_close = new rt::ClickedControl<u_cb>(
         this, QStringLiteral("cb_close"), tr("&Close"), [this] { closeDialog(true); });
-    cb_find_next = new ClickedControl<u_cb>(
+    cb_find_next = new rt::ClickedControl<u_cb>(
         this, QStringLiteral("cb_find_next"), tr("Find &Next"), [this] { findNext(); });
     sle_find = new wr_find_sle(this, QStringLiteral("sle_find"));
     ddlb_col = new wr_find_ddlb(this, QStringLiteral("ddlb_col"));

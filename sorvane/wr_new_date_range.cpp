@@ -4,11 +4,11 @@
 #include "sorvane/TabOrder_p.h"
 
 #include "ancestor/u_cb.h"
-#include "util/windows/ScriptedControls.h"
 
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"
 #include "platform/window/ButtonControls.h"
+#include "platform/window/ScriptedControls.h"
 #include "platform/window/TextControls.h"
 
 RT_REGISTER_CLASS(wr_new_date_range);
@@ -18,7 +18,7 @@ namespace {
 const QString kCaption = QStringLiteral("textdescrcaption");
 const QString kContent = QStringLiteral("textdescrct");
 
-using AutomationButton = ClickedControl<rt::OleCommandButton>;
+using AutomationButton = rt::ClickedControl<rt::OleCommandButton>;
 
 // The designed caption waits in the content descriptor until ue_init moves it.
 rt::OleCommandButton* automationButton(
@@ -32,7 +32,7 @@ rt::OleCommandButton* automationButton(
 // A plain button that only presses an automation button.
 u_cb* forwardingButton(QWidget* window, const QString& name, std::function<void()> press)
 {
-    auto* button = new ClickedControl<u_cb>(window, name, QString(), std::move(press));
+    auto* button = new rt::ClickedControl<u_cb>(window, name, QString(), std::move(press));
     button->hide();
     return button;
 }

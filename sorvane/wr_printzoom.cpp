@@ -8,7 +8,6 @@
 #include "ancestor/u_em.h"
 #include "ancestor/u_pb.h"
 #include "ancestor/u_rb.h"
-#include "util/windows/ScriptedControls.h"
 
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"
@@ -16,6 +15,7 @@
 #include "platform/object/MessageBox.h"
 #include "platform/object/Pointer.h"
 #include "platform/window/OtherControls.h"
+#include "platform/window/ScriptedControls.h"
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
 
@@ -55,11 +55,11 @@ wr_printzoom::wr_printzoom(QWidget* parent)
     em_custom = new ZoomEdit(this, QStringLiteral("em_custom"), [this] { rb_custom->SetChecked(true); });
     cbx_rulers = new u_cbox(this, QStringLiteral("cbx_rulers"));
     st_percent = new rt::StaticText(this, QStringLiteral("st_percent"));
-    rb_custom = new ClickedControl<u_rb>(
+    rb_custom = new rt::ClickedControl<u_rb>(
         this, QStringLiteral("rb_custom"), tr("C&ustom:"), [this] { em_custom->setFocus(); });
     const auto preset = [this](const char* name, PrintZoomChoice::Preset p) {
         const QString zoom = PrintZoomChoice::presetText(p);
-        return new ClickedControl<u_rb>(
+        return new rt::ClickedControl<u_rb>(
             this, QString::fromLatin1(name), zoom + u'%', [this, zoom] { em_custom->SetText(zoom); });
     };
     rb_50 = preset("rb_50", PrintZoomChoice::Preset::Zoom50);
@@ -67,10 +67,10 @@ wr_printzoom::wr_printzoom(QWidget* parent)
     rb_100 = preset("rb_100", PrintZoomChoice::Preset::Zoom100);
     rb_200 = preset("rb_200", PrintZoomChoice::Preset::Zoom200);
     gb_1 = new rt::GroupBox(this, QStringLiteral("gb_1"));
-    cb_ok = new ClickedControl<u_cb>(this, QStringLiteral("cb_ok"), tr("OK"), [this] { ok(); });
-    cb_cancel = new ClickedControl<u_cb>(
+    cb_ok = new rt::ClickedControl<u_cb>(this, QStringLiteral("cb_ok"), tr("OK"), [this] { ok(); });
+    cb_cancel = new rt::ClickedControl<u_cb>(
         this, QStringLiteral("cb_cancel"), tr("Cancel"), [this] { closeWith(QString()); });
-    pb_cancel_preview = new ClickedControl<u_pb>(
+    pb_cancel_preview = new rt::ClickedControl<u_pb>(
         this, QStringLiteral("pb_cancel_preview"), tr("Cancel &Preview"), [this] { cancelPreview(); });
 
     gb_1->setTitle(tr("Zoom"));

@@ -7,7 +7,6 @@
 #include "ancestor/u_cb.h"
 #include "ancestor/u_rb.h"
 #include "ancestor/u_sle.h"
-#include "util/windows/ScriptedControls.h"
 
 #include "platform/core/StringFormat.h"
 #include "platform/object/Events.h"
@@ -16,6 +15,7 @@
 #include "platform/object/MessageBox.h"
 #include "platform/object/Pointer.h"
 #include "platform/window/OtherControls.h"
+#include "platform/window/ScriptedControls.h"
 #include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
 
@@ -23,7 +23,7 @@ RT_REGISTER_CLASS(wr_rptcrit);
 
 namespace {
 
-using DialogButton = ClickedControl<u_cb>;
+using DialogButton = rt::ClickedControl<u_cb>;
 
 // A count edit of the local criteria: a change the user makes (typing, pasting, cutting) raises
 // its ue_change, which posts the window's ue_display_datetime; texts set by the dialog do not.

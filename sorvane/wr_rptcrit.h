@@ -2,7 +2,7 @@
 // wr_rptcrit: the report-criteria dialog. Opened with "window name;days;hours;kind"; the user
 // chooses the facility's criterion (days kept in the database) or local days and hours, and sees
 // for each the date and time a report would reach back to. Answers "days;hours;L|F" from an
-// accepted OK, "" from Cancel and every other close. Rules: ReportCriteria.h.
+// accepted OK, "" from Cancel and every other close. Rules: ReportCriteria_p.h.
 // - Opening: the title is the window name + " - " + the designed title; the local edits show the
 //   texts as passed; "F" selects the facility's criterion, anything else the local one; ue_init
 //   reads the facility's criterion once (a failure is reported through f_sqlerror with the title

@@ -146,6 +146,8 @@ bool ScannerWindowScan::loadCache(
         return true;
     cache = std::make_unique<u_ds>();
     cache->setDataObject(dataObject);
+    // A report of its failure names the window and the list that could not be read.
+    cache->uf_set_texts(m_window->is_section + QStringLiteral(" - ") + what, QString());
     cache->SetTransObject(&sqlca);
     cache->Reset();
     const quint64 reconnects = f_check_database_connection_reconnects();

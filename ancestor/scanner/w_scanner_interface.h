@@ -20,7 +20,8 @@
 //   A retrieve that fails because the connection was lost is read again once the report of the
 //   failure has re-established it; a cache that still cannot be read is released, not kept empty,
 //   so the next ue_init reads it (wf_caches_read tells whether all three are loaded); the caches
-//   after it are then not read either.
+//   after it are then not read either. Each cache carries the title "<section> - <list>"
+//   ("Scanner Interface - Barcodes"), which the report of its failure names.
 // - Each scan ends by arming the window's timer (0.25 s); a later scan re-arms it, so one delivery
 //   follows with the latest results. The timer delivers (uo_scan.ue_inform_window) only while a
 //   scan is pending: another tick delivers nothing twice.

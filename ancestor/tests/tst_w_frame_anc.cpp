@@ -8,6 +8,7 @@
 #include "ancestor/w_frame_anc.h"
 #include "util/globals.h"
 #include "util/tests/ErrorWindowStandIn.h"
+#include "util/tests/FailingStatements.h"
 #include "util/tests/UtilTestFixture.h"
 
 #include "platform/core/Halt.h"
@@ -713,8 +714,9 @@ TEST_P(FrameTest, TheApplicationRowIsStampedFromVersion83ComparedAsNumbers)
 {
     for (const char* version : { "8.2.9", "8.3", "10.0" }) {
         SCOPED_TRACE(version);
-        sqlca.execute(QStringLiteral("UPDATE application SET lastlogindate = NULL WHERE applicationkey = 2"));
-        sqlca.commit();
+        ASSERT_TRUE(sqlca.execute(
+            QStringLiteral("UPDATE application SET lastlogindate = NULL WHERE applicationkey = 2")));
+        ASSERT_TRUE(sqlca.commit());
         g_app_version = QLatin1String(version);
         g_application_key = 2;
         g_db_connected = true;
@@ -727,13 +729,27 @@ TEST_P(FrameTest, TheApplicationRowIsStampedFromVersion83ComparedAsNumbers)
 TEST_P(FrameTest, AFailedApplicationUpdateFailsTheLogin)
 {
     // The row's table is gone: the UPDATE fails.
-    sqlca.execute(QStringLiteral("ALTER TABLE application RENAME TO application_gone"));
-    sqlca.commit();
+    ASSERT_TRUE(sqlca.execute(QStringLiteral("ALTER TABLE application RENAME TO application_gone")));
+    ASSERT_TRUE(sqlca.commit());
     g_application_key = 2;
     g_db_connected = true;
     w_stock_frame frame;
     EXPECT_EQ(frame.ue_login(), -1);
     EXPECT_EQ(lines(QStringLiteral("Startup - Error updating Application table. (")).size(), 1);
+}
+
+TEST_P(FrameTest, AFailedCommitOfTheApplicationStampFailsTheLogin)
+{
+    ASSERT_TRUE(sqlca.execute(
+        QStringLiteral("UPDATE application SET lastlogindate = NULL WHERE applicationkey = 2")));
+    ASSERT_TRUE(sqlca.commit());
+    failing::failCommitAfter(GetParam(), QStringLiteral("UPDATE"), QStringLiteral("application"));
+    g_application_key = 2;
+    g_db_connected = true;
+    w_stock_frame frame;
+    EXPECT_EQ(frame.ue_login(), -1);
+    EXPECT_EQ(lines(QStringLiteral("Startup - COMMIT Error after updating Application table. (")).size(), 1);
+    EXPECT_TRUE(lastLogin().isNull()); // rolled back before the report, whose entry commits
 }
 
 // ---- log-out and exit ------------------------------------------------------------------------

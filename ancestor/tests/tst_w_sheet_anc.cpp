@@ -496,6 +496,31 @@ TEST_P(SheetWindow, ActivationRefreshesOnceAndWaitsOnItsOwnTimerWhileBusy)
     EXPECT_EQ(sheet->refreshes, before + 2);
 }
 
+// The connection check found the grid's connection lost and could not re-establish it: coming
+// back to the sheet, or the wait's free tick, reads nothing until a connection is there again.
+TEST_P(SheetWindow, NoAutoRefreshWhileTheConnectionIsLost)
+{
+    rt::ManualTimerClock clock;
+    g_auto_refresh = true;
+    w_test_sheet* sheet = openSheet();
+    const int before = sheet->refreshes;
+    sqlca.disconnect();
+    g_window_title = QStringLiteral("Application Error");
+    rt::trigger_event(sheet, "activate");
+    g_window_title = QStringLiteral("Another window");
+    g_refresh_busy = true;
+    rt::trigger_event(sheet, "activate");
+    g_refresh_busy = false;
+    clock.advance(700);
+    EXPECT_FALSE(sheet->refreshTimer().isActive());
+    EXPECT_EQ(sheet->refreshes, before);
+
+    ASSERT_TRUE(sqlca.connect()) << sqlca.SQLErrText.toStdString();
+    g_window_title = QStringLiteral("Another window");
+    rt::trigger_event(sheet, "activate");
+    EXPECT_EQ(sheet->refreshes, before + 1);
+}
+
 // --- close protocol and required columns -----------------------------------------------------------
 
 TEST_P(SheetWindow, CloseQueryOutcomes)

@@ -7,9 +7,9 @@
 #include "diag/nodescripts.h"
 #include "diag/parse.h"
 #include "diag/tests/ScriptHost.h"
-#include "diag/tests/SimLine.h"
 #include "platform/object/InputBox.h"
 #include "platform/object/MessageBox.h"
+#include "tools/cabsim/SimLine.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ protected:
     }
     QTemporaryDir dir;
     QString saved;
-    SimCabinet sim;
+    cabsim::SimCabinet sim;
     buslog::DLogger logger;
     EndTestParent parent;
     rt::ScriptedMessageBoxes boxes;
@@ -347,6 +347,46 @@ TEST_F(RunnerTest, SampleScriptsOfTheRunCommand)
             EXPECT_TRUE(boxes.asked()[i].text.startsWith("Register response recieved"))
                 << name.toStdString() << ": " << boxes.asked()[i].text.toStdString();
     }
+}
+
+// The register monitor of the sample script opens beside the runner, not over it: the Continue button
+// the script asks the technician to press stays in view.
+TEST_F(RunnerTest, AMonitorLeavesTheRunnersContinueButtonInView)
+{
+    FakeTimerRunner r(&parent, "Register monitor", QDir(DIAG_SCRIPTS_DIR).filePath("monitor.txt"), false, 1,
+        &logger, nullptr, QString());
+    r.show();
+    for (int i = 0; i < 400 && !(r.state == 1 && r.delayTime < 0); ++i) {
+        settle([] { return false; }, 5);
+        if (r.timerRunning)
+            r.EvTimer(tolvexScriptRunDlg::kTimerId);
+    }
+    ASSERT_EQ(r.pauseButton->text(), "&Continue");
+    MonitorDialog* m = FindMonitor(0x18000303);
+    ASSERT_TRUE(m && m->isVisible());
+    const QRect button(r.pauseButton->mapToGlobal(QPoint(0, 0)), r.pauseButton->size());
+    EXPECT_FALSE(m->frameGeometry().intersects(button))
+        << "monitor " << m->frameGeometry().x() << "," << m->frameGeometry().y() << " "
+        << m->frameGeometry().width() << "x" << m->frameGeometry().height() << ", button " << button.x()
+        << "," << button.y();
+    runToEnd(r, parent);
+    EXPECT_TRUE(r.result.clean()) << r.result.Text("Register monitor").toStdString();
+}
+
+// A script line with a second command typed onto the first is refused as a whole, not sent as the
+// first command with what could be read; the next line runs, and the result counts the refusal.
+TEST_F(RunnerTest, ALineWithTextAfterItsCommandIsRefused)
+{
+    auto r = runner(script("pulse 16000101 1pulse 17000202 2\npulse 17000202 2\n"));
+    runToEnd(*r, parent);
+    EXPECT_EQ(sim.node(0x16000101).pulses[0], 0u);
+    EXPECT_EQ(sim.node(0x17000202).pulses[1], 1u);
+    ASSERT_EQ(boxes.asked().size(), 1);
+    EXPECT_EQ(boxes.asked()[0].title, "Parser Error");
+    EXPECT_EQ(boxes.asked()[0].text,
+        "The command: \"PULSE\" takes no more arguments: \"pulse 17000202 2\" is left over.");
+    EXPECT_EQ(r->result.refusedLines, 1);
+    EXPECT_EQ(r->result.passed, 1);
 }
 
 TEST_F(RunnerTest, AddressesWithoutAScript)

@@ -3,9 +3,9 @@
 #include "diag/monitor.h"
 #include "diag/parse.h"
 #include "diag/tests/ScriptHost.h"
-#include "diag/tests/SimLine.h"
 #include "platform/object/InputBox.h"
 #include "platform/object/MessageBox.h"
+#include "tools/cabsim/SimLine.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 
@@ -56,7 +57,7 @@ protected:
         return out;
     }
 
-    SimCabinet sim;
+    cabsim::SimCabinet sim;
     buslog::DLogger logger;
     EndTestParent window;
     rt::ScriptedMessageBoxes boxes;
@@ -154,7 +155,7 @@ TEST_F(ParserTest, MonitorWalksTheRegistersAndShowsThem)
     EXPECT_EQ(m->numInvPosEdit->text(), "8");
     EXPECT_EQ(m->numStaticGeneralEdit->text(), "12");
     EXPECT_EQ(m->numDynamicSpecificEdit->text(), "4");
-    EXPECT_EQ(m->requests, 4 + 12 + 8 + 6 + 4);
+    EXPECT_EQ(m->requests, kSenseNodeWalk);
     ASSERT_EQ(m->staticGeneralListBox->count(), 12);
     EXPECT_EQ(m->staticGeneralListBox->item(9)->text(), "Position 9 -- Value 9"); // 0x109, low 8 bits
     ASSERT_EQ(m->dynamicSpecificListBox->count(), 4);
@@ -216,7 +217,7 @@ TEST_F(ParserTest, MonitorKeepsToEightyPositionsAndSpacesRepeats)
     sim.node(kTen).staticGeneral[4] = 200; // the node claims 200 static general registers; it has 80
     p.Parse("monitor 16000101");
     MonitorDialog* m = FindMonitor(kTen);
-    ASSERT_TRUE(settle([&] { return m->monitorState == Done; }, 5000));
+    ASSERT_TRUE(settle([&] { return m->monitorState == Done; }));
     EXPECT_EQ(m->staticGeneralListBox->count(), 80);
     EXPECT_TRUE(boxes.asked().isEmpty()) << texts().join("\n").toStdString();
     // A value for position 80 or above is ignored.
@@ -269,6 +270,28 @@ TEST_F(ParserTest, MonitorClosesByItsCloseBox)
     EXPECT_TRUE(FindMonitor(kSense)->isVisible());
 }
 
+// The monitor walks the registers again and again; a value that changed shows at the next walk, and
+// the technician's place in a list (scrolled down, a line chosen) stays where it was.
+TEST_F(ParserTest, MonitorReadsAgainAndKeepsThePlaceInItsLists)
+{
+    const ScopedMonitorRefresh refresh(0);
+    Parser p(&window, &logger, 1, nullptr);
+    run(p, "monitor 3a000505");
+    MonitorDialog* m = FindMonitor(kSense);
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(settle([&] { return m->requests > kSenseNodeWalk; })); // the first walk is whole
+    QListWidget* list = m->staticGeneralListBox;
+    list->setCurrentRow(11);
+    list->scrollToBottom();
+    const int scrolled = list->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    sim.node(kSense).staticGeneral[10] = 0x42;
+    ASSERT_TRUE(settle([&] { return list->item(10)->text() == "Position 10 -- Value 66"; }));
+    EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(list->currentRow(), 11);
+    EXPECT_EQ(list->count(), 12);
+}
+
 // The node stops answering in the middle of the walk: its values are marked old until it answers again.
 // After the walk, a command of the technician's that the node no longer answers marks them too.
 TEST_F(ParserTest, MonitorMarksValuesNoLongerAnswered)
@@ -292,13 +315,16 @@ TEST_F(ParserTest, MonitorMarksValuesNoLongerAnswered)
     ASSERT_TRUE(settle([&] { return !m->answering; }));
     EXPECT_TRUE(m->answerText->text().startsWith("No answer since ")) << m->answerText->text().toStdString();
     EXPECT_TRUE(m->answerText->text().endsWith(": the values shown are old."));
-    EXPECT_EQ(m->numStaticGeneralEdit->styleSheet(), "color: gray;");
+    EXPECT_EQ(m->numStaticGeneralEdit->palette().color(QPalette::Text), MonitorDialog::kOldValueColor);
     EXPECT_EQ(m->numStaticGeneralEdit->text(), "12"); // the last known value stays, marked
     sim.node(kSense).silent = false;
-    ASSERT_TRUE(settle([&] { return m->monitorState == Done; }, 5000));
+    ASSERT_TRUE(settle([&] { return m->monitorState == Done; }));
     EXPECT_TRUE(m->answering);
     EXPECT_TRUE(m->answerText->text().startsWith("Last answer at "));
-    EXPECT_EQ(m->numStaticGeneralEdit->styleSheet(), "");
+    EXPECT_EQ(m->numStaticGeneralEdit->palette().color(QPalette::Text), m->palette().color(QPalette::Text));
+    // Marked and unmarked again, the values keep the monitor's small font.
+    EXPECT_EQ(m->numStaticGeneralEdit->font(), m->font());
+    EXPECT_EQ(m->answerText->font(), m->font());
 
     sim.node(kSense).silent = true;
     p.Parse("pulse 3a000505 1");
@@ -430,12 +456,15 @@ TEST_F(ParserTest, CommandEntrySendsTypedCommands)
     dlg.accept();
     ASSERT_FALSE(dlg.parser->ReadyForMore());
     dlg.comboBox->setEditText("pulse 16000101 2");
-    ASSERT_TRUE(settle([&] { return dlg.parser->kivOutMan->IsIdle(); }));
-    dlg.accept(); // only lets the waiting command finish; the typed text is not read
-    EXPECT_TRUE(dlg.parser->ReadyForMore());
+    dlg.accept(); // the pulses are still on the bus: OK only polls, the typed text is not read
+    EXPECT_FALSE(dlg.parser->ReadyForMore());
     EXPECT_EQ(dlg.comboBox->count(), 3);
-    settle([] { return false; }, 20);
+    ASSERT_TRUE(settle([&] { return dlg.parser->kivOutMan->IsIdle(); }));
     EXPECT_EQ(sim.node(kTen).pulses[1], 0u);
+    dlg.accept(); // the wait has ended: this one press sends the typed command
+    EXPECT_TRUE(dlg.parser->ReadyForMore());
+    EXPECT_EQ(dlg.comboBox->count(), 4);
+    ASSERT_TRUE(settle([&] { return sim.node(kTen).pulses[1] == 1; }));
     EXPECT_EQ(sim.node(kTen).pulses[0], 3u);
     EXPECT_TRUE(boxes.asked().isEmpty());
 }
@@ -523,6 +552,71 @@ TEST_F(ParserTest, CommandEntryDoubleClickSendsOnce)
     QTest::mouseClick(window, Qt::LeftButton, {}, ok);
     ASSERT_TRUE(settle([&] { return sim.node(kTen).pulses[4] == 3; }));
     EXPECT_EQ(dlg.comboBox->count(), 3);
+}
+
+// Commands typed one after another into whatever has the focus, each ended by one Return. After a send
+// the field has the focus with the command selected, so the next one replaces it instead of being
+// appended to it; a double click on OK leaves the focus there too, so the next command's Space is
+// text, not a press of OK; and after a command that waited, one Return sends the next.
+TEST_F(ParserTest, CommandEntryTypedOneAfterAnother)
+{
+    tolvexManualSendDlg dlg(&window, 1, &logger);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    ASSERT_TRUE(dlg.parser && dlg.parser->IsReady());
+    auto typed = [&](const QString& command) {
+        QTest::keyClicks(QApplication::focusWidget(), command);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        return settle([&] { return dlg.parser->kivOutMan->IsIdle(); });
+    };
+    ASSERT_TRUE(typed("pulse 16000101 1"));
+    ASSERT_TRUE(typed("pulse 16000101 2"));
+    const QPoint ok = dlg.okButton->mapTo(&dlg, dlg.okButton->rect().center());
+    QTest::mouseDClick(dlg.windowHandle(), Qt::LeftButton, {}, ok);
+    ASSERT_TRUE(settle([&] { return dlg.parser->kivOutMan->IsIdle(); }));
+    ASSERT_TRUE(typed("pulse 16000101 3"));
+    ASSERT_TRUE(typed("pulsewait 16000101 4"));
+    ASSERT_TRUE(typed("pulsewait 16000101 5"));
+    settle([] { return false; }, 20);
+    EXPECT_EQ(sim.node(kTen).pulses, (std::vector<std::uint32_t> { 1, 2, 1, 1, 1, 0, 0, 0 }));
+    QStringList listed;
+    for (int i = 0; i < dlg.comboBox->count(); ++i)
+        listed << dlg.comboBox->itemText(i);
+    EXPECT_EQ(listed,
+        (QStringList { "pulse 16000101 1", "pulse 16000101 2", "pulse 16000101 2", "pulse 16000101 3",
+            "pulsewait 16000101 4", "pulsewait 16000101 5" }));
+    EXPECT_EQ(dlg.comboBox->lineEdit()->selectedText(), "pulsewait 16000101 5");
+    EXPECT_TRUE(boxes.asked().isEmpty()) << texts().join('\n').toStdString();
+
+    // Typed on after End, the field holds two commands: the line is refused and nothing of it is sent.
+    ASSERT_TRUE(typed("pulse 16000101 6"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    ASSERT_TRUE(typed("pulse 16000101 7"));
+    EXPECT_EQ(texts(),
+        QStringList { "Parser Error|The command: \"PULSE\" takes no more arguments: \"pulse 16000101 7\" is "
+                      "left over." });
+    EXPECT_EQ(sim.node(kTen).pulses, (std::vector<std::uint32_t> { 1, 2, 1, 1, 1, 1, 0, 0 }));
+}
+
+// A refusal is read whole under the buttons: the window grows with a long result, and shrinks again.
+TEST_F(ParserTest, CommandEntryShowsTheWholeResult)
+{
+    tolvexManualSendDlg dlg(&window, 1, &logger);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    const int height = dlg.height();
+    QTest::keyClicks(QApplication::focusWidget(), "pulse 16000101 99");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(settle([&] { return !boxes.asked().isEmpty(); }));
+    EXPECT_EQ(dlg.busText->text(),
+        "Command \"pulse 16000101 99\" to node 16000101: Node 16000101 refused the command: no such "
+        "position.");
+    EXPECT_GE(dlg.busText->height(), dlg.busText->heightForWidth(dlg.busText->width()));
+    EXPECT_TRUE(dlg.rect().contains(dlg.busText->geometry()));
+    QTest::keyClicks(QApplication::focusWidget(), "pulse 16000101 1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(settle([&] { return dlg.busText->text().endsWith(": done."); }));
+    EXPECT_EQ(dlg.height(), height);
 }
 
 // While a command waits for a node that has stopped answering, the dialog says which node and which

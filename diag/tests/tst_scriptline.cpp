@@ -114,12 +114,53 @@ TEST_F(ScriptLineTest, LineSyntax)
         EXPECT_EQ(read(line).keyword, kwPulse) << line;
     EXPECT_EQ(read("SETMODEALL 3").keyword, kwSetModeAll);
     EXPECT_EQ(read("setmodeall 3").keyword, kwSetModeAll);
-    // A comma right after the keyword: the word ends there, the first argument reads as 0 and keeps
-    // the comma, so every later argument reads as 0 too.
-    const ScriptStep s = read("pulse,5 3");
-    ASSERT_EQ(s.action, ScriptStep::Action::Output);
-    EXPECT_EQ(s.output->address, 0u);
-    EXPECT_EQ(s.output->position, 1u);
+    // A comma right after the keyword: the word ends there, the first argument reads nothing and
+    // keeps the comma, which is then left over: the line is refused rather than sent to every node.
+    EXPECT_EQ(error("pulse,5 3"), "The command: \"PULSE\" takes no more arguments: \",5 3\" is left over.");
+}
+
+// Only blanks or a comment may follow a command's last argument. A second command typed onto the first
+// or a word where a number belongs would otherwise be dropped unread while the command went out with
+// what could be read: "pulse 16000101 1pulse 16000102 2" pulsed 16000101 again.
+TEST_F(ScriptLineTest, TextAfterTheLastArgumentIsRefused)
+{
+    struct Case {
+        const char* line;
+        const char* keyword;
+        const char* leftOver;
+    } refused[] = {
+        { "pulse 16000101 1pulse 16000102 2", "PULSE", "pulse 16000102 2" },
+        { "pulse 16000101 1 25 pulse 16000102 2", "PULSE", "pulse 16000102 2" },
+        { "pulsewait 16000101 1 2 3", "PULSEWAIT", "3" },
+        { "indicate node 1 on", "INDICATE", "on" },
+        { "setmodeall 3 4", "SETMODEAll", "4" },
+        { "siadispense 5 seven 3 1 1", "SIADISPENSE", "seven 3 1 1" },
+        { "outputraw 5 1 zz 3", "OUTPUTRAW", "zz 3" },
+        { "inctranscount 5 1 5 0 0 3 3", "INCTRANSCOUNT", "3 3" },
+        { "registerset 5 2 1 0x12 9", "REGISTERSET", "9" },
+        { "register 5 1 1 1 x", "REGISTER", "x" },
+        { "open 16000101 16000102", "OPEN", "16000102" },
+        { "cancelmonitor 5 5", "CANCELMONITOR", "5" },
+        { "assign x 1f 2", "ASSIGN", "2" },
+        { "userassign v w", "USERASSIGN", "w" },
+        { "pause 3 seconds", "PAUSE", "seconds" },
+        { "beep beep", "BEEP", "beep" },
+        { "pulse 5 / 1", "PULSE", "/ 1" },
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(error(c.line),
+            std::string("The command: \"") + c.keyword + "\" takes no more arguments: \"" + c.leftOver
+                + "\" is left over.")
+            << c.line;
+    std::string many = "outputraw 5";
+    for (int i = 0; i < ScriptReader::kMaxRawBytes + 1; ++i)
+        many += " 7";
+    EXPECT_EQ(error(many), "The command: \"OUTPUTRAW\" takes no more arguments: \"7\" is left over.");
+
+    // Blanks and comments after the arguments, and the texts of SETTITLE and MONITOR, are not left over.
+    for (const char* line : { "pulse 5 3 25 \t\r", "pulse 5 3 ; the lock", "pulse 5 3 // the lock",
+             "pulse 5 3 # the lock", "beep ;", "settitle pulse 5 3 pulse 6", "monitor 5 Door 1 2" })
+        EXPECT_NE(read(line).action, ScriptStep::Action::None) << line;
 }
 
 // A command that names no node at all is refused instead of going to every node; a node written as 0
@@ -238,13 +279,12 @@ TEST_F(ScriptLineTest, KindSpecificFields)
     };
     EXPECT_EQ(raw("outputraw 5"), std::vector<std::uint8_t> {});
     EXPECT_EQ(raw("outputraw 5 01 2 ff   "), (std::vector<std::uint8_t> { 0x01, 0x02, 0xFF }));
-    EXPECT_EQ(raw("outputraw 5 1 zz 3"), (std::vector<std::uint8_t> { 0x01 }));
     std::string many = "outputraw 5";
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < ScriptReader::kMaxRawBytes; ++i)
         many += " 7";
     EXPECT_EQ(raw(many.c_str()).size(), 255u);
 
-    ScriptStep s = read("inctranscount 5 1 5 0 9 19 4 18 2 1 6 0 0 3 3");
+    ScriptStep s = read("inctranscount 5 1 5 0 9 19 4 18 2 1 6 0 0");
     auto* inc = static_cast<KivOutputIncrTransCountCommand*>(s.output.get());
     std::uint32_t pos[18] = {}, qty[18] = {};
     pos[0] = 1, qty[0] = 6; // a later pair for the same position replaces the quantity
@@ -272,12 +312,6 @@ TEST_F(ScriptLineTest, KindSpecificFields)
     EXPECT_FALSE(d->enableTamperDetection);
     EXPECT_TRUE(d->enableJamDetection);
     EXPECT_EQ(dispense->SIAPositionOffset(), 0);
-    // The newer commands read numbers only: a name stays put and everything after it reads as 0.
-    auto named = sia("siadispense 5 seven 3 1 1");
-    auto* n = static_cast<KivNewSiaCommandBase*>(named.get());
-    EXPECT_EQ(n->position, 0u);
-    EXPECT_EQ(n->siaCompartment, 1);
-    EXPECT_FALSE(n->enableTamperDetection || n->enableJamDetection);
 }
 
 TEST_F(ScriptLineTest, RegisterAndLocalCommands)

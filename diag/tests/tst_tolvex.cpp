@@ -24,12 +24,16 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -183,6 +187,15 @@ protected:
         SetPortMapping(nullptr);
     }
     QString marker() const { return dir.filePath("work/p.bin"); }
+    // Logs the main dialog in and tests its port (COM1, mapped to the simulated cabinet by the test).
+    void logInWithPort(TTolvexDlg& d)
+    {
+        passwordProgram("#!/bin/sh\necho ok > p.bin\n");
+        d.CmLogin();
+        hooks.onNextModal([](QDialog* dlg) { dlg->accept(); });
+        d.CmComPort();
+        ASSERT_EQ(d.IscomPortValid, 1);
+    }
     void passwordProgram(const QByteArray& script)
     {
         writeFile(dir.filePath("bin/tolvexpw.exe"), script, true);
@@ -442,6 +455,29 @@ TEST(TolvexComPort, ShowsTheCurrentPortAndWritesOnlyOnOk)
     EXPECT_EQ(port, 7);
 }
 
+// The captions of the fixed-size dialogs are not cut short: each dialog is as wide as its caption in
+// the bold title font, with the window icon and three title bar buttons beside it.
+TEST(TolvexCaptions, FitTheirTitleBars)
+{
+    QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    title.setBold(true);
+    auto needs = [&title](const QWidget& w, const QString& caption) {
+        return QFontMetrics(title).horizontalAdvance(caption)
+            + 4 * w.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &w);
+    };
+    int port = 1;
+    tolvexComPort com(nullptr, &port);
+    EXPECT_GE(com.width(), needs(com, "Select Com Port"));
+    TestPorts::Install({ { 1, "/nonexistent/tty" } });
+    rt::ScriptedMessageBoxes boxes; // the port does not open
+    char address[20];
+    tolvexFindDlg find(nullptr, 1, address, int(sizeof address));
+    for (const char* caption :
+        { "Finding Nodes...", "Node Search Done", "Node Search Aborted", "Node Search Stopped" })
+        EXPECT_GE(find.width(), needs(find, caption)) << caption;
+    SetPortMapping(nullptr);
+}
+
 // The cabinet program blocks the start; then the first copy may start and a second may not.
 TEST(TolvexStart, CabinetProgramAndSingleInstance)
 {
@@ -471,22 +507,49 @@ TEST(TolvexStart, CabinetProgramAndSingleInstance)
 
 namespace {
 
+// A script started by the file name typed in Run Script, with no script of the list chosen: its result
+// names the file.
+TEST_F(TolvexTest, AScriptStartedByItsFileNameIsNamedInItsResult)
+{
+    CabsimProcess sim;
+    ASSERT_TRUE(sim.Start({ "--nodes", "16000101", "--baud", "0" }));
+    TestPorts::Install({ { 1, sim.path } });
+    writeFile(dir.filePath("work/by-name.txt"), "pulse 16000101 1\n");
+    writeFile(dir.filePath("bin/tolvex.INI"), "[Scripts]\nScript1=Listed,listed.txt\n");
+    TTolvexDlg d(nullptr, program);
+    ASSERT_NO_FATAL_FAILURE(logInWithPort(d));
+
+    LogFile log;
+    rt::ScriptedMessageBoxes boxes;
+    hooks.onNextModalOf<tolvexTestDlg>([](tolvexTestDlg* select) {
+        select->activateWindow();
+        select->testEdit->setFocus();
+        if (!QTest::qWaitForWindowActive(select) || QApplication::focusWidget() != select->testEdit) {
+            ADD_FAILURE() << "the file name field did not get the focus";
+            select->reject();
+            return;
+        }
+        QTest::keyClicks(QApplication::focusWidget(), "by-name.txt");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // OK
+    });
+    d.CmRunScript();
+    ASSERT_EQ(boxes.asked().size(), 1);
+    EXPECT_EQ(boxes.asked()[0].text, "by-name.txt: finished.\n\nCommands carried out: 1. Failed: 0.");
+    EXPECT_EQ(log.entries("by-name.txt: finished.").size(), 1);
+}
+
 // Run Script and Manually Send Data against the simulated cabinet on its pseudo-terminal.
 TEST_F(TolvexTest, RunScriptAndManualSendReachTheCabinet)
 {
     CabsimProcess sim;
     ASSERT_TRUE(sim.Start({ "--nodes", "16000101", "--baud", "0" }));
     TestPorts::Install({ { 1, sim.path } });
-    passwordProgram("#!/bin/sh\necho ok > p.bin\n");
     writeFile(
         dir.filePath("work/write.txt"), "registerset 16000101 3 1 0x1234\nregisterwait 16000101 3 1 0\n");
     writeFile(
         dir.filePath("bin/tolvex.INI"), "[Scripts]\nScript1=Other,other.txt\nScript2=Write test,write.txt\n");
     TTolvexDlg d(nullptr, program);
-    d.CmLogin();
-    hooks.onNextModal([](QDialog* dlg) { dlg->accept(); });
-    d.CmComPort();
-    ASSERT_EQ(d.IscomPortValid, 1);
+    ASSERT_NO_FATAL_FAILURE(logInWithPort(d));
 
     rt::ScriptedMessageBoxes boxes;
     QString runnerName;
@@ -529,16 +592,12 @@ TEST_F(TolvexTest, ScriptOnALineThatDies)
     CabsimProcess sim;
     ASSERT_TRUE(sim.Start({ "--nodes", "16000101" })); // at 4800 baud: each command takes its time
     TestPorts::Install({ { 1, sim.path } });
-    passwordProgram("#!/bin/sh\necho ok > p.bin\n");
     writeFile(dir.filePath("work/pulse.txt"),
         "open 16000101\npulsewait 16000101 1\npulsewait 16000101 2\npulsewait 16000101 3\n"
         "pulsewait 16000101 4\nclose 16000101\n");
     writeFile(dir.filePath("bin/tolvex.INI"), "[Scripts]\nScript1=Pulse test,pulse.txt\n");
     TTolvexDlg d(nullptr, program);
-    d.CmLogin();
-    hooks.onNextModal([](QDialog* dlg) { dlg->accept(); });
-    d.CmComPort();
-    ASSERT_EQ(d.IscomPortValid, 1);
+    ASSERT_NO_FATAL_FAILURE(logInWithPort(d));
 
     LogFile log;
     rt::ScriptedMessageBoxes boxes({ 1 }); // Yes: stop the script
@@ -674,29 +733,53 @@ TEST_F(TolvexTest, BrowseChoosesAScriptThatIsNotListed)
     }
 }
 
+// Command Entry on COM1 against the simulated cabinet started with the arguments given, on a bus clock
+// the test can run ahead (offset) to reach retries and time-outs without waiting for them.
+struct EntryOnCabinet {
+    explicit EntryOnCabinet(const QStringList& arguments)
+    {
+        kivwin::KivManager::SetClock([this] {
+            using namespace std::chrono;
+            return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() + offset;
+        });
+        if (!sim.Start(arguments))
+            return;
+        TestPorts::Install({ { 1, sim.path } });
+        entry = std::make_unique<tolvexManualSendDlg>(nullptr, 1, &logger);
+        entry->show();
+        ready = QTest::qWaitForWindowActive(entry.get()) && entry->parser && entry->parser->IsReady();
+    }
+    ~EntryOnCabinet()
+    {
+        entry.reset();
+        SetPortMapping(nullptr);
+        kivwin::KivManager::SetClock({});
+    }
+    // A command typed into the focused widget and sent with Return.
+    void type(const QString& command) const
+    {
+        QTest::keyClicks(QApplication::focusWidget(), command);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    std::int64_t offset = 0;
+    CabsimProcess sim;
+    rt::ScriptedMessageBoxes boxes;
+    buslog::DLogger logger { 10, "tolvex" };
+    std::unique_ptr<tolvexManualSendDlg> entry;
+    bool ready = false;
+};
+
 // The cabinet falls silent, or dies, while a register monitor opened from Command Entry walks the node's
 // registers: the values shown so far are marked old; when the line speaks again they are current again.
 TEST_F(TolvexTest, MonitorOfANodeThatStopsAnswering)
 {
-    using namespace std::chrono;
-    std::int64_t offset = 0; // the bus clock runs ahead when the test waits out a time-out
-    kivwin::KivManager::SetClock([&offset] {
-        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() + offset;
-    });
     for (const bool kill : { false, true }) {
-        CabsimProcess sim;
-        ASSERT_TRUE(sim.Start({ "--nodes", "3a000505", "--baud", "0" }));
-        TestPorts::Install({ { 1, sim.path } });
-        rt::ScriptedMessageBoxes boxes;
-        buslog::DLogger logger(10, "tolvex");
-        tolvexManualSendDlg entry(nullptr, 1, &logger);
-        entry.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&entry));
-        ASSERT_TRUE(entry.parser && entry.parser->IsReady());
+        EntryOnCabinet on({ "--nodes", "3a000505", "--baud", "0" });
+        ASSERT_TRUE(on.ready);
         int values = 0;
         auto cut = [&] {
             if (++values == 3) {
-                EXPECT_TRUE(kill ? sim.Kill() : sim.Silence());
+                EXPECT_TRUE(kill ? on.sim.Kill() : on.sim.Silence());
             }
         };
         struct Probe : QObject {
@@ -710,32 +793,82 @@ TEST_F(TolvexTest, MonitorOfANodeThatStopsAnswering)
         } filter;
         filter.seen = cut;
         qApp->installEventFilter(&filter);
-        QTest::keyClicks(entry.comboBox->lineEdit(), "monitor 3a000505");
-        QTest::keyClick(entry.comboBox->lineEdit(), Qt::Key_Return);
+        on.type("monitor 3a000505");
         QPointer<MonitorDialog> m = FindMonitor(0x3a000505);
         ASSERT_TRUE(m);
-        ASSERT_TRUE(settle([&] { return values >= 3; }, 10000));
+        ASSERT_TRUE(settle([&] { return values >= 3; }));
         qApp->removeEventFilter(&filter);
         const QString known = m->numStaticGeneralEdit->text();
         EXPECT_NE(known, "??");
-        offset += MonitorDialog::kReadTimeoutMs + 1;
-        ASSERT_TRUE(settle([&] { return !m->answering; }, 10000)) << (kill ? "killed" : "silent");
+        on.offset += MonitorDialog::kReadTimeoutMs + 1;
+        ASSERT_TRUE(settle([&] { return !m->answering; })) << (kill ? "killed" : "silent");
         EXPECT_TRUE(m->answerText->text().endsWith(": the values shown are old."));
         EXPECT_EQ(m->numStaticGeneralEdit->text(), known);
-        EXPECT_EQ(m->numStaticGeneralEdit->styleSheet(), "color: gray;");
+        EXPECT_EQ(m->numStaticGeneralEdit->palette().color(QPalette::Text), MonitorDialog::kOldValueColor);
         if (!kill) {
-            ASSERT_TRUE(sim.Speak());
-            ASSERT_TRUE(settle([&] { return m->answering && m->monitorState == Done; }, 20000));
+            ASSERT_TRUE(on.sim.Speak());
+            ASSERT_TRUE(settle([&] { return m->answering && m->monitorState == Done; }));
             EXPECT_TRUE(m->answerText->text().startsWith("Last answer at "));
         }
         EXPECT_TRUE(m->close()); // its close box
         EXPECT_EQ(FindMonitor(0x3a000505), nullptr);
         settle([] { return false; }, 50);
-        EXPECT_TRUE(boxes.asked().isEmpty()) << boxes.asked().last().text.toStdString();
-        entry.reject();
-        SetPortMapping(nullptr);
+        EXPECT_TRUE(on.boxes.asked().isEmpty()) << on.boxes.asked().last().text.toStdString();
     }
-    kivwin::KivManager::SetClock({});
+}
+
+// Command Entry on a line that garbles every answer: the command's time-out says that answers came but
+// could not be read, not that the node never answered.
+TEST_F(TolvexTest, ATimeOutAfterUnreadableAnswersSaysSo)
+{
+    EntryOnCabinet on({ "--nodes", "16000101", "--corrupt", "100", "--baud", "0" });
+    ASSERT_TRUE(on.ready);
+    on.type("pulse 16000101 1");
+    ASSERT_TRUE(settle([&] { return on.entry->parser->kivManager->UnreadableBytes() > 0; }));
+    on.offset += 10001; // the time-out
+    ASSERT_TRUE(settle([&] { return !on.boxes.asked().isEmpty(); }));
+    // One garbled answer per try; a slow machine may get to a second try before the time-out.
+    const QString heading = "Output Command Timed out\n\n";
+    const QString box = on.boxes.asked()[0].text;
+    ASSERT_TRUE(box.startsWith(heading)) << box.toStdString();
+    const QString outcome = box.mid(heading.size());
+    EXPECT_TRUE(
+        QRegularExpression("^Command \"pulse 16000101 1\" to node 16000101: no readable answer within "
+                           "10 seconds; (1 answer|[2-9] answers) came but could not be read: noise "
+                           "on the line or a wrong speed\\?$")
+            .match(outcome)
+            .hasMatch())
+        << outcome.toStdString();
+    EXPECT_EQ(on.entry->busText->text(), outcome);
+}
+
+// A register monitor keeps reading its node's registers after its first walk, so that when the cabinet
+// falls silent (SIGUSR1), with nothing else sent to the node, the values are marked old; once it speaks
+// again they are current again.
+TEST_F(TolvexTest, MonitorNoticesASilentNodeOnItsOwn)
+{
+    const ScopedMonitorRefresh refresh(20);
+    EntryOnCabinet on({ "--nodes", "3a000505", "--baud", "0" });
+    ASSERT_TRUE(on.ready);
+    on.type("monitor 3a000505");
+    QPointer<MonitorDialog> m = FindMonitor(0x3a000505);
+    ASSERT_TRUE(m);
+    ASSERT_TRUE(settle([&] { return m->requests > kSenseNodeWalk; })) << "no read after the walk";
+
+    ASSERT_TRUE(on.sim.Silence());
+    ASSERT_TRUE(settle(
+        [&] {
+            on.offset += 50; // through the retries to the read's time-out
+            return !m->answering;
+        },
+        20000));
+    EXPECT_TRUE(m->answerText->text().endsWith(": the values shown are old."));
+    EXPECT_EQ(m->numStaticGeneralEdit->text(), "12");
+    EXPECT_EQ(m->numStaticGeneralEdit->palette().color(QPalette::Text), MonitorDialog::kOldValueColor);
+    ASSERT_TRUE(on.sim.Speak());
+    ASSERT_TRUE(settle([&] { return m->answering; }));
+    EXPECT_TRUE(m->answerText->text().startsWith("Last answer at "));
+    EXPECT_TRUE(on.boxes.asked().isEmpty()) << on.boxes.asked().last().text.toStdString();
 }
 
 } // namespace

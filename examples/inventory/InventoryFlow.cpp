@@ -15,8 +15,8 @@
 #include "sorvane/wr_sort.h"
 #include "util/errors/RoutedErrors.h"
 #include "util/globals.h"
-#include "util/windows/LoginPanel.h"
-#include "util/windows/wr_change_pw.h"
+#include "util_windows/LoginPanel.h"
+#include "util_windows/wr_change_pw.h"
 
 #include "platform/core/Value.h"
 #include "platform/grid/DataGrid.h"

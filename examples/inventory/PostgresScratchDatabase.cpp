@@ -1,13 +1,14 @@
 #include "examples/inventory/PostgresScratchDatabase.h"
 
-#include "testsupport/PgClusterSettings.h"
-
+#include "platform/sql/PgClusterSettings.h"
 #include "platform/sql/Schema.h"
 #include "platform/sql/Transaction.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+
+#include <cstdio>
 
 namespace {
 
@@ -26,8 +27,10 @@ PostgresScratchDatabase::~PostgresScratchDatabase()
         return;
     sql::Transaction admin;
     configure(admin, m_profile, QStringLiteral("postgres"), true);
-    if (admin.connect())
-        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_profile.database));
+    if (!admin.connect()
+        || !admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_profile.database)))
+        std::fprintf(stderr, "inventory: the scratch database %s is left on the server: %s\n",
+            qPrintable(m_profile.database), qPrintable(admin.SQLErrText));
 }
 
 bool clusterDatabase(const QString& name, InventoryDatabase& profile, QString& error)
@@ -38,7 +41,7 @@ bool clusterDatabase(const QString& name, InventoryDatabase& profile, QString& e
             = QStringLiteral("\"%1\" is no database name (letters, digits and \"_\", at most 63)").arg(name);
         return false;
     }
-    const auto settings = testsupport::pgClusterSettings();
+    const auto settings = sql::pgClusterSettings();
     if (!settings.contains(QStringLiteral("RT_PG_HOST"))
         || !settings.contains(QStringLiteral("RT_PG_PORT"))) {
         error = QStringLiteral(

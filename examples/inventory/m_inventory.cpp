@@ -6,7 +6,7 @@
 #include "ancestor/scanner/scanner_globals.h"
 #include "ancestor/scanner/w_scanner_interface.h"
 #include "util/globals.h"
-#include "util/windows/WindowControls.h"
+#include "util_windows/WindowControls.h"
 
 #include "platform/object/Factory.h"
 #include "platform/object/Message.h"

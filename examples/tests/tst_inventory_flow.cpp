@@ -15,7 +15,7 @@
 #include "util/globals.h"
 #include "util/registry/f_get_registry_setting.h"
 #include "util/users/LoginCheck.h"
-#include "util/windows/wr_error_handler.h"
+#include "util_windows/wr_error_handler.h"
 
 #include "platform/core/Halt.h"
 #include "platform/gridview/GridModel.h"

@@ -8,7 +8,8 @@
 //    connection is back (or at the log-out), each once, without a restart of the program.
 //  - Data > Scanner Interface: opened after the server came back, the window is whole (its lists
 //    read again after the reconnect); opened while it is away, it says its lists could not be read
-//    and leaves no window that would only look alive.
+//    and leaves no window that would only look alive. Its error window tells of its own list, and
+//    the supplies sheet, activated behind it, does not re-read while the database is away.
 #include "examples/inventory/InventorySetup.h"
 #include "examples/inventory/ScannerLine.h"
 #include "examples/inventory/m_inventory.h"
@@ -19,8 +20,8 @@
 #include "ancestor/scanner/scanner_globals.h"
 #include "ancestor/scanner/w_scanner_interface.h"
 #include "util/globals.h"
-#include "util/windows/LoginPanel.h"
-#include "util/windows/wr_error_handler.h"
+#include "util_windows/LoginPanel.h"
+#include "util_windows/wr_error_handler.h"
 
 #include "platform/core/ErrorObject.h"
 #include "platform/object/Events.h"
@@ -100,6 +101,8 @@ protected:
                 m_errors << rt::error().Text;
                 m_pages << window->mle_error_msg->Text();
                 m_printedAs << window->dw_report->documentName(); // what Print names its job and file
+                QTest::mouseClick(window->cb_details, Qt::LeftButton);
+                m_details << window->mle_report->Text();
                 if (m_errors.size() > m_errorsBeforeChoice + 1) {
                     ADD_FAILURE() << "a report opened again without the user asking for anything";
                     g_auto_refresh = false;
@@ -161,6 +164,7 @@ protected:
     std::unique_ptr<rt::ScriptedResponseWindows> m_script;
     QStringList m_errors; // the error windows' texts, in order
     QStringList m_pages; // their first pages
+    QStringList m_details; // what their Details showed
     QStringList m_printedAs; // the names of their printouts
     qsizetype m_errorsBeforeChoice = 0;
 };
@@ -264,15 +268,16 @@ TEST_F(InventoryOutage, EntriesLoggedDuringAnOutageReachTheErrorLogOnceTheConnec
 }
 
 // The scanner interface window while the server is away and after it came back. Away: the window
-// cannot read its lists, says so (after the error window of the first list) and leaves no window.
-// Back: the next opening finds the session gone; the report of that reconnects, the list is read
-// again, and the window is whole: a scan written to the line is resolved and listed.
+// cannot read its lists, says so (after the error window of the first list, which names that
+// list) and leaves no window; the supplies sheet, active again behind the error window and after
+// it, does not re-read while the database is away, so nothing else reports. Back: the next opening
+// finds the session gone; the report of that reconnects, the list is read again, and the window is
+// whole: a scan written to the line is resolved and listed.
 TEST_F(InventoryOutage, TheScannerWindowIsWholeAfterTheReconnectAndSaysSoWhenItCannotReadItsLists)
 {
-    ASSERT_NE(logIn(), nullptr);
-    // Coming back to the supplies sheet would refresh it, and with the server away that refresh
-    // reports its own failure: not what is shown here.
-    g_auto_refresh = false;
+    w_supplies* sheet = logIn();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(g_auto_refresh);
     ScannerLine scanner;
     ASSERT_TRUE(scanner.plugIn());
     answerErrorWindows();
@@ -285,9 +290,18 @@ TEST_F(InventoryOutage, TheScannerWindowIsWholeAfterTheReconnectAndSaysSoWhenItC
     ASSERT_TRUE(m_outage.down(&error)) << error.toStdString();
     m_errorsBeforeChoice = m_errors.size();
     chooseScannerInterface();
-    EXPECT_EQ(m_errors.size(), 1);
+    EXPECT_EQ(m_errors.size(), 1) << m_details.join(u'\n').toStdString();
+    ASSERT_FALSE(m_details.isEmpty());
+    EXPECT_TRUE(m_details[0].contains(QStringLiteral("Window: Scanner Interface - Barcodes\nObject: u_ds")))
+        << m_details[0].toStdString();
+    EXPECT_EQ(m_printedAs[0], QStringLiteral("Error while retrieving rows - Scanner Interface - Barcodes"));
     EXPECT_EQ(boxes(), QStringList({ unread }));
     EXPECT_TRUE(g_scanner_window.isNull()) << "no window that only looks alive";
+    EXPECT_EQ(sheet->retrieved(), 9) << "the sheet behind read nothing";
+    ASSERT_TRUE(activate(sheet));
+    rt::processPostedEvents();
+    EXPECT_EQ(m_errors.size(), 1);
+    EXPECT_EQ(sheet->retrieved(), 9);
 
     ASSERT_TRUE(m_outage.up(&error)) << error.toStdString();
     m_errorsBeforeChoice = m_errors.size();

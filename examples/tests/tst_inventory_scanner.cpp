@@ -12,7 +12,7 @@
 #include "ancestor/scanner/scanner_globals.h"
 #include "ancestor/scanner/w_scanner_interface.h"
 #include "util/globals.h"
-#include "util/windows/LoginPanel.h"
+#include "util_windows/LoginPanel.h"
 
 #include "platform/object/Events.h"
 #include "platform/object/MessageBox.h"

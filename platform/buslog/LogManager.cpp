@@ -119,8 +119,10 @@ void LogManager::Write(
     const std::string line = stamp + "  " + (logger ? logger->builtName : std::string("-")) + "  " + logName
         + "  " + oneLine(category) + "  " + oneLine(text) + "\n";
     std::lock_guard<std::mutex> guard(s.lock);
+    // A line that does not go in (a full disk) is lost whole: the run's log is where failures are
+    // told, so none is left to tell; the verbose copy below still shows it.
     if (s.file >= 0)
-        os::AppendRecord(s.file, QByteArray::fromStdString(line));
+        (void)os::AppendRecord(s.file, QByteArray::fromStdString(line));
     if (s.verbose)
         std::fputs(line.c_str(), stderr);
 }

@@ -1,8 +1,7 @@
 #pragma once
 // Digit values for the number readers of the run time and the file formats (C library conversions,
 // INI integers, the registry store's hex values): "0"-"9", then "a"-"z" or "A"-"Z" from 10 on, so
-// one table serves every base up to 36. Pure and header-only, so layers that link nothing of the
-// core use it too.
+// one table serves every base up to 36. Pure and header-only.
 
 namespace rt {
 

@@ -138,8 +138,22 @@ KivManager::KivManager(int comPort, std::unique_ptr<KivTransport> transport)
         m_timer = std::make_unique<QTimer>();
         m_timer->setInterval(kTickMs);
         QObject::connect(m_timer.get(), &QTimer::timeout, [this] { Tick(); });
-        m_timer->start();
     }
+}
+
+bool KivManager::Ticking() const
+{
+    return m_timer && m_timer->isActive();
+}
+
+void KivManager::UpdateTimer()
+{
+    if (!m_timer)
+        return;
+    if (m_running && !m_timer->isActive())
+        m_timer->start();
+    else if (!m_running && m_timer->isActive())
+        m_timer->stop();
 }
 
 KivManager::~KivManager()
@@ -210,6 +224,14 @@ std::uint8_t KivManager::NextSeq()
 
 void KivManager::Kick()
 {
+    auto alive = m_alive;
+    StartNext();
+    if (*alive)
+        UpdateTimer();
+}
+
+void KivManager::StartNext()
+{
     while (!m_running && !m_layers.empty()) {
         KivApplicationLayer* next = nullptr;
         for (std::size_t i = 0; i < m_layers.size(); ++i) {
@@ -231,6 +253,7 @@ void KivManager::Kick()
         r.deadline = now + r.tx.timeoutMs;
         r.bytes = wire::Encode(r.tx.frame);
         r.retryAt = now + TryWindowMs(r.bytes.size());
+        r.junkAtTry = UnreadableBytes();
         next->m_running = true;
         m_running = std::move(r);
         const bool written = m_transport->Write(m_running->bytes.data(), m_running->bytes.size());
@@ -251,16 +274,26 @@ void KivManager::Kick()
     }
 }
 
+void KivManager::EndTry()
+{
+    const std::size_t junk = UnreadableBytes();
+    if (junk > m_running->junkAtTry)
+        ++m_running->unreadable;
+    m_running->junkAtTry = junk;
+}
+
 void KivManager::Tick()
 {
     auto alive = m_alive;
     if (m_running) {
         const std::int64_t now = Now();
         if (now >= m_running->deadline) {
+            EndTry();
             Finish(KivApplicationLayer::Outcome::TimedOut, nullptr, {});
             return;
         }
         if (now >= m_running->retryAt) {
+            EndTry();
             m_running->retryAt = now + TryWindowMs(m_running->bytes.size());
             if (!m_transport->Write(m_running->bytes.data(), m_running->bytes.size())) {
                 // The port went away under the command: waiting out its time-out would tell nothing more.
@@ -354,6 +387,7 @@ void KivManager::Finish(
     KivApplicationLayer* layer = r.layer;
     if (layer)
         layer->m_running = false;
+    m_unreadable = r.unreadable;
     const std::uint32_t address = r.tx.frame.address;
     const bool lostNode
         = outcome == KivApplicationLayer::Outcome::TimedOut && address != 0 && IsConnectionOpen(address);

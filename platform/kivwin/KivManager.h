@@ -15,6 +15,9 @@
 //   a reply for such a command is ignored;
 // - callbacks may run nested event loops, and may even let go of the last owner: the manager's state is
 //   settled before each callback.
+// A try whose answer arrived but could not be read is sent again like one that got no answer; the
+// terminal callbacks can ask how many tries ended so (UnreadableAnswers), so that a time-out on a noisy
+// line is not told as a node that never answered.
 
 #include "platform/buslog/DLogger.h"
 #include "platform/kivwin/KivApplicationLayers.h"
@@ -69,11 +72,19 @@ public:
     // Tolerates null and layers never added.
     void RemoveApplicationLayer(KivApplicationLayer* layer);
 
-    // Looks at time-outs and starts the next transaction; the manager's timer calls it.
+    // Looks at time-outs and starts the next transaction; the manager's timer calls it while a
+    // transaction runs (an idle bus costs no wake-ups).
     void Tick();
+    // True while the manager's timer runs.
+    bool Ticking() const;
     bool IsConnectionOpen(std::uint32_t address) const;
     int ComPort() const { return m_comPort; }
     std::size_t BadFrames() const { return m_decoder.badFrames; }
+    // Received bytes that made no valid frame: those skipped and those still waiting to be.
+    std::size_t UnreadableBytes() const { return m_decoder.discardedBytes + m_decoder.Buffered(); }
+    // During the terminal callback of a transaction: how many of its tries got an answer that arrived
+    // but could not be read (bytes that made no valid frame: noise on the line, or a wrong speed).
+    int UnreadableAnswers() const { return m_unreadable; }
 
     ~KivManager();
     KivManager(const KivManager&) = delete;
@@ -89,15 +100,22 @@ private:
         std::int64_t deadline = 0;
         std::int64_t retryAt = 0;
         std::vector<std::uint8_t> bytes;
+        std::size_t junkAtTry = 0; // UnreadableBytes() when the current try went out
+        int unreadable = 0; // tries whose answer could not be read
     };
 
     void Kick();
+    void StartNext();
+    // The timer runs exactly while a transaction does.
+    void UpdateTimer();
     void Receive(const std::uint8_t* data, std::size_t size);
     void HandleFrame(const wire::Frame& frame);
     void Finish(KivApplicationLayer::Outcome outcome, const wire::Frame* reply, const std::string& reason);
     void ConnectionEvent(
         KivTransaction::Kind kind, std::uint32_t address, KivApplicationLayer* origin, bool ok);
     void LayerDetached(KivApplicationLayer* layer);
+    // The current try has ended without its reply: count it when unreadable bytes came meanwhile.
+    void EndTry();
     std::vector<KivApplicationLayer*> Layers() const { return m_layers; }
     bool Attached(KivApplicationLayer* layer) const;
     std::uint8_t NextSeq();
@@ -112,6 +130,7 @@ private:
     std::map<std::uint32_t, bool> m_connections;
     wire::Decoder m_decoder;
     std::uint8_t m_seq = 0;
+    int m_unreadable = 0;
     buslog::DLogger* m_parent = nullptr;
     std::shared_ptr<bool> m_alive;
 };

@@ -98,6 +98,19 @@ std::vector<std::uint8_t> EncodePing(std::uint32_t low, std::uint32_t high)
     return out;
 }
 
+bool ReadPing(const std::uint8_t* p, Ping& out)
+{
+    std::uint8_t check[2];
+    CheckBytes(p, kPingSize - kCheckSize, check);
+    const bool shape = p[0] == kPingStart && p[1] == 0 && p[2] == 0 && p[3] == 0 && p[8] == 0
+        && p[9] == kPingCode && p[10] == 0;
+    if (!shape || check[0] != p[15] || check[1] != p[16])
+        return false;
+    out.low = GetU32(p + 4);
+    out.high = GetU32(p + 11);
+    return true;
+}
+
 PingAnswer ClassifyPingReply(const std::uint8_t* data, std::size_t size)
 {
     if (size < kPingReplySize || data == nullptr)
@@ -142,14 +155,7 @@ Decoder::Look Decoder::At(std::size_t pos, Frame& frame, Ping& ping) const
     if (p[0] == kPingStart && m_acceptPings) {
         if (avail < kPingSize)
             return Look::Incomplete;
-        CheckBytes(p, kPingSize - kCheckSize, check);
-        const bool shape
-            = p[1] == 0 && p[2] == 0 && p[3] == 0 && p[8] == 0 && p[9] == kPingCode && p[10] == 0;
-        if (!shape || check[0] != p[15] || check[1] != p[16])
-            return Look::Invalid;
-        ping.low = GetU32(p + 4);
-        ping.high = GetU32(p + 11);
-        return Look::Ping;
+        return ReadPing(p, ping) ? Look::Ping : Look::Invalid;
     }
     return Look::Noise;
 }
@@ -170,6 +176,7 @@ Decoder::Kind Decoder::Next(Frame& frame, Ping& ping)
             if (k == m_buffer.size())
                 return Kind::None;
             ++badFrames;
+            discardedBytes += k - m_start;
             m_start = k;
         }
         switch (look) {
@@ -181,10 +188,12 @@ Decoder::Kind Decoder::Next(Frame& frame, Ping& ping)
             return Kind::Ping;
         case Look::Invalid:
             ++badFrames;
+            ++discardedBytes;
             ++m_start;
             break;
         case Look::Noise:
         case Look::Incomplete:
+            ++discardedBytes;
             ++m_start; // line noise or an echo we do not expect
             break;
         }

@@ -113,6 +113,9 @@ struct Ping {
 };
 
 std::vector<std::uint8_t> EncodePing(std::uint32_t low, std::uint32_t high);
+// True when the kPingSize bytes at p are a well-formed range ping (its shape and check bytes); the
+// range goes to out.
+bool ReadPing(const std::uint8_t* p, Ping& out);
 
 // What the node search makes of the bytes gathered after a ping.
 enum class PingAnswer { Pending, Positive, Negative };
@@ -142,6 +145,7 @@ public:
     Kind Next(Frame& frame, Ping& ping);
     std::size_t Buffered() const { return m_buffer.size() - m_start; }
     std::size_t badFrames = 0;
+    std::size_t discardedBytes = 0; // bytes skipped as part of no valid frame
 
 private:
     enum class Look { Incomplete, Invalid, Noise, Bus, Ping };

@@ -23,19 +23,19 @@ namespace os {
 
 // A descriptor that appends to path, creating the file with mode (less the umask) when it is missing;
 // -1 when it cannot be opened.
-int OpenForAppend(const QString& path, mode_t mode);
+[[nodiscard]] int OpenForAppend(const QString& path, mode_t mode);
 
 // Appends the record on an append descriptor (OpenForAppend). true when the whole record is in the
 // file; false, with the file as it was, otherwise.
-bool AppendRecord(int fd, const QByteArray& record);
+[[nodiscard]] bool AppendRecord(int fd, const QByteArray& record);
 
 // The same for a caller that has just measured the file under the lock that keeps every other writer
 // out (the text log's): that length stands for the file's length before the record, and the write's
 // own count says whether all of the record went in, since nobody else can have grown the file
 // meanwhile. Two looks at the file fewer for every line.
-bool AppendRecord(int fd, const QByteArray& record, qint64 lengthBefore);
+[[nodiscard]] bool AppendRecord(int fd, const QByteArray& record, qint64 lengthBefore);
 
 // Opens path as OpenForAppend does, appends the record and closes the file.
-bool AppendRecordToFile(const QString& path, const QByteArray& record, mode_t mode);
+[[nodiscard]] bool AppendRecordToFile(const QString& path, const QByteArray& record, mode_t mode);
 
 } // namespace os

@@ -24,21 +24,21 @@ struct ReplaceOptions {
 
 // true when the new content is in place. On failure the file is unchanged, no temporary file is left,
 // and error (when given) says what failed.
-bool ReplaceFile(const QString& path, const QByteArray& bytes, const ReplaceOptions& options = {},
-    QString* error = nullptr);
+[[nodiscard]] bool ReplaceFile(const QString& path, const QByteArray& bytes,
+    const ReplaceOptions& options = {}, QString* error = nullptr);
 
 // Rename or delete a file, then flush its folder, so that the change survives a power loss before the
 // caller goes on (a replay that records in a database which file it has stored relies on that). Both
 // names of a rename lie in one folder. false (errno tells why) when the rename or delete fails.
-bool RenameFileDurably(const QString& from, const QString& to);
-bool DeleteFileDurably(const QString& path);
+[[nodiscard]] bool RenameFileDurably(const QString& from, const QString& to);
+[[nodiscard]] bool DeleteFileDurably(const QString& path);
 
 // Puts a finished file in place under a name that nothing holds yet: the rename happens only when `to`
 // does not exist, tested and done in one step, so of several processes that publish the same name at
 // once exactly one succeeds and the others keep their file `from` (false, errno EEXIST). The folder
 // is flushed after a rename, as above. false (errno tells why) when the rename fails otherwise. (On a
 // file system with neither an exclusive rename nor hard links the test and the rename are two steps.)
-bool RenameFileIfAbsent(const QString& from, const QString& to);
+[[nodiscard]] bool RenameFileIfAbsent(const QString& from, const QString& to);
 
 // Test seam: the hook runs in the writer at each of these steps (a test kills the writer there).
 enum class ReplaceStep {

@@ -7,7 +7,8 @@
 namespace os {
 
 QString CurrentDirectory();
-bool ChangeDirectory(const QString& path); // false when the folder does not exist or cannot be entered
+// false when the folder does not exist or cannot be entered
+[[nodiscard]] bool ChangeDirectory(const QString& path);
 bool DirectoryExists(const QString& path);
 
 // folder + separator + name. An empty folder gives the name alone: joining never turns a missing

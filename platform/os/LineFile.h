@@ -26,14 +26,14 @@ struct FileOpenOptions {
     bool ownerOnly = false; // create with mode 0600 (files that may hold a password)
 };
 
-int FileOpen(const QString& path, FileMode mode, const FileOpenOptions& options = {});
-int FileRead(int handle, QString& line);
-int FileWrite(int handle, const QString& text);
-int FileClose(int handle);
+[[nodiscard]] int FileOpen(const QString& path, FileMode mode, const FileOpenOptions& options = {});
+[[nodiscard]] int FileRead(int handle, QString& line);
+[[nodiscard]] int FileWrite(int handle, const QString& text);
+[[nodiscard]] int FileClose(int handle);
 
 bool FileExists(const QString& path);
 qint64 FileLength(const QString& path); // -1 when missing or not a regular file
-bool FileCopy(const QString& source, const QString& target, bool replace);
-bool FileDelete(const QString& path);
+[[nodiscard]] bool FileCopy(const QString& source, const QString& target, bool replace);
+[[nodiscard]] bool FileDelete(const QString& path);
 
 } // namespace os

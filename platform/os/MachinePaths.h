@@ -13,7 +13,7 @@ namespace os {
 QString LockDirectory();
 
 // Creates folder and its parents (mode 0700 for folders we create) and answers whether it exists.
-bool EnsureDirectory(const QString& folder);
+[[nodiscard]] bool EnsureDirectory(const QString& folder);
 
 // A lock-file name for an arbitrary object name: letters, digits, "-" and "_" pass unchanged,
 // everything else (".", separators, control characters) is written as %XX, so a name can never

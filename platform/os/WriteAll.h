@@ -9,7 +9,7 @@
 
 namespace os {
 
-inline bool writeAll(int fd, const char* data, qsizetype size)
+[[nodiscard]] inline bool writeAll(int fd, const char* data, qsizetype size)
 {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, static_cast<size_t>(size));

@@ -60,12 +60,4 @@ PathStatus ParseKeyPath(const QString& text, KeyPath& out)
     return PathStatus::Ok;
 }
 
-QString KeyPathText(const KeyPath& path)
-{
-    QString text = HiveName(path.hive);
-    for (const QString& name : path.names)
-        text += QLatin1Char('\\') + name;
-    return text;
-}
-
 } // namespace registry

@@ -22,9 +22,6 @@ enum class PathStatus { Ok, NoHive, Invalid };
 
 PathStatus ParseKeyPath(const QString& text, KeyPath& out);
 
-// The canonical text of a path: full hive name and the names joined by "\".
-QString KeyPathText(const KeyPath& path);
-
 bool IsValidKeyName(const QString& name);
 bool IsValidValueName(const QString& name);
 

@@ -38,6 +38,10 @@
 // - SQLSTATEs map to the Oracle numbers the system tests through a fixed table; any other
 //   SQLSTATE is reported as its five characters packed six bits each (always >= 262144, so it
 //   never reads as an Oracle number).
+//
+// Its files: PostgresBackend.cpp (statements, transactions, the session zone, errors),
+// PostgresBackendConnection.cpp (open and close), PostgresBackendStreams.cpp (streamed queries),
+// PgRows_p.h and PgStream_p.h (the rows of a result and of a stream).
 
 #include "platform/sql/Backend.h"
 
@@ -126,5 +130,8 @@ private:
     bool m_streamTransaction = false; // a transaction of the streams' own (AutoCommit on)
     quint64 m_cursorCounter = 0;
 };
+
+// The number of the server's refusal of a change in a read-only transaction (SQLSTATE 25006).
+extern const long kReadOnlyRefusal;
 
 } // namespace sql

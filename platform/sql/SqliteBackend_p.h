@@ -28,6 +28,11 @@
 //   above it renamed, keeps one and goes on being used). A file that vanished so is not made anew
 //   on the next connect (that would hand the workstation an empty database); a file put back at
 //   its place is opened.
+//
+// Its files: SqliteBackend.cpp (statements, keys, transactions, errors), SqliteBackendConnection.cpp
+// (open, close, the database file and its watch), SqliteBackendStatements.cpp (the statement cache
+// and binding), SqliteCursor_p.h (a statement's rows), SqliteBackendFunctions.cpp (sysdate, to_char)
+// and SqliteBackendZones.cpp (the session zone and the procedures).
 
 #include "platform/sql/Backend.h"
 
@@ -35,7 +40,9 @@
 #include <QSet>
 
 struct sqlite3;
+struct sqlite3_context;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace sql {
 
@@ -117,5 +124,11 @@ private:
     sqlite3_stmt* m_control[3] = { nullptr, nullptr, nullptr };
     sqlite3_stmt* m_sequence[2] = { nullptr, nullptr }; // a key's step and read, inside a transaction
 };
+
+// Shared by the backend's files.
+QString nativeText(sqlite3* db);
+long mapResult(int extended, const QString& message, const QString& statementText, Dialect::Kind kind);
+void sqlSysdate(sqlite3_context* ctx, int, sqlite3_value**);
+void sqlToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 
 } // namespace sql

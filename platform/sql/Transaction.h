@@ -66,7 +66,7 @@ public:
 
     bool connect();
     bool disconnect();
-    bool commit();
+    [[nodiscard]] bool commit();
     bool rollback();
     // Successful commits since the object was made: lets a long unit tell whether work it saved
     // was committed by someone else's COMMIT on the same transaction meanwhile.
@@ -77,7 +77,7 @@ public:
     // SELECT ... INTO host variables. True unless the statement failed (SQLCode 0 or 100).
     bool selectInto(const QString& statement, const QVariantList& inputs, const QList<QVariant*>& into);
     // Any other statement (UPDATE, INSERT, DELETE, ...). SQLNRows tells the rows changed.
-    bool execute(const QString& statement, const QVariantList& inputs = {});
+    [[nodiscard]] bool execute(const QString& statement, const QVariantList& inputs = {});
     // EXECUTE IMMEDIATE of a built text: only the session-zone form
     // "ALTER SESSION SET TIME_ZONE = '<zone>'" is taken; its zone is checked first.
     bool executeImmediate(const QString& text);

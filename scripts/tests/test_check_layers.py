@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """The layer check (scripts/check-layers.py) on small trees: each case names the problems it must
-report, so an include that runs up, an inside reached from outside, a file in no layer and a table of
-layers out of step are each refused, and what the rules allow passes."""
+report, so an include that runs up, an inside reached from outside, a file in no layer, a table of
+layers out of step, an include of a target the includer does not link and shipped code that includes
+a test helper are each refused, and what the rules allow passes. The link cases ask CMake about a
+small project of their own (configured only, nothing is compiled)."""
 import importlib.util
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -72,27 +75,143 @@ class CheckTest(unittest.TestCase):
             with self.subTest(what):
                 self.assertEqual(problems(files), expected)
 
+
+# A project of five layers: lib links core publicly and hidden privately, app links lib; a test of lib
+# with the tests' entry point, and a benchmark. Every file is listed, so each case only writes includes.
+LINK_LAYERS = ["core", "hidden", "testsupport", "lib", "app", "bench"]
+LINK_CMAKE = """cmake_minimum_required(VERSION 3.25)
+project(fixture LANGUAGES CXX)
+set(RT_SUBDIRS
+  core
+  hidden
+  testsupport
+  lib
+  app
+  bench
+)
+add_library(core SHARED core/Core.cpp)
+add_library(hidden SHARED hidden/Hidden.cpp)
+add_library(lib SHARED lib/Lib.cpp)
+target_link_libraries(lib PUBLIC core PRIVATE hidden)
+add_executable(app app/main.cpp)
+target_link_libraries(app PRIVATE lib)
+add_library(test_main STATIC testsupport/test_main.cpp)
+target_link_libraries(test_main PUBLIC core)
+add_executable(tst_lib lib/tests/tst_lib.cpp)
+target_link_libraries(tst_lib PRIVATE lib test_main)
+add_subdirectory(bench)
+"""
+LINK_FILES = ["app/main.cpp", "bench/bench_lib.cpp", "core/Core.cpp", "core/Core.h", "core/Inline.h",
+              "hidden/Hidden.cpp", "hidden/Hidden.h", "lib/Lib.cpp", "lib/Lib.h", "lib/Lib_p.h",
+              "lib/tests/Fake.h", "lib/tests/tst_lib.cpp", "testsupport/Helper.h", "testsupport/test_main.cpp"]
+LINK_TREE = {"CMakeLists.txt": LINK_CMAKE,
+             "bench/CMakeLists.txt": "add_executable(bench_lib bench_lib.cpp)\n"
+                                     "target_link_libraries(bench_lib PRIVATE lib)\n",
+             "docs/LAYERS.md": DOC.replace("".join(f"| `{layer}` | x |\n" for layer in LAYERS),
+                                           "".join(f"| `{layer}` | x |\n" for layer in LINK_LAYERS)),
+             **{path: "" for path in LINK_FILES}}
+
+
+def configure(root, build):
+    build.mkdir()
+    check_layers.configure(root, build, ["-Wno-dev"])
+
+
+@unittest.skipUnless(shutil.which("cmake"), "needs cmake")
+class LinkTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        cls.root = Path(cls.folder.name) / "src"
+        write_tree(cls.root, LINK_TREE)
+        configure(cls.root, Path(cls.folder.name) / "build")
+        cls.targets = check_layers.read_targets(Path(cls.folder.name) / "build")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def links(self, includes, extra=()):
+        """The problems and the files no target compiles, with the given includes written in."""
+        write_tree(self.root, {path: "" for path in LINK_FILES})
+        write_tree(self.root, {path: "".join(f'#include "{name}"\n' for name in names)
+                               for path, names in {**includes, **{p: [] for p in extra}}.items()})
+        return check_layers.check_links(self.root, sorted(LINK_FILES + list(extra)), self.targets)
+
+    def test_what_cmake_says(self):
+        self.assertEqual(sorted(self.targets["app"].links), ["core", "lib"])
+        self.assertEqual(sorted(self.targets["lib"].links), ["core", "hidden"])
+        self.assertEqual(self.targets["tst_lib"].sources, {"lib/tests/tst_lib.cpp"})
+
+    def test_cases(self):
+        cases = [
+            ("what the links allow: own, direct, public onwards, a header-only file, test helpers in tests",
+             {"app/main.cpp": ["lib/Lib.h", "core/Core.h", "core/Inline.h"],
+              "lib/Lib.cpp": ["lib/Lib.h", "lib/Lib_p.h", "hidden/Hidden.h"],
+              "lib/tests/tst_lib.cpp": ["lib/Lib.h", "core/Core.h", "testsupport/Helper.h", "lib/tests/Fake.h"],
+              "testsupport/Helper.h": ["core/Core.h"],
+              "bench/bench_lib.cpp": ["lib/Lib_p.h", "testsupport/Helper.h"]},
+             []),
+            ("an include lands in a target the includer does not link (privately below, or above it)",
+             {"app/main.cpp": ["hidden/Hidden.h"], "core/Core.h": ["lib/Lib.h"]},
+             ["app/main.cpp:1: includes hidden/Hidden.h (hidden), which app does not link",
+              "core/Core.h:1: includes lib/Lib.h (lib), which core does not link"]),
+            ("shipped code includes testsupport/ or a tests/ folder",
+             {"app/main.cpp": ["testsupport/Helper.h"], "lib/Lib.cpp": ["lib/tests/Fake.h"]},
+             ["app/main.cpp:1: includes testsupport/Helper.h, which is open to tests only, into app "
+              "which ships",
+              "lib/Lib.cpp:1: includes lib/tests/Fake.h, which is open to tests only, into lib which ships"]),
+            ("a test helper's includes are held to each test that includes it",
+             {"lib/tests/tst_lib.cpp": ["testsupport/Helper.h"], "testsupport/Helper.h": ["hidden/Hidden.h"]},
+             ["testsupport/Helper.h:1: includes hidden/Hidden.h (hidden), which tst_lib does not link "
+              "(in lib/tests/tst_lib.cpp)"]),
+        ]
+        for what, includes, expected in cases:
+            with self.subTest(what):
+                self.assertEqual(self.links(includes), (expected, []))
+
+    def test_a_source_no_target_compiles(self):
+        self.assertEqual(self.links({}, extra=["lib/Old.cpp"]), ([], ["lib/Old.cpp"]))
+
+
+@unittest.skipUnless(shutil.which("cmake"), "needs cmake")
+class CommandLineTest(unittest.TestCase):
     def test_command_line(self):
         with tempfile.TemporaryDirectory() as folder:
-            root = Path(folder)
-            write_tree(root, {"CMakeLists.txt": CMAKE, "docs/LAYERS.md": DOC, "core/A.h": "",
-                              "lib/L.cpp": '#include "core/A.h"\n'})
+            root = Path(folder) / "src"
+            write_tree(root, LINK_TREE)
+            write_tree(root, {"app/main.cpp": '#include "lib/Lib.h"\n'})
             subprocess.run(["git", "init", "-q"], cwd=root, check=True)
             subprocess.run(["git", "add", "."], cwd=root, check=True)
-            run = lambda: subprocess.run([sys.executable, str(SCRIPT), "--root", str(root)],
-                                         capture_output=True, text=True)
-            clean = run()
-            self.assertEqual((clean.returncode, clean.stdout), (0, ""))
-            # A layer added to the build but not to the table, then an include that runs up.
-            (root / "CMakeLists.txt").write_text(CMAKE.replace("  bench\n", "  bench\n  fuzz\n"))
-            unlisted = run()
+            run = lambda *build: subprocess.run([sys.executable, str(SCRIPT), *build, "--root", str(root)],
+                                                capture_output=True, text=True)
+            clean = run()  # a throwaway build of its own
+            self.assertEqual((clean.returncode, clean.stdout), (0, ""), clean.stderr)
+            build = Path(folder) / "build"
+            self.assertEqual(run(str(build)).returncode, 1)  # no configured build there
+            configure(root, build)
+            # A layer added to the build but not to the table, then includes that run up and past the links.
+            (root / "CMakeLists.txt").write_text(LINK_CMAKE.replace("  bench\n", "  bench\n  fuzz\n"))
+            unlisted = run(str(build))
             self.assertEqual(unlisted.returncode, 1)
             self.assertIn("docs/LAYERS.md: its table of layers does not name the folders", unlisted.stdout)
-            (root / "CMakeLists.txt").write_text(CMAKE)
-            (root / "core/A.h").write_text('#include "lib/L.cpp"\n')
-            upward = run()
-            self.assertEqual((upward.returncode, upward.stdout),
-                             (1, "core/A.h:1: includes lib/L.cpp, which lies in lib, a layer above core\n"))
+            (root / "CMakeLists.txt").write_text(LINK_CMAKE)
+            (root / "core/Core.h").write_text('#include "lib/Lib.h"\n')
+            (root / "app/main.cpp").write_text('#include "hidden/Hidden.h"\n')
+            broken = run(str(build))
+            self.assertEqual((broken.returncode, broken.stdout),
+                             (1, "core/Core.h:1: includes lib/Lib.h, which lies in lib, a layer above core\n"
+                                 "app/main.cpp:1: includes hidden/Hidden.h (hidden), which app does not link\n"
+                                 "core/Core.h:1: includes lib/Lib.h (lib), which core does not link\n"))
+            # A build that leaves out a kind of target: what only it compiles is named, not refused.
+            with (build / "CMakeCache.txt").open("a") as cache:
+                cache.write("RT_BUILD_BENCH:BOOL=OFF\n")
+            (root / "bench/CMakeLists.txt").write_text("")
+            (root / "core/Core.h").write_text("")
+            (root / "app/main.cpp").write_text("")
+            partial = run(str(build))
+            self.assertEqual((partial.returncode, partial.stdout), (0, ""))
+            self.assertIn("1 file(s) not held to the links, as the build leaves out RT_BUILD_BENCH", partial.stderr)
 
 
 if __name__ == "__main__":

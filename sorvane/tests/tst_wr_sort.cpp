@@ -13,6 +13,7 @@
 #include "util/registry/f_set_registry_setting.h"
 
 #include "platform/core/Value.h"
+#include "platform/grid/tests/DefinitionChecks.h"
 #include "platform/object/Events.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,14 @@ protected:
 };
 
 } // namespace
+
+// The criteria grid's definition: headings over the column and its order.
+TEST(SortDefinition, HoldsWhatTheDialogReads)
+{
+    grid::test::expectDescribed({
+        { "dtb_criteria_sort", "datawindow.objects", QStringLiteral("column_t\torder_t\tcolumn\torder"), 0 },
+    });
+}
 
 TEST_F(SortDialog, OpensOverTheGridsCurrentSort)
 {

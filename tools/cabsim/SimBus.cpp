@@ -9,7 +9,7 @@ using namespace kivwin::wire;
 SimBus::SimBus(std::vector<std::uint32_t> addresses, Faults faults, int baud, unsigned seed)
     : m_faults(faults)
     , m_baud(baud)
-    , m_rng(seed)
+    , m_seed(seed)
 {
     for (std::uint32_t a : addresses)
         m_nodes.emplace(a, SimNode(a));
@@ -26,27 +26,39 @@ std::int64_t SimBus::WireUs(std::size_t bytes) const
     return m_baud <= 0 ? 0 : std::int64_t(bytes) * kBitsPerByte * 1000000 / m_baud;
 }
 
-bool SimBus::Roll(int pct)
+namespace {
+
+bool roll(std::mt19937& draws, int pct)
 {
     if (pct <= 0)
         return false;
-    return std::uniform_int_distribution<int>(0, 99)(m_rng) < pct;
+    return std::uniform_int_distribution<int>(0, 99)(draws) < pct;
+}
+
+} // namespace
+
+std::mt19937 SimBus::DrawsFor(const std::vector<std::uint8_t>& heard)
+{
+    std::vector<std::uint32_t> key { m_seed, m_heard[heard]++ };
+    key.insert(key.end(), heard.begin(), heard.end());
+    std::seed_seq seq(key.begin(), key.end());
+    return std::mt19937(seq);
 }
 
 void SimBus::Emit(
-    std::vector<Emission>& out, std::vector<std::uint8_t> bytes, std::int64_t readyUs, bool faults)
+    std::vector<Emission>& out, std::vector<std::uint8_t> bytes, std::int64_t readyUs, std::mt19937& draws)
 {
-    if (faults && Roll(m_faults.dropPct)) {
+    if (roll(draws, m_faults.dropPct)) {
         ++dropped;
         return;
     }
-    if (faults && Roll(m_faults.corruptPct)) {
+    if (roll(draws, m_faults.corruptPct)) {
         ++corrupted;
-        const std::size_t at = std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(m_rng);
-        bytes[at] ^= static_cast<std::uint8_t>(1u << std::uniform_int_distribution<int>(0, 7)(m_rng));
+        const std::size_t at = std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(draws);
+        bytes[at] ^= static_cast<std::uint8_t>(1u << std::uniform_int_distribution<int>(0, 7)(draws));
     }
     std::int64_t start = std::max(readyUs, m_lineFreeUs);
-    if (faults && Roll(m_faults.slowPct)) {
+    if (roll(draws, m_faults.slowPct)) {
         ++slowed;
         start += std::int64_t(m_faults.slowMs) * 1000;
     }
@@ -73,21 +85,23 @@ std::vector<Emission> SimBus::Feed(const std::uint8_t* data, std::size_t size, s
             for (auto& [address, node] : m_nodes)
                 if (!node.silent && address >= ping.low && address <= ping.high)
                     inRange = true;
-            if (inRange && Roll(m_faults.negativePct))
-                inRange = false;
             std::vector<std::uint8_t> reply = EncodePing(ping.low, ping.high);
+            std::mt19937 draws = DrawsFor(reply);
+            if (inRange && roll(draws, m_faults.negativePct))
+                inRange = false;
             reply.push_back(inRange ? kPingPositive : kPingNegative);
-            Emit(out, std::move(reply), heard, true);
+            Emit(out, std::move(reply), heard, draws);
             continue;
         }
         ++frames;
         const std::int64_t heard = nowUs + WireUs(kHeaderSize + frame.payload.size() + kCheckSize);
         std::vector<Frame> reports;
+        const std::vector<std::uint8_t> bytes = Encode(frame);
+        std::mt19937 draws = DrawsFor(bytes);
         if (frame.address == 0) { // every node acts; nobody answers
             for (auto& [address, node] : m_nodes)
                 node.Handle(frame, reports);
         } else if (SimNode* node = Find(frame.address); node && !node->silent) {
-            const auto bytes = Encode(frame);
             Frame answer;
             if (frame.seq != 0 && frame.seq == node->lastSeq && bytes == node->lastCommand) {
                 answer = node->lastAnswer; // a repeat: same answer, no second action
@@ -97,10 +111,10 @@ std::vector<Emission> SimBus::Feed(const std::uint8_t* data, std::size_t size, s
                 node->lastCommand = bytes;
                 node->lastAnswer = answer;
             }
-            Emit(out, Encode(answer), heard, true);
+            Emit(out, Encode(answer), heard, draws);
         }
         for (const Frame& r : reports)
-            Emit(out, Encode(r), heard, true);
+            Emit(out, Encode(r), heard, draws);
     }
     return out;
 }

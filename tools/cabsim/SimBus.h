@@ -2,7 +2,10 @@
 // SimBus: the simulated cabinet's line. It hears the master's bytes, lets every node act on the frames
 // meant for it, answers range pings (the echo of the 17 ping bytes, then 0x00 when a node's address is
 // in the range, 0xFF when none is) and says when each answer is due on the line, so the program can
-// keep 4800 baud timing on a pseudo-terminal. Faults are drawn per answer from the given percentages.
+// keep 4800 baud timing on a pseudo-terminal. Faults are drawn per answer from the given percentages,
+// from the seed, the bytes heard and how often those bytes were heard before: a run meets the same
+// faults however fast the machine is, where one running sequence would hand each answer the faults of
+// whichever answer happened to come first.
 
 #include "tools/cabsim/SimNode.h"
 
@@ -40,13 +43,16 @@ public:
 
 private:
     std::int64_t WireUs(std::size_t bytes) const;
-    bool Roll(int pct);
-    void Emit(std::vector<Emission>& out, std::vector<std::uint8_t> bytes, std::int64_t readyUs, bool faults);
+    // The draws for the answers to these bytes, heard once more.
+    std::mt19937 DrawsFor(const std::vector<std::uint8_t>& heard);
+    void Emit(std::vector<Emission>& out, std::vector<std::uint8_t> bytes, std::int64_t readyUs,
+        std::mt19937& draws);
 
     std::map<std::uint32_t, SimNode> m_nodes;
     Faults m_faults;
     int m_baud;
-    std::mt19937 m_rng;
+    unsigned m_seed;
+    std::map<std::vector<std::uint8_t>, std::uint32_t> m_heard; // how often each was heard
     kivwin::wire::Decoder m_decoder { true };
     std::int64_t m_lineFreeUs = 0;
 };

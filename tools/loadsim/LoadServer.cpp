@@ -1,6 +1,6 @@
 #include "tools/loadsim/LoadServer.h"
 
-#include "testsupport/PgClusterSettings.h"
+#include "platform/sql/PgClusterSettings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +11,7 @@ namespace loadsim {
 
 LoadServer LoadServer::fromEnvironment()
 {
-    const QHash<QString, QString> v = testsupport::pgClusterSettings();
+    const QHash<QString, QString> v = sql::pgClusterSettings();
     LoadServer s;
     const QString envFile = qEnvironmentVariable("RT_PG_ENV");
     if (!envFile.isEmpty() && QFile::exists(envFile))

@@ -66,8 +66,10 @@ public:
             return;
         sql::Transaction admin;
         m_server.configure(admin, QStringLiteral("postgres"), true);
-        if (admin.connect())
-            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+        if (!admin.connect()
+            || !admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name)))
+            std::fprintf(stderr, "loadsim: the run's database %s is left on the server: %s\n",
+                qPrintable(m_name), qPrintable(admin.SQLErrText));
     }
 
     bool create(int rows, QString& error)

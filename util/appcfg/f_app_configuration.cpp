@@ -292,8 +292,7 @@ private:
     // One commit for everything written.
     void commit()
     {
-        sqlca.commit();
-        if (sqlca.SQLCode == -1L)
+        if (!sqlca.commit())
             m_status = -1;
         f_sqlerror(
             sqlca, QStringLiteral("COMMIT Error after Updating Node and Application tables."), g_app_name);

@@ -70,7 +70,7 @@ bool OfflineLogFile::append(const QString& path, const QString& records)
     if (lock <= 0)
         return false;
     const bool ok = os::AppendRecordToFile(path, records.toUtf8(), 0644);
-    os::FileClose(lock);
+    (void)os::FileClose(lock); // a lock file holds no data
     return ok;
 }
 
@@ -91,7 +91,7 @@ bool OfflineLogFile::read(const QString& path, OfflineLogContent& content)
     int n = 0;
     while ((n = os::FileRead(in, line)) >= 0)
         take(parser.feedLine(line));
-    os::FileClose(in);
+    (void)os::FileClose(in); // only read: its close loses nothing
     if (n != os::kFileReadEnd)
         return false;
     // The lock beside the file keeps writers out, so its last byte is the one just read.

@@ -155,12 +155,13 @@ qint64 SharedTextLog::write(const QString& appPath, const QString& logFile, std:
     if (!current)
         g_log.close();
     // Under the lock, the line goes in whole or not at all; the length measured just now serves when
-    // the held file is the one measured.
+    // the held file is the one measured. A line that does not go in (a full disk) is lost, as one
+    // is when the lock stays taken: this log is where failures are told, so none is left to tell.
     if (line) {
         if (current)
-            os::AppendRecord(g_log.fd, lineBytes(*line), length);
+            (void)os::AppendRecord(g_log.fd, lineBytes(*line), length);
         else if (g_log.isOpen() || g_log.open(logName))
-            os::AppendRecord(g_log.fd, lineBytes(*line));
+            (void)os::AppendRecord(g_log.fd, lineBytes(*line));
     }
     ::flock(g_lock.fd, LOCK_UN);
     return length;

@@ -93,7 +93,8 @@ void f_log(const rt::Nullable<QString>& level, const rt::Nullable<QString>& cate
     if (status == 1)
         status = row.save(sqlca);
     if (entry.level.commit && status == 1) {
-        sqlca.commit();
+        // Its outcome is read from sqlca after the test seam, which may play a lost answer.
+        (void)sqlca.commit();
         if (auto hook = g_commitHook.load())
             hook();
         if (sqlca.SQLCode == -1L)

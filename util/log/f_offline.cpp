@@ -26,7 +26,9 @@
 #include <QUuid>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -232,8 +234,9 @@ int replaySetAside(const QString& aside, const QString& path, bool setAsideNow, 
 {
     const QString replayId = aside.mid(path.size() + kAsideMark.size());
     const auto giveBack = [&] {
+        // A file that cannot go back stays aside, where the next run takes it on first.
         if (setAsideNow && !os::FileExists(path))
-            os::RenameFileDurably(aside, path);
+            (void)os::RenameFileDurably(aside, path);
         return -1;
     };
     OfflineLogContent content;
@@ -243,7 +246,7 @@ int replaySetAside(const QString& aside, const QString& path, bool setAsideNow, 
     if (content.records.empty()) {
         if (content.hasText)
             return keepUnreadable(aside, path) ? 1 : giveBack();
-        os::DeleteFileDurably(aside);
+        (void)os::DeleteFileDurably(aside); // one that stays is found empty again next time
         return 1;
     }
 
@@ -288,8 +291,7 @@ int replaySetAside(const QString& aside, const QString& path, bool setAsideNow, 
     // A final COMMIT that fails counts as a failed run: roll back and keep the file.
     if (status == 1 && storedHere > 0) {
         reach(OfflineReplayStep::BeforeCommit);
-        sqlca.commit();
-        if (sqlca.SQLCode == -1L)
+        if (!sqlca.commit())
             status = -1;
     }
     if (status != 1) {
@@ -300,14 +302,19 @@ int replaySetAside(const QString& aside, const QString& path, bool setAsideNow, 
         return sqlca.commitCount() == commitsAtStart ? giveBack() : -1;
     }
     reach(OfflineReplayStep::Committed);
-    os::DeleteFileDurably(aside);
+    stored += storedHere;
+    if (!os::DeleteFileDurably(aside)) {
+        // Its progress stays, so the next run passes over the records stored now and tries again.
+        logLine(QStringLiteral("Offline log file %1: its records are stored, but %2 cannot be deleted: %3")
+                    .arg(path, aside, QString::fromLocal8Bit(std::strerror(errno))));
+        return 1;
+    }
     reach(OfflineReplayStep::Deleted);
-    // Only once the file is gone (while it stays, these rows resolve it); rows that a crash leaves
-    // behind right here name a file that no longer exists and are never read again.
+    // Only once the file is gone (while it stays, these rows resolve it); rows that a crash or a
+    // failed COMMIT leaves behind here name a file that no longer exists and are never read again.
     if (storedHere > 0
         && sqlca.execute(QStringLiteral("DELETE FROM offlinereplay WHERE replayid = ?"), { replayId }))
-        sqlca.commit();
-    stored += storedHere;
+        (void)sqlca.commit();
     return 1;
 }
 
@@ -349,6 +356,6 @@ int f_offline(const rt::Nullable<QString>& file)
             status = replaySetAside(aside, path, true, stored);
         }
     }
-    os::FileClose(lock);
+    (void)os::FileClose(lock); // a lock file holds no data
     return status == 1 ? stored : -1;
 }

@@ -18,7 +18,9 @@
 // COMMIT therefore takes rows and progress together, also one that f_log makes during the
 // run (when it logs an SQL error). A file found under such a name was left by a run that was
 // cut short: the next run takes it on first and passes over the records its progress names.
-// After a failed run whose rows nobody committed, the file goes back under its own name.
+// After a failed run whose rows nobody committed, the file goes back under its own name. A file
+// whose rows are committed but that cannot be deleted keeps its replay name and its progress (with
+// a line in the text log): the next run stores none of its records again and deletes it.
 //
 // Damaged records (OfflineLogFile.h) are skipped with one line in the text log per file. A
 // file that holds text but no whole record is kept as "<file>.unreadable-<time>" (with a line

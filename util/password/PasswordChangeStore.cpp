@@ -207,17 +207,21 @@ int PasswordChangeStore::save(
     }
     if (decision.versionEight) {
         // The previous number follows the current one unless the current one is the default's
-        // (hashed as typed, as the reset stores it). Its failure is not tested on its own: the
-        // update of the change date below decides.
+        // (hashed as typed, as the reset stores it). Its failure fails the save: committing the
+        // history without it would leave the user's version-8 numbers at the old password.
         const quint32 defaultNumber = forms.library().HashPassword(forms.settings().defaultResetPassword);
         QVariant previous(QMetaType::fromType<qint64>());
         if (user.v8Current != defaultNumber)
             previous = QVariant::fromValue(qint64(user.v8Current));
         else if (user.v8Previous > 0)
             previous = QVariant::fromValue(qint64(user.v8Previous));
-        sqlca.execute(
-            QStringLiteral("UPDATE users SET v8pw = ?, v8previouspw = ?, pwchangedate = ? WHERE userkey = ?"),
-            { QVariant::fromValue(qint64(decision.v8Value)), previous, now, m_userKey });
+        if (!sqlca.execute(
+                QStringLiteral(
+                    "UPDATE users SET v8pw = ?, v8previouspw = ?, pwchangedate = ? WHERE userkey = ?"),
+                { QVariant::fromValue(qint64(decision.v8Value)), previous, now, m_userKey })) {
+            rollbackAndReport(sqlca, QStringLiteral("Error Updating USERS table."), m_title);
+            return -1;
+        }
     }
     if (!sqlca.execute(
             QStringLiteral("UPDATE users SET pwchangedate = ? WHERE userkey = ?"), { now, m_userKey })) {

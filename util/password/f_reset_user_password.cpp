@@ -38,9 +38,9 @@ void followV8Columns(qint32 userKey, const QString& storedDefault)
     const qint64 before = oldCurrent.isNull() ? 0 : oldCurrent.toLongLong();
     const qint64 beforePrevious = oldPrevious.isNull() ? 0 : oldPrevious.toLongLong();
     const qint64 previous = before > 0 && before != current ? before : beforePrevious;
-    sqlca.execute(QStringLiteral("UPDATE users SET v8pw = ?, v8previouspw = ? WHERE userkey = ?"),
-        { QVariant::fromValue(current), nullable(previous), userKey });
-    f_sqlerror(sqlca, QStringLiteral("Error updating USERS table."), kScript);
+    if (!sqlca.execute(QStringLiteral("UPDATE users SET v8pw = ?, v8previouspw = ? WHERE userkey = ?"),
+            { QVariant::fromValue(current), nullable(previous), userKey }))
+        f_sqlerror(sqlca, QStringLiteral("Error updating USERS table."), kScript);
 }
 
 } // namespace
@@ -88,8 +88,7 @@ int f_reset_user_password(qint32 userKey, bool skipFacility, bool keepV8Columns)
         followV8Columns(userKey, stored);
 
     if (result != -1) {
-        sqlca.commit();
-        if (sqlca.SQLCode == -1L) {
+        if (!sqlca.commit()) {
             result = -1;
             rollbackAndReport(sqlca, QStringLiteral("COMMIT Error after updating user tables."), kScript);
         }

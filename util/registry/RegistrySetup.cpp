@@ -263,8 +263,9 @@ qint16 RegistrySetup::rebuildIni()
             registry::RegistrySet(subkey(s.currentVersionKey, setting.subkey), setting.name, value);
         }
     }
-    if (written)
-        os::FileDelete(s.installIniFile);
+    // An install INI that stays is merged again at the next start.
+    if (written && !os::FileDelete(s.installIniFile))
+        log(kError, QStringLiteral("Rebuild INI file: cannot delete ") + s.installIniFile);
     return 1;
 }
 

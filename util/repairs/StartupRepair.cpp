@@ -21,8 +21,7 @@ void log(const QString& component, const QString& script, const QString& message
 
 bool commit(const QString& message, const QString& script)
 {
-    sqlca.commit();
-    if (sqlca.SQLCode == -1L) {
+    if (!sqlca.commit()) {
         rollbackAndReport(sqlca, message, script);
         return false;
     }

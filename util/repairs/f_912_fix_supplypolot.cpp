@@ -38,7 +38,7 @@ qint16 f_912_fix_supplypolot_orphans()
         .rowStatement =
             [](const QList<QVariant>& row) {
                 const qint32 position = key(row[0]);
-                sqlca.execute(
+                (void)sqlca.execute( // run() reads its outcome from sqlca
                     QStringLiteral("UPDATE supplypolot SET splotstatus = 'I' WHERE supplypositionkey = ? "
                                    "AND splotstatus = 'A'"),
                     { position });
@@ -75,7 +75,7 @@ qint16 f_912_fix_supplypolot_mismatched_supplykey()
         .rowStatement =
             [](const QList<QVariant>& row) {
                 const qint32 lot = key(row[3]);
-                sqlca.execute(
+                (void)sqlca.execute( // run() reads its outcome from sqlca
                     QStringLiteral(
                         "UPDATE supplypolot SET supplykey = ? WHERE supplypolotkey = ? AND supplykey = ?"),
                     { key(row[4]), lot, key(row[5]) });
@@ -107,7 +107,7 @@ qint16 f_912_fix_supplypolot_missing_unknown()
         .rowStatement =
             [](const QList<QVariant>& row) {
                 const qint32 position = key(row[0]);
-                sqlca.execute(
+                (void)sqlca.execute( // run() reads its outcome from sqlca
                     QStringLiteral("INSERT INTO supplypolot (supplypositionkey, supplykey, splotstatus, "
                                    "lotquantity, unknownlot) VALUES (?, ?, 'A', ?, 'Y')"),
                     { position, key(row[1]), row[2] });

@@ -21,8 +21,7 @@ qint16 repair(const QString& countSql, const QString& updateSql, const char* tab
         countSql, QStringLiteral("Error selecting from %1 table.").arg(QLatin1String(table)), script);
     if (count > 0) {
         updated = true;
-        sqlca.execute(updateSql);
-        if (sqlca.SQLCode == -1L)
+        if (!sqlca.execute(updateSql))
             count = 0;
         f_sqlerror(sqlca, QStringLiteral("Error updating %1 table.").arg(QLatin1String(table)), script);
     }

@@ -37,9 +37,9 @@ void linkDepartments(const QString& script)
         const qint32 departmentKey = department.isNull() ? 0 : department.toInt();
         if (departmentKey <= 0 || facilityKey <= 0)
             break;
-        sqlca.execute(QStringLiteral("INSERT INTO facilitydept (facilitykey, departmentkey) VALUES (?, ?)"),
+        const bool failed = !sqlca.execute(
+            QStringLiteral("INSERT INTO facilitydept (facilitykey, departmentkey) VALUES (?, ?)"),
             { facilityKey, departmentKey });
-        const bool failed = sqlca.SQLCode == -1L;
         f_sqlerror(sqlca, QStringLiteral("Error inserting into FacilityDept table."), script);
         if (failed)
             break;
@@ -66,9 +66,8 @@ qint16 f_fix_legacy_departments()
         QStringLiteral("SELECT count(*) FROM department WHERE allowaddpatient IS NULL"),
         QStringLiteral("Error selecting from Department table."), script);
     if (count > 0) {
-        sqlca.execute(
-            QStringLiteral("UPDATE department SET allowaddpatient = 'Y' WHERE allowaddpatient IS NULL"));
-        if (sqlca.SQLCode == -1L)
+        if (!sqlca.execute(
+                QStringLiteral("UPDATE department SET allowaddpatient = 'Y' WHERE allowaddpatient IS NULL")))
             count = 0;
         f_sqlerror(sqlca, QStringLiteral("Error updating Department table."), script);
         if (!startup_repair::commit(

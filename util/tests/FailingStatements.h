@@ -5,6 +5,7 @@
 //     fail with an error (a trigger that raises);
 //   failCommitAfterInsert(kind, "uservalidation") lets the INSERTs pass and makes the next
 //     COMMIT fail (each insert adds a row that breaks a deferred foreign key);
+//     failCommitAfter(kind, "UPDATE", "application") does the same after UPDATEs;
 //   removeErrorLogKeys(kind) takes away the error log's key sequence, so that no log row gets a
 //     key, and restoreErrorLogKeys(kind) puts it back (at 5000).
 // Each call commits its DDL on sqlca.
@@ -42,24 +43,29 @@ inline void failOn(sqltest::Kind kind, const QString& operation, const QString& 
     ASSERT_TRUE(sqlca.commit());
 }
 
-inline void failCommitAfterInsert(sqltest::Kind kind, const QString& table)
+inline void failCommitAfter(sqltest::Kind kind, const QString& operation, const QString& table)
 {
     run(QStringLiteral("CREATE TABLE t_deferred (userkey INTEGER REFERENCES users (userkey) DEFERRABLE "
                        "INITIALLY DEFERRED)"));
     if (kind == sqltest::Kind::Sqlite) {
         run(QStringLiteral(
-            "CREATE TRIGGER break_commit AFTER INSERT ON %1 BEGIN INSERT INTO t_deferred (userkey) "
+            "CREATE TRIGGER break_commit AFTER %1 ON %2 BEGIN INSERT INTO t_deferred (userkey) "
             "VALUES (987654); END")
-                .arg(table));
+                .arg(operation, table));
     } else {
         run(QStringLiteral(
             "CREATE FUNCTION break_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN INSERT "
             "INTO t_deferred (userkey) VALUES (987654); RETURN NEW; END $$"));
-        run(QStringLiteral("CREATE TRIGGER break_commit AFTER INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION "
+        run(QStringLiteral("CREATE TRIGGER break_commit AFTER %1 ON %2 FOR EACH ROW EXECUTE FUNCTION "
                            "break_commit()")
-                .arg(table));
+                .arg(operation, table));
     }
     ASSERT_TRUE(sqlca.commit());
+}
+
+inline void failCommitAfterInsert(sqltest::Kind kind, const QString& table)
+{
+    failCommitAfter(kind, QStringLiteral("INSERT"), table);
 }
 
 inline void removeErrorLogKeys(sqltest::Kind kind)

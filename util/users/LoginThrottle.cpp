@@ -61,7 +61,7 @@ bool LoginThrottle::change(const std::function<void(LoginWaits&)>& apply)
     LoginWaits waits = counts();
     apply(waits);
     const bool stored = os::ReplaceFile(path, waits.toText(), { .callerHoldsLock = true });
-    os::FileClose(lock);
+    (void)os::FileClose(lock); // a lock file holds no data
     return stored;
 }
 

@@ -15,6 +15,7 @@
 #include "util/tests/UtilTestFixture.h"
 
 #include "platform/core/ErrorObject.h"
+#include "platform/grid/tests/DefinitionChecks.h"
 #include "platform/object/DutyTimer.h"
 #include "platform/profile/Profile.h"
 #include "platform/registry/Registry.h"
@@ -419,5 +420,14 @@ TEST_P(ScannerWindow, ScansTravelFromTheSerialLineToTheReceivingWindow)
 }
 
 SQLTEST_BACKENDS(ScannerWindow);
+
+// The caches' definitions hold the columns the barcode resolution reads.
+TEST(ScannerCacheDefinitions, HoldWhatTheResolutionReads)
+{
+    grid::test::expectDescribed({
+        { "dtb_lots", "lotnumber.coltype expirationdate.coltype", QStringLiteral("char(40)\ndate"), 0 },
+        { "dtb_barcodes", "barcode.coltype tablekey.coltype", QStringLiteral("char(100)\nnumber"), 0 },
+    });
+}
 
 #include "tst_w_scanner_interface.moc"

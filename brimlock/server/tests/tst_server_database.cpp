@@ -168,7 +168,8 @@ TEST_P(DatabaseAutoTest, ALostPostgresConnectionMovesTheObjectToStandalone)
     pid.SetDatabaseName(QStringLiteral("QuorvantaData"));
     pid.AddSQL(QStringLiteral("SELECT pg_backend_pid()"));
     pid.Open();
-    db->direct().execute(QStringLiteral("SELECT pg_terminate_backend(") + pid.Fields(0)->AsString() + u')');
+    ASSERT_TRUE(db->direct().execute(
+        QStringLiteral("SELECT pg_terminate_backend(") + pid.Fields(0)->AsString() + u')'));
     EXPECT_EQ(object->Execute(QStringLiteral("delete from items")), 0);
     EXPECT_EQ(object->State(), DDatabaseAuto::STANDALONE);
     EXPECT_EQ(object->IsDisconnected(0), 1);

@@ -72,7 +72,7 @@ TEST_P(QueryAutoTest, ExecuteNeedsAConnectedDatabaseAndAnOpenQueryStaysAsRead)
     auto database = makeDatabase();
     auto open = query(database, QStringLiteral("select id from items"));
     open->Execute();
-    db->direct().execute(QStringLiteral("INSERT INTO items (id) VALUES (20)"));
+    ASSERT_TRUE(db->direct().execute(QStringLiteral("INSERT INTO items (id) VALUES (20)")));
     open->Execute(); // opening an open query does nothing
     auto it = iterator(open);
     qint32 error = 0;
@@ -169,8 +169,9 @@ TEST_P(QueryAutoTest, FieldSettersAndGetters)
 
 TEST_P(QueryAutoTest, FlagsAreStoredAsYOrN)
 {
-    db->direct().execute(QStringLiteral("CREATE TABLE flags (id integer PRIMARY KEY, f varchar(1))"));
-    db->direct().execute(QStringLiteral("INSERT INTO flags (id, f) VALUES (1, NULL)"));
+    ASSERT_TRUE(
+        db->direct().execute(QStringLiteral("CREATE TABLE flags (id integer PRIMARY KEY, f varchar(1))")));
+    ASSERT_TRUE(db->direct().execute(QStringLiteral("INSERT INTO flags (id, f) VALUES (1, NULL)")));
     auto database = makeDatabase();
     auto q = query(database, QStringLiteral("select id, f from flags"));
     q->Execute();
@@ -198,7 +199,7 @@ TEST_P(QueryAutoTest, RecordStrings)
     auto q = query(database);
     qint32 error = 0;
     EXPECT_EQ(q->GetRecordString(error, 0), QStringLiteral("0\x01")); // a closed query
-    db->direct().execute(QStringLiteral("UPDATE items SET name = NULL WHERE id = 2"));
+    ASSERT_TRUE(db->direct().execute(QStringLiteral("UPDATE items SET name = NULL WHERE id = 2")));
     q->SetExpression(QStringLiteral("select id, name from items where id = 2"));
     q->Execute();
     EXPECT_EQ(q->GetRecordString(error, 0),
@@ -224,9 +225,9 @@ TEST_P(QueryAutoTest, RecordStrings)
 
 TEST_P(QueryAutoTest, TheSpQuantityFieldIsWrittenToTheDebugLog)
 {
-    db->direct().execute(
-        QStringLiteral("CREATE TABLE sp (spquantity double precision, other double precision)"));
-    db->direct().execute(QStringLiteral("INSERT INTO sp VALUES (2.5, 3.5)"));
+    ASSERT_TRUE(db->direct().execute(
+        QStringLiteral("CREATE TABLE sp (spquantity double precision, other double precision)")));
+    ASSERT_TRUE(db->direct().execute(QStringLiteral("INSERT INTO sp VALUES (2.5, 3.5)")));
     auto database = makeDatabase();
     auto q = query(database, QStringLiteral("select spquantity, other from sp"));
     q->Execute();

@@ -187,11 +187,11 @@ TEST_P(UserDataTest, DeletingAUserLeavesItsRightsAndRightsCanBeReloaded)
 
 TEST_P(UserDataTest, AFailedLoadLeavesNoHalfLoadedCache)
 {
-    db->direct().execute(QStringLiteral("ALTER TABLE userdept RENAME TO userdept_away"));
+    ASSERT_TRUE(db->direct().execute(QStringLiteral("ALTER TABLE userdept RENAME TO userdept_away")));
     appData->SetDepartmentKey(9);
     EXPECT_THROW(appData->LoadData(), dbengine::EDatabaseError);
     EXPECT_THROW(appData->GetUserDataObject(), DEAppDataNotLoaded);
-    db->direct().execute(QStringLiteral("ALTER TABLE userdept_away RENAME TO userdept"));
+    ASSERT_TRUE(db->direct().execute(QStringLiteral("ALTER TABLE userdept_away RENAME TO userdept")));
     EXPECT_EQ(appData->LoadData(), 1);
     auto data = Ref<DUserDataAuto>(static_cast<DUserDataAuto*>(appData->GetUserDataObject().object()));
     EXPECT_EQ(data->GetUserRowSet()->RowCount(), 4);

@@ -106,7 +106,7 @@ TEST_P(QueryTest, CursorEdges)
     EXPECT_TRUE(query.Eof());
     EXPECT_TRUE(query.Fields(0)->IsNull());
     // Opening an open query does nothing: the result stays as read.
-    db->direct().execute(QStringLiteral("INSERT INTO items (id, name) VALUES (100, 'new')"));
+    ASSERT_TRUE(db->direct().execute(QStringLiteral("INSERT INTO items (id, name) VALUES (100, 'new')")));
     query.Open();
     EXPECT_EQ(query.RecordCount(), 0);
 }
@@ -171,7 +171,7 @@ TEST_P(QueryTest, EditInsertDeleteAndRefreshWriteTheTable)
         QStringList({ QStringLiteral("uno"), QStringLiteral("two"), QStringLiteral("four") }));
     EXPECT_EQ(db->column(QStringLiteral("SELECT qty FROM items WHERE id = 2")).value(0).toDouble(), 2.5);
 
-    db->direct().execute(QStringLiteral("UPDATE items SET name = 'changed' WHERE id = 4"));
+    ASSERT_TRUE(db->direct().execute(QStringLiteral("UPDATE items SET name = 'changed' WHERE id = 4")));
     query.Refresh();
     query.Last();
     EXPECT_EQ(query.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("changed"));
@@ -191,7 +191,7 @@ TEST_P(QueryTest, EditOnAnEmptyResultStartsAnInsert)
 TEST_P(QueryTest, ARowChangedMeanwhileOrAJoinCannotBeWritten)
 {
     open(QStringLiteral("SELECT id, name FROM items WHERE id = 1"));
-    db->direct().execute(QStringLiteral("UPDATE items SET name = 'other' WHERE id = 1"));
+    ASSERT_TRUE(db->direct().execute(QStringLiteral("UPDATE items SET name = 'other' WHERE id = 1")));
     query.Edit();
     query.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("mine"));
     EXPECT_EQ(messageOf([&] { query.Post(); }), QStringLiteral("Record changed by another user"));
@@ -260,7 +260,7 @@ TEST(QueryPostgres, ALostConnectionIsReportedWithTheLostConnectionNumbers)
     query.Open();
     const QString pid = query.Fields(0)->AsString();
     query.Close();
-    db.direct().execute(QStringLiteral("SELECT pg_terminate_backend(") + pid + u')');
+    ASSERT_TRUE(db.direct().execute(QStringLiteral("SELECT pg_terminate_backend(") + pid + u')'));
     try {
         query.Open();
         FAIL();

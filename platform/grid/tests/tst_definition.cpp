@@ -2,6 +2,7 @@
 #include "platform/core/DateFunctions.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/Definition.h"
+#include "platform/grid/tests/DefinitionChecks.h"
 #include "platform/grid/tests/GridFixture.h"
 
 #include <QDir>
@@ -14,53 +15,25 @@ namespace {
 
 TEST(DefinitionTest, EveryBuiltInDefinitionLoadsByName)
 {
-    const QStringList files
-        = QDir(QStringLiteral(":/grid/definitions")).entryList({ QStringLiteral("*.json") });
-    ASSERT_FALSE(files.isEmpty());
-    for (const QString& f : files) {
-        const QString name = f.chopped(5);
-        DataGrid g;
-        EXPECT_EQ(g.setDataObject(name.toUpper()), 1) << name.toStdString(); // names are case-insensitive
-        EXPECT_EQ(g.dataObject(), name);
-        EXPECT_GT(g.columnCount(), 0) << name.toStdString();
-    }
+    QStringList names;
+    for (const QString& file :
+        QDir(QStringLiteral(":/grid/definitions")).entryList({ QStringLiteral("*.json") }))
+        names << file.chopped(5);
+    grid::test::expectEveryDefinitionLoads(names);
 }
 
-TEST(DefinitionTest, BuiltInDefinitionsHoldWhatTheirCallersRead)
+TEST(DefinitionTest, BuiltInDefinitionsAnswerDescribe)
 {
-    struct Case {
-        const char* name;
-        const char* describe;
-        QString answer;
-        int rows;
-    };
-    const Case cases[] = {
-        { "dtb_x_appinfo", "s_version.coltype", QStringLiteral("char(100)"), 1 },
+    grid::test::expectDescribed({
         { "dtb_x_ini_file", "section_name.coltype key_name.coltype value.coltype source.coltype",
             QStringLiteral("char(0)\nchar(0)\nchar(0)\nchar(20)"), 0 },
         { "dtb_errorlog", "errorlogkey.coltype errordate.coltype datawindow.table.updatetable",
             QStringLiteral("number\ndatetime\nerrorlog"), 0 },
-        { "dtb_get_app_info", "datawindow.objects",
-            QStringLiteral("nodename\tdepartmentkey\tdepartment_name\tnodekey\tapplicationkey\tapplication_"
-                           "version_number"),
-            0 },
-        { "dtb_criteria_sort", "datawindow.objects", QStringLiteral("column_t\torder_t\tcolumn\torder"), 0 },
         { "dtb_error_sql", "sqlcode.coltype dbms.coltype", QStringLiteral("number\nchar(0)"), 0 },
         { "dtb_swsaction", "actiondate.coltype appversion.coltype", QStringLiteral("datetime\nchar(40)"), 0 },
-        { "dtb_lots", "lotnumber.coltype expirationdate.coltype", QStringLiteral("char(40)\ndate"), 0 },
-        { "dtb_barcodes", "barcode.coltype tablekey.coltype", QStringLiteral("char(100)\nnumber"), 0 },
         { "dtb_x_scanner_registrations", "s_window_msg_title.coltype i_sheet_anc_index.coltype",
             QStringLiteral("char(0)\nnumber"), 0 },
-    };
-    for (const Case& c : cases) {
-        DataGrid g;
-        ASSERT_EQ(g.setDataObject(QString::fromLatin1(c.name)), 1) << c.name;
-        EXPECT_EQ(g.Describe(QString::fromLatin1(c.describe)), c.answer) << c.name;
-        EXPECT_EQ(g.RowCount(), c.rows) << c.name;
-    }
-    DataGrid app;
-    app.setDataObject(QStringLiteral("dtb_x_appinfo"));
-    EXPECT_TRUE(app.GetItemString(1, u"s_version")->startsWith(QStringLiteral("Version: ")));
+    });
 }
 
 TEST(DefinitionTest, AssigningADataObjectEmptiesTheBuffers)
@@ -69,12 +42,12 @@ TEST(DefinitionTest, AssigningADataObjectEmptiesTheBuffers)
     ASSERT_EQ(g.setDefinition(grid::test::fixtureDefinition()), 1);
     ASSERT_EQ(g.RowCount(), 5); // inline rows
     g.DeleteRow(1);
-    ASSERT_EQ(g.setDataObject(QStringLiteral("dtb_criteria_filter")), 1);
+    ASSERT_EQ(g.setDataObject(QStringLiteral("dtb_x_ini_file")), 1);
     EXPECT_EQ(g.RowCount() + g.FilteredCount() + g.DeletedCount(), 0);
-    EXPECT_EQ(g.Describe(QStringLiteral("column.coltype")), QStringLiteral("char(128)"));
+    EXPECT_EQ(g.Describe(QStringLiteral("source.coltype")), QStringLiteral("char(20)"));
     EXPECT_EQ(g.setDataObject(QStringLiteral("no_such_object")), -1);
     EXPECT_EQ(g.columnCount(), 0);
-    EXPECT_EQ(g.setDataObject(QStringLiteral("../dtb_criteria_filter")), -1);
+    EXPECT_EQ(g.setDataObject(QStringLiteral("../dtb_x_ini_file")), -1);
 }
 
 TEST(DefinitionTest, FixtureHoldsWhatItDeclares)

@@ -394,4 +394,67 @@ TEST_F(KivManagerTest, APortThatGoesAwayFailsTheCommandAtOnce)
     manager->RemoveApplicationLayer(&out);
 }
 
+// A try whose answer came but could not be read is sent again, as one whose answer was lost; the
+// time-out's callback can tell the two apart by how many tries got an answer it could not read.
+TEST_F(KivManagerTest, UnreadableAnswersAreToldAtTheTimeOut)
+{
+    struct Asking : Output {
+        explicit Asking(KivManager* m)
+            : buslog::DLogger(4, "test::asking")
+            , Output(m)
+        {
+        }
+        void CommandCompleted(const KivOutCtlCommand& c) override
+        {
+            Output::CommandCompleted(c);
+            unreadable.push_back(manager->UnreadableAnswers());
+        }
+        void CommandTimedOut(const KivOutCtlCommand& c) override
+        {
+            Output::CommandTimedOut(c);
+            unreadable.push_back(manager->UnreadableAnswers());
+        }
+        std::vector<int> unreadable;
+    };
+    Asking out(manager);
+    ASSERT_TRUE(manager->AddApplicationLayer(&out));
+    const std::int64_t tryMs = KivManager::TryWindowMs(18);
+
+    out.Enqueue(std::make_unique<CountedPulse>(0x16000001)); // every answer garbled
+    for (int i = 0; i < 2; ++i) {
+        g_transport->Reply(wire::Ack, {}, true);
+        Advance(tryMs + 10);
+    }
+    EXPECT_EQ(g_transport->sent.size(), 3u); // sent again after each
+    Advance(1000);
+    out.Enqueue(std::make_unique<CountedPulse>(0x16000001)); // no answer at all
+    Advance(1100);
+    out.Enqueue(std::make_unique<CountedPulse>(0x16000001)); // garbled once, then read
+    g_transport->Reply(wire::Ack, {}, true);
+    Advance(tryMs + 10);
+    g_transport->Reply(wire::Ack);
+    EXPECT_EQ(out.log, "TTC");
+    EXPECT_EQ(out.unreadable, (std::vector<int> { 2, 0, 1 }));
+    manager->RemoveApplicationLayer(&out);
+}
+
+// The manager's timer runs only while a transaction is on the line: an idle bus costs no wake-ups.
+TEST_F(KivManagerTest, TheTimerRunsOnlyWhileATransactionDoes)
+{
+    Output out(manager);
+    ASSERT_TRUE(manager->AddApplicationLayer(&out));
+    EXPECT_FALSE(manager->Ticking());
+    out.Enqueue(std::make_unique<CountedPulse>(0x16000001));
+    out.Enqueue(std::make_unique<CountedPulse>(0x16000001));
+    EXPECT_TRUE(manager->Ticking());
+    g_transport->Reply(wire::Ack);
+    EXPECT_TRUE(manager->Ticking()); // the second is on the line now
+    Advance(2000); // and times out
+    EXPECT_EQ(out.log, "CT");
+    EXPECT_FALSE(manager->Ticking());
+    out.Enqueue(std::make_unique<CountedPulse>(0x16000001));
+    manager->RemoveApplicationLayer(&out); // its command goes with it
+    EXPECT_FALSE(manager->Ticking());
+}
+
 } // namespace

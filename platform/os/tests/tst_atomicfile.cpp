@@ -64,7 +64,7 @@ TEST(AtomicFile, AWriterKilledAtAnyStepLeavesOldOrNewWhole)
             if (pid == 0) {
                 g_killAt = c.step;
                 SetReplaceHookForTesting(&killHere);
-                ReplaceFile(path, pattern('n'), options);
+                (void)ReplaceFile(path, pattern('n'), options); // the hook ends the writer inside
                 ::_exit(0); // never reached when the hook fires
             }
             int status = 0;

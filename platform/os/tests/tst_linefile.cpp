@@ -65,14 +65,14 @@ TEST_F(LineFileTest, AppendsLinesWithTheChosenLineEnd)
     int h = FileOpen(path("log.txt"), FileMode::Append);
     ASSERT_GT(h, 0);
     EXPECT_EQ(FileWrite(h, "one"), 5);
-    FileClose(h);
+    EXPECT_EQ(FileClose(h), 1);
     h = FileOpen(path("log.txt"), FileMode::Append, { false, LineEnd::Lf, false });
     EXPECT_EQ(FileWrite(h, "two"), 4);
-    FileClose(h);
+    EXPECT_EQ(FileClose(h), 1);
     EXPECT_EQ(contents("log.txt"), "one\r\ntwo\n");
     h = FileOpen(path("log.txt"), FileMode::Replace);
-    FileWrite(h, "new");
-    FileClose(h);
+    EXPECT_EQ(FileWrite(h, "new"), 5);
+    EXPECT_EQ(FileClose(h), 1);
     EXPECT_EQ(contents("log.txt"), "new\r\n");
 }
 
@@ -86,16 +86,16 @@ TEST_F(LineFileTest, LockedOpenKeepsOtherLockersOut)
     EXPECT_EQ(FileOpen(path("offline.txt"), FileMode::Replace, locked), -1);
     const int unlocked = FileOpen(path("offline.txt"), FileMode::Read);
     EXPECT_GT(unlocked, 0);
-    FileClose(unlocked);
-    FileWrite(h, "kept");
-    FileClose(h);
+    EXPECT_EQ(FileClose(unlocked), 1);
+    EXPECT_EQ(FileWrite(h, "kept"), 6);
+    EXPECT_EQ(FileClose(h), 1);
     EXPECT_EQ(contents("offline.txt"), "kept\r\n"); // the refused Replace emptied nothing
     struct stat st = {};
     ASSERT_EQ(::stat(QFile::encodeName(path("offline.txt")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     const int again = FileOpen(path("offline.txt"), FileMode::Append, locked);
     EXPECT_GT(again, 0);
-    FileClose(again);
+    EXPECT_EQ(FileClose(again), 1);
 }
 
 TEST_F(LineFileTest, FileHelpers)

@@ -1,7 +1,7 @@
 #include "platform/sql/tests/SqlTestDatabase.h"
 
+#include "platform/sql/PgClusterSettings.h"
 #include "platform/sql/Schema.h"
-#include "testsupport/PgClusterSettings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -24,8 +24,9 @@ public:
             return;
         sql::Transaction admin;
         configureAdmin(admin);
+        // What cannot be dropped goes with the throwaway cluster at the end of the run.
         if (admin.connect())
-            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(templateName));
+            (void)admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(templateName));
     }
 };
 
@@ -67,7 +68,7 @@ const PgServer& pgServer()
 {
     static const PgServer server = [] {
         PgServer s;
-        const QHash<QString, QString> v = testsupport::pgClusterSettings();
+        const QHash<QString, QString> v = sql::pgClusterSettings();
         s.host = v.value(QStringLiteral("RT_PG_HOST"));
         s.port = v.value(QStringLiteral("RT_PG_PORT"));
         s.user = v.value(QStringLiteral("RT_PG_USER"));
@@ -122,8 +123,9 @@ TestDatabase::~TestDatabase()
     if (m_kind == Kind::Postgres && m_ok) {
         sql::Transaction admin;
         configureAdmin(admin);
+        // What cannot be dropped goes with the throwaway cluster at the end of the run.
         if (admin.connect())
-            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+            (void)admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
     }
 }
 

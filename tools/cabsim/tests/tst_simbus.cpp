@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 using namespace cabsim;
 using namespace kivwin::wire;
 
@@ -98,6 +101,45 @@ TEST(SimBus, FaultsFollowTheirPercentages)
     }
     EXPECT_NEAR(answered, 800, 60);
     EXPECT_NEAR(damaged, 240, 60);
+}
+
+// The answers to each ping, and to each repeat of it, meet the same faults whichever order the pings
+// come in: a slow machine that asks in another order (a try more here, one less there) still meets
+// the line the seed describes.
+TEST(SimBus, FaultsDoNotDependOnTheOrderOfTheQuestions)
+{
+    Faults f;
+    f.dropPct = 20;
+    f.corruptPct = 30;
+    f.negativePct = 20;
+    f.slowPct = 20;
+    f.slowMs = 300;
+    auto answers = [&f](const std::vector<std::uint32_t>& order) {
+        SimBus bus({ 0x10000000 }, f, 0, 7);
+        std::map<std::pair<std::uint32_t, int>, std::vector<std::uint8_t>> out; // (range end, repeat)
+        std::map<std::uint32_t, int> repeats;
+        std::int64_t now = 0;
+        for (std::uint32_t high : order) {
+            now += 1000000; // the line is free again
+            const auto e = send(bus, EncodePing(0x10000000, high), now);
+            std::vector<std::uint8_t> seen = e.empty() ? std::vector<std::uint8_t> {} : e[0].bytes;
+            if (!e.empty() && e[0].dueUs - now > 100000)
+                seen.push_back(0xEE); // slowed down
+            out[{ high, repeats[high]++ }] = seen;
+        }
+        return out;
+    };
+    std::vector<std::uint32_t> order;
+    for (int repeat = 0; repeat < 4; ++repeat)
+        for (std::uint32_t high = 0x10000000; high < 0x10000040; ++high)
+            order.push_back(high);
+    const auto forward = answers(order);
+    std::reverse(order.begin(), order.end());
+    const auto backward = answers(order);
+    int differing = 0;
+    for (const auto& [question, answer] : forward)
+        differing += backward.at(question) == answer ? 0 : 1;
+    EXPECT_EQ(differing, 0) << "of " << forward.size() << " answers";
 }
 
 } // namespace

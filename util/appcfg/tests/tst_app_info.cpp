@@ -6,6 +6,7 @@
 #include "util/globals.h"
 
 #include "platform/grid/Definition.h"
+#include "platform/grid/tests/DefinitionChecks.h"
 #include "platform/os/VersionInfo.h"
 
 #include <QDir>
@@ -38,6 +39,21 @@ protected:
     std::shared_ptr<const grid::Definition> m_appinfo;
 };
 SQLTEST_BACKENDS(AppInfo);
+
+// The definitions of appcfg hold what f_get_app_version and f_get_app_info read.
+TEST(AppInfoDefinitions, HoldWhatTheirCallersRead)
+{
+    grid::test::expectDescribed({
+        { "dtb_x_appinfo", "s_version.coltype", QStringLiteral("char(100)"), 1 },
+        { "dtb_get_app_info", "datawindow.objects",
+            QStringLiteral("nodename\tdepartmentkey\tdepartment_name\tnodekey\tapplicationkey\tapplication_"
+                           "version_number"),
+            0 },
+    });
+    grid::DataGrid app;
+    app.setDataObject(QStringLiteral("dtb_x_appinfo"));
+    EXPECT_TRUE(app.GetItemString(1, u"s_version")->startsWith(QStringLiteral("Version: ")));
+}
 
 // The row is chosen by comparing the node name in code: a quote in the name cannot change which
 // row is read, and none matching takes row 1. Values are written only when a row was read.

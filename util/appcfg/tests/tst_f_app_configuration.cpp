@@ -226,14 +226,14 @@ TEST_P(AppConfiguration, FailedLookupCreatesNothing)
 {
     const Counts before = committed();
     run({ "ALTER TABLE application RENAME TO application_moved" });
-    sqlca.commit();
+    ASSERT_TRUE(sqlca.commit());
     EXPECT_EQ(registerAs("DEMO-WS1", 19), -1);
     run({ "ALTER TABLE application_moved RENAME TO application" });
     run({ "ALTER TABLE node RENAME TO node_moved" });
-    sqlca.commit();
+    ASSERT_TRUE(sqlca.commit());
     EXPECT_EQ(registerAs("WS-OTHER", 19), -1);
     run({ "ALTER TABLE node_moved RENAME TO node" });
-    sqlca.commit();
+    ASSERT_TRUE(sqlca.commit());
     EXPECT_EQ(committed(), before);
     EXPECT_EQ(g_node_key, 0);
 }
@@ -245,7 +245,7 @@ TEST_P(AppConfiguration, NoRowUnderAFailedKey)
         run({ "DROP SEQUENCE nextdtkey" });
     else
         run({ "DELETE FROM seq_keys WHERE name = 'nextdtkey'" });
-    sqlca.commit();
+    ASSERT_TRUE(sqlca.commit());
     EXPECT_EQ(registerAs("DEMO-WS1", 19), -1);
     // The failed key read is reported (and its error-log row committed); no application row.
     EXPECT_EQ(committed().applications, before.applications);

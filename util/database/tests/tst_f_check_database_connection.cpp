@@ -160,8 +160,8 @@ TEST_P(CheckConnection, LostSessionIsReestablished)
         EXPECT_EQ(m_frame.reconnected, 0);
         EXPECT_EQ(rt::processPostedEvents(), 1);
         EXPECT_EQ(m_frame.reconnected, 1);
-        sqlca.execute(QStringLiteral("DELETE FROM errorlog"));
-        sqlca.commit();
+        ASSERT_TRUE(sqlca.execute(QStringLiteral("DELETE FROM errorlog")));
+        ASSERT_TRUE(sqlca.commit());
     }
 }
 

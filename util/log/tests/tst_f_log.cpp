@@ -68,8 +68,8 @@ TEST_P(FLog, LevelTable)
                 if (c.row) {
                     EXPECT_EQ(count(QStringLiteral("errorkey = %1").arg(c.errorKey)), 1);
                 }
-                sqlca.execute(QStringLiteral("DELETE FROM errorlog"));
-                sqlca.commit();
+                ASSERT_TRUE(sqlca.execute(QStringLiteral("DELETE FROM errorlog")));
+                ASSERT_TRUE(sqlca.commit());
                 EXPECT_EQ(offlineRecords(offlineText()), records);
             } else {
                 EXPECT_EQ(offlineRecords(offlineText()), records + (c.row ? 1 : 0));
@@ -157,7 +157,10 @@ TEST_P(FLog, EachTableFailureWritesOneOfflineRecord)
         { "key", [&] { failing::removeErrorLogKeys(GetParam()); },
             [&] { failing::restoreErrorLogKeys(GetParam()); }, 3, "", false },
         { "save", [] { g_user_key = 999; }, [] { g_user_key = 0; }, 2, "999", true },
-        { "commit", [] { sqlca.execute(QStringLiteral("INSERT INTO t_deferred (userkey) VALUES (999)")); },
+        { "commit",
+            [] {
+                ASSERT_TRUE(sqlca.execute(QStringLiteral("INSERT INTO t_deferred (userkey) VALUES (999)")));
+            },
             [] { sqlca.rollback(); }, 2, "", true },
     };
     for (const auto& c : cases) {

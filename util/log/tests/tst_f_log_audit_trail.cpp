@@ -55,8 +55,8 @@ TEST_P(AuditTrail, Chunking)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        sqlca.execute(QStringLiteral("DELETE FROM errorlog"));
-        sqlca.commit();
+        ASSERT_TRUE(sqlca.execute(QStringLiteral("DELETE FROM errorlog")));
+        ASSERT_TRUE(sqlca.commit());
         g_functions_accessed = c.list;
         EXPECT_EQ(f_log_audit_trail(QStringLiteral("w_frame"), QStringLiteral("ue_log_out")), 1);
         EXPECT_EQ(g_functions_accessed, "");

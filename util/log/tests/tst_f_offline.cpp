@@ -204,3 +204,49 @@ TEST_P(FOffline, RecordsCommittedByALogEntryAreNotReplayedAgain)
     EXPECT_FALSE(QFile::exists(offlinePath()));
     EXPECT_TRUE(filesBeside().isEmpty());
 }
+
+namespace {
+
+// At the replay's commit the file set aside is swapped for a folder of its name, so that its
+// delete fails; the file waits beside it to be put back.
+QString g_asideFolder;
+
+void swapAsideForAFolder(OfflineReplayStep step)
+{
+    if (step != OfflineReplayStep::Committed)
+        return;
+    QDir dir(g_asideFolder);
+    for (const QString& name : dir.entryList({ QStringLiteral("offline.log.replay-*") }, QDir::Files)) {
+        ASSERT_TRUE(dir.rename(name, name + QStringLiteral(".held")));
+        ASSERT_TRUE(dir.mkdir(name));
+    }
+}
+
+} // namespace
+
+// A file whose records are committed but that cannot be deleted keeps its progress: the next run
+// stores none of them again and deletes it.
+TEST_P(FOffline, AStoredFileThatCannotBeDeletedIsNotStoredAgain)
+{
+    writeOffline(record(1) + record(2));
+    g_asideFolder = folder();
+    SetOfflineReplayHookForTesting(&swapAsideForAFolder);
+    EXPECT_EQ(f_offline(QStringLiteral("offline.log")), 2);
+    SetOfflineReplayHookForTesting(nullptr);
+    const QStringList log = textLogLines();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(QStringLiteral("its records are stored, but"))) << log[0].toStdString();
+
+    // The file stayed where the run set it aside.
+    QDir dir(folder());
+    const QStringList held = dir.entryList({ QStringLiteral("offline.log.replay-*.held") }, QDir::Files);
+    ASSERT_EQ(held.size(), 1);
+    const QString aside = held[0].chopped(5);
+    ASSERT_TRUE(dir.rmdir(aside));
+    ASSERT_TRUE(dir.rename(held[0], aside));
+
+    EXPECT_EQ(f_offline(QStringLiteral("offline.log")), 0);
+    for (const char* rec : { "rec 1", "rec 2" })
+        EXPECT_EQ(count(QStringLiteral("systemparm = '%1'").arg(QString::fromLatin1(rec))), 1) << rec;
+    EXPECT_TRUE(filesBeside().isEmpty());
+}

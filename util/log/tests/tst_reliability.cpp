@@ -116,8 +116,12 @@ void killAtStep(OfflineReplayStep step)
 {
     if (step != g_killStep || --g_killAt > 0)
         return;
-    if (g_commitFirst)
-        sqlca.commit();
+    // A COMMIT that fails ends the child without the kill, which its parent refuses.
+    if (g_commitFirst && !sqlca.commit()) {
+        std::fputs("the COMMIT before the kill failed\n", stdout);
+        std::fflush(stdout);
+        ::_exit(1);
+    }
     std::fputs("killed at the step\n", stdout);
     std::fflush(stdout);
     ::raise(SIGKILL);

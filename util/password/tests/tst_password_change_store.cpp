@@ -145,14 +145,23 @@ TEST_P(PasswordChangeSave, AFailedStatementOrCommitLeavesTheDatabaseAndLogsNoCha
             QStringLiteral("Error Updating USERS table.") },
         { "COMMIT", [&] { failing::failCommitAfterInsert(GetParam(), QStringLiteral("uservalidation")); },
             QStringLiteral("COMMIT Error after Updating USERS table.") },
+        // Only the version-8 numbers' update fails; the change date's own update would pass.
+        { "version-8 USERS update",
+            [&] {
+                g_app_version = QStringLiteral("8.4");
+                run(QStringLiteral("UPDATE users SET v8pw = 77, v8previouspw = 66 WHERE userkey = 2"));
+                failing::failOn(GetParam(), QStringLiteral("UPDATE"), QStringLiteral("users"),
+                    QStringLiteral("NEW.v8pw <> OLD.v8pw"));
+            },
+            QStringLiteral("Error Updating USERS table.") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
+        c.inject();
         const QStringList before = history(2, QStringLiteral("Fresh1pw"));
         const QString users = usersRow(2);
-        c.inject();
         EXPECT_EQ(change(2, QStringLiteral("Fresh1pw")), -1);
         EXPECT_EQ(history(2, QStringLiteral("Fresh1pw")), before)
             << "the report's commit took nothing with it";

@@ -56,7 +56,7 @@ protected:
     void TearDown() override
     {
         registry::Registry::SetInjectedFailureForTesting(false);
-        os::ChangeDirectory(m_oldFolder);
+        EXPECT_TRUE(os::ChangeDirectory(m_oldFolder));
         g_frame = nullptr;
         g_log_level = std::nullopt;
         g_date_format = std::nullopt;

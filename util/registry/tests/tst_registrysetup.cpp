@@ -7,6 +7,16 @@
 
 #include "platform/core/RuntimeError.h"
 
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kSystem = QStringLiteral("\\system");
@@ -24,6 +34,58 @@ protected:
         write(
             inInstall(name), (QStringLiteral("[system]\r\npath=") + path + QStringLiteral("\r\n")).toUtf8());
     }
+};
+
+// Keeps a file from being deleted while it lives. Root deletes from any folder, so the file is made
+// immutable then; anyone else loses the right to write the file's folder.
+class Undeletable {
+public:
+    explicit Undeletable(const QString& file)
+        : m_file(QFile::encodeName(file))
+        , m_folder(QFile::encodeName(QFileInfo(file).absolutePath()))
+    {
+        if (::geteuid() != 0)
+            m_held = ::chmod(m_folder.constData(), 0555) == 0 ? Held::Folder : Held::No;
+        else
+            m_held = immutable(true) ? Held::File : Held::No;
+        if (m_held == Held::No)
+            m_reason = QStringLiteral("cannot keep %1 from being deleted: %2")
+                           .arg(file, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    ~Undeletable()
+    {
+        if (m_held == Held::Folder)
+            ::chmod(m_folder.constData(), 0755);
+        else if (m_held == Held::File)
+            immutable(false);
+    }
+    Undeletable(const Undeletable&) = delete;
+    Undeletable& operator=(const Undeletable&) = delete;
+
+    // Empty when the file is held.
+    const QString& reason() const { return m_reason; }
+
+private:
+    bool immutable(bool on) const
+    {
+        const int fd = ::open(m_file.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return ok;
+    }
+
+    enum class Held { No, Folder, File };
+    QByteArray m_file;
+    QByteArray m_folder;
+    Held m_held = Held::No;
+    QString m_reason;
 };
 
 } // namespace
@@ -478,6 +540,27 @@ TEST_F(Phases, ApplicationIniFileThatCannotBeWrittenKeepsBothFiles)
     EXPECT_EQ(read(inInstall(QStringLiteral("instl.ini"))), installIni);
     EXPECT_EQ(QDir(install()).entryList({ QStringLiteral("stock.ini*") }, QDir::Files),
         QStringList { "stock.ini" });
+}
+
+// An install INI file that stays after the merge is merged again at the next start: its failed
+// delete is logged.
+TEST_F(Phases, AnInstallIniFileThatCannotBeDeletedIsLogged)
+{
+    ASSERT_TRUE(QDir(install()).mkpath(QStringLiteral("kept")));
+    g_install_ini_file = QStringLiteral("kept/instl.ini");
+    write(inInstall(QStringLiteral("stock.ini")), "[system]\r\nnode=ws1\r\n");
+    write(inInstall(g_install_ini_file), ("[system]\r\npath=" + install() + "\r\ntimeout=30\r\n").toUtf8());
+    RegistrySetup setup;
+    settle(setup);
+    setup.startupLog();
+    {
+        const Undeletable kept(inInstall(g_install_ini_file));
+        if (!kept.reason().isEmpty())
+            GTEST_SKIP() << kept.reason().toStdString();
+        EXPECT_EQ(setup.rebuildIni(), 1);
+    }
+    EXPECT_TRUE(QFile::exists(inInstall(g_install_ini_file)));
+    EXPECT_EQ(entries().last(), "1|Rebuild INI file: cannot delete " + inInstall(g_install_ini_file));
 }
 
 TEST_F(Phases, ReportsSwitchAndFinalVersionCheck)

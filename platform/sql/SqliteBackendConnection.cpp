@@ -1,0 +1,253 @@
+// Opening and closing the backend's connection, making a missing database file, and the watch on
+// the opened file (the rest of SqliteBackend is in SqliteBackend.cpp).
+#include "platform/sql/SqliteBackend_p.h"
+
+#include "platform/sql/Schema.h"
+#include "platform/sql/SqliteCursor_p.h"
+
+#include "platform/os/AtomicFile.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QTimeZone>
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sql {
+
+namespace {
+
+QAtomicInt g_connectionCounter;
+
+// Database files deleted while a connection had them open (absolute paths), for every backend of
+// the process: such a file is not made anew by a later connect.
+QSet<QString>& vanishedFiles()
+{
+    static QSet<QString> files;
+    return files;
+}
+QMutex g_vanishedLock;
+
+bool hasVanished(const QString& path)
+{
+    const QMutexLocker lock(&g_vanishedLock);
+    return vanishedFiles().contains(path);
+}
+
+void setVanished(const QString& path, bool vanished)
+{
+    const QMutexLocker lock(&g_vanishedLock);
+    if (vanished)
+        vanishedFiles().insert(path);
+    else
+        vanishedFiles().remove(path);
+}
+
+} // namespace
+
+SqliteBackend::SqliteBackend()
+    : m_connection(QStringLiteral("rt_sql_sqlite_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+SqliteBackend::~SqliteBackend()
+{
+    close();
+}
+
+bool SqliteBackend::createFile(const QString& path, bool demoData, DbStatus& status)
+{
+    const QString temp = QStringLiteral("%1.new-%2-%3")
+                             .arg(path)
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(
+        QFile::encodeName(temp).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        status.set(code::kNoListener,
+            QStringLiteral("Cannot create the database file %1: %2")
+                .arg(path, db ? nativeText(db) : QString::fromUtf8(sqlite3_errstr(rc))));
+        sqlite3_close(db);
+        QFile::remove(temp);
+        return false;
+    }
+    const QByteArray script = (QStringLiteral("BEGIN;\n") + Schema::script(Schema::Kind::Sqlite, demoData)
+        + QStringLiteral("\nCOMMIT;\n"))
+                                  .toUtf8();
+    char* message = nullptr;
+    rc = sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, &message);
+    const QString failure = message ? QString::fromUtf8(message) : QString();
+    sqlite3_free(message);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) {
+        QFile::remove(temp);
+        status.set(100000 + rc, QStringLiteral("Cannot create the database file %1: %2").arg(path, failure));
+        return false;
+    }
+    // Another process may have made the file meanwhile: then that one is used.
+    if (!os::RenameFileIfAbsent(temp, path)) {
+        QFile::remove(temp);
+        if (!QFileInfo::exists(path)) {
+            status.set(code::kNoListener, QStringLiteral("Cannot create the database file %1").arg(path));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SqliteBackend::open(const ConnectSettings& settings, DbStatus& status)
+{
+    close();
+    const QString path = settings.database;
+    if (path.isEmpty()) {
+        status.set(code::kNoListener, QStringLiteral("No database file given"));
+        return false;
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!QFileInfo::exists(path)) {
+        if (hasVanished(absolute)) {
+            status.set(code::kNoListener,
+                QStringLiteral("The database file %1 is gone: it was deleted while in use, and an empty "
+                               "one is not made in its place")
+                    .arg(absolute));
+            return false;
+        }
+        if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
+            status.set(code::kNoListener,
+                QStringLiteral("The folder of the database file %1 does not exist").arg(path));
+            return false;
+        }
+        if (!createFile(path, true, status))
+            return false;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(settings.options);
+        if (!db.open()) {
+            status.set(code::kNoListener, db.lastError().text());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connection);
+            return false;
+        }
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            m_db = *static_cast<sqlite3* const*>(handle.constData());
+    }
+    if (!m_db) {
+        status.set(code::kNoListener, QStringLiteral("The SQLite driver gave no connection handle"));
+        close();
+        return false;
+    }
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(m_db, 1);
+    if (!exec("PRAGMA foreign_keys = ON", status) || !exec("PRAGMA journal_mode = WAL", status)) {
+        close();
+        return false;
+    }
+    sqlite3_create_function_v2(
+        m_db, "sysdate", 0, SQLITE_UTF8, nullptr, sqlSysdate, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "to_char", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlToChar,
+        nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "to_char", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlToChar,
+        nullptr, nullptr, nullptr);
+    m_zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    m_inTransaction = false;
+    // A handle on the file itself, to look at it through rather than along its path. It is opened
+    // for no reading or writing (O_PATH): closing any other handle on the file would drop the
+    // locks that the process's SQLite connections hold on it.
+    m_file = ::open(QFile::encodeName(absolute).constData(), O_PATH | O_CLOEXEC);
+    if (m_file < 0) {
+        status.set(code::kNoListener,
+            QStringLiteral("The database file %1 cannot be reached: %2")
+                .arg(absolute, QString::fromLocal8Bit(std::strerror(errno))));
+        close();
+        return false;
+    }
+    m_path = absolute;
+    m_nativePath = QFile::encodeName(absolute);
+    m_lost = false;
+    setVanished(absolute, false);
+    return true;
+}
+
+bool SqliteBackend::fileStillThere(DbStatus& status)
+{
+    // A file deleted, or replaced by another renamed to its name, keeps no name: no walk along the
+    // path is needed to see that.
+    struct stat st { };
+    if (::fstat(m_file, &st) == 0 && st.st_nlink > 0)
+        return true;
+    m_lost = true;
+    // What bears the name now tells the two apart.
+    const int rc = ::stat(m_nativePath.constData(), &st);
+    const int error = errno;
+    if (rc == 0) {
+        status.set(code::kLostConnection,
+            QStringLiteral("The database file %1 was replaced by another file after it was opened")
+                .arg(m_path));
+    } else if (error == ENOENT) {
+        setVanished(m_path, true);
+        status.set(code::kLostConnection,
+            QStringLiteral("The database file %1 was deleted after it was opened").arg(m_path));
+    } else {
+        status.set(code::kLostConnection,
+            QStringLiteral("The database file %1 cannot be reached: %2")
+                .arg(m_path, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    return false;
+}
+
+void SqliteBackend::close()
+{
+    if (m_db) {
+        if (m_inTransaction) {
+            DbStatus ignored;
+            control(Control::Rollback, ignored);
+        }
+        for (sqlite3_stmt*& s : m_control) {
+            sqlite3_finalize(s);
+            s = nullptr;
+        }
+        for (sqlite3_stmt*& s : m_sequence) {
+            sqlite3_finalize(s);
+            s = nullptr;
+        }
+        for (SqliteCursor* c : std::as_const(m_cursors))
+            c->detach();
+        m_cursors.clear();
+        for (sqlite3_stmt* s : std::as_const(m_cache))
+            sqlite3_finalize(s);
+        m_cache.clear();
+        sqlite3_finalize(m_last.statement);
+        m_last = {};
+        m_db = nullptr;
+    }
+    if (m_file >= 0)
+        ::close(m_file);
+    m_file = -1;
+    m_inTransaction = false;
+    m_lost = false;
+    if (QSqlDatabase::contains(m_connection)) {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+} // namespace sql
