@@ -144,7 +144,7 @@ public:
     // Writes the buffers' changes to the update table: 1, or -1 (nothing is committed). With
     // resetFlag false the statuses stay as they were after a success too, until the caller's
     // commit went through and it calls resetUpdate: a commit that fails then loses no change.
-    int Update(bool resetFlag = true);
+    [[nodiscard]] int Update(bool resetFlag = true);
 
     // --- retrieval in steps (DataGridDatabase.cpp) -------------------------------------------
     // The watcher of retrievals (not owned; nullptr = none); see RetrieveObserver. With one,
