@@ -53,6 +53,12 @@ ColumnType keyType(VType t)
     return { ColKind::Time, 0 };
 }
 
+// Every kind but text and real keeps integers, which compareNumbers orders.
+static_assert(std::ranges::all_of(kColKinds, [](const ColKindTraits& t) {
+    return t.kind == ColKind::Char || t.kind == ColKind::Real || t.storage == ColStorage::Int64
+        || t.storage == ColStorage::Int32;
+}));
+
 } // namespace
 
 int DataGrid::SortKey::compare(std::uint32_t a, std::uint32_t b) const
@@ -65,21 +71,16 @@ int DataGrid::SortKey::compare(std::uint32_t a, std::uint32_t b) const
     } else if (!decimals.empty()) {
         r = sign3(decimals[a], decimals[b]);
     } else {
-        switch (c.type().kind) {
-        case ColKind::Char:
+        // Branches rather than a switch over every kind: this runs for each pair of rows the sort's
+        // prefix leaves tied, and a switch's range check costs a sort several percent. The
+        // static_assert below keeps the last branch true of every kind it takes.
+        const ColKind kind = c.type().kind;
+        if (kind == ColKind::Char)
             r = compareCodePoints(c.text(a), c.text(b));
-            break;
-        case ColKind::Real:
+        else if (kind == ColKind::Real)
             r = sign3(c.real(a), c.real(b));
-            break;
-        case ColKind::Number:
-        case ColKind::Decimal:
-        case ColKind::Date:
-        case ColKind::DateTime:
-        case ColKind::Time:
+        else
             r = compareNumbers(c.i64(a), c.scale(a), c.i64(b), c.scale(b));
-            break;
-        }
     }
     return ascending ? r : -r;
 }
