@@ -1,5 +1,6 @@
 #include "ancestor/GridAncestor.h"
 
+#include "ancestor/MissingObjectLog_p.h"
 #include "ancestor/globals.h"
 #include "ancestor/u_scanner.h"
 #include "platform/object/Events.h"
@@ -10,6 +11,7 @@
 
 GridAncestor::GridAncestor(QWidget* parent, const QString& name)
     : gridview::GridView(parent)
+    , m_missing(std::make_unique<MissingObjectLog>())
 {
     if (!name.isEmpty()) {
         setObjectName(name);
@@ -19,6 +21,8 @@ GridAncestor::GridAncestor(QWidget* parent, const QString& name)
         window->addControl(this);
     rt::installKeyStateTracker(); // Shift and Ctrl are read as held at the time of the key
 }
+
+GridAncestor::~GridAncestor() = default;
 
 bool GridAncestor::scannerSwitchesOn()
 {
@@ -36,7 +40,7 @@ GridAncestor::ScanStep GridAncestor::scanKey(qint32 key, quint32 keyflags)
     if (!scannerSwitchesOn())
         return step;
     if (!g_scanner_decoder) {
-        m_missing.report(
+        m_missing->report(
             this, QStringLiteral("ue_key"), QStringLiteral("The keyboard decoder g_scanner_decoder"));
         return step;
     }
@@ -77,5 +81,5 @@ void GridAncestor::tellParentOfCode()
     if (QWidget* parent = rt::GetParent(this))
         rt::trigger_event(parent, "ue_keyboard_barcode_scanned");
     else
-        m_missing.report(this, QStringLiteral("ue_key"), QStringLiteral("The grid's parent"));
+        m_missing->report(this, QStringLiteral("ue_key"), QStringLiteral("The grid's parent"));
 }

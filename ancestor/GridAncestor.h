@@ -9,13 +9,17 @@
 // saved state back for it) and whether it completed one. A missing decoder skips the step and is
 // logged once. ownsCurrentCode() tells whether the code being read started in this grid.
 
-#include "ancestor/MissingObjectLog_p.h"
 #include "platform/gridview/GridView.h"
+
+#include <memory>
+
+class MissingObjectLog;
 
 class GridAncestor : public gridview::GridView {
     Q_OBJECT
 public:
     explicit GridAncestor(QWidget* parent, const QString& name);
+    ~GridAncestor() override;
 
     // Typed keys search the grid only through the ancestors' own type-ahead, never through the
     // view's keyboard search, which would move the current row on its own.
@@ -38,5 +42,5 @@ protected:
     // Triggers "ue_keyboard_barcode_scanned" on the grid's parent.
     void tellParentOfCode();
 
-    MissingObjectLog m_missing;
+    std::unique_ptr<MissingObjectLog> m_missing; // MissingObjectLog_p.h
 };

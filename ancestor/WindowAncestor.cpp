@@ -1,5 +1,6 @@
 #include "ancestor/WindowAncestor.h"
 
+#include "ancestor/EditActions_p.h"
 #include "ancestor/WindowHelp.h"
 #include "ancestor/globals.h"
 #include "util/desktop/f_center_window.h"

@@ -11,7 +11,6 @@
 // - ue_help: WindowHelp.h with il_help_context; ue_copy, ue_cut, ue_paste: EditActions_p.h.
 // Null switches count as FALSE. The initial values are each ancestor's (see its header).
 
-#include "ancestor/EditActions_p.h"
 #include "platform/core/Nullable.h"
 
 #include <QString>
@@ -19,6 +18,8 @@
 namespace rt {
 class Window;
 }
+
+enum class EditAction; // EditActions_p.h: the ancestors' own
 
 class WindowAncestor {
 public:

@@ -1,5 +1,6 @@
 #include "ancestor/u_dddw.h"
 
+#include "ancestor/MissingObjectLog_p.h"
 #include "ancestor/QuickFind.h"
 #include "ancestor/u_filter.h"
 #include "platform/core/TextFunctions.h"
@@ -23,7 +24,7 @@ bool u_dddw::haveChild(const char* script)
 {
     if (idwc_child)
         return true;
-    m_missing.report(
+    m_missing->report(
         this, QString::fromLatin1(script), QStringLiteral("The child list idwc_child (uf_setup first)"));
     return false;
 }
@@ -134,7 +135,7 @@ void u_dddw::ue_set_value(rt::Nullable<qint32> value)
         writeValue(v);
     const bool emptyList = idwc_child && idwc_child->RowCount() == 0;
     if (!idwc_child)
-        m_missing.report(this, QStringLiteral("ue_set_value"),
+        m_missing->report(this, QStringLiteral("ue_set_value"),
             QStringLiteral("The child list idwc_child (uf_setup first)"));
     if (v != il_current_value || emptyList) {
         il_current_value = v;

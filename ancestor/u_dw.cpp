@@ -166,7 +166,7 @@ void u_dw::updateend(qint32, qint32, qint32)
 
 qint32 u_dw::itemchanged(qint32 row, const QString& dwo, const QString& data)
 {
-    if (!ibool_char_checks || rt::Left(rt::Lower(Describe(dwo + QStringLiteral(".ColType"))), 4) != u"char")
+    if (!ibool_char_checks || kindOf(dwo) != grid::ColKind::Char)
         return 0;
     if (ibool_check_required && Describe(dwo + QStringLiteral(".Edit.Required")) != u"yes")
         return 0;
@@ -182,7 +182,7 @@ void u_dw::uf_trim_changed_item()
     if (istr_changed_item.row < 1)
         return;
     const str_changed_item item = std::exchange(istr_changed_item, {});
-    if (columnTypeKey(item.column, false) != u"char")
+    if (kindOf(item.column) != grid::ColKind::Char)
         return;
     const std::optional<QString> text = engine().GetItemString(item.row, item.column);
     if (!text)
@@ -197,16 +197,16 @@ void u_dw::uf_trim_changed_item()
 
 qint32 u_dw::itemerror(qint32 row, const QString& dwo, const QString& data)
 {
-    const QString type = columnTypeKey(dwo, true);
-    if (type == u"char") {
+    const std::optional<grid::ColKind> kind = kindOf(dwo);
+    if (kind == grid::ColKind::Char) {
         if (data.isEmpty())
             SetItem(row, dwo, rt::Value::null(rt::ValueType::String));
-    } else if (type == u"deci" || type == u"numb") {
+    } else if (kind == grid::ColKind::Decimal || kind == grid::ColKind::Number) {
         if (data.isEmpty())
             SetItem(row, dwo, rt::Value::null(rt::ValueType::Integer));
-    } else if (type == u"date") {
+    } else if (kind == grid::ColKind::Date) {
         SetItem(row, dwo, rt::Value::null(rt::ValueType::Date));
-    } else if (type == u"datetime") {
+    } else if (kind == grid::ColKind::DateTime) {
         SetItem(row, dwo, rt::Value::null(rt::ValueType::DateTime));
     }
     if (!data.isEmpty()) {
@@ -236,15 +236,11 @@ QString statusLineRefusal(
     // A number with a fraction, typed into a column of whole numbers.
     const bool fraction = kind == grid::ColKind::Number && !type.fractions
         && grid::bridge::valueFromText(type, data).has_value();
-    const char* wanted = kind == grid::ColKind::Date ? "a date"
-        : kind == grid::ColKind::DateTime            ? "a date and time"
-        : kind == grid::ColKind::Time                ? "a time"
-        : kind == grid::ColKind::Char                ? "a valid value"
-        : fraction                                   ? "a whole number"
-                                                     : "a number";
+    const std::string_view wanted
+        = fraction ? std::string_view("a whole number") : grid::traitsOf(kind).refusal;
     return QStringLiteral("%1: \"%2\" is not %3; the entry was not taken%4.")
-        .arg(
-            label, data, QLatin1String(wanted), dated ? QStringLiteral(" and the cell is empty") : QString());
+        .arg(label, data, QLatin1String(wanted.data(), qsizetype(wanted.size())),
+            dated ? QStringLiteral(" and the cell is empty") : QString());
 }
 
 } // namespace
@@ -353,12 +349,20 @@ int u_dw::SetItemStatus(int row, const QString& column, grid::Status status)
     return engine().SetItemStatus(row, number, grid::Buffer::Primary, status);
 }
 
+std::optional<grid::ColKind> u_dw::kindOf(const QString& column) const
+{
+    return grid::columnKind(Describe(column + QStringLiteral(".coltype")));
+}
+
 // "char", "numb", "deci", "date" (and, when asked, "datetime" for a date-time column): the first
-// letters of the engine's column type, lower-cased.
+// letters of the name of the column's kind; "" when it has none.
 QString u_dw::columnTypeKey(const QString& column, bool withDateTime) const
 {
-    const QString type = rt::Lower(Describe(column + QStringLiteral(".coltype")));
-    if (withDateTime && type.startsWith(u"datetime"))
+    const std::optional<grid::ColKind> kind = kindOf(column);
+    if (!kind)
+        return QString();
+    if (withDateTime && *kind == grid::ColKind::DateTime)
         return QStringLiteral("datetime");
-    return rt::Left(type, 4);
+    const std::string_view name = grid::traitsOf(*kind).name.substr(0, 4);
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }

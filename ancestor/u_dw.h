@@ -82,11 +82,13 @@
 #include "ancestor/GridEventInt.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/Nullable.h"
+#include "platform/grid/ColumnType.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class u_filter;
 class u_sort;
@@ -216,6 +218,8 @@ private:
     void captureItem();
     void restoreCapturedItem();
     void finishRestore(const QString& column, qint32 row, grid::Status status);
+    // The kind of a column or computed field (its ".coltype"); nothing for another name.
+    std::optional<grid::ColKind> kindOf(const QString& column) const;
     QString columnTypeKey(const QString& column, bool withDateTime) const;
     // The column's tag, else its header text, else its name.
     QString columnLabel(const QString& column) const;

@@ -1,5 +1,7 @@
 // u_dw: row selection, clicks, toggle buttons and the header-button sort.
 #include "ancestor/u_dw.h"
+
+#include "ancestor/MissingObjectLog_p.h"
 #include "ancestor/u_sort.h"
 #include "ancestor/u_toggle.h"
 #include "platform/core/TextFunctions.h"
@@ -87,7 +89,7 @@ void u_dw::pressButton(qint32 row, const QString& dwo)
 bool u_dw::toggleButton(const QString& name)
 {
     if (!iuo_toggle) {
-        m_missing.report(this, QStringLiteral("clicked"), QStringLiteral("The toggle helper iuo_toggle"));
+        m_missing->report(this, QStringLiteral("clicked"), QStringLiteral("The toggle helper iuo_toggle"));
         return false;
     }
     const qsizetype index = iuo_toggle->is_button.indexOf(name);
@@ -133,15 +135,15 @@ void u_dw::sortByButton(const QString& dwo)
     const int rows = engine().RowCount();
     rt::Value key;
     if (rows > 0) {
-        const QString type = rt::Left(rt::Lower(Describe(is_sort_column + QStringLiteral(".ColType"))), 4);
-        if (type == u"char" || type == u"numb" || type == u"deci" || type == u"date")
+        const std::optional<grid::ColKind> kind = kindOf(is_sort_column);
+        if (kind && *kind != grid::ColKind::Real && *kind != grid::ColKind::Time)
             key = engine().getItem(GetRow(), is_sort_column);
     }
 
     if (iuo_sort)
         iuo_sort->uf_build_sort(tag, *this);
     else
-        m_missing.report(this, QStringLiteral("buttonclicked"), QStringLiteral("The sort helper iuo_sort"));
+        m_missing->report(this, QStringLiteral("buttonclicked"), QStringLiteral("The sort helper iuo_sort"));
     is_find_column_1 = tag;
     is_find_column_2.clear();
     is_find_column_3.clear();

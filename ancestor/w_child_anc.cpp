@@ -1,5 +1,6 @@
 #include "ancestor/w_child_anc.h"
 
+#include "ancestor/EditActions_p.h"
 #include "ancestor/ResizeLayout_p.h"
 
 w_child_anc::w_child_anc(QWidget* parent)

@@ -1,5 +1,6 @@
 #include "ancestor/w_popup_anc.h"
 
+#include "ancestor/EditActions_p.h"
 #include "ancestor/ResizeLayout_p.h"
 
 #include "platform/object/Events.h"

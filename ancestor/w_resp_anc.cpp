@@ -1,5 +1,6 @@
 #include "ancestor/w_resp_anc.h"
 
+#include "ancestor/EditActions_p.h"
 #include "ancestor/ResizeLayout_p.h"
 #include "util/desktop/u_window.h"
 

@@ -1,6 +1,7 @@
 #include "ancestor/w_sheet_anc.h"
 
 #include "ancestor/EditActions_p.h"
+#include "ancestor/MissingObjectLog_p.h"
 #include "ancestor/WindowHelp.h"
 #include "ancestor/globals.h"
 #include "ancestor/sheet/SheetCriteria_p.h"
@@ -91,6 +92,7 @@ w_sheet_anc::w_sheet_anc(QWidget* parent, GridMaker makeGrid)
     : rt::Window(parent)
     , dw_anc(makeGrid(this))
     , m_refreshTimer(this, [this] { refreshTick(); })
+    , m_missing(std::make_unique<MissingObjectLog>())
 {
     SetType(rt::WindowType::Child);
     // Designed with both boxes beside its control menu; application type 19 takes all three
@@ -380,7 +382,7 @@ QString w_sheet_anc::openDialog(const QString& className, const QString& script)
 {
     auto* dialog = rt::Factory::createAs<rt::Window>(className);
     if (!dialog) {
-        m_missing.report(this, script, QStringLiteral("The dialog ") + className);
+        m_missing->report(this, script, QStringLiteral("The dialog ") + className);
         return {};
     }
     rt::Message().StringParm.clear();

@@ -42,7 +42,6 @@
 // switch "N" nothing is printed and a message box says that printing is turned off. Help
 // (ue_help, F1 in the grid): ancestor/WindowHelp.h with the sheet's title as the caption.
 
-#include "ancestor/MissingObjectLog_p.h"
 #include "ancestor/u_dw.h"
 #include "platform/core/Nullable.h"
 #include "platform/object/DutyTimer.h"
@@ -50,11 +49,13 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace rt {
 class MenuItem;
 }
 
+class MissingObjectLog;
 class w_sheet_anc;
 
 // dw_anc's class: F1 asks the sheet for help, a right click offers the sheet's popup menu. The
@@ -179,6 +180,6 @@ private:
     qint16 dialogKeepingRow(const QString& className, const QString& script, bool showCount);
 
     rt::DutyTimer m_refreshTimer;
-    MissingObjectLog m_missing;
+    std::unique_ptr<MissingObjectLog> m_missing; // MissingObjectLog_p.h
     bool m_toolbarVisible = true;
 };

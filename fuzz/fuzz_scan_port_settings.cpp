@@ -2,7 +2,7 @@
 // scanner sends, as anyone may have written or sent them: reading them never crashes, a usable
 // field is always above 0, a port rewritten into the text reads back as that port, and no barcode
 // framed from the bytes is empty, holds a line end or is longer than the buffer's limit.
-#include "ancestor/scanner/ScanLineBuffer_p.h"
+#include "ancestor/scanner/ScanLineBuffer.h"
 #include "ancestor/scanner/ScanPortSettings_p.h"
 
 #include <QString>

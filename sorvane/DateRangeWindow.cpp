@@ -1,5 +1,6 @@
 #include "sorvane/DateRangeWindow.h"
 
+#include "sorvane/DateRangeLogic_p.h"
 #include "sorvane/ServerClock_p.h"
 #include "sorvane/globals.h"
 

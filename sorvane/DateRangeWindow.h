@@ -12,8 +12,6 @@
 //   and every other close (through ue_cancel), answers "".
 // - Defaults: g_default_begin_date and the server's date (one reading), in g_date_format.
 
-#include "sorvane/DateRangeLogic_p.h"
-
 #include "ancestor/w_resp_anc.h"
 
 namespace rt {
@@ -21,6 +19,8 @@ class CheckBox;
 class EditMask;
 class StaticText;
 }
+
+enum class DateRangeVariant; // DateRangeLogic_p.h
 
 class DateRangeWindow : public w_resp_anc {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "platform/core/Decimal.h"
 #include "platform/core/TextFunctions.h"
 #include "platform/core/Value.h"
+#include "platform/grid/ColumnType.h"
 #include "platform/grid/Expression.h"
 #include "platform/grid/ExpressionLiteral.h"
 
@@ -29,8 +30,7 @@ QString notANumber(const QString& field, const QString& value)
 
 bool isTextType(const QString& type)
 {
-    const QString head = type.left(4);
-    return head == u"char" || head == u"varc";
+    return grid::columnKind(type) == grid::ColKind::Char;
 }
 
 // The date as f_convert_string_to_date reads it, when the engine's Date() reads the same day.
@@ -71,7 +71,7 @@ std::optional<QString> valueLiteral(const QString& columnType, const QString& va
     const QString type = rt::Lower(columnType);
     if (isTextType(type))
         return grid::quoted(rt::Upper(value));
-    if (type.left(4) == u"time") {
+    if (grid::columnKind(type) == grid::ColKind::Time) {
         // A text that is no time reads as midnight, as the run time's Time() does.
         const QTime t = rt::Time(value).value_or(QTime(0, 0));
         return QStringLiteral("Time (") + grid::quoted(QStringLiteral("%1:%2").arg(t.hour()).arg(t.minute()))
@@ -149,8 +149,9 @@ FilterBuild buildFilter(const std::vector<str_expression>& rows, const QStringLi
                 condition += QStringLiteral("IsNull(") + column + u')';
             } else if (value.isEmpty() && op == u"<>") {
                 condition += QStringLiteral("Not IsNull(") + column + u')';
-            } else if (colType.startsWith(u"datetime") || colType.startsWith(u"date")) {
-                const bool withTime = colType.startsWith(u"datetime");
+            } else if (const std::optional<grid::ColKind> kind = grid::columnKind(colType);
+                       kind == grid::ColKind::Date || kind == grid::ColKind::DateTime) {
+                const bool withTime = kind == grid::ColKind::DateTime;
                 if (!valueIsColumn) {
                     const auto literal = withTime ? dateTimeLiteral(value) : dateLiteral(value);
                     if (!literal)

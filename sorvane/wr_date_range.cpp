@@ -1,5 +1,6 @@
 #include "sorvane/wr_date_range.h"
 
+#include "sorvane/DateRangeLogic_p.h"
 #include "sorvane/TabOrder_p.h"
 
 #include "ancestor/u_cb.h"

@@ -1,5 +1,6 @@
 #include "sorvane/wr_find.h"
 
+#include "sorvane/SmartFindModel_p.h"
 #include "sorvane/f_dwgetobjects.h"
 
 #include "ancestor/FrameMicrohelp.h"
@@ -108,6 +109,7 @@ void wr_find_ddlb::ue_post_change()
 
 wr_find::wr_find(QWidget* parent)
     : w_resp_anc(parent)
+    , m_fields(std::make_unique<SmartFindModel>())
 {
     SetTitle(kDesignTitle);
     rt::Window::Resize(424, 142);
@@ -147,6 +149,18 @@ wr_find::wr_find(QWidget* parent)
     setTabOrder(cb_close, cbx_saved);
     setTabOrder(cbx_saved, cbx_auto_open);
     setTabOrder(cbx_auto_open, cb_help);
+}
+
+wr_find::~wr_find() = default;
+
+const QStringList& wr_find::is_field_keys() const
+{
+    return m_fields->keys();
+}
+
+const QStringList& wr_find::is_field_labels() const
+{
+    return m_fields->labels();
 }
 
 void wr_find::open()
@@ -191,14 +205,14 @@ void wr_find::ue_after_open()
     QStringList tags;
     const qint32 objects = f_dwgetobjects(*grid, names, tags, QStringLiteral("*"), QStringLiteral("detail"),
         QStringLiteral("all"), QStringLiteral("tag"));
-    m_fields.build(names, tags, objects, grid->is_find_column_list,
+    m_fields->build(names, tags, objects, grid->is_find_column_list,
         [grid](const QString& column) { return grid->Describe(column + QStringLiteral(".Tag")); });
 
-    for (const QString& label : m_fields.labels())
+    for (const QString& label : m_fields->labels())
         ddlb_col->AddItem(label);
-    const qsizetype current = m_fields.preselected(grid->is_find_column_1, grid->is_find_column_2);
+    const qsizetype current = m_fields->preselected(grid->is_find_column_1, grid->is_find_column_2);
     if (current >= 0)
-        ddlb_col->SelectItem(m_fields.labels()[current], 0);
+        ddlb_col->SelectItem(m_fields->labels()[current], 0);
     else
         ddlb_col->setCurrentIndex(-1); // the list's first item is no choice of the user's
 
@@ -262,7 +276,7 @@ void wr_find::takeChosenField()
     u_dw* grid = idw_target;
     if (!grid || isClosed())
         return;
-    if (const std::optional<QString> key = m_fields.keyOfLabel(ddlb_col->Text())) {
+    if (const std::optional<QString> key = m_fields->keyOfLabel(ddlb_col->Text())) {
         const FindColumns columns = SmartFindModel::columnsOf(*key);
         grid->is_find_column_1 = columns.first;
         grid->is_find_column_2 = columns.second;
@@ -294,7 +308,7 @@ void wr_find::closeDialog(bool mayAsk)
         f_get_registry_setting(is_caller_name, valueName(*idw_target), kString, savedText, number);
         const QString saved = SmartFindModel::savedField(savedText);
         std::optional<QString> confirmed;
-        const QString chosen = m_fields.keyOfLabel(ddlb_col->Text()).value_or(QString());
+        const QString chosen = m_fields->keyOfLabel(ddlb_col->Text()).value_or(QString());
         if (mayAsk && SmartFindModel::asksToSave(cbx_saved->Checked(), chosen, saved)
             && rt::MessageBox(is_title,
                    QStringLiteral("Do you want to save this as the search field for the ") + is_caller_name

@@ -30,11 +30,12 @@
 #include "ancestor/u_ddlb.h"
 #include "ancestor/u_sle.h"
 #include "ancestor/w_resp_anc.h"
-#include "sorvane/SmartFindModel_p.h"
 
 #include <QPointer>
+#include <memory>
 #include <optional>
 
+class SmartFindModel;
 class u_cb;
 class u_cbox;
 class u_dw;
@@ -80,6 +81,7 @@ class wr_find : public w_resp_anc {
     Q_OBJECT
 public:
     explicit wr_find(QWidget* parent = nullptr);
+    ~wr_find() override;
 
     QPointer<u_dw> idw_target;
 
@@ -93,8 +95,8 @@ public:
     wr_find_sle* sle_find;
     wr_find_ddlb* ddlb_col;
 
-    const QStringList& is_field_keys() const { return m_fields.keys(); }
-    const QStringList& is_field_labels() const { return m_fields.labels(); }
+    const QStringList& is_field_keys() const;
+    const QStringList& is_field_labels() const;
 
     void open() override;
     void ue_init() override;
@@ -116,7 +118,7 @@ private:
     // The Close button's work; `mayAsk` FALSE for a cancel from the application.
     void closeDialog(bool mayAsk);
 
-    SmartFindModel m_fields;
+    std::unique_ptr<SmartFindModel> m_fields; // SmartFindModel_p.h
     // A close request of the user (close box, Escape) is waiting as a posted ue_cancel.
     bool m_userCancel = false;
 };

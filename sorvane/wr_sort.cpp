@@ -1,5 +1,6 @@
 #include "sorvane/wr_sort.h"
 
+#include "sorvane/CriteriaText_p.h"
 #include "sorvane/SortExpression_p.h"
 #include "sorvane/f_dwgetobjects.h"
 

@@ -16,9 +16,11 @@
 
 #include "sorvane/CriteriaDialog.h"
 
-#include "sorvane/CriteriaText_p.h"
-
 #include <vector>
+
+namespace criteria {
+struct SortRow; // CriteriaText_p.h
+}
 
 class u_sort;
 

@@ -1,4 +1,4 @@
-#include "ancestor/scanner/ScanLineBuffer_p.h"
+#include "ancestor/scanner/ScanLineBuffer.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "ancestor/scanner/SerialScannerBase.h"
 
+#include "ancestor/scanner/ScanPortSettings_p.h"
 #include "ancestor/scanner/scanner_globals.h"
 #include "util/log/f_log.h"
 #include "util/registry/f_get_registry_setting.h"

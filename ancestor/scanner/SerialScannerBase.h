@@ -17,8 +17,7 @@
 //   failing control call ends that event and never unwinds through Qt.
 // Single GUI thread.
 
-#include "ancestor/scanner/ScanLineBuffer_p.h"
-#include "ancestor/scanner/ScanPortSettings_p.h"
+#include "ancestor/scanner/ScanLineBuffer.h"
 
 #include "platform/serial/SerialPortControl.h"
 
@@ -26,6 +25,8 @@
 #include <QString>
 
 #include <functional>
+
+struct ScanPortSettings;
 
 class SerialScannerBase : public QObject {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "ancestor/scanner/u_commx_scan.h"
 
+#include "ancestor/scanner/ScanPortSettings_p.h"
 #include "ancestor/scanner/scanner_globals.h"
 #include "ancestor/u_scanner.h"
 #include "util/log/f_log.h"

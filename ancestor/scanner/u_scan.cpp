@@ -1,6 +1,7 @@
 #include "ancestor/scanner/u_scan.h"
 
 #include "ancestor/globals.h"
+#include "ancestor/scanner/ScanPortSettings_p.h"
 #include "ancestor/u_scanner.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"

@@ -1,6 +1,7 @@
 #include "ancestor/scanner/w_scanner_interface.h"
 
 #include "ancestor/scanner/BarcodeParse.h"
+#include "ancestor/scanner/SupplyKeyResolver_p.h"
 #include "ancestor/scanner/scanner_globals.h"
 #include "util/database/f_check_database_connection.h"
 #include "util/database/f_getsystemdate.h"
@@ -215,6 +216,7 @@ w_scanner_interface::w_scanner_interface(QWidget* parent, serial::SerialPortCont
     : w_sheet_anc(parent)
     , uo_scan(new ScannerWindowScan(this, port))
     , m_serverTime(&f_getsystemdate)
+    , m_resolver(std::make_unique<SupplyKeyResolver>())
 {
     SetTitle(QStringLiteral("Scanner Interface"));
     rt::Window::Resize(816, 220);
@@ -227,9 +229,9 @@ w_scanner_interface::w_scanner_interface(QWidget* parent, serial::SerialPortCont
 
 w_scanner_interface::~w_scanner_interface()
 {
-    m_resolver.setBarcodeCache(nullptr);
-    m_resolver.setNdcCache(nullptr);
-    m_resolver.setLotCache(nullptr);
+    m_resolver->setBarcodeCache(nullptr);
+    m_resolver->setNdcCache(nullptr);
+    m_resolver->setLotCache(nullptr);
 }
 
 void w_scanner_interface::wf_log(const QString& script, const QString& message) const
@@ -267,10 +269,10 @@ bool w_scanner_interface::wf_caches_read() const
 
 void w_scanner_interface::wf_attach_caches()
 {
-    m_resolver.setBarcodeCache(uo_scan->ids_barcodes.get());
-    m_resolver.setNdcCache(ids_ndcs.get());
-    m_resolver.setLotCache(ids_lots.get());
-    m_resolver.prepare();
+    m_resolver->setBarcodeCache(uo_scan->ids_barcodes.get());
+    m_resolver->setNdcCache(ids_ndcs.get());
+    m_resolver->setLotCache(ids_lots.get());
+    m_resolver->prepare();
 }
 
 qint32 w_scanner_interface::wf_retrieve_cache(u_ds& cache, bool withArgument)

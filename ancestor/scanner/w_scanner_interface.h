@@ -45,7 +45,6 @@
 //   list is the window's own: nothing of it is ever saved.
 // Single GUI thread.
 
-#include "ancestor/scanner/SupplyKeyResolver_p.h"
 #include "ancestor/scanner/u_scan.h"
 #include "ancestor/w_sheet_anc.h"
 #include "platform/core/Nullable.h"
@@ -58,6 +57,7 @@
 #include <memory>
 #include <vector>
 
+class SupplyKeyResolver;
 class w_scanner_interface;
 
 // The scanner object of the scanner window.
@@ -131,7 +131,7 @@ public:
     bool wf_caches_read() const;
     // The caches as the resolution searches them; called whenever one is created or released.
     void wf_attach_caches();
-    SupplyKeyResolver& resolver() { return m_resolver; }
+    SupplyKeyResolver& resolver() { return *m_resolver; } // SupplyKeyResolver_p.h
     // The retrieval of a cache: g_cache_retrieve_arg where the data object declares an argument
     // and `withArgument` is set, else no argument. Answers the retrieve's result.
     static qint32 wf_retrieve_cache(u_ds& cache, bool withArgument);
@@ -141,6 +141,6 @@ public:
     void wf_show_scan();
 
 private:
-    SupplyKeyResolver m_resolver;
+    std::unique_ptr<SupplyKeyResolver> m_resolver;
     std::deque<std::vector<rt::Value>> m_shownScans; // newest first
 };

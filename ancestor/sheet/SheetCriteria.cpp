@@ -2,12 +2,12 @@
 
 #include "platform/core/TextFunctions.h"
 #include "platform/core/Value.h"
+#include "platform/grid/ColumnType.h"
 #include "platform/grid/ExpressionLiteral.h"
 
 bool isTextKeyType(const QString& columnType)
 {
-    const QString head = rt::Left(rt::Lower(columnType), 4);
-    return head == u"char" || head == u"varc";
+    return grid::columnKind(columnType) == grid::ColKind::Char;
 }
 
 QString keyRefindExpression(

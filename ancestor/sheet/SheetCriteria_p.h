@@ -2,9 +2,9 @@
 // What the sheet's filter and sort steps compute around the dialogs, free of widgets.
 //
 // Finding the current row again after a dialog: the key column's value was remembered as text
-// (a "char" or "varc" column type) or as a whole number (every other type; a fraction is cut
-// toward zero). The search compares the key column with that value written as a literal of the
-// grid's expression language (grid::literal), so a quote or any other character in a key value is
+// (a text column: grid::columnKind of its type is Char) or as a whole number (every other type; a
+// fraction is cut toward zero). The search compares the key column with that value written as a literal of
+// the grid's expression language (grid::literal), so a quote or any other character in a key value is
 // compared as data and can never change what the search does. No value ("" or 0) searches nothing.
 //
 // The row-count title: is_title + " - " + rows + " row", "s" unless exactly one row, and

@@ -34,22 +34,27 @@ std::int64_t floorNumber(std::int64_t mantissa, int scale)
 
 ColumnStore::ColumnStore(ColumnType type)
     : m_type(type)
-    , m_narrow(type.kind == ColKind::Date || type.kind == ColKind::Time)
+    , m_narrow(type.storage() == ColStorage::Int32)
 {
 }
 
 void ColumnStore::reserve(std::uint32_t rows, std::uint64_t poolChars)
 {
     m_nulls.reserve((rows + 63) / 64);
-    if (m_type.kind == ColKind::Char) {
+    switch (m_type.storage()) {
+    case ColStorage::Text:
         m_spans.reserve(rows);
         m_pool.reserve(poolChars);
-    } else if (m_type.kind == ColKind::Real) {
+        break;
+    case ColStorage::Real:
         m_reals.reserve(rows);
-    } else if (m_narrow) {
+        break;
+    case ColStorage::Int32:
         m_ints32.reserve(rows);
-    } else {
+        break;
+    case ColStorage::Int64:
         m_ints.reserve(rows);
+        break;
     }
 }
 
@@ -59,14 +64,15 @@ void ColumnStore::appendNull()
     if ((r & 63) == 0)
         m_nulls.push_back(0);
     m_nulls[r >> 6] |= std::uint64_t(1) << (r & 63);
-    switch (m_type.kind) {
-    case ColKind::Char:
+    switch (m_type.storage()) {
+    case ColStorage::Text:
         m_spans.push_back({ 0, 0 });
         break;
-    case ColKind::Real:
+    case ColStorage::Real:
         m_reals.push_back(0.0);
         break;
-    default:
+    case ColStorage::Int32:
+    case ColStorage::Int64:
         if (m_narrow)
             m_ints32.push_back(0);
         else
@@ -125,7 +131,7 @@ void ColumnStore::markNull(std::uint32_t r, bool null)
 void ColumnStore::setNull(std::uint32_t r)
 {
     markNull(r, true);
-    if (m_type.kind == ColKind::Char)
+    if (m_type.isText())
         m_spans[r] = { 0, 0 };
 }
 
@@ -184,16 +190,18 @@ bool ColumnStore::copyFrom(std::uint32_t r, const ColumnStore& other, std::uint3
         setNull(r);
         return true;
     }
-    switch (m_type.kind) {
-    case ColKind::Char:
+    switch (m_type.storage()) {
+    case ColStorage::Text:
         return setText(r, other.text(from));
-    case ColKind::Real:
+    case ColStorage::Real:
         setReal(r, other.real(from));
         return true;
-    default:
+    case ColStorage::Int32:
+    case ColStorage::Int64:
         setNumber(r, other.i64(from), other.scale(from));
         return true;
     }
+    return false;
 }
 
 std::size_t ColumnStore::bytes() const

@@ -78,7 +78,6 @@ public:
     // process already touched is filled again far faster than new memory.
     void clearKeepingCapacity();
     void squeeze(); // gives back spare capacity (after a load)
-    std::uint64_t poolSize() const { return m_pool.size(); }
 
     bool isNull(std::uint32_t r) const { return (m_nulls[r >> 6] >> (r & 63)) & 1u; }
     std::int64_t i64(std::uint32_t r) const { return m_narrow ? std::int64_t(m_ints32[r]) : m_ints[r]; }

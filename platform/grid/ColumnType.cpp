@@ -58,23 +58,19 @@ std::optional<ColumnType> ColumnType::parse(QStringView text)
 
 QString ColumnType::text() const
 {
-    switch (kind) {
-    case ColKind::Number:
-        return QStringLiteral("number");
-    case ColKind::Decimal:
-        return QStringLiteral("decimal(%1)").arg(size);
-    case ColKind::Real:
-        return QStringLiteral("real");
-    case ColKind::Char:
-        return QStringLiteral("char(%1)").arg(size);
-    case ColKind::Date:
-        return QStringLiteral("date");
-    case ColKind::DateTime:
-        return QStringLiteral("datetime");
-    case ColKind::Time:
-        return QStringLiteral("time");
-    }
-    return QString();
+    const ColKindTraits& t = traitsOf(kind);
+    const QString name = QString::fromLatin1(t.name.data(), qsizetype(t.name.size()));
+    return t.sized ? name + QStringLiteral("(%1)").arg(size) : name;
+}
+
+std::optional<ColKind> columnKind(QStringView coltype)
+{
+    if (const std::optional<ColumnType> type = ColumnType::parse(coltype))
+        return type->kind;
+    // The applications read a type that begins "varc" (the database's varchar2) as text too.
+    if (coltype.trimmed().startsWith(u"varc", Qt::CaseInsensitive))
+        return ColKind::Char;
+    return std::nullopt;
 }
 
 } // namespace grid

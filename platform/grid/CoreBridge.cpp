@@ -65,23 +65,7 @@ QString lower(QStringView text)
 
 rt::Value nullOf(const ColumnType& t)
 {
-    switch (t.kind) {
-    case ColKind::Number:
-        return rt::Value::null(rt::ValueType::LongLong);
-    case ColKind::Decimal:
-        return rt::Value::null(rt::ValueType::Decimal);
-    case ColKind::Real:
-        return rt::Value::null(rt::ValueType::Double);
-    case ColKind::Char:
-        return rt::Value::null(rt::ValueType::String);
-    case ColKind::Date:
-        return rt::Value::null(rt::ValueType::Date);
-    case ColKind::DateTime:
-        return rt::Value::null(rt::ValueType::DateTime);
-    case ColKind::Time:
-        return rt::Value::null(rt::ValueType::Time);
-    }
-    return rt::Value();
+    return rt::Value::null(traitsOf(t.kind).nullType);
 }
 
 std::optional<rt::Value> valueFromText(const ColumnType& t, QStringView text)

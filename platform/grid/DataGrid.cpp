@@ -3,6 +3,7 @@
 #include "platform/core/DateFunctions.h"
 #include "platform/grid/ChangeObserver.h"
 #include "platform/grid/CoreBridge.h"
+#include "platform/grid/DataGrid_p.h"
 #include "platform/grid/ItemRules_p.h"
 
 #include <algorithm>
@@ -19,7 +20,11 @@ bool isTextual(rt::ValueType t)
 
 } // namespace
 
-DataGrid::DataGrid() = default;
+DataGrid::DataGrid()
+    : m_rows(std::make_unique<Rows>())
+{
+}
+
 DataGrid::~DataGrid()
 {
     if (m_destroyedFlag)
@@ -41,9 +46,9 @@ int DataGrid::setDataObject(const QString& name)
 int DataGrid::setDefinition(std::shared_ptr<const Definition> definition)
 {
     m_def = std::move(definition);
-    m_columns.clear();
-    m_originals.clear();
-    m_originalSlots.clear();
+    m_rows->columns.clear();
+    m_rows->originals.clear();
+    m_rows->originalSlots.clear();
     m_filter.reset();
     m_filterText.clear();
     m_sort.clear();
@@ -61,15 +66,15 @@ int DataGrid::setDefinition(std::shared_ptr<const Definition> definition)
         return -1;
     }
     for (const ColumnDef& c : m_def->columns) {
-        m_columns.emplace_back(c.type);
-        m_originals.emplace_back(c.type);
+        m_rows->columns.emplace_back(c.type);
+        m_rows->originals.emplace_back(c.type);
         m_codeTables.push_back(c.codeTable);
     }
     m_children.resize(m_def->columns.size());
-    m_originalSlots.resize(m_columns.size());
-    m_flagWords = (m_columns.size() + 63) / 64;
-    if (m_flagWords == 0)
-        m_flagWords = 1;
+    m_rows->originalSlots.resize(m_rows->columns.size());
+    m_rows->flagWords = (m_rows->columns.size() + 63) / 64;
+    if (m_rows->flagWords == 0)
+        m_rows->flagWords = 1;
     for (const ObjectDef& o : m_def->objects)
         m_objectProps.push_back(o.props);
     m_gridProps = m_def->gridProps;
@@ -119,13 +124,18 @@ void DataGrid::compileRules()
 ItemRules& DataGrid::rules()
 {
     if (!m_rules)
-        m_rules = std::make_unique<ItemRules>(*m_def, m_columns);
+        m_rules = std::make_unique<ItemRules>(*m_def, m_rows->columns);
     return *m_rules;
 }
 
 QString DataGrid::dataObject() const
 {
     return m_def ? m_def->name : QString();
+}
+
+int DataGrid::columnCount() const
+{
+    return int(m_rows->columns.size());
 }
 
 int DataGrid::columnNumber(QStringView name) const
@@ -147,7 +157,7 @@ QString DataGrid::columnName(int column) const
 ColumnType DataGrid::columnType(int column) const
 {
     if (column >= 1 && column <= columnCount())
-        return m_columns[std::size_t(column - 1)].type();
+        return m_rows->columns[std::size_t(column - 1)].type();
     return {};
 }
 
@@ -157,7 +167,7 @@ int DataGrid::columnIndex(QStringView name) const
 }
 const ColumnStore* DataGrid::columnStore(int index) const
 {
-    return &m_columns[std::size_t(index)];
+    return &m_rows->columns[std::size_t(index)];
 }
 int DataGrid::computeIndex(QStringView name) const
 {
@@ -185,14 +195,14 @@ void DataGrid::clearRows()
 {
     ++m_rowsEpoch;
     for (int b = 0; b < 3; ++b)
-        m_buffers[b] = {};
-    m_rowMeta = {};
-    m_itemFlags = {};
-    for (ColumnStore& c : m_columns)
+        m_rows->buffers[b] = {};
+    m_rows->meta = {};
+    m_rows->itemFlags = {};
+    for (ColumnStore& c : m_rows->columns)
         c.clear();
-    for (ColumnStore& c : m_originals)
+    for (ColumnStore& c : m_rows->originals)
         c.clear();
-    for (auto& m : m_originalSlots)
+    for (auto& m : m_rows->originalSlots)
         m = {};
     if (m_changes)
         m_changes->rowsReset();
@@ -200,7 +210,7 @@ void DataGrid::clearRows()
 
 std::uint32_t DataGrid::newStorageRow()
 {
-    for (ColumnStore& c : m_columns)
+    for (ColumnStore& c : m_rows->columns)
         c.appendNull();
     return newRowMeta();
 }
@@ -341,74 +351,84 @@ rt::Value DataGrid::computeValue(int compute, std::uint32_t r) const
 
 bool DataGrid::itemModified(std::uint32_t r, int column) const
 {
-    if (m_itemFlags.empty())
+    if (m_rows->itemFlags.empty())
         return false;
-    return (m_itemFlags[r * m_flagWords + std::size_t(column) / 64] >> (column % 64)) & 1u;
+    return (m_rows->itemFlags[r * m_rows->flagWords + std::size_t(column) / 64] >> (column % 64)) & 1u;
 }
 
 void DataGrid::setItemModified(std::uint32_t r, int column, bool on)
 {
     // Item flags are kept only once some item was changed: retrieved rows need none.
-    if (m_itemFlags.empty()) {
+    if (m_rows->itemFlags.empty()) {
         if (!on)
             return;
-        m_itemFlags.assign(m_rowMeta.size() * m_flagWords, 0);
+        m_rows->itemFlags.assign(m_rows->meta.size() * m_rows->flagWords, 0);
     }
-    std::uint64_t& w = m_itemFlags[r * m_flagWords + std::size_t(column) / 64];
+    std::uint64_t& w = m_rows->itemFlags[r * m_rows->flagWords + std::size_t(column) / 64];
     const std::uint64_t bit = std::uint64_t(1) << (column % 64);
     w = on ? (w | bit) : (w & ~bit);
 }
 
 bool DataGrid::anyItemModified(std::uint32_t r) const
 {
-    if (m_itemFlags.empty())
+    if (m_rows->itemFlags.empty())
         return false;
-    for (std::size_t k = 0; k < m_flagWords; ++k)
-        if (m_itemFlags[r * m_flagWords + k])
+    for (std::size_t k = 0; k < m_rows->flagWords; ++k)
+        if (m_rows->itemFlags[r * m_rows->flagWords + k])
             return true;
     return false;
 }
 
 void DataGrid::clearItemFlags(std::uint32_t r)
 {
-    if (m_itemFlags.empty())
+    if (m_rows->itemFlags.empty())
         return;
-    std::fill_n(m_itemFlags.begin() + std::ptrdiff_t(r * m_flagWords), m_flagWords, 0);
+    std::fill_n(m_rows->itemFlags.begin() + std::ptrdiff_t(r * m_rows->flagWords), m_rows->flagWords, 0);
 }
 
 void DataGrid::rememberOriginal(int column, std::uint32_t r)
 {
-    auto& slotMap = m_originalSlots[std::size_t(column)];
+    auto& slotMap = m_rows->originalSlots[std::size_t(column)];
     if (slotMap.count(r))
         return;
-    ColumnStore& o = m_originals[std::size_t(column)];
+    ColumnStore& o = m_rows->originals[std::size_t(column)];
     const std::uint32_t slot = o.size();
     o.appendNull();
-    o.copyFrom(slot, m_columns[std::size_t(column)], r);
+    o.copyFrom(slot, m_rows->columns[std::size_t(column)], r);
     slotMap.emplace(r, slot);
 }
 
 std::size_t DataGrid::storageBytes() const
 {
-    std::size_t n = m_rowMeta.capacity() + m_itemFlags.capacity() * sizeof(std::uint64_t);
-    for (const auto& b : m_buffers)
+    std::size_t n = m_rows->meta.capacity() + m_rows->itemFlags.capacity() * sizeof(std::uint64_t);
+    for (const auto& b : m_rows->buffers)
         n += b.capacity() ? pod::blockBytes(b.capacity() * sizeof(std::uint32_t)) : 0;
-    for (const ColumnStore& c : m_columns)
+    for (const ColumnStore& c : m_rows->columns)
         n += c.bytes();
-    for (const ColumnStore& c : m_originals)
+    for (const ColumnStore& c : m_rows->originals)
         n += c.bytes();
-    for (const auto& m : m_originalSlots)
+    for (const auto& m : m_rows->originalSlots)
         n += m.size() * (sizeof(std::uint32_t) * 2 + 2 * sizeof(void*));
     return n;
 }
 
 // --- rows ------------------------------------------------------------------------------------
 
+int DataGrid::count(Buffer b) const
+{
+    return int(m_rows->buffers[int(b)].size());
+}
+
+std::uint32_t DataGrid::storageRow(int row, Buffer b) const
+{
+    return m_rows->buffers[int(b)][std::size_t(row - 1)];
+}
+
 int DataGrid::ModifiedCount() const
 {
     int n = 0;
     for (int b = 0; b < 2; ++b)
-        for (std::uint32_t r : m_buffers[b])
+        for (std::uint32_t r : m_rows->buffers[b])
             n += rowStatus(r) == Status::DataModified || rowStatus(r) == Status::NewModified;
     return n;
 }
@@ -434,7 +454,7 @@ int DataGrid::FindRequired(Buffer b, int row, int& column, bool updateOnly) cons
             continue;
         for (int c = (k == row ? column + 1 : 1); c <= columnCount(); ++c) {
             const int obj = m_def->columns[std::size_t(c - 1)].object;
-            const ColumnStore& store = m_columns[std::size_t(c - 1)];
+            const ColumnStore& store = m_rows->columns[std::size_t(c - 1)];
             // The transaction writes an empty text as NULL: it is as missing as a null.
             if (m_objectProps[std::size_t(obj)].value(QStringLiteral("edit.required")) == u"yes"
                 && (store.isNull(r) || (store.type().isText() && store.text(r).isEmpty()))) {
@@ -493,10 +513,10 @@ int DataGrid::InsertRow(int before)
     if (!m_def || before < 0 || before > RowCount() + 1)
         return -1;
     const std::uint32_t r = newStorageRow();
-    for (std::size_t c = 0; c < m_columns.size(); ++c)
-        storeValue(m_columns[c], r, m_def->columns[c].initial);
+    for (std::size_t c = 0; c < m_rows->columns.size(); ++c)
+        storeValue(m_rows->columns[c], r, m_def->columns[c].initial);
     setRowStatus(r, Status::New);
-    auto& p = m_buffers[0];
+    auto& p = m_rows->buffers[0];
     const std::size_t at = before == 0 ? p.size() : std::size_t(before - 1);
     p.insert(p.begin() + std::ptrdiff_t(at), r);
     if (m_changes)
@@ -508,14 +528,14 @@ int DataGrid::DeleteRow(int row)
 {
     if (!validRow(row, Buffer::Primary))
         return -1;
-    auto& p = m_buffers[0];
+    auto& p = m_rows->buffers[0];
     const std::uint32_t r = p[std::size_t(row - 1)];
     p.erase(p.begin() + row - 1);
-    m_rowMeta[r] &= std::uint8_t(~kSelectedBit);
+    m_rows->meta[r] &= std::uint8_t(~kSelectedBit);
     // A row that never reached the database, or a store that is never updated, has nothing
     // to delete there.
     if (!m_def->updateTable.isEmpty() && rowStatus(r) != Status::New && rowStatus(r) != Status::NewModified)
-        m_buffers[2].push_back(r);
+        m_rows->buffers[2].push_back(r);
     if (m_changes)
         m_changes->rowsRemoved(row, 1);
     return 1;
@@ -530,7 +550,7 @@ int DataGrid::RowsDiscard(int start, int end, Buffer buffer)
 {
     if (start < 1 || end < start || end > count(buffer))
         return -1;
-    auto& b = m_buffers[int(buffer)];
+    auto& b = m_rows->buffers[int(buffer)];
     b.erase(b.begin() + start - 1, b.begin() + end);
     if (m_changes && buffer == Buffer::Primary)
         m_changes->rowsRemoved(start, end - start + 1);
@@ -553,12 +573,12 @@ int DataGrid::transferRows(
     if (start < 1 || end < start || end > count(from) || before < 0 || before > target.count(to) + 1)
         return -1;
     std::vector<std::uint32_t> moved(
-        m_buffers[int(from)].begin() + start - 1, m_buffers[int(from)].begin() + end);
+        m_rows->buffers[int(from)].begin() + start - 1, m_rows->buffers[int(from)].begin() + end);
     const int n = int(moved.size());
     if (move && &target == this) {
-        auto& src = m_buffers[int(from)];
+        auto& src = m_rows->buffers[int(from)];
         src.erase(src.begin() + start - 1, src.begin() + end);
-        auto& dst = m_buffers[int(to)];
+        auto& dst = m_rows->buffers[int(to)];
         std::size_t at = before == 0 ? dst.size() : std::size_t(before - 1);
         if (from == to && before > end)
             at -= moved.size(); // the rows before the insertion point moved up
@@ -573,7 +593,7 @@ int DataGrid::transferRows(
     if (target.columnCount() != columnCount())
         return -1;
     for (int c = 0; c < columnCount(); ++c)
-        if (target.m_columns[std::size_t(c)].type().kind != m_columns[std::size_t(c)].type().kind)
+        if (target.m_rows->columns[std::size_t(c)].type().kind != m_rows->columns[std::size_t(c)].type().kind)
             return -1;
     // Copies carry values set here: they are NewModified with every item modified, so an
     // Update inserts them.
@@ -582,24 +602,24 @@ int DataGrid::transferRows(
     for (std::uint32_t r : moved) {
         const std::uint32_t t = target.newStorageRow();
         for (int c = 0; c < columnCount(); ++c) {
-            ColumnStore& dst = target.m_columns[std::size_t(c)];
-            if (!dst.copyFrom(t, m_columns[std::size_t(c)], r))
+            ColumnStore& dst = target.m_rows->columns[std::size_t(c)];
+            if (!dst.copyFrom(t, m_rows->columns[std::size_t(c)], r))
                 return -1;
             if (dst.type().kind == ColKind::Decimal
-                && dst.type().size != m_columns[std::size_t(c)].type().size && !dst.isNull(t))
-                target.storeValue(dst, t, readValue(m_columns[std::size_t(c)], r));
+                && dst.type().size != m_rows->columns[std::size_t(c)].type().size && !dst.isNull(t))
+                target.storeValue(dst, t, readValue(m_rows->columns[std::size_t(c)], r));
             target.setItemModified(t, c, true);
         }
         target.setRowStatus(t, Status::NewModified);
         copies.push_back(t);
     }
-    auto& dst = target.m_buffers[int(to)];
+    auto& dst = target.m_rows->buffers[int(to)];
     const std::size_t at = before == 0 ? dst.size() : std::size_t(before - 1);
     dst.insert(dst.begin() + std::ptrdiff_t(at), copies.begin(), copies.end());
     if (target.m_changes && to == Buffer::Primary)
         target.m_changes->rowsInserted(int(at) + 1, n);
     if (move) {
-        auto& src = m_buffers[int(from)];
+        auto& src = m_rows->buffers[int(from)];
         src.erase(src.begin() + start - 1, src.begin() + end);
         if (m_changes && from == Buffer::Primary)
             m_changes->rowsRemoved(start, n);
@@ -614,21 +634,21 @@ void DataGrid::beginLoad(std::uint32_t expectedRows)
     // The rows go but the column memory stays: a grid mostly retrieves about as many rows again
     // (a refresh), and memory already in use fills far faster than new memory.
     ++m_rowsEpoch;
-    for (auto& b : m_buffers)
+    for (auto& b : m_rows->buffers)
         b.clear();
-    m_rowMeta.clear();
-    m_itemFlags = {};
-    for (ColumnStore& c : m_columns)
+    m_rows->meta.clear();
+    m_rows->itemFlags = {};
+    for (ColumnStore& c : m_rows->columns)
         c.clearKeepingCapacity();
-    for (ColumnStore& c : m_originals)
+    for (ColumnStore& c : m_rows->originals)
         c.clear();
-    for (auto& m : m_originalSlots)
+    for (auto& m : m_rows->originalSlots)
         m = {};
     if (expectedRows) {
-        for (ColumnStore& c : m_columns)
+        for (ColumnStore& c : m_rows->columns)
             c.reserve(expectedRows, c.type().isText() ? std::uint64_t(expectedRows) * 8 : 0);
-        m_rowMeta.reserve(expectedRows);
-        m_buffers[0].reserve(expectedRows);
+        m_rows->meta.reserve(expectedRows);
+        m_rows->buffers[0].reserve(expectedRows);
     }
     if (m_changes)
         m_changes->rowsReset();
@@ -636,27 +656,27 @@ void DataGrid::beginLoad(std::uint32_t expectedRows)
 
 bool DataGrid::appendLoadedRow(const std::vector<rt::Value>& values)
 {
-    if (values.size() != m_columns.size())
+    if (values.size() != m_rows->columns.size())
         return false;
     const std::uint32_t r = newStorageRow();
-    for (std::size_t c = 0; c < m_columns.size(); ++c) {
-        if (!storeValue(m_columns[c], r, values[c])) {
+    for (std::size_t c = 0; c < m_rows->columns.size(); ++c) {
+        if (!storeValue(m_rows->columns[c], r, values[c])) {
             // The row is kept out of every buffer; its storage is reclaimed by the next reset.
             return false;
         }
     }
-    m_buffers[0].push_back(r);
+    m_rows->buffers[0].push_back(r);
     return true;
 }
 
 void DataGrid::endLoad()
 {
-    for (ColumnStore& c : m_columns)
+    for (ColumnStore& c : m_rows->columns)
         c.squeeze();
-    for (auto* v : { &m_buffers[0], &m_buffers[1] })
+    for (auto* v : { &m_rows->buffers[0], &m_rows->buffers[1] })
         if ((v->capacity() - v->size()) * 4 > v->capacity())
             v->shrink_to_fit();
-    m_rowMeta.shrink_to_fit();
+    m_rows->meta.shrink_to_fit();
     // The filter stays in force across retrieval, and the rows arrive in the current sort: the
     // observer hears of the loaded rows once, as they are at the end.
     ChangeObserver* const changes = std::exchange(m_changes, nullptr);
@@ -671,15 +691,15 @@ void DataGrid::endLoad()
 
 void DataGrid::resetUpdate()
 {
-    m_buffers[2].clear();
+    m_rows->buffers[2].clear();
     for (int b = 0; b < 2; ++b)
-        for (std::uint32_t r : m_buffers[b]) {
+        for (std::uint32_t r : m_rows->buffers[b]) {
             setRowStatus(r, Status::NotModified);
             clearItemFlags(r);
         }
-    for (std::size_t c = 0; c < m_originals.size(); ++c) {
-        m_originals[c].clear();
-        m_originalSlots[c] = {};
+    for (std::size_t c = 0; c < m_rows->originals.size(); ++c) {
+        m_rows->originals[c].clear();
+        m_rows->originalSlots[c] = {};
     }
 }
 
@@ -693,11 +713,11 @@ rt::Value DataGrid::getItem(int row, int column, Buffer b, bool original) const
     if (column <= columnCount()) {
         const std::size_t c = std::size_t(column - 1);
         if (original) {
-            const auto& slotMap = m_originalSlots[c];
+            const auto& slotMap = m_rows->originalSlots[c];
             if (auto it = slotMap.find(r); it != slotMap.end())
-                return readValue(m_originals[c], it->second);
+                return readValue(m_rows->originals[c], it->second);
         }
-        return readValue(m_columns[c], r);
+        return readValue(m_rows->columns[c], r);
     }
     const int k = column - columnCount() - 1;
     if (k < int(m_computes.size()))
@@ -801,7 +821,7 @@ int DataGrid::SetItem(int row, int column, const rt::Value& value, Buffer b)
         return -1;
     const std::uint32_t r = storageRow(row, b);
     const int c = column - 1;
-    ColumnStore& store = m_columns[std::size_t(c)];
+    ColumnStore& store = m_rows->columns[std::size_t(c)];
     // Convert into a scratch row first, so a refused value leaves the item untouched.
     ColumnStore probe(store.type());
     probe.appendNull();
@@ -844,7 +864,8 @@ DataGrid::Entry DataGrid::checkEntry(int row, int column, QStringView text) cons
         return entry;
     entry.value = *value;
     if (m_rules && m_rules->hasRule(column - 1)) {
-        std::vector<ColumnStore>& scratch = m_rules->copyRow(m_columns, storageRow(row, Buffer::Primary));
+        std::vector<ColumnStore>& scratch
+            = m_rules->copyRow(m_rows->columns, storageRow(row, Buffer::Primary));
         if (!storeValue(scratch[std::size_t(column - 1)], 0, *value))
             return entry;
         if (!m_rules->passes(column - 1)) {
@@ -888,16 +909,16 @@ int DataGrid::SetItemStatus(int row, int column, Buffer b, Status status)
 int DataGrid::SelectRow(int row, bool select)
 {
     if (row == 0) {
-        for (std::uint32_t r : m_buffers[0])
-            m_rowMeta[r] = select ? std::uint8_t(m_rowMeta[r] | kSelectedBit)
-                                  : std::uint8_t(m_rowMeta[r] & ~kSelectedBit);
+        for (std::uint32_t r : m_rows->buffers[0])
+            m_rows->meta[r] = select ? std::uint8_t(m_rows->meta[r] | kSelectedBit)
+                                     : std::uint8_t(m_rows->meta[r] & ~kSelectedBit);
         if (m_changes && RowCount() > 0)
             m_changes->rowsChanged(1, RowCount());
         return 1;
     }
     if (!validRow(row, Buffer::Primary))
         return -1;
-    std::uint8_t& m = m_rowMeta[storageRow(row, Buffer::Primary)];
+    std::uint8_t& m = m_rows->meta[storageRow(row, Buffer::Primary)];
     m = select ? std::uint8_t(m | kSelectedBit) : std::uint8_t(m & ~kSelectedBit);
     if (m_changes)
         m_changes->rowsChanged(row, row);
@@ -906,13 +927,13 @@ int DataGrid::SelectRow(int row, bool select)
 
 bool DataGrid::IsSelected(int row) const
 {
-    return validRow(row, Buffer::Primary) && (m_rowMeta[storageRow(row, Buffer::Primary)] & kSelectedBit);
+    return validRow(row, Buffer::Primary) && (m_rows->meta[storageRow(row, Buffer::Primary)] & kSelectedBit);
 }
 
 int DataGrid::GetSelectedRow(int after) const
 {
     for (int row = std::max(after, 0) + 1; row <= RowCount(); ++row)
-        if (m_rowMeta[storageRow(row, Buffer::Primary)] & kSelectedBit)
+        if (m_rows->meta[storageRow(row, Buffer::Primary)] & kSelectedBit)
             return row;
     return 0;
 }

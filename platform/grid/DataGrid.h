@@ -4,8 +4,9 @@
 // only through the transaction object it is given (SetTransObject), for Retrieve and Update.
 //
 // Rows live in typed columns (ColumnStore); the three buffers Primary (shown rows), Filter (rows
-// the filter keeps out) and Delete (deleted rows awaiting Update) hold row indexes. Row numbers
-// of the API are 1-based within a buffer; column numbers are 1-based in definition order.
+// the filter keeps out) and Delete (deleted rows awaiting Update) hold row indexes. That storage
+// is the engine's own (DataGrid_p.h): this face compiles without it. Row numbers of the API are
+// 1-based within a buffer; column numbers are 1-based in definition order.
 // Functions that scripts call keep the run time's names (InsertRow, GetItemString, Find, ...);
 // the seams of our own (loading, update reset, property paths) are in lower camel case.
 //
@@ -44,7 +45,7 @@
 // an empty, invalid or failing expression answers -1; no match answers 0.
 
 #include "platform/core/Value.h"
-#include "platform/grid/ColumnStore_p.h"
+#include "platform/grid/ColumnType.h"
 #include "platform/grid/Definition.h"
 #include "platform/grid/Expression.h"
 
@@ -54,7 +55,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace sql {
@@ -64,9 +64,11 @@ class Transaction;
 namespace grid {
 
 class ChangeObserver;
+class ColumnStore;
 class DataGridEvents;
 class ItemRules;
 class RetrieveObserver;
+template <typename T> struct PodAllocator; // PodBuffer_p.h
 
 enum class Buffer : unsigned char { Primary, Filter, Delete };
 enum class Status : unsigned char { NotModified, DataModified, New, NewModified };
@@ -87,16 +89,16 @@ public:
     QString dataObject() const;
     const Definition* definition() const { return m_def.get(); }
 
-    int columnCount() const { return int(m_columns.size()); }
+    int columnCount() const;
     int columnNumber(QStringView name) const; // 1-based, 0 when none
     QString columnName(int column) const;
     ColumnType columnType(int column) const;
 
     // --- rows -----------------------------------------------------------------------------
-    int RowCount() const { return int(m_buffers[0].size()); }
-    int FilteredCount() const { return int(m_buffers[1].size()); }
-    int DeletedCount() const { return int(m_buffers[2].size()); }
-    int count(Buffer b) const { return int(m_buffers[int(b)].size()); }
+    int RowCount() const { return count(Buffer::Primary); }
+    int FilteredCount() const { return count(Buffer::Filter); }
+    int DeletedCount() const { return count(Buffer::Delete); }
+    int count(Buffer b) const;
     // Rows of Primary and Filter that are DataModified or NewModified (New rows whose items
     // were never set do not count).
     int ModifiedCount() const;
@@ -142,7 +144,7 @@ public:
     // Writes the buffers' changes to the update table: 1, or -1 (nothing is committed). With
     // resetFlag false the statuses stay as they were after a success too, until the caller's
     // commit went through and it calls resetUpdate: a commit that fails then loses no change.
-    int Update(bool resetFlag = true);
+    [[nodiscard]] int Update(bool resetFlag = true);
 
     // --- retrieval in steps (DataGridDatabase.cpp) -------------------------------------------
     // The watcher of retrievals (not owned; nullptr = none); see RetrieveObserver. With one,
@@ -267,7 +269,7 @@ public:
 
     // --- storage ---------------------------------------------------------------------------
     std::size_t storageBytes() const;
-    std::uint32_t storageRow(int row, Buffer b) const { return m_buffers[int(b)][std::size_t(row - 1)]; }
+    std::uint32_t storageRow(int row, Buffer b) const;
 
     // ExpressionScope
     int columnIndex(QStringView name) const override;
@@ -286,20 +288,16 @@ private:
     };
     struct SortKey;
     struct ObjectState;
+    struct Rows; // the rows' storage (DataGrid_p.h)
 
-    static constexpr std::uint8_t kSelectedBit = 4; // of m_rowMeta
+    static constexpr std::uint8_t kSelectedBit = 4; // of Rows::meta
 
-    bool validRow(int row, Buffer b) const { return row >= 1 && row <= count(b); }
+    // The steps defined inline in DataGrid_p.h run once per row or item.
+    inline bool validRow(int row, Buffer b) const;
     int resolveColumn(QStringView name) const; // 1-based incl. computes, 0 when none
     std::uint32_t newStorageRow();
     // A storage row's status and flags only: the caller appends one value to every column.
-    std::uint32_t newRowMeta()
-    {
-        m_rowMeta.push_back(0);
-        if (!m_itemFlags.empty())
-            m_itemFlags.resize(m_rowMeta.size() * m_flagWords, 0);
-        return std::uint32_t(m_rowMeta.size() - 1);
-    }
+    inline std::uint32_t newRowMeta();
     bool storeValue(ColumnStore& c, std::uint32_t r, const rt::Value& v) const;
     rt::Value readValue(const ColumnStore& c, std::uint32_t r) const;
     rt::Value computeValue(int compute, std::uint32_t r) const;
@@ -308,11 +306,8 @@ private:
     void setItemModified(std::uint32_t r, int column, bool on);
     bool anyItemModified(std::uint32_t r) const;
     void clearItemFlags(std::uint32_t r);
-    Status rowStatus(std::uint32_t r) const { return Status(m_rowMeta[r] & 3u); }
-    void setRowStatus(std::uint32_t r, Status s)
-    {
-        m_rowMeta[r] = std::uint8_t((m_rowMeta[r] & ~3u) | unsigned(s));
-    }
+    inline Status rowStatus(std::uint32_t r) const;
+    inline void setRowStatus(std::uint32_t r, Status s);
     bool parseSort(const QString& text, std::vector<SortTerm>& terms) const;
     // The three steps of Sort (DataGridSort.cpp): the keys of the sort terms, the Primary rows
     // in their new order, and that order put in place.
@@ -329,17 +324,10 @@ private:
     int applyModify(const QString& object, const QString& prop, const QString& value, QString& error);
 
     std::shared_ptr<const Definition> m_def;
-    std::vector<ColumnStore> m_columns;
+    std::unique_ptr<Rows> m_rows;
     std::vector<std::unique_ptr<Expression>> m_computes;
     std::unique_ptr<ItemRules> m_rules; // the columns' validation rules; none while no column has one
     std::vector<QString> m_computeTexts;
-    RowList m_buffers[3];
-    PodBuffer<std::uint8_t> m_rowMeta; // bits 0-1 status, bit 2 selected
-    std::vector<std::uint64_t> m_itemFlags;
-    std::size_t m_flagWords = 1;
-    // Originals of changed items: per column, storage row -> slot in the column's store.
-    std::vector<ColumnStore> m_originals;
-    std::vector<std::unordered_map<std::uint32_t, std::uint32_t>> m_originalSlots;
 
     QString m_filterText;
     std::unique_ptr<Expression> m_filter;

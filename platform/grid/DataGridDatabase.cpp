@@ -37,6 +37,7 @@
 #include "platform/grid/DataGrid.h"
 
 #include "platform/grid/DataGridEvents.h"
+#include "platform/grid/DataGrid_p.h"
 #include "platform/grid/RetrieveObserver.h"
 #include "platform/grid/RowLoader_p.h"
 #include "platform/grid/RowWriter_p.h"
@@ -198,7 +199,7 @@ int DataGrid::Update(bool resetFlag)
     };
 
     qint32 inserted = 0, updated = 0, deleted = 0;
-    const auto& del = m_buffers[int(Buffer::Delete)];
+    const auto& del = m_rows->buffers[int(Buffer::Delete)];
     for (std::size_t i = 0; i < del.size(); ++i) {
         if (!writer.remove(del[i]))
             return failed(Buffer::Delete, int(i) + 1);
@@ -206,7 +207,7 @@ int DataGrid::Update(bool resetFlag)
     }
     std::vector<std::pair<Buffer, std::uint32_t>> stillNew;
     for (Buffer b : { Buffer::Primary, Buffer::Filter }) {
-        const auto& rows = m_buffers[int(b)];
+        const auto& rows = m_rows->buffers[int(b)];
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const std::uint32_t r = rows[i];
             const int row = int(i) + 1;

@@ -7,6 +7,7 @@
 #include "platform/grid/DataGrid.h"
 
 #include "platform/grid/ChangeObserver.h"
+#include "platform/grid/DataGrid_p.h"
 
 #include <algorithm>
 
@@ -39,8 +40,8 @@ int DataGrid::SetFilter(const QString& expression)
 int DataGrid::Filter()
 {
     const RearrangingNotice notice(m_changes);
-    auto& primary = m_buffers[0];
-    auto& filtered = m_buffers[1];
+    auto& primary = m_rows->buffers[0];
+    auto& filtered = m_rows->buffers[1];
     if (m_filterRefused)
         return -1;
     if (!m_filter) {
@@ -58,7 +59,7 @@ int DataGrid::Filter()
             (t == Expression::Truth::True ? keep : out).push_back(r);
         }
     for (std::uint32_t r : out)
-        m_rowMeta[r] &= std::uint8_t(~kSelectedBit);
+        m_rows->meta[r] &= std::uint8_t(~kSelectedBit);
     primary.swap(keep);
     filtered.swap(out);
     return 1;
@@ -78,7 +79,7 @@ int DataGrid::Find(const QString& expression, int start, int end) const
     end = std::clamp(end, 1, std::max(n, 1));
     if (n == 0)
         return 0;
-    const auto& p = m_buffers[0];
+    const auto& p = m_rows->buffers[0];
     const int step = start <= end ? 1 : -1;
     for (int row = start;; row += step) {
         const Expression::Truth t = e->test(p[std::size_t(row - 1)]);

@@ -8,6 +8,7 @@
 //   in force, and an empty value for a number leaves the number as it is.
 #include "platform/grid/DataGrid.h"
 
+#include "platform/grid/DataGrid_p.h"
 #include "platform/grid/ItemRules_p.h"
 #include "platform/grid/PropertyText_p.h"
 
@@ -162,7 +163,7 @@ std::optional<QString> DataGrid::property(const QString& path) const
         return o.type;
     if (prop == u"coltype") {
         if (o.type == u"column")
-            return m_columns[std::size_t(m_def->columnIndex(o.name))].type().text();
+            return m_rows->columns[std::size_t(m_def->columnIndex(o.name))].type().text();
         if (o.type == u"compute") {
             const Expression* e = computeExpression(m_def->computeIndex(o.name));
             return e ? vtypeText(e->type()) : QStringLiteral("?");
@@ -324,7 +325,7 @@ QString DataGrid::syntax() const
     out += QStringLiteral(")\ntable(");
     for (std::size_t c = 0; c < m_def->columns.size(); ++c) {
         const ColumnDef& cd = m_def->columns[c];
-        out += QStringLiteral("column=(type=") + m_columns[c].type().text() + QStringLiteral(" name=")
+        out += QStringLiteral("column=(type=") + m_rows->columns[c].type().text() + QStringLiteral(" name=")
             + cd.name + QStringLiteral(" dbname=") + quotedSyntax(cd.dbName) + QStringLiteral(" update=")
             + (cd.update ? QStringLiteral("yes") : QStringLiteral("no")) + QStringLiteral(" key=")
             + (cd.key ? QStringLiteral("yes") : QStringLiteral("no")) + QStringLiteral(")\n ");

@@ -7,6 +7,7 @@
 #include "platform/grid/DataGrid.h"
 
 #include "platform/grid/ChangeObserver.h"
+#include "platform/grid/DataGrid_p.h"
 
 #include <algorithm>
 
@@ -52,29 +53,34 @@ ColumnType keyType(VType t)
     return { ColKind::Time, 0 };
 }
 
+// Every kind but text and real keeps integers, which compareNumbers orders.
+static_assert(std::ranges::all_of(kColKinds, [](const ColKindTraits& t) {
+    return t.kind == ColKind::Char || t.kind == ColKind::Real || t.storage == ColStorage::Int64
+        || t.storage == ColStorage::Int32;
+}));
+
 } // namespace
 
 int DataGrid::SortKey::compare(std::uint32_t a, std::uint32_t b) const
 {
     const ColumnStore& c = values();
     const bool na = c.isNull(a), nb = c.isNull(b);
-    int r;
+    int r = 0;
     if (na || nb) {
         r = na == nb ? 0 : (na ? -1 : 1); // nulls first when ascending
     } else if (!decimals.empty()) {
         r = sign3(decimals[a], decimals[b]);
     } else {
-        switch (c.type().kind) {
-        case ColKind::Char:
+        // Branches rather than a switch over every kind: this runs for each pair of rows the sort's
+        // prefix leaves tied, and a switch's range check costs a sort several percent. The
+        // static_assert below keeps the last branch true of every kind it takes.
+        const ColKind kind = c.type().kind;
+        if (kind == ColKind::Char)
             r = compareCodePoints(c.text(a), c.text(b));
-            break;
-        case ColKind::Real:
+        else if (kind == ColKind::Real)
             r = sign3(c.real(a), c.real(b));
-            break;
-        default:
+        else
             r = compareNumbers(c.i64(a), c.scale(a), c.i64(b), c.scale(b));
-            break;
-        }
     }
     return ascending ? r : -r;
 }
@@ -134,13 +140,13 @@ int DataGrid::Sort()
     if (!buildSortKeys(keys))
         return -1;
     const RearrangingNotice notice(m_changes);
-    moveRows(orderRows(m_buffers[0], keys));
+    moveRows(orderRows(m_rows->buffers[0], keys));
     return 1;
 }
 
 bool DataGrid::buildSortKeys(std::vector<SortKey>& keys) const
 {
-    const auto& rows = m_buffers[0];
+    const auto& rows = m_rows->buffers[0];
     std::uint32_t maxRow = 0;
     for (std::uint32_t r : rows)
         maxRow = std::max(maxRow, r + 1);
@@ -150,7 +156,7 @@ bool DataGrid::buildSortKeys(std::vector<SortKey>& keys) const
         SortKey& key = keys[k];
         key.ascending = t.ascending;
         if (t.column < columnCount()) {
-            key.column = &m_columns[std::size_t(t.column)];
+            key.column = &m_rows->columns[std::size_t(t.column)];
             continue;
         }
         const Expression* e = computeExpression(t.column - columnCount());
@@ -247,7 +253,7 @@ DataGrid::RowList DataGrid::orderRows(const RowList& rows, const std::vector<Sor
 
 void DataGrid::moveRows(RowList order)
 {
-    m_buffers[0] = std::move(order);
+    m_rows->buffers[0] = std::move(order);
 }
 
 } // namespace grid

@@ -1,7 +1,7 @@
 #pragma once
 // A data-object definition: what a grid shows and how it reads and writes its rows. Definitions
-// are JSON files of ours (platform/grid/definitions/<name>.json, built into the library) and are
-// loaded by name; the format:
+// are JSON files of ours, each in a definitions/ folder beside the code that loads it and built
+// into that library (rt_add_grid_definitions), and are loaded by name; the format:
 //
 //   { "name": "dtb_x",                       -- must equal the file name
 //     "table": { "retrieve": "SELECT ...",   -- retrieval SQL with positional arguments

@@ -31,8 +31,7 @@
 
 #include "platform/core/Decimal.h"
 #include "platform/core/Value.h"
-#include "platform/grid/ColumnStore_p.h"
-#include "platform/grid/Pattern_p.h"
+#include "platform/grid/ColumnType.h"
 
 #include <QString>
 #include <QStringView>
@@ -42,9 +41,6 @@
 #include <vector>
 
 namespace grid {
-
-// The type of a value an expression produces.
-enum class VType : unsigned char { Bool, Number, Real, Text, Date, DateTime, Time };
 
 // One value during evaluation. Text is a view into grid storage, a constant or a node's
 // scratch buffer; it stays valid until the expression is evaluated again.
@@ -58,6 +54,7 @@ struct Val {
     QStringView s;
 };
 
+class ColumnStore;
 class Expression;
 
 // What an expression's names are resolved against (the grid's columns and computed fields).
@@ -106,6 +103,8 @@ public:
 private:
     Expression();
     QString m_text;
+    // The bound form (ExpressionNode_p.h): only the expression's own files see a node, so this
+    // face compiles without the column storage.
     std::vector<Node> m_nodes;
     int m_root = -1;
     const ExpressionScope* m_scope = nullptr;

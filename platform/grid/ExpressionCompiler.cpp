@@ -14,26 +14,6 @@ bool isNumeric(VType t)
     return t == VType::Number || t == VType::Real;
 }
 
-VType columnVType(ColKind k)
-{
-    switch (k) {
-    case ColKind::Number:
-    case ColKind::Decimal:
-        return VType::Number;
-    case ColKind::Real:
-        return VType::Real;
-    case ColKind::Char:
-        return VType::Text;
-    case ColKind::Date:
-        return VType::Date;
-    case ColKind::DateTime:
-        return VType::DateTime;
-    case ColKind::Time:
-        return VType::Time;
-    }
-    return VType::Text;
-}
-
 CmpOp mirrored(CmpOp op)
 {
     switch (op) {
@@ -395,7 +375,7 @@ int ExpressionCompiler::parsePrimary()
             n.op = Op::Column;
             n.column = m_scope.columnStore(c);
             n.index = c;
-            n.type = columnVType(n.column->type().kind);
+            n.type = traitsOf(n.column->type().kind).expression;
             return add(std::move(n));
         }
         const int k = m_scope.computeIndex(name);

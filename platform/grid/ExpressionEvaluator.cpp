@@ -114,10 +114,13 @@ bool decimalFromColumn(const ColumnStore& c, std::uint32_t row, rt::Decimal& out
     case ColKind::Number:
     case ColKind::Decimal:
         return decimalFromColumn(c, row, out.dec);
-    default:
+    case ColKind::Date:
+    case ColKind::DateTime:
+    case ColKind::Time:
         out.i = c.i64(row);
         return true;
     }
+    return false;
 }
 
 bool ExpressionEvaluator::compute(const Node& nd, std::uint32_t row, Val& out) const

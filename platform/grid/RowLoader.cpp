@@ -1,6 +1,7 @@
 #include "platform/grid/RowLoader_p.h"
 
 #include "platform/grid/CoreBridge.h"
+#include "platform/grid/DataGrid_p.h"
 
 #include <QDate>
 #include <QStringDecoder>
@@ -116,7 +117,7 @@ RowLoader::RowLoader(DataGrid& grid, sql::RowCursor& cursor)
     const int n = grid.columnCount();
     m_ok = cursor.columnCount() >= n;
     for (int c = 0; c < n; ++c) {
-        ColumnStore& store = grid.m_columns[std::size_t(c)];
+        ColumnStore& store = grid.m_rows->columns[std::size_t(c)];
         const ColumnType t = store.type();
         const sql::ColumnKind kind = m_ok ? cursor.columnKind(c) : sql::ColumnKind::Unknown;
         const bool number = kind == sql::ColumnKind::Integer || kind == sql::ColumnKind::Real;
@@ -272,7 +273,7 @@ RowLoader::Step RowLoader::load(std::uint32_t rows)
 {
     if (!m_ok)
         return Step::Failed;
-    auto& primary = m_grid.m_buffers[0];
+    auto& primary = m_grid.m_rows->buffers[0];
     const int n = int(m_columns.size());
     for (std::uint32_t done = 0; rows == 0 || done < rows; ++done) {
         if (!m_cursor.next())

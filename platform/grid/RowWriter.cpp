@@ -1,6 +1,7 @@
 #include "platform/grid/RowWriter_p.h"
 
 #include "platform/grid/DataGridEvents.h"
+#include "platform/grid/DataGrid_p.h"
 #include "platform/grid/RowLoader_p.h"
 #include "platform/sql/Transaction.h"
 
@@ -69,10 +70,10 @@ QVariant RowWriter::bindable(const rt::Value& v)
 rt::Value RowWriter::original(std::uint32_t r, int column) const
 {
     const auto c = std::size_t(column);
-    const auto& slotMap = m_grid.m_originalSlots[c];
+    const auto& slotMap = m_grid.m_rows->originalSlots[c];
     const auto it = slotMap.find(r);
-    return it != slotMap.end() ? m_grid.readValue(m_grid.m_originals[c], it->second)
-                               : m_grid.readValue(m_grid.m_columns[c], r);
+    return it != slotMap.end() ? m_grid.readValue(m_grid.m_rows->originals[c], it->second)
+                               : m_grid.readValue(m_grid.m_rows->columns[c], r);
 }
 
 bool RowWriter::run(const QString& text, const QVariantList& values)
@@ -92,7 +93,7 @@ bool RowWriter::insert(std::uint32_t r)
 {
     QVariantList values;
     for (int c : m_statements.updatableColumns())
-        values << bindable(m_grid.readValue(m_grid.m_columns[std::size_t(c)], r));
+        values << bindable(m_grid.readValue(m_grid.m_rows->columns[std::size_t(c)], r));
     return run(m_statements.insertText(), values);
 }
 
@@ -103,7 +104,7 @@ bool RowWriter::update(std::uint32_t r, bool& sent)
     for (int c : m_statements.updatableColumns())
         if (m_grid.itemModified(r, c)) {
             changed.push_back(c);
-            values << bindable(m_grid.readValue(m_grid.m_columns[std::size_t(c)], r));
+            values << bindable(m_grid.readValue(m_grid.m_rows->columns[std::size_t(c)], r));
         }
     sent = !changed.empty();
     return !sent || write(r, &changed, values);

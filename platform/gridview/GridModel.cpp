@@ -459,10 +459,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
             const Qt::Alignment h[] = { Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter };
             return QVariant::fromValue(Qt::AlignVCenter | h[f.alignment]);
         }
-        const grid::ColKind k = f.computed ? grid::ColKind::Char : m_grid.columnType(f.gridColumn).kind;
-        const bool number = f.computed
-            ? m_grid.getItem(row, f.gridColumn).isNumeric()
-            : k == grid::ColKind::Number || k == grid::ColKind::Decimal || k == grid::ColKind::Real;
+        const bool number = f.computed ? m_grid.getItem(row, f.gridColumn).isNumeric()
+                                       : grid::traitsOf(m_grid.columnType(f.gridColumn).kind).numeric();
         return QVariant::fromValue(
             Qt::AlignVCenter | (number && !isChoiceColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
     }

@@ -4,6 +4,7 @@
 #include "util/text/f_replace_chars.h"
 
 #include "platform/core/TextFunctions.h"
+#include "platform/grid/ColumnType.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ bool qualifies(const std::function<QString(const QString&)>& describe, const QSt
         return true;
     if (type != u"column")
         return false;
-    const QString colType = rt::Lower(describe(name + QStringLiteral(".coltype")));
-    return colType == u"date" || colType == u"datetime";
+    const std::optional<grid::ColKind> kind = grid::columnKind(describe(name + QStringLiteral(".coltype")));
+    return kind == grid::ColKind::Date || kind == grid::ColKind::DateTime;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ancestor/scanner/tests/ScannerTestSupport.h"
 
 #include "ancestor/globals.h"
+#include "ancestor/scanner/SupplyKeyResolver_p.h"
 #include "ancestor/scanner/scanner_globals.h"
 #include "ancestor/scanner/w_scanner_interface.h"
 #include "util/database/f_check_database_connection.h"

@@ -1,5 +1,6 @@
 // The engine: status transitions, original values, typed nulls, buffers, sort, Describe/Modify.
 #include "platform/core/ShortDateFormat.h"
+#include "platform/grid/ColumnStore_p.h"
 #include "platform/grid/tests/GridFixture.h"
 #include "testsupport/ScopedTimeZone.h"
 
