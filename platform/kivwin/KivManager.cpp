@@ -59,7 +59,7 @@ bool isReply(std::uint8_t code)
 
 // ---- the per-port registry ----
 
-std::shared_ptr<KivManager> KivManager::GetOrCreateManager(buslog::DLogger* parent, void*, void*, int comPort)
+std::shared_ptr<KivManager> KivManager::GetOrCreateManager(buslog::DLogger* parent, int comPort)
 {
     Registry& reg = registry();
     if (auto it = reg.managers.find(comPort); it != reg.managers.end())
