@@ -35,7 +35,7 @@ Parser::Parser(QWidget* window, buslog::DLogger* logger, int port, tolvexScriptR
 bool Parser::Construct(buslog::DLogger* logger)
 {
     try {
-        kivManager = kivwin::KivManager::GetOrCreateManager(logger, nullptr, nullptr, comPort);
+        kivManager = kivwin::KivManager::GetOrCreateManager(logger, comPort);
     } catch (const buslog::LogMessage& m) {
         buslog::LogManager::GetStatusLog() << m;
         return false;

@@ -6,44 +6,75 @@
 
 using namespace kivwin;
 
-const char* const kScriptKeywords[kKeywordCount] = {
-    "BEEP",
-    "PULSE",
-    "ASSIGN",
-    "PAUSE",
-    "OPEN",
-    "CLOSE",
-    "USERASSIGN",
-    "USERASSIGNHEX",
-    "PULSEWAIT",
-    "REGISTER",
-    "REGISTERSET",
-    "SETTITLE",
-    "MONITOR",
-    "CANCELMONITOR",
-    "REGISTERWAIT",
-    "INDICATE",
-    "INDICATEALL",
-    "OUTPUTRAW",
-    "LOCK",
-    "UNLOCK",
-    "UNLOCKWAIT",
-    "ENDTRANSACTION",
-    "INCTRANSCOUNT",
-    "SETMODE",
-    "SETMODEAll",
-    "FLASH",
-    "FLASHALL",
-    "SIACONFIG",
-    "SIAINDEX",
-    "SIAINDEXOPENHOME",
-    "SIAINDEXOPEN",
-    "SIAOPENHOME",
-    "SIAOPEN",
-    "SIAHOME",
-    "SIADISPENSE",
-    "NEWSIAINDEX",
+namespace {
+
+// What may follow a keyword's arguments: nothing but blanks or a comment, or text that is the
+// command's own (the rest of the line).
+enum class Tail : unsigned char { Nothing, Text };
+
+// What the script waits for after the line: nothing, or the output or the register layer idle.
+enum class Wait : unsigned char { None, Output, Register };
+
+struct KeywordRow {
+    ScriptKeyword keyword;
+    const char* name; // matched without regard to ASCII case, shown in the error texts as it is
+    Tail tail;
+    Wait wait;
 };
+
+// One row per keyword, in the order of ScriptKeyword.
+constexpr KeywordRow kKeywords[kKeywordCount] = {
+    { kwBeep, "BEEP", Tail::Nothing, Wait::None },
+    { kwPulse, "PULSE", Tail::Nothing, Wait::None },
+    { kwAssign, "ASSIGN", Tail::Nothing, Wait::None },
+    { kwPause, "PAUSE", Tail::Nothing, Wait::None },
+    { kwOpen, "OPEN", Tail::Nothing, Wait::None },
+    { kwClose, "CLOSE", Tail::Nothing, Wait::None },
+    { kwUserAssign, "USERASSIGN", Tail::Nothing, Wait::None },
+    { kwUserAssignHex, "USERASSIGNHEX", Tail::Nothing, Wait::None },
+    { kwPulseWait, "PULSEWAIT", Tail::Nothing, Wait::Output },
+    { kwRegister, "REGISTER", Tail::Nothing, Wait::None },
+    { kwRegisterSet, "REGISTERSET", Tail::Nothing, Wait::None },
+    { kwSetTitle, "SETTITLE", Tail::Text, Wait::None },
+    { kwMonitor, "MONITOR", Tail::Text, Wait::None },
+    { kwCancelMonitor, "CANCELMONITOR", Tail::Nothing, Wait::None },
+    { kwRegisterWait, "REGISTERWAIT", Tail::Nothing, Wait::Register },
+    { kwIndicate, "INDICATE", Tail::Nothing, Wait::None },
+    { kwIndicateAll, "INDICATEALL", Tail::Nothing, Wait::None },
+    { kwOutputRaw, "OUTPUTRAW", Tail::Nothing, Wait::None },
+    { kwLock, "LOCK", Tail::Nothing, Wait::None },
+    { kwUnlock, "UNLOCK", Tail::Nothing, Wait::None },
+    { kwUnlockWait, "UNLOCKWAIT", Tail::Nothing, Wait::None }, // waits for nothing: it is UNLOCK
+    { kwEndTransaction, "ENDTRANSACTION", Tail::Nothing, Wait::None },
+    { kwIncTransCount, "INCTRANSCOUNT", Tail::Nothing, Wait::None },
+    { kwSetMode, "SETMODE", Tail::Nothing, Wait::None },
+    { kwSetModeAll, "SETMODEAll", Tail::Nothing, Wait::None },
+    { kwFlash, "FLASH", Tail::Nothing, Wait::None },
+    { kwFlashAll, "FLASHALL", Tail::Nothing, Wait::None },
+    { kwSiaConfig, "SIACONFIG", Tail::Nothing, Wait::Output },
+    { kwSiaIndex, "SIAINDEX", Tail::Nothing, Wait::Output },
+    { kwSiaIndexOpenHome, "SIAINDEXOPENHOME", Tail::Nothing, Wait::Output },
+    { kwSiaIndexOpen, "SIAINDEXOPEN", Tail::Nothing, Wait::Output },
+    { kwSiaOpenHome, "SIAOPENHOME", Tail::Nothing, Wait::Output },
+    { kwSiaOpen, "SIAOPEN", Tail::Nothing, Wait::Output },
+    { kwSiaHome, "SIAHOME", Tail::Nothing, Wait::Output },
+    { kwSiaDispense, "SIADISPENSE", Tail::Nothing, Wait::Output },
+    { kwNewSiaIndex, "NEWSIAINDEX", Tail::Nothing, Wait::Output },
+};
+
+constexpr bool everyKeywordHasItsRow()
+{
+    for (int k = 0; k < kKeywordCount; ++k) {
+        const KeywordRow& row = kKeywords[k];
+        if (row.keyword != k || !row.name || !*row.name)
+            return false;
+    }
+    return true;
+}
+// A keyword without its row leaves the last row empty; rows out of order name the wrong keyword.
+static_assert(everyKeywordHasItsRow(), "kKeywords has one row per ScriptKeyword, in its order");
+
+} // namespace
 
 bool IsScriptBlank(char c)
 {
@@ -189,11 +220,11 @@ ScriptStep ScriptReader::ReadLine(const std::string& line) const
     const std::string word(start, p);
     if (word.empty() || isComment(word.c_str()))
         return {};
-    for (int k = 0; k < kKeywordCount; ++k)
+    for (const KeywordRow& row : kKeywords)
         if (rt::compareAsciiNoCase(
-                QByteArrayView(word.data(), qsizetype(word.size())), QByteArrayView(kScriptKeywords[k]))
+                QByteArrayView(word.data(), qsizetype(word.size())), QByteArrayView(row.name))
             == 0)
-            return Read(k, skipBlanks(p));
+            return Read(row.keyword, skipBlanks(p));
     throw ScriptError("The command: \"" + word + "\" is invalid.");
 }
 
@@ -204,7 +235,7 @@ using Action = ScriptStep::Action;
 // The arguments of one line, read from left to right.
 class LineArgs {
 public:
-    LineArgs(const ScriptReader& reader, int keyword, const char* text)
+    LineArgs(const ScriptReader& reader, const char* keyword, const char* text)
         : m_reader(reader)
         , m_keyword(keyword)
         , m_p(text)
@@ -215,8 +246,7 @@ public:
     std::uint32_t node()
     {
         if (!*m_p)
-            throw ScriptError(
-                std::string("The command: \"") + kScriptKeywords[m_keyword] + "\" needs a node address.");
+            throw ScriptError(std::string("The command: \"") + m_keyword + "\" needs a node address.");
         return hex();
     }
     std::uint32_t hex() { return m_reader.ParseAddress(m_p, &m_p, 16); }
@@ -246,21 +276,20 @@ public:
         const char* p = skipBlanks(m_p);
         if (!*p || isComment(p))
             return;
-        throw ScriptError(std::string("The command: \"") + kScriptKeywords[m_keyword]
-            + "\" takes no more arguments: \"" + p + "\" is left over.");
+        throw ScriptError(std::string("The command: \"") + m_keyword + "\" takes no more arguments: \"" + p
+            + "\" is left over.");
     }
 
 private:
     const ScriptReader& m_reader;
-    int m_keyword;
+    const char* m_keyword; // its name, for the error texts
     const char* m_p;
 };
 
-void setOutput(ScriptStep& step, std::unique_ptr<KivSinglePositionCommand> c, bool waits = false)
+void setOutput(ScriptStep& step, std::unique_ptr<KivSinglePositionCommand> c)
 {
     step.action = Action::Output;
     step.output = std::move(c);
-    step.waits = waits;
 }
 
 void readPulse(LineArgs& args, ScriptStep& step)
@@ -285,10 +314,10 @@ void readPulseWait(LineArgs& args, ScriptStep& step)
         count = 1;
     auto c = outputCommand<KivPulseOutputCommand>(
         address, static_cast<std::int32_t>(0u - count), position == 0 ? 1 : position);
-    setOutput(step, std::move(c), true);
+    setOutput(step, std::move(c));
 }
 
-// LOCK, UNLOCK and UNLOCKWAIT (which does not wait: it is UNLOCK).
+// LOCK, UNLOCK and UNLOCKWAIT.
 void readLock(LineArgs& args, ScriptStep& step)
 {
     const std::uint32_t address = args.node();
@@ -300,7 +329,7 @@ void readLock(LineArgs& args, ScriptStep& step)
 }
 
 // INDICATE, FLASH (one position) and INDICATEALL, FLASHALL.
-void readIndicator(int keyword, LineArgs& args, ScriptStep& step)
+void readIndicator(ScriptKeyword keyword, LineArgs& args, ScriptStep& step)
 {
     const bool single = keyword == kwIndicate || keyword == kwFlash;
     const std::uint32_t address = args.node();
@@ -368,55 +397,28 @@ void readSetModeAll(LineArgs& args, ScriptStep& step)
 }
 
 // The older SIA commands: SIACONFIG, SIAINDEX, SIAINDEXOPENHOME, SIAINDEXOPEN, SIAOPENHOME, SIAOPEN
-// and SIAHOME.
-void readSia(int keyword, LineArgs& args, ScriptStep& step)
+// and SIAHOME, each with its command.
+template <class T> void readSia(LineArgs& args, ScriptStep& step)
 {
     const std::uint32_t address = args.node();
     const std::uint32_t drawer = args.decimal();
     const std::uint32_t compartment = args.decimal();
-    std::unique_ptr<KivSinglePositionCommand> c;
-    switch (keyword) {
-    case kwSiaConfig:
-        c = siaCommand<KivConfigSiaCommand>(address, drawer, compartment);
-        break;
-    case kwSiaIndex:
-        c = siaCommand<KivIndexSiaCommand>(address, drawer, compartment);
-        break;
-    case kwSiaIndexOpenHome:
-        c = siaCommand<KivIndexOpenHomeSiaCommand>(address, drawer, compartment);
-        break;
-    case kwSiaIndexOpen:
-        c = siaCommand<KivIndexOpenSiaCommand>(address, drawer, compartment);
-        break;
-    case kwSiaOpenHome:
-        c = siaCommand<KivOpenHomeSiaCommand>(address, drawer, compartment);
-        break;
-    case kwSiaOpen:
-        c = siaCommand<KivOpenSiaCommand>(address, drawer, compartment);
-        break;
-    default:
-        c = siaCommand<KivHomeSiaCommand>(address, drawer, compartment);
-        break;
-    }
-    setOutput(step, std::move(c), true);
+    setOutput(step, siaCommand<T>(address, drawer, compartment));
 }
 
-// The newer SIA commands, SIADISPENSE and NEWSIAINDEX: numbers only, no variables.
-void readNewSia(int keyword, LineArgs& args, ScriptStep& step)
+// The newer SIA commands, SIADISPENSE and NEWSIAINDEX, each with its command: numbers only, no
+// variables.
+template <class T> void readNewSia(LineArgs& args, ScriptStep& step)
 {
     const std::uint32_t address = args.node();
     const auto drawer = static_cast<std::uint32_t>(args.number());
     const auto compartment = static_cast<std::uint32_t>(args.number());
     const bool tamper = args.number() != 0;
     const bool jam = args.number() != 0;
-    std::unique_ptr<KivNewSiaCommandBase> c;
-    if (keyword == kwSiaDispense)
-        c = siaCommand<KivDispenseSIACommand>(address, drawer, compartment);
-    else
-        c = siaCommand<KivNewSIAIndexCommand>(address, drawer, compartment);
+    auto c = siaCommand<T>(address, drawer, compartment);
     c->enableTamperDetection = tamper;
     c->enableJamDetection = jam;
-    setOutput(step, std::move(c), true);
+    setOutput(step, std::move(c));
 }
 
 void readAssign(LineArgs& args, const VariableMgr& vars, ScriptStep& step)
@@ -429,7 +431,7 @@ void readAssign(LineArgs& args, const VariableMgr& vars, ScriptStep& step)
 }
 
 // USERASSIGN and USERASSIGNHEX.
-void readUserAssign(int keyword, LineArgs& args, const VariableMgr& vars, ScriptStep& step)
+void readUserAssign(ScriptKeyword keyword, LineArgs& args, const VariableMgr& vars, ScriptStep& step)
 {
     step.text = args.name();
     if (!vars.CanAdd(step.text)) // before the technician is asked
@@ -439,7 +441,7 @@ void readUserAssign(int keyword, LineArgs& args, const VariableMgr& vars, Script
 }
 
 // REGISTER, REGISTERWAIT and REGISTERSET.
-void readRegister(int keyword, LineArgs& args, ScriptStep& step)
+void readRegister(ScriptKeyword keyword, LineArgs& args, ScriptStep& step)
 {
     const std::uint32_t address = args.node();
     const std::uint32_t position = args.decimal();
@@ -454,7 +456,6 @@ void readRegister(int keyword, LineArgs& args, ScriptStep& step)
     step.reg = std::make_unique<KivRegisterPosition>(address, static_cast<std::uint8_t>(position & 0xFFu),
         general, isStatic, set, value, ScriptReader::kRegisterTimeoutMs);
     step.action = Action::Register;
-    step.waits = keyword == kwRegisterWait;
 }
 
 void readMonitor(LineArgs& args, ScriptStep& step)
@@ -468,11 +469,18 @@ void readMonitor(LineArgs& args, ScriptStep& step)
 
 } // namespace
 
-ScriptStep ScriptReader::Read(int keyword, const char* p) const
+bool ScriptReader::WaitsOnRegisterLayer(int keyword)
 {
+    return keyword >= 0 && keyword < kKeywordCount && kKeywords[keyword].wait == Wait::Register;
+}
+
+ScriptStep ScriptReader::Read(ScriptKeyword keyword, const char* p) const
+{
+    const KeywordRow& row = kKeywords[keyword];
     ScriptStep step;
     step.keyword = keyword;
-    LineArgs args(*this, keyword, p);
+    step.waits = row.wait != Wait::None;
+    LineArgs args(*this, row.name, p);
     switch (keyword) {
     case kwBeep:
         step.action = Action::Beep;
@@ -510,17 +518,31 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
         readSetModeAll(args, step);
         break;
     case kwSiaConfig:
+        readSia<KivConfigSiaCommand>(args, step);
+        break;
     case kwSiaIndex:
+        readSia<KivIndexSiaCommand>(args, step);
+        break;
     case kwSiaIndexOpenHome:
+        readSia<KivIndexOpenHomeSiaCommand>(args, step);
+        break;
     case kwSiaIndexOpen:
+        readSia<KivIndexOpenSiaCommand>(args, step);
+        break;
     case kwSiaOpenHome:
+        readSia<KivOpenHomeSiaCommand>(args, step);
+        break;
     case kwSiaOpen:
+        readSia<KivOpenSiaCommand>(args, step);
+        break;
     case kwSiaHome:
-        readSia(keyword, args, step);
+        readSia<KivHomeSiaCommand>(args, step);
         break;
     case kwSiaDispense:
+        readNewSia<KivDispenseSIACommand>(args, step);
+        break;
     case kwNewSiaIndex:
-        readNewSia(keyword, args, step);
+        readNewSia<KivNewSIAIndexCommand>(args, step);
         break;
     case kwAssign:
         readAssign(args, m_vars, step);
@@ -554,11 +576,10 @@ ScriptStep ScriptReader::Read(int keyword, const char* p) const
         step.address = args.node();
         step.action = Action::CancelMonitor;
         break;
-    default:
+    case kKeywordCount: // no keyword: ReadLine finds no row that names it
         break;
     }
-    // SETTITLE and MONITOR take the rest of the line as their text.
-    if (keyword != kwSetTitle && keyword != kwMonitor)
+    if (row.tail == Tail::Nothing)
         args.end();
     return step;
 }

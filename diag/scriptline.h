@@ -37,6 +37,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The keywords in table order. Each has one row in the keyword table (scriptline.cpp): its name,
+// what may follow its arguments and what the script waits for after it; the reader's switch over
+// the keywords has no default, so the compiler names every place a new keyword must fill.
 enum ScriptKeyword {
     kwBeep,
     kwPulse,
@@ -74,11 +77,8 @@ enum ScriptKeyword {
     kwSiaHome,
     kwSiaDispense,
     kwNewSiaIndex,
-    kKeywordCount
+    kKeywordCount // not a keyword: how many there are
 };
-
-// The keyword table in table order.
-extern const char* const kScriptKeywords[kKeywordCount];
 
 // What one line asks for.
 struct ScriptStep {
@@ -139,10 +139,10 @@ public:
     static void Assign(VariableMgr& vars, std::uint32_t value, const std::string& name);
 
     // True when the keyword's wait ends with the register layer idle (else the output layer).
-    static bool WaitsOnRegisterLayer(int keyword) { return keyword == kwRegisterWait; }
+    static bool WaitsOnRegisterLayer(int keyword);
 
 private:
-    ScriptStep Read(int keyword, const char* args) const;
+    ScriptStep Read(ScriptKeyword keyword, const char* args) const;
     const VariableMgr& m_vars;
 };
 

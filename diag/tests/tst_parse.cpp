@@ -510,8 +510,7 @@ TEST_F(ParserTest, CommandEntrySendsExactlyWhatWasTyped)
 
 TEST_F(ParserTest, ConnectionLayerWithNotification)
 {
-    std::shared_ptr<kivwin::KivManager> manager
-        = kivwin::KivManager::GetOrCreateManager(&logger, nullptr, nullptr, 2);
+    std::shared_ptr<kivwin::KivManager> manager = kivwin::KivManager::GetOrCreateManager(&logger, 2);
     {
         tolvexConnectionManager con(&logger, manager.get(), true, &window);
         ASSERT_TRUE(manager->AddApplicationLayer(&con));

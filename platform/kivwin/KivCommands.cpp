@@ -1,5 +1,7 @@
 #include "platform/kivwin/KivCommands.h"
 
+#include "platform/kivwin/KivPayloads.h"
+
 #include <algorithm>
 
 namespace kivwin {
@@ -26,21 +28,27 @@ std::uint16_t clampU16(std::uint64_t v)
 void KivPulseOutputCommand::Encode(Frame& f) const
 {
     start(f, address, Pulse);
-    f.payload.push_back(static_cast<std::uint8_t>(position));
-    f.payload.push_back(positionMask);
     // Pulse commands carry the stock change as a negative quantity: the node pulses that many times.
     const std::int64_t count = quantity < 0 ? -std::int64_t(quantity) : std::int64_t(quantity);
-    PutU16(f.payload, clampU16(static_cast<std::uint64_t>(count)));
-    PutU16(f.payload, clampU16(pulseWidth));
-    PutU16(f.payload, clampU16(offDelay));
+    const PulsePayload payload {
+        .position = static_cast<std::uint8_t>(position),
+        .mask = positionMask,
+        .count = clampU16(static_cast<std::uint64_t>(count)),
+        .width = clampU16(pulseWidth),
+        .offDelay = clampU16(offDelay),
+    };
+    payload.Put(f.payload);
 }
 
 void KivOutputIndicatorCommand::Encode(Frame& f) const
 {
     start(f, address, Indicator);
-    f.payload.push_back(static_cast<std::uint8_t>(position));
-    f.payload.push_back(static_cast<std::uint8_t>((lightOn ? IndicatorOn : 0)
-        | (singlePosition ? IndicatorSingle : 0) | (flashIndicator ? IndicatorFlash : 0)));
+    const IndicatorPayload payload {
+        .position = static_cast<std::uint8_t>(position),
+        .flags = static_cast<std::uint8_t>((lightOn ? IndicatorOn : 0)
+            | (singlePosition ? IndicatorSingle : 0) | (flashIndicator ? IndicatorFlash : 0)),
+    };
+    payload.Put(f.payload);
 }
 
 void KivOutputRawCommand::SetData(const std::uint8_t* bytes, int size)
@@ -53,14 +61,15 @@ void KivOutputRawCommand::SetData(const std::uint8_t* bytes, int size)
 void KivOutputRawCommand::Encode(Frame& f) const
 {
     start(f, address, Raw);
-    const std::size_t n = std::min<std::size_t>(data.size(), std::size_t(std::clamp(sizeOfData, 0, 255)));
+    const std::size_t n
+        = std::min<std::size_t>(data.size(), std::size_t(std::clamp(sizeOfData, 0, int(kMaxPayload))));
     f.payload.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void KivOutputEndTransCommand::Encode(Frame& f) const
 {
     start(f, address, EndTrans);
-    f.payload.push_back(static_cast<std::uint8_t>(position));
+    EndTransPayload { static_cast<std::uint8_t>(position) }.Put(f.payload);
 }
 
 void KivOutputIncrTransCountCommand::Clear()
@@ -83,35 +92,37 @@ void KivOutputIncrTransCountCommand::Encode(Frame& f) const
     for (int i = 0; i < kPositions; ++i) {
         if (!positionList[i])
             continue;
-        f.payload.push_back(static_cast<std::uint8_t>(i + 1));
-        PutU16(f.payload, clampU16(quantityList[i]));
+        TransCountEntry { static_cast<std::uint8_t>(i + 1), clampU16(quantityList[i]) }.Put(f.payload);
     }
 }
 
 void KivOutputSetTransCommand::Encode(Frame& f) const
 {
     start(f, address, SetTransMode);
-    PutU32(f.payload, mode);
+    TransModePayload { mode }.Put(f.payload);
 }
 
 void KivSiaCommandBase::Encode(Frame& f) const
 {
     start(f, address, Sia);
-    f.payload.push_back(static_cast<std::uint8_t>(Kind()));
-    f.payload.push_back(
-        static_cast<std::uint8_t>(position + static_cast<std::uint32_t>(SIAPositionOffset())));
-    f.payload.push_back(siaCompartment);
-    f.payload.push_back(Flags());
+    const SiaPayload payload {
+        .kind = Kind(),
+        .drawer = static_cast<std::uint8_t>(position + static_cast<std::uint32_t>(SIAPositionOffset())),
+        .compartment = siaCompartment,
+        .flags = Flags(),
+    };
+    payload.Put(f.payload);
 }
 
 void KivRegisterPosition::Encode(Frame& f) const
 {
     start(f, address, setValue ? RegWrite : RegRead);
-    f.payload.push_back(position);
-    f.payload.push_back(
-        static_cast<std::uint8_t>((generalReg ? RegGeneral : 0) | (staticReg ? RegStatic : 0)));
-    if (setValue)
-        PutU32(f.payload, value);
+    const RegisterPayload payload {
+        .position = position,
+        .kind = static_cast<std::uint8_t>((generalReg ? RegGeneral : 0) | (staticReg ? RegStatic : 0)),
+        .value = value,
+    };
+    payload.Put(f.payload, setValue);
 }
 
 } // namespace kivwin

@@ -2,37 +2,19 @@
 
 #include "platform/kivwin/KivManager.h"
 
-#include <cstdio>
-
 namespace kivwin {
 
-void KivLayerBase::HandleSignal(int) { }
 bool KivLayerBase::DecodeHeader(const wire::Frame&)
 {
     return true;
 }
 void KivLayerBase::HandleDecodedTransmitComplete(const wire::Frame&) { }
 void KivLayerBase::HandleDecodedReceivePacket(const wire::Frame&) { }
-void KivLayerBase::HandleDecodedSignal(int) { }
 void KivLayerBase::Startup() { }
 void KivLayerBase::Shutdown() { }
 bool KivLayerBase::IsIdle()
 {
     return true;
-}
-void KivLayerBase::IdleExecute() { }
-
-std::string KivLayerBase::TextDecodeHeader(const wire::Frame& frame) const
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "seq %u code %02x node %08x len %zu", frame.seq, frame.code, frame.address,
-        frame.payload.size());
-    return buf;
-}
-
-void KivLayerBase::StatusReport()
-{
-    EmitToStatusLog("message", fullLoggerName + (IsIdle() ? " idle" : " busy"));
 }
 
 KivApplicationLayer::KivApplicationLayer(KivManager* m)

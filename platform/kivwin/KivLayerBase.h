@@ -29,18 +29,15 @@ public:
     ~KivLayerBase() override = default;
 
     // Lower hooks: the manager calls them for every frame it hears and every frame it has sent.
-    virtual void HandleSignal(int signal);
     virtual bool DecodeHeader(const wire::Frame& frame);
     virtual void HandleDecodedTransmitComplete(const wire::Frame& frame);
     virtual void HandleDecodedReceivePacket(const wire::Frame& frame);
-    virtual void HandleDecodedSignal(int signal);
 
+    // The manager calls them as it adds and removes the layer.
     virtual void Startup();
     virtual void Shutdown();
-    virtual std::string TextDecodeHeader(const wire::Frame& frame) const;
+
     virtual bool IsIdle();
-    virtual void IdleExecute();
-    virtual void StatusReport();
 };
 
 class KivUpperLayer : public KivLayerBase {

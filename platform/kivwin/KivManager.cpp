@@ -1,5 +1,6 @@
 #include "platform/kivwin/KivManager.h"
 
+#include "platform/kivwin/KivPayloads.h"
 #include "platform/kivwin/KivSerialTransport_p.h"
 #include "platform/serial/PortMapping.h"
 
@@ -35,9 +36,10 @@ std::string hex8(std::uint32_t v)
 
 std::string nakText(const std::vector<std::uint8_t>& payload)
 {
-    if (payload.empty())
+    if (payload.size() < wire::NakPayload::kSize)
         return "no reason given";
-    switch (static_cast<wire::NakReason>(payload[0])) {
+    const wire::NakReason reason = wire::NakPayload::Read(payload.data()).reason;
+    switch (reason) {
     case wire::NakReason::UnknownCommand:
         return "unknown command";
     case wire::NakReason::BadPosition:
@@ -47,7 +49,7 @@ std::string nakText(const std::vector<std::uint8_t>& payload)
     case wire::NakReason::Jammed:
         return "mechanism jammed";
     }
-    return "reason " + std::to_string(payload[0]);
+    return "reason " + std::to_string(static_cast<unsigned>(reason));
 }
 
 bool isReply(std::uint8_t code)
@@ -59,7 +61,7 @@ bool isReply(std::uint8_t code)
 
 // ---- the per-port registry ----
 
-std::shared_ptr<KivManager> KivManager::GetOrCreateManager(buslog::DLogger* parent, void*, void*, int comPort)
+std::shared_ptr<KivManager> KivManager::GetOrCreateManager(buslog::DLogger* parent, int comPort)
 {
     Registry& reg = registry();
     if (auto it = reg.managers.find(comPort); it != reg.managers.end())
@@ -114,7 +116,7 @@ std::int64_t KivManager::TryWindowMs(std::size_t frameBytes)
 {
     // The frame must be on the line and a reply (at most kMaxReplyBytes) back before it is worth
     // sending again.
-    constexpr std::size_t kMaxReplyBytes = wire::kHeaderSize + 6 + wire::kCheckSize;
+    constexpr std::size_t kMaxReplyBytes = wire::kHeaderSize + wire::kMaxReplyPayload + wire::kCheckSize;
     return wire::WireMicros(frameBytes + kMaxReplyBytes) / 1000 + kReplyWindowMs;
 }
 
@@ -338,21 +340,22 @@ void KivManager::HandleFrame(const wire::Frame& frame)
                     c->NewAddressFound(frame.address);
             break;
         case wire::RegReport:
-            if (frame.payload.size() >= 6) {
-                KivRegisterPosition event(frame.address, frame.payload[0],
-                    frame.payload[1] & wire::RegGeneral, frame.payload[1] & wire::RegStatic, false,
-                    wire::GetU32(&frame.payload[2]), 0);
+            if (frame.payload.size() >= wire::RegisterPayload::kSize) {
+                const auto reg = wire::RegisterPayload::Read(frame.payload.data(), true);
+                KivRegisterPosition event(frame.address, reg.position, reg.kind & wire::RegGeneral,
+                    reg.kind & wire::RegStatic, false, reg.value, 0);
                 for (KivApplicationLayer* l : Layers())
                     if (*alive && Attached(l))
                         l->RegisterReported(event);
             }
             break;
         case wire::InvReport:
-            if (frame.payload.size() >= 5) {
+            if (frame.payload.size() >= wire::InventoryPayload::kSize) {
+                const auto inv = wire::InventoryPayload::Read(frame.payload.data());
                 KivInvManEvent event;
                 event.address = frame.address;
-                event.position = frame.payload[0];
-                event.deltaQuantity = static_cast<std::int32_t>(wire::GetU32(&frame.payload[1]));
+                event.position = inv.position;
+                event.deltaQuantity = inv.delta;
                 for (KivApplicationLayer* l : Layers())
                     if (*alive && Attached(l))
                         l->InventoryReported(event);
@@ -373,8 +376,8 @@ void KivManager::HandleFrame(const wire::Frame& frame)
         return;
     }
     if (frame.code == wire::RegValue && m_running->tx.kind == KivTransaction::Kind::Register
-        && frame.payload.size() >= 6 && m_running->tx.reg)
-        m_running->tx.reg->value = wire::GetU32(&frame.payload[2]);
+        && frame.payload.size() >= wire::RegisterPayload::kSize && m_running->tx.reg)
+        m_running->tx.reg->value = wire::RegisterPayload::Read(frame.payload.data(), true).value;
     Finish(KivApplicationLayer::Outcome::Completed, &frame, {});
 }
 

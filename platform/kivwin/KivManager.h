@@ -53,8 +53,7 @@ public:
 
     // The port's manager, built and its port opened on first use; the manager lives as long as one of
     // the owners handed out. Throws a LogMessage when the port cannot be opened.
-    static std::shared_ptr<KivManager> GetOrCreateManager(
-        buslog::DLogger* parent, void* instance, void* instance2, int comPort);
+    static std::shared_ptr<KivManager> GetOrCreateManager(buslog::DLogger* parent, int comPort);
     // How many owners the port's manager has (0: none is running).
     static long ReferenceCount(int comPort);
 

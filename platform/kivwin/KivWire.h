@@ -1,6 +1,7 @@
 #pragma once
 // KivWire: the cabinet bus wire format, in one place. The bus stack, the simulated cabinet, the node
-// search and the fuzz targets all frame and check bytes through this header.
+// search and the fuzz targets all frame and check bytes through this header; the payload of each
+// command and answer is laid out in KivPayloads.h.
 //
 // Serial line: 4800 baud, 8 data bits, no parity, one stop bit.
 //
@@ -43,26 +44,26 @@ constexpr std::uint8_t kPingNegative = 0xFF;
 constexpr int kBaud = 4800;
 constexpr int kBitsPerByte = 10; // start, 8 data, stop
 
-// Command codes, master to node.
+// Command codes, master to node, each with its payload (KivPayloads.h).
 enum Code : std::uint8_t {
     Open = 0x10, // no payload
     Close = 0x11, // no payload
-    Pulse = 0x20, // position, mask, count (u16), pulse width (u16, ms), off delay (u16, ms)
-    Indicator = 0x21, // position, flags (IndicatorOn | IndicatorSingle | IndicatorFlash)
+    Pulse = 0x20, // PulsePayload
+    Indicator = 0x21, // IndicatorPayload
     Raw = 0x22, // the raw bytes
-    EndTrans = 0x23, // position
-    IncrTransCount = 0x24, // triples of position, quantity (u16)
-    SetTransMode = 0x25, // mode (u32)
-    Sia = 0x30, // kind (SiaKind), drawer, compartment, flags (SiaTamper | SiaJam)
-    RegRead = 0x40, // position, kind (RegGeneral | RegStatic)
-    RegWrite = 0x41, // position, kind, value (u32)
+    EndTrans = 0x23, // EndTransPayload
+    IncrTransCount = 0x24, // TransCountEntry, any number of them
+    SetTransMode = 0x25, // TransModePayload
+    Sia = 0x30, // SiaPayload
+    RegRead = 0x40, // RegisterPayload without its value
+    RegWrite = 0x41, // RegisterPayload
     // Node to master.
     Ack = 0x80, // no payload
-    Nak = 0x81, // reason (NakReason)
-    RegValue = 0x82, // position, kind, value (u32)
-    RegReport = 0x90, // unsolicited: position, kind, value (u32)
+    Nak = 0x81, // NakPayload
+    RegValue = 0x82, // RegisterPayload
+    RegReport = 0x90, // unsolicited: RegisterPayload
     Announce = 0x91, // unsolicited: a node has joined the bus
-    InvReport = 0x92, // unsolicited: position, quantity change (i32)
+    InvReport = 0x92, // unsolicited: InventoryPayload
 };
 
 enum : std::uint8_t { IndicatorOn = 1, IndicatorSingle = 2, IndicatorFlash = 4 };

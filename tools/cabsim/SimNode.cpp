@@ -1,5 +1,7 @@
 #include "tools/cabsim/SimNode.h"
 
+#include "platform/kivwin/KivPayloads.h"
+
 namespace cabsim {
 
 using namespace kivwin::wire;
@@ -60,7 +62,9 @@ Frame SimNode::Answer(const Frame& c, std::uint8_t code, std::vector<std::uint8_
 
 Frame SimNode::Refuse(const Frame& c, NakReason why)
 {
-    return Answer(c, Nak, { static_cast<std::uint8_t>(why) });
+    std::vector<std::uint8_t> payload;
+    NakPayload { why }.Put(payload);
+    return Answer(c, Nak, std::move(payload));
 }
 
 Frame SimNode::Handle(const Frame& c, std::vector<Frame>& reports)
@@ -78,11 +82,12 @@ Frame SimNode::Handle(const Frame& c, std::vector<Frame>& reports)
         connected = false;
         return Answer(c, Ack);
     case Pulse: {
-        if (p.size() != 8)
+        if (p.size() != PulsePayload::kSize)
             return Refuse(c, NakReason::BadPayload);
-        const int pos = p[0];
-        const std::uint8_t mask = p[1];
-        const std::uint16_t count = GetU16(&p[2]);
+        const PulsePayload pulse = PulsePayload::Read(p.data());
+        const int pos = pulse.position;
+        const std::uint8_t mask = pulse.mask;
+        const std::uint16_t count = pulse.count;
         if (pos > outputs || (pos == 0 && mask == 0))
             return Refuse(c, NakReason::BadPosition);
         if (mask) { // locks: the outputs selected by position and mask
@@ -93,25 +98,27 @@ Frame SimNode::Handle(const Frame& c, std::vector<Frame>& reports)
             return Answer(c, Ack);
         }
         pulses[std::size_t(pos - 1)] += count;
-        std::vector<std::uint8_t> inv { std::uint8_t(pos) };
-        PutU32(inv, static_cast<std::uint32_t>(-std::int32_t(count)));
+        std::vector<std::uint8_t> inv;
+        InventoryPayload { pulse.position, -std::int32_t(count) }.Put(inv);
         report(InvReport, inv);
         if (doorNode && pos == 1 && dynamicSpecific[0] == 0) {
             dynamicSpecific[0] = 1; // the lock released the door
-            std::vector<std::uint8_t> reg { 0, 0 };
-            PutU32(reg, 1);
+            std::vector<std::uint8_t> reg;
+            RegisterPayload { .position = 0, .kind = 0, .value = 1 }.Put(reg, true); // dynamic specific 0
             report(RegReport, reg);
         }
         return Answer(c, Ack);
     }
     case Indicator: {
-        if (p.size() != 2)
+        if (p.size() != IndicatorPayload::kSize)
             return Refuse(c, NakReason::BadPayload);
-        const bool on = p[1] & IndicatorOn, single = p[1] & IndicatorSingle, flash = p[1] & IndicatorFlash;
-        if (single && (p[0] < 1 || p[0] > outputs))
+        const IndicatorPayload light = IndicatorPayload::Read(p.data());
+        const bool on = light.flags & IndicatorOn, single = light.flags & IndicatorSingle,
+                   flash = light.flags & IndicatorFlash;
+        if (single && (light.position < 1 || light.position > outputs))
             return Refuse(c, NakReason::BadPosition);
         for (int o = 1; o <= outputs; ++o)
-            if (!single || o == p[0]) {
+            if (!single || o == light.position) {
                 lights[std::size_t(o - 1)] = on;
                 flashing[std::size_t(o - 1)] = on && flash;
             }
@@ -121,51 +128,56 @@ Frame SimNode::Handle(const Frame& c, std::vector<Frame>& reports)
         lastRaw = p;
         return Answer(c, Ack);
     case EndTrans:
-        if (p.size() != 1)
+        if (p.size() != EndTransPayload::kSize)
             return Refuse(c, NakReason::BadPayload);
         ++endedTransactions;
         return Answer(c, Ack);
     case IncrTransCount:
-        if (p.size() % 3 != 0)
+        if (p.size() % TransCountEntry::kSize != 0)
             return Refuse(c, NakReason::BadPayload);
-        for (std::size_t i = 0; i < p.size(); i += 3) {
-            if (p[i] < 1 || p[i] > kTransPositions)
+        for (std::size_t i = 0; i < p.size(); i += TransCountEntry::kSize) {
+            const TransCountEntry entry = TransCountEntry::Read(&p[i]);
+            if (entry.position < 1 || entry.position > kTransPositions)
                 return Refuse(c, NakReason::BadPosition);
-            transCounts[std::size_t(p[i] - 1)] += GetU16(&p[i + 1]);
+            transCounts[std::size_t(entry.position - 1)] += entry.quantity;
         }
         return Answer(c, Ack);
     case SetTransMode:
-        if (p.size() != 4)
+        if (p.size() != TransModePayload::kSize)
             return Refuse(c, NakReason::BadPayload);
-        transMode = GetU32(p.data());
+        transMode = TransModePayload::Read(p.data()).mode;
         return Answer(c, Ack);
     case Sia: {
         if (kind != NodeKind::Sia)
             return Refuse(c, NakReason::UnknownCommand);
-        if (p.size() != 4)
+        if (p.size() != SiaPayload::kSize)
             return Refuse(c, NakReason::BadPayload);
-        const auto k = static_cast<SiaKind>(p[0]);
+        const SiaPayload sia = SiaPayload::Read(p.data());
+        const SiaKind k = sia.kind;
         const bool oldSet = k != SiaKind::Dispense && k != SiaKind::NewIndex;
-        const int drawer = int(p[1]) - (oldSet ? 1 : 0);
-        if (drawer < 0 || drawer >= kDrawers || p[2] == 0)
+        const int drawer = int(sia.drawer) - (oldSet ? 1 : 0);
+        if (drawer < 0 || drawer >= kDrawers || sia.compartment == 0)
             return Refuse(c, NakReason::BadPosition);
         if (k == SiaKind::Open || k == SiaKind::IndexOpen || k == SiaKind::Dispense)
-            drawerOpen[std::size_t(drawer)] = p[2];
+            drawerOpen[std::size_t(drawer)] = sia.compartment;
         else if (k == SiaKind::Home || k == SiaKind::OpenHome || k == SiaKind::IndexOpenHome)
             drawerOpen[std::size_t(drawer)] = 0;
         return Answer(c, Ack);
     }
     case RegRead:
     case RegWrite: {
-        if (p.size() != (c.code == RegRead ? 2u : 6u))
+        const bool write = c.code == RegWrite;
+        if (p.size() != (write ? RegisterPayload::kSize : RegisterPayload::kReadSize))
             return Refuse(c, NakReason::BadPayload);
-        if (p[0] >= kRegisters)
+        RegisterPayload reg = RegisterPayload::Read(p.data(), write);
+        if (reg.position >= kRegisters)
             return Refuse(c, NakReason::BadPosition);
-        auto& bank = Bank(p[1]);
-        if (c.code == RegWrite)
-            bank[p[0]] = GetU32(&p[2]);
-        std::vector<std::uint8_t> out { p[0], p[1] };
-        PutU32(out, bank[p[0]]);
+        auto& bank = Bank(reg.kind);
+        if (write)
+            bank[reg.position] = reg.value;
+        reg.value = bank[reg.position];
+        std::vector<std::uint8_t> out;
+        reg.Put(out, true);
         return Answer(c, RegValue, out);
     }
     default:

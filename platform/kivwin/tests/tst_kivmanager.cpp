@@ -146,7 +146,7 @@ protected:
             ++g_portsOpened;
             return t;
         });
-        owner = KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 1);
+        owner = KivManager::GetOrCreateManager(nullptr, 1);
         manager = owner.get();
     }
     void TearDown() override
@@ -170,16 +170,16 @@ protected:
 
 TEST_F(KivManagerTest, OneSharedManagerPerPortAndOpenFailure)
 {
-    auto second = KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 1);
+    auto second = KivManager::GetOrCreateManager(nullptr, 1);
     EXPECT_EQ(second, owner);
     EXPECT_EQ(KivManager::ReferenceCount(1), 2);
     second.reset();
     EXPECT_EQ(KivManager::ReferenceCount(1), 1);
-    EXPECT_EQ(KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 1), owner);
+    EXPECT_EQ(KivManager::GetOrCreateManager(nullptr, 1), owner);
     EXPECT_EQ(g_portsOpened, 1);
     EXPECT_EQ(KivManager::ReferenceCount(7), 0); // never opened
     try {
-        KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 9);
+        KivManager::GetOrCreateManager(nullptr, 9);
         FAIL() << "expected a LogMessage";
     } catch (const buslog::LogMessage& m) {
         EXPECT_EQ(m.message, "Could not open COM9 (no such port).");
@@ -298,7 +298,7 @@ TEST_F(KivManagerTest, ReleaseWithLayersStillAttached)
     out.Enqueue(std::make_unique<CountedPulse>(0x16000001)); // kept until the layer goes
     EXPECT_EQ(g_liveCommands, 1);
 
-    owner = KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 1);
+    owner = KivManager::GetOrCreateManager(nullptr, 1);
     EXPECT_EQ(g_portsOpened, 2);
     EXPECT_EQ(KivManager::ReferenceCount(1), 1);
 }

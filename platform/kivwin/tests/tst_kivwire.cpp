@@ -1,4 +1,5 @@
 #include "platform/kivwin/KivCommands.h"
+#include "platform/kivwin/KivPayloads.h"
 #include "platform/kivwin/KivWire.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,43 @@ TEST(KivWire, CommandEncodings)
     Frame r;
     rawCmd.Encode(r);
     EXPECT_EQ(Encode(r).size(), kMaxFrame);
+}
+
+// Each payload record's bytes, written out: their count is the record's length on the wire (which the
+// receiving side checks), Put appends exactly them after what is there, and Read gives back the
+// record. The stack and the simulated cabinet both go through these.
+template <class P, class... WithValue>
+void expectLayout(
+    std::size_t size, const P& record, const std::vector<std::uint8_t>& bytes, WithValue... withValue)
+{
+    SCOPED_TRACE(typeid(P).name());
+    EXPECT_EQ(bytes.size(), size);
+    std::vector<std::uint8_t> out { 0xEE };
+    record.Put(out, withValue...);
+    EXPECT_EQ(out, [&] {
+        std::vector<std::uint8_t> expected { 0xEE };
+        expected.insert(expected.end(), bytes.begin(), bytes.end());
+        return expected;
+    }());
+    EXPECT_EQ(P::Read(bytes.data(), withValue...), record);
+}
+
+TEST(KivWire, PayloadLayouts)
+{
+    expectLayout(PulsePayload::kSize, PulsePayload { 3, 0x85, 0x1234, 600, 0xFFFF },
+        { 3, 0x85, 0x34, 0x12, 0x58, 0x02, 0xFF, 0xFF });
+    expectLayout(IndicatorPayload::kSize, IndicatorPayload { 9, IndicatorOn | IndicatorFlash }, { 9, 5 });
+    expectLayout(EndTransPayload::kSize, EndTransPayload { 18 }, { 18 });
+    expectLayout(TransCountEntry::kSize, TransCountEntry { 17, 0xABCD }, { 17, 0xCD, 0xAB });
+    expectLayout(TransModePayload::kSize, TransModePayload { 0x0A0B0C0D }, { 0x0D, 0x0C, 0x0B, 0x0A });
+    expectLayout(
+        SiaPayload::kSize, SiaPayload { SiaKind::NewIndex, 4, 2, SiaTamper | SiaJam }, { 9, 4, 2, 3 });
+    expectLayout(RegisterPayload::kSize, RegisterPayload { 79, RegStatic, 0x80000001 },
+        { 79, 2, 0x01, 0, 0, 0x80 }, true);
+    expectLayout(RegisterPayload::kReadSize, RegisterPayload { 5, RegGeneral, 0 }, { 5, 1 }, false);
+    expectLayout(NakPayload::kSize, NakPayload { NakReason::Jammed }, { 4 });
+    expectLayout(InventoryPayload::kSize, InventoryPayload { 2, -3 }, { 2, 0xFD, 0xFF, 0xFF, 0xFF });
+    EXPECT_EQ(kMaxReplyPayload, RegisterPayload::kSize);
 }
 
 } // namespace

@@ -110,7 +110,7 @@ TEST_P(CabsimBus, EveryCommandEndsExactlyOnce)
     KivManager::SetPortResolver([device](int port) { return port == 3 ? device : std::string(); });
     g_endings.clear();
 
-    std::shared_ptr<KivManager> owner = KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 3);
+    std::shared_ptr<KivManager> owner = KivManager::GetOrCreateManager(nullptr, 3);
     KivManager* manager = owner.get();
     Connections con(manager);
     Output out(manager);
@@ -170,7 +170,7 @@ TEST(CabsimLine, FallsSilentAndSpeaksAgain)
     ASSERT_TRUE(sim.Start({ "--nodes", "16000001", "--baud", "0" }));
     const std::string device = sim.path.toStdString();
     KivManager::SetPortResolver([device](int port) { return port == 3 ? device : std::string(); });
-    std::shared_ptr<KivManager> owner = KivManager::GetOrCreateManager(nullptr, nullptr, nullptr, 3);
+    std::shared_ptr<KivManager> owner = KivManager::GetOrCreateManager(nullptr, 3);
     Output out(owner.get());
     ASSERT_TRUE(owner->AddApplicationLayer(&out));
     auto pulse = [&] {
