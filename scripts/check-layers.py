@@ -21,6 +21,8 @@ broken one printed as "file:line: what is wrong":
      are in it too, as they go on the link line of whatever links it (only tests' helpers are static).
   5. testsupport/ and the tests/ folders are open to tests (targets built from those folders only),
      benchmarks and fuzz targets; never to a library or program that ships.
+  6. A public header includes no inside (*_p.h) unless scripts/private-includes.allowed names the
+     pair: the first rule of scripts/check-headers.py, read from there, without its compiling.
 A file belongs to the targets that compile it. A header belongs to those of the source with its name
 beside it (Name.cpp for Name.h and Name_p.h), else to the libraries that compile a source of its
 folder. A header of testsupport/ or of a tests/ folder without a source of its own is a test helper:
@@ -34,6 +36,7 @@ The answer is 1 when a rule is broken, 0 otherwise, so CI can refuse the change.
 """
 import argparse
 import contextlib
+import importlib.util
 import json
 import posixpath
 import re
@@ -122,6 +125,19 @@ def check(root, files, layers, documented):
             if INSIDE.search(target) and theirs != own and not path.startswith(HARNESS):
                 problems.append(f"{path}:{number}: includes {target}, one of the insides of {theirs}")
     return problems
+
+
+def faces(root, files):
+    """Rule 6, as check-headers.py words it: the public headers among files that include an inside
+    outside the list, and the list's entries that name no such include."""
+    script = Path(__file__).with_name("check-headers.py")
+    spec = importlib.util.spec_from_file_location("check_headers", script)
+    check_headers = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(check_headers)
+    headers = [f for f in files if f.endswith(".h") and not check_headers.NOT_PUBLIC.search(f)]
+    allowed = root / check_headers.ALLOWED
+    listed = allowed.read_text(encoding="utf-8") if allowed.exists() else ""
+    return check_headers.check_private(root, headers, listed)
 
 
 # Rules 4 and 5: the targets as CMake knows them.
@@ -315,7 +331,7 @@ def main():
         return 1
     doc = root / LAYERS_DOC
     documented = documented_order(doc.read_text(encoding="utf-8")) if doc.exists() else []
-    problems = check(root, files, layers, documented)
+    problems = check(root, files, layers, documented) + faces(root, files)
     try:
         with configured(root, args.build.resolve() if args.build else None) as build:
             targets, off = read_targets(build), left_out(build)

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The layer check (scripts/check-layers.py) on small trees: each case names the problems it must
 report, so an include that runs up, an inside reached from outside, a file in no layer, a table of
-layers out of step, an include of a target the includer does not link and shipped code that includes
-a test helper are each refused, and what the rules allow passes. The link cases ask CMake about a
+layers out of step, an include of a target the includer does not link, shipped code that includes
+a test helper and a public header that includes an inside are each refused, and what the rules allow passes. The link cases ask CMake about a
 small project of their own (configured only, nothing is compiled)."""
 import importlib.util
 import shutil
@@ -196,11 +196,13 @@ class CommandLineTest(unittest.TestCase):
             self.assertEqual(unlisted.returncode, 1)
             self.assertIn("docs/LAYERS.md: its table of layers does not name the folders", unlisted.stdout)
             (root / "CMakeLists.txt").write_text(LINK_CMAKE)
-            (root / "core/Core.h").write_text('#include "lib/Lib.h"\n')
+            (root / "core/Core.h").write_text('#include "lib/Lib.h"\n#include "core/Core_p.h"\n')
             (root / "app/main.cpp").write_text('#include "hidden/Hidden.h"\n')
             broken = run(str(build))
             self.assertEqual((broken.returncode, broken.stdout),
                              (1, "core/Core.h:1: includes lib/Lib.h, which lies in lib, a layer above core\n"
+                                 "core/Core.h:2: a public header includes core/Core_p.h, one of the insides (not in "
+                                 "scripts/private-includes.allowed)\n"
                                  "app/main.cpp:1: includes hidden/Hidden.h (hidden), which app does not link\n"
                                  "core/Core.h:1: includes lib/Lib.h (lib), which core does not link\n"))
             # A build that leaves out a kind of target: what only it compiles is named, not refused.
