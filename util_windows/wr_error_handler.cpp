@@ -41,51 +41,12 @@ namespace {
 const QString kSql = QStringLiteral("sql");
 const QString kSystem = QStringLiteral("system");
 
-// The two detail grids: one row across, each column under its heading.
+// The report's grid, as wide as the report's lines. The two detail grids, one row across with each
+// column under its heading, are definitions of the library (d_error_sql, d_error_system).
 void addDefinitions()
 {
-    if (grid::DefinitionRegistry::find(QStringLiteral("d_error_sql")))
+    if (grid::DefinitionRegistry::find(QStringLiteral("d_error_report")))
         return;
-    grid::DefinitionRegistry::add(grid::Definition::parse(R"json({
-      "name": "d_error_sql",
-      "objects": [
-        { "type": "column", "name": "applmessage", "coltype": "char(0)", "properties": { "width": "220", "protect": "1" } },
-        { "type": "column", "name": "sqlerrtext", "coltype": "char(0)", "properties": { "width": "320", "protect": "1" } },
-        { "type": "column", "name": "sqlreturndata", "coltype": "char(0)", "properties": { "width": "120", "protect": "1" } },
-        { "type": "column", "name": "dbms", "coltype": "char(0)", "properties": { "width": "90", "protect": "1" } },
-        { "type": "column", "name": "database", "coltype": "char(0)", "properties": { "width": "120", "protect": "1" } },
-        { "type": "column", "name": "servername", "coltype": "char(0)", "properties": { "width": "120", "protect": "1" } },
-        { "type": "column", "name": "dbparm", "coltype": "char(0)", "properties": { "width": "160", "protect": "1" } },
-        { "type": "column", "name": "sqlcode", "coltype": "number", "properties": { "width": "70", "protect": "1" } },
-        { "type": "column", "name": "sqldbcode", "coltype": "number", "properties": { "width": "80", "protect": "1" } },
-        { "type": "column", "name": "sqlnrows", "coltype": "number", "properties": { "width": "70", "protect": "1" } },
-        { "type": "text", "name": "applmessage_t", "band": "header", "properties": { "text": "Message" } },
-        { "type": "text", "name": "sqlerrtext_t", "band": "header", "properties": { "text": "Database error" } },
-        { "type": "text", "name": "sqlreturndata_t", "band": "header", "properties": { "text": "Returned" } },
-        { "type": "text", "name": "dbms_t", "band": "header", "properties": { "text": "DBMS" } },
-        { "type": "text", "name": "database_t", "band": "header", "properties": { "text": "Database" } },
-        { "type": "text", "name": "servername_t", "band": "header", "properties": { "text": "Server" } },
-        { "type": "text", "name": "dbparm_t", "band": "header", "properties": { "text": "Parameters" } },
-        { "type": "text", "name": "sqlcode_t", "band": "header", "properties": { "text": "Code" } },
-        { "type": "text", "name": "sqldbcode_t", "band": "header", "properties": { "text": "DB code" } },
-        { "type": "text", "name": "sqlnrows_t", "band": "header", "properties": { "text": "Rows" } }
-      ] })json"));
-    grid::DefinitionRegistry::add(grid::Definition::parse(R"json({
-      "name": "d_error_system",
-      "objects": [
-        { "type": "column", "name": "errortext", "coltype": "char(0)", "properties": { "width": "360", "protect": "1" } },
-        { "type": "column", "name": "errornumber", "coltype": "number", "properties": { "width": "70", "protect": "1" } },
-        { "type": "column", "name": "errorwindowmenu", "coltype": "char(0)", "properties": { "width": "130", "protect": "1" } },
-        { "type": "column", "name": "errorobject", "coltype": "char(0)", "properties": { "width": "130", "protect": "1" } },
-        { "type": "column", "name": "errorobjectevent", "coltype": "char(0)", "properties": { "width": "110", "protect": "1" } },
-        { "type": "column", "name": "errorline", "coltype": "number", "properties": { "width": "60", "protect": "1" } },
-        { "type": "text", "name": "errortext_t", "band": "header", "properties": { "text": "Error" } },
-        { "type": "text", "name": "errornumber_t", "band": "header", "properties": { "text": "Number" } },
-        { "type": "text", "name": "errorwindowmenu_t", "band": "header", "properties": { "text": "Window" } },
-        { "type": "text", "name": "errorobject_t", "band": "header", "properties": { "text": "Object" } },
-        { "type": "text", "name": "errorobjectevent_t", "band": "header", "properties": { "text": "Event" } },
-        { "type": "text", "name": "errorline_t", "band": "header", "properties": { "text": "Line" } }
-      ] })json"));
     grid::DefinitionRegistry::add(grid::Definition::parse(QStringLiteral(R"json({
       "name": "d_error_report",
       "objects": [
