@@ -14,8 +14,12 @@ as "file:line: what is wrong":
   2. A public header compiles on its own: a file that includes only it compiles with the flags of
      its library's own sources (the compile command of the .cpp beside it with its name, else of
      another source in its folder or the nearest folder above), warnings as errors where the build
-     has them. The files and their objects lie in BUILD/headers-alone/; through ccache, when it is
-     there, a header that did not change since it last compiled costs nothing the next time.
+     has them. A header whose own .cpp includes it before anything else (comments aside) is that
+     file already: the build compiles it on its own, with those very flags, so the script leaves it
+     to the build (CI builds every source with warnings as errors) and compiles only the others.
+     That keeps the check to seconds, where compiling every header again cost minutes. The files
+     and their objects lie in BUILD/headers-alone/; through ccache, when it is there, a header that
+     did not change since it last compiled costs nothing the next time.
 The flags come from BUILD/compile_commands.json; without one, BUILD is configured first with the
 asan preset (or the preset named by --preset). The answer is 1 when a rule is broken, 0 otherwise,
 so CI can refuse the change.
@@ -34,6 +38,8 @@ from pathlib import Path
 ALLOWED = "scripts/private-includes.allowed"
 NOT_PUBLIC = re.compile(r"(^|/)(tests|bench|fuzz|testsupport)/|_p\.h$")
 PRIVATE_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]*_p\.h)[>"]')
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 # What a compile command writes or reads besides its flags: dropped, with the value they take.
 OUTPUT_OPTIONS = {"-o": 1, "-c": 0, "-MD": 0, "-MMD": 0, "-MT": 1, "-MF": 1, "-MQ": 1}
 LAUNCHERS = {"ccache", "sccache"}
@@ -122,6 +128,17 @@ def flags_source(header, sources):
         folder = folder.parent
 
 
+def opens_with(source_text, header):
+    """True when the source's first line, comments and blank lines aside, includes `header` (as
+    the tree writes includes, rooted at the repository): compiling the source then compiles the
+    header on its own first."""
+    for line in COMMENT.sub("", source_text).splitlines():
+        if line.strip():
+            match = INCLUDE.match(line)
+            return bool(match) and match.group(1) == header
+    return False
+
+
 def compile_alone(header, entry, folder, launcher):
     """None when a file that includes only `header` compiles, else the compiler's first lines. The
     file and its object are written under `folder`."""
@@ -149,6 +166,9 @@ def check_compiles(root, headers, entries, folder, jobs):
     problems = []
     work = []
     for header in headers:
+        own = header[:-2] + ".cpp"
+        if own in sources and opens_with((root / own).read_text(encoding="utf-8", errors="replace"), header):
+            continue  # the build compiles it on its own
         source = flags_source(header, sources)
         if source is None:
             problems.append(f"{header}:1: no compile command in or above its folder to borrow flags from")

@@ -70,6 +70,18 @@ class CompileTest(unittest.TestCase):
             with self.subTest(header):
                 self.assertEqual(check_headers.flags_source(header, sources), expected)
 
+    def test_opens_with(self):
+        for what, text, expected in [
+            ("its header first", '#include "lib/A.h"\n#include <string>\n', True),
+            ("after comments and blank lines", '// A: one line\n/* and\n   more */\n\n#include "lib/A.h"\n', True),
+            ("another include first", '#include <string>\n#include "lib/A.h"\n', False),
+            ("a define first", '#define X 1\n#include "lib/A.h"\n', False),
+            ("a header of the same name elsewhere", '#include "other/A.h"\n', False),
+            ("no include", "int a;\n", False),
+        ]:
+            with self.subTest(what):
+                self.assertEqual(check_headers.opens_with(text, "lib/A.h"), expected)
+
     def test_command_words(self):
         entry = {"directory": "/b", "file": "/src/lib/A.cpp",
                  "command": "ccache /usr/bin/g++ -DX -I/src -Werror -MD -MT a.o -MF a.d -o a.o -c /src/lib/A.cpp"}
@@ -83,6 +95,9 @@ class CompileTest(unittest.TestCase):
                 "lib/Good.h": "#pragma once\n#include <string>\ninline std::string good() { return {}; }\n",
                 "lib/Good.cpp": '#include "lib/Good.h"\n',
                 "lib/Short.h": "#pragma once\ninline std::string shortOfAnInclude() { return {}; }\n",
+                # Its source includes it only after what it lacks: the build does not show it alone.
+                "lib/Late.h": "#pragma once\ninline std::string late() { return {}; }\n",
+                "lib/Late.cpp": '#include <string>\n#include "lib/Late.h"\n',
                 "lib/Noisy.h": "#pragma once\ninline int noisy() { int unused = 0; return 1; }\n",
                 "lib/In_p.h": "#pragma once\nstd::string fine;\n",
                 "lib/tests/Fixture.h": "not C++ at all\n",
@@ -91,18 +106,21 @@ class CompileTest(unittest.TestCase):
             build.mkdir()
             command = f"g++ -std=c++17 -Wall -Werror -I{root} -o x.o -c {root / 'lib/Good.cpp'}"
             (build / "compile_commands.json").write_text(json.dumps(
-                [{"directory": str(build), "command": command, "file": str(root / "lib/Good.cpp")}]))
+                [{"directory": str(build), "command": command.replace("Good", name),
+                  "file": str(root / f"lib/{name}.cpp")} for name in ("Good", "Late")]))
             subprocess.run(["git", "init", "-q"], cwd=root, check=True)
             subprocess.run(["git", "add", "lib"], cwd=root, check=True)
             run = subprocess.run([sys.executable, str(SCRIPT), "--root", str(root), "--build", str(build)],
                                  capture_output=True, text=True)
             self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
             refused = sorted(line for line in run.stdout.splitlines() if not line.startswith(" "))
-            self.assertEqual(refused, ["lib/Noisy.h:1: does not compile on its own:",
+            self.assertEqual(refused, ["lib/Late.h:1: does not compile on its own:",
+                                       "lib/Noisy.h:1: does not compile on its own:",
                                        "lib/Short.h:1: does not compile on its own:"])
             self.assertIn("unused", run.stdout)
             (root / "lib/Noisy.h").write_text("#pragma once\ninline int noisy() { return 1; }\n")
             (root / "lib/Short.h").write_text('#pragma once\n#include "lib/Good.h"\n')
+            (root / "lib/Late.h").write_text('#pragma once\n#include <string>\ninline std::string late() { return {}; }\n')
             clean = subprocess.run([sys.executable, str(SCRIPT), "--root", str(root), "--build", str(build)],
                                    capture_output=True, text=True)
             self.assertEqual((clean.returncode, clean.stdout), (0, ""))
