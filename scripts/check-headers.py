@@ -215,12 +215,17 @@ def main():
                            stdout=subprocess.DEVNULL)
         entries = json.loads(database.read_text(encoding="utf-8"))
         problems += check_compiles(root, headers, entries, build / "headers-alone", max(args.jobs, 1))
+    return report(problems, "public header(s) or list entries against the rules", "check-headers.py")
+
+
+def report(problems, what, script):
+    """Prints the problems, one a line, and a count of them on stderr; the answer for CI: 1 when
+    there is any, else 0. The layer check reports through it too."""
     for problem in problems:
         print(problem)
     sys.stdout.flush()
     if problems:
-        print(f"{len(problems)} public header(s) or list entries against the rules: see the opening comment "
-              "of scripts/check-headers.py.", file=sys.stderr)
+        print(f"{len(problems)} {what}: see the opening comment of scripts/{script}.", file=sys.stderr)
     return 1 if problems else 0
 
 

@@ -127,13 +127,20 @@ def check(root, files, layers, documented):
     return problems
 
 
+def load_check_headers():
+    """The header check's script as a module: its rule on insides and its report serve here too."""
+    spec = importlib.util.spec_from_file_location("check_headers", Path(__file__).with_name("check-headers.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+check_headers = load_check_headers()
+
+
 def faces(root, files):
     """Rule 6, as check-headers.py words it: the public headers among files that include an inside
     outside the list, and the list's entries that name no such include."""
-    script = Path(__file__).with_name("check-headers.py")
-    spec = importlib.util.spec_from_file_location("check_headers", script)
-    check_headers = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(check_headers)
     headers = [f for f in files if f.endswith(".h") and not check_headers.NOT_PUBLIC.search(f)]
     allowed = root / check_headers.ALLOWED
     listed = allowed.read_text(encoding="utf-8") if allowed.exists() else ""
@@ -348,13 +355,8 @@ def main():
     else:
         problems += [f"{path}:1: is compiled by no target of the build, nor is a source of its folder"
                      for path in unplaced]
-    for problem in problems:
-        print(problem)
-    sys.stdout.flush()
-    if problems:
-        print(f"{len(problems)} include(s) or list(s) against the layers or the links: see the opening "
-              "comment of scripts/check-layers.py.", file=sys.stderr)
-    return 1 if problems else 0
+    return check_headers.report(problems, "include(s) or list(s) against the layers or the links",
+                                "check-layers.py")
 
 
 if __name__ == "__main__":
