@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a fixed time
-# (default 60 s; first argument overrides). Targets run side by side.
+# (default 60 s; first argument overrides). Targets run side by side. The fuzz preset compiles at
+# -O1, as libFuzzer's own guide builds targets, with line tables only (-g1), enough for a crash's
+# stack: the build is the longest part of this step.
 # fuzz/<target>.options holds extra libFuzzer flags of one target (one line), for example
 # a -max_len large enough to reach the limits its parser names. fuzz/<target>.seeds names files
 # of the tree that are seeds as they stand (git pathspecs, one a line): the folders that hold them
