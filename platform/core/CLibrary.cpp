@@ -57,22 +57,26 @@ Scanned scan(const char* text, int base)
 
 } // namespace
 
-quint32 strtoul32(const char* text, const char** end, int base)
+quint32 strtoul32(const char* text, const char** end, int base, bool* outOfRange)
 {
     const Scanned s = scan(text, base);
     if (end)
         *end = s.end;
+    if (outOfRange)
+        *outOfRange = s.magnitude > kMaxULong32;
     if (s.magnitude > kMaxULong32)
         return quint32(kMaxULong32);
     const quint32 m = quint32(s.magnitude);
     return s.negative ? quint32(0u - m) : m;
 }
 
-qint32 strtol32(const char* text, const char** end, int base)
+qint32 strtol32(const char* text, const char** end, int base, bool* outOfRange)
 {
     const Scanned s = scan(text, base);
     if (end)
         *end = s.end;
+    if (outOfRange)
+        *outOfRange = s.magnitude > (s.negative ? 0x80000000ULL : 0x7FFFFFFFULL);
     if (s.negative)
         return s.magnitude >= 0x80000000ULL ? qint32(-2147483647 - 1) : -qint32(s.magnitude);
     return s.magnitude > 0x7FFFFFFFULL ? qint32(0x7FFFFFFF) : qint32(s.magnitude);

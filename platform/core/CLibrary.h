@@ -15,9 +15,10 @@ namespace rt {
 // 32-bit unsigned arithmetic), digits of the base (0 = by prefix, 16 allows "0x"); it stops at
 // the first character that is not a digit of the base. A magnitude beyond 0xFFFFFFFF gives
 // 0xFFFFFFFF. *end (when given) points past the last digit read, or at text when none was read.
-quint32 strtoul32(const char* text, const char** end, int base);
+// *outOfRange (when given) says whether the number did not fit, where strtoul sets errno to ERANGE.
+quint32 strtoul32(const char* text, const char** end, int base, bool* outOfRange = nullptr);
 // strtol with a 32-bit long: as above, saturating to -2147483648..2147483647.
-qint32 strtol32(const char* text, const char** end, int base);
+qint32 strtol32(const char* text, const char** end, int base, bool* outOfRange = nullptr);
 
 // "C"-locale classification: only ASCII letters and digits count; bytes from 0x80 never do.
 bool cIsAlpha(int c);

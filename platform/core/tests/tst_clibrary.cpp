@@ -10,30 +10,39 @@ TEST(CLibrary, StrtoulAndStrtolAsOnA32BitPlatform)
         quint32 ul;
         qint32 l;
         int consumed;
+        bool ulOutOfRange = false; // errno would be ERANGE
+        bool lOutOfRange = false;
     };
     const Case cases[] = {
         { "1234", 10, 1234, 1234, 4 },
         { "  42xyz", 10, 42, 42, 4 },
-        { "ffffffff", 16, 0xFFFFFFFFu, 0x7FFFFFFF, 8 },
+        { "ffffffff", 16, 0xFFFFFFFFu, 0x7FFFFFFF, 8, false, true },
         { "0x1A", 16, 26, 26, 4 },
         { "0x1A", 0, 26, 26, 4 },
         { "0x", 16, 0, 0, 1 }, // "0" read, "x" left
         { "017", 0, 15, 15, 3 }, // octal by prefix
-        { "4294967296", 10, 0xFFFFFFFFu, 0x7FFFFFFF, 10 },
-        { "99999999999999999999", 10, 0xFFFFFFFFu, 0x7FFFFFFF, 20 },
-        { "18446744073709551617", 10, 0xFFFFFFFFu, 0x7FFFFFFF, 20 }, // 2^64 + 1 must not wrap to 1
+        { "4294967296", 10, 0xFFFFFFFFu, 0x7FFFFFFF, 10, true, true },
+        { "99999999999999999999", 10, 0xFFFFFFFFu, 0x7FFFFFFF, 20, true, true },
+        { "18446744073709551617", 10, 0xFFFFFFFFu, 0x7FFFFFFF, 20, true,
+            true }, // 2^64 + 1 must not wrap to 1
         { "-1", 10, 0xFFFFFFFFu, -1, 2 },
-        { "-2147483649", 10, 2147483647u, std::numeric_limits<qint32>::min(), 11 },
+        { "2147483647", 10, 2147483647u, 2147483647, 10 },
+        { "-2147483648", 10, 2147483648u, std::numeric_limits<qint32>::min(), 11 },
+        { "-2147483649", 10, 2147483647u, std::numeric_limits<qint32>::min(), 11, false, true },
         { "zz", 10, 0, 0, 0 },
         { "- 5", 10, 0, 0, 0 },
         { "", 16, 0, 0, 0 },
     };
     for (const Case& c : cases) {
         const char* end = nullptr;
-        EXPECT_EQ(rt::strtoul32(c.text, &end, c.base), c.ul) << c.text;
+        bool outOfRange = !c.ulOutOfRange;
+        EXPECT_EQ(rt::strtoul32(c.text, &end, c.base, &outOfRange), c.ul) << c.text;
         EXPECT_EQ(end - c.text, c.consumed) << c.text;
-        EXPECT_EQ(rt::strtol32(c.text, &end, c.base), c.l) << c.text;
+        EXPECT_EQ(outOfRange, c.ulOutOfRange) << c.text;
+        outOfRange = !c.lOutOfRange;
+        EXPECT_EQ(rt::strtol32(c.text, &end, c.base, &outOfRange), c.l) << c.text;
         EXPECT_EQ(end - c.text, c.consumed) << c.text;
+        EXPECT_EQ(outOfRange, c.lOutOfRange) << c.text;
     }
 }
 
