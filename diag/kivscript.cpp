@@ -201,6 +201,7 @@ bool tolvexScriptRunDlg::InitInputStream()
     delayTime = 0;
     state = 0;
     m_eof = false;
+    m_lineNumber = 0;
     if (BuiltIn()) {
         const char* text = BuiltInScript(BuiltInScriptFor(address));
         bigString = text ? std::string(text).substr(0, kBuiltInLength - 1) : std::string();
@@ -224,9 +225,17 @@ bool tolvexScriptRunDlg::InitInputStream()
     return true;
 }
 
+QString tolvexScriptRunDlg::LinePlace() const
+{
+    return QString("Line %1 of %2")
+        .arg(m_lineNumber)
+        .arg(BuiltIn() ? "the built-in test of node " + address : QFileInfo(inputFileName).fileName());
+}
+
 void tolvexScriptRunDlg::GetInputData()
 {
     lineBuf.clear();
+    ++m_lineNumber;
     if (BuiltIn()) {
         if (bigStringPlace < bigString.size()) {
             if (bigString[bigStringPlace] == '\n')
@@ -305,7 +314,7 @@ void tolvexScriptRunDlg::EvTimer(int id)
                 const QString shown = QString::fromLatin1(lineBuf.data(), qsizetype(lineBuf.size()));
                 AddLine(shown);
                 EmitToStatusLog("message", lineBuf);
-                parser->Parse(lineBuf);
+                parser->Parse(lineBuf, LinePlace());
                 if (parser->GetCommandCancelled()) {
                     HandleAbortButton();
                     break;

@@ -112,6 +112,8 @@ protected:
 private:
     bool InitInputStream();
     void GetInputData();
+    // Where the line last read lies, for a Parser Error: "Line 3 of door.txt".
+    QString LinePlace() const;
     bool InputDataEof() const;
     void AddLine(const QString& line);
     void CountRun();
@@ -122,6 +124,7 @@ private:
     QTimer* m_timer;
     bool m_setUp = false;
     bool m_eof = false;
+    int m_lineNumber = 0; // of the line last read, counting from 1 as an editor does
     bool m_finishing = false; // the script has run: the runner closes when the bus has finished
     bool m_holding = false; // a box about a failed command is up: the script waits
     bool m_tickMissed = false; // a tick came while holding

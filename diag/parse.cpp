@@ -127,7 +127,7 @@ int Parser::Poll() const
     return layer->IsIdle() ? 0 : 1;
 }
 
-void Parser::Parse(const std::string& userString)
+void Parser::Parse(const std::string& userString, const QString& where)
 {
     if (!ready)
         return;
@@ -136,7 +136,7 @@ void Parser::Parse(const std::string& userString)
         return;
     }
     try {
-        ScriptStep step = ScriptReader(*varMgr).ReadLine(userString);
+        ScriptStep step = Reader().ReadLine(userString);
         const int result = Execute(step, userString);
         commandNotFinished = result == 1;
         if (result == 1)
@@ -144,7 +144,10 @@ void Parser::Parse(const std::string& userString)
     } catch (const ScriptError& e) {
         commandNotFinished = false;
         ++lineErrors;
-        rt::MessageBox("Parser Error", QString::fromLatin1(e.what()), rt::Icon::StopSign);
+        QString text = QString::fromLatin1(e.what());
+        if (!where.isEmpty())
+            text += "\n\n" + where + ": " + latin1(userString);
+        rt::MessageBox("Parser Error", text, rt::Icon::StopSign);
     }
 }
 

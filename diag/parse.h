@@ -3,7 +3,8 @@
 // dialog. It obtains the bus manager of its COM port, builds and owns the four application layers and
 // the script variables, reads each line with ScriptReader and hands the commands to the layers; its
 // MONITOR lines fill monitorList. Errors in a line are shown under "Parser Error" and the caller goes
-// on with the next line.
+// on with the next line. A parser with a runner reads script lines, where the text after a command's
+// last argument is ignored; the command entry dialog's (no runner) refuses such text.
 //
 // The wait protocol: a line whose command must finish (PULSEWAIT, REGISTERWAIT, the SIA commands) leaves
 // the parser "not finished"; every later Parse call only polls, and the wait ends when the command's
@@ -43,8 +44,9 @@ public:
     Parser(const Parser&) = delete;
     Parser& operator=(const Parser&) = delete;
 
-    // Handles one line (Latin-1 text), or polls the waiting command.
-    void Parse(const std::string& userString);
+    // Handles one line (Latin-1 text), or polls the waiting command. A script says where the line lies
+    // ("Line 3 of door.txt"): a Parser Error then names the place and the line under its own text.
+    void Parse(const std::string& userString, const QString& where = QString());
     bool ReadyForMore() const { return !commandNotFinished; }
     bool GetCommandCancelled() const { return commandCancelled; }
     tolvexRegisterManager* GetRegisterManager() const { return kivRegMan.get(); }
@@ -59,7 +61,7 @@ public:
 
     std::uint32_t ParseAddress(const char* text, const char** endptr, int defaultBase) const
     {
-        return ScriptReader(*varMgr).ParseAddress(text, endptr, defaultBase);
+        return Reader().ParseAddress(text, endptr, defaultBase);
     }
 
     QWidget* parentWindow;
@@ -78,6 +80,10 @@ public:
 
 private:
     bool Construct(buslog::DLogger* logger);
+    ScriptReader Reader() const
+    {
+        return ScriptReader(*varMgr, scriptRunDlg ? LineSource::Script : LineSource::Typed);
+    }
     // 1 while the command's layer is busy, else 0.
     int Poll() const;
     int Execute(ScriptStep& step, const std::string& line);

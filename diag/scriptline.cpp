@@ -8,9 +8,12 @@ using namespace kivwin;
 
 namespace {
 
-// What may follow a keyword's arguments: nothing but blanks or a comment, or text that is the
-// command's own (the rest of the line).
-enum class Tail : unsigned char { Nothing, Text };
+// What may follow a keyword's arguments.
+enum class Tail : unsigned char {
+    Unread, // text the keyword does not read: a script ignores it, Command Entry takes only blanks or a
+            // comment
+    Text // the rest of the line is the command's own text
+};
 
 // What the script waits for after the line: nothing, or the output or the register layer idle.
 enum class Wait : unsigned char { None, Output, Register };
@@ -24,42 +27,42 @@ struct KeywordRow {
 
 // One row per keyword, in the order of ScriptKeyword.
 constexpr KeywordRow kKeywords[kKeywordCount] = {
-    { kwBeep, "BEEP", Tail::Nothing, Wait::None },
-    { kwPulse, "PULSE", Tail::Nothing, Wait::None },
-    { kwAssign, "ASSIGN", Tail::Nothing, Wait::None },
-    { kwPause, "PAUSE", Tail::Nothing, Wait::None },
-    { kwOpen, "OPEN", Tail::Nothing, Wait::None },
-    { kwClose, "CLOSE", Tail::Nothing, Wait::None },
-    { kwUserAssign, "USERASSIGN", Tail::Nothing, Wait::None },
-    { kwUserAssignHex, "USERASSIGNHEX", Tail::Nothing, Wait::None },
-    { kwPulseWait, "PULSEWAIT", Tail::Nothing, Wait::Output },
-    { kwRegister, "REGISTER", Tail::Nothing, Wait::None },
-    { kwRegisterSet, "REGISTERSET", Tail::Nothing, Wait::None },
+    { kwBeep, "BEEP", Tail::Unread, Wait::None },
+    { kwPulse, "PULSE", Tail::Unread, Wait::None },
+    { kwAssign, "ASSIGN", Tail::Unread, Wait::None },
+    { kwPause, "PAUSE", Tail::Unread, Wait::None },
+    { kwOpen, "OPEN", Tail::Unread, Wait::None },
+    { kwClose, "CLOSE", Tail::Unread, Wait::None },
+    { kwUserAssign, "USERASSIGN", Tail::Unread, Wait::None },
+    { kwUserAssignHex, "USERASSIGNHEX", Tail::Unread, Wait::None },
+    { kwPulseWait, "PULSEWAIT", Tail::Unread, Wait::Output },
+    { kwRegister, "REGISTER", Tail::Unread, Wait::None },
+    { kwRegisterSet, "REGISTERSET", Tail::Unread, Wait::None },
     { kwSetTitle, "SETTITLE", Tail::Text, Wait::None },
     { kwMonitor, "MONITOR", Tail::Text, Wait::None },
-    { kwCancelMonitor, "CANCELMONITOR", Tail::Nothing, Wait::None },
-    { kwRegisterWait, "REGISTERWAIT", Tail::Nothing, Wait::Register },
-    { kwIndicate, "INDICATE", Tail::Nothing, Wait::None },
-    { kwIndicateAll, "INDICATEALL", Tail::Nothing, Wait::None },
-    { kwOutputRaw, "OUTPUTRAW", Tail::Nothing, Wait::None },
-    { kwLock, "LOCK", Tail::Nothing, Wait::None },
-    { kwUnlock, "UNLOCK", Tail::Nothing, Wait::None },
-    { kwUnlockWait, "UNLOCKWAIT", Tail::Nothing, Wait::None }, // waits for nothing: it is UNLOCK
-    { kwEndTransaction, "ENDTRANSACTION", Tail::Nothing, Wait::None },
-    { kwIncTransCount, "INCTRANSCOUNT", Tail::Nothing, Wait::None },
-    { kwSetMode, "SETMODE", Tail::Nothing, Wait::None },
-    { kwSetModeAll, "SETMODEAll", Tail::Nothing, Wait::None },
-    { kwFlash, "FLASH", Tail::Nothing, Wait::None },
-    { kwFlashAll, "FLASHALL", Tail::Nothing, Wait::None },
-    { kwSiaConfig, "SIACONFIG", Tail::Nothing, Wait::Output },
-    { kwSiaIndex, "SIAINDEX", Tail::Nothing, Wait::Output },
-    { kwSiaIndexOpenHome, "SIAINDEXOPENHOME", Tail::Nothing, Wait::Output },
-    { kwSiaIndexOpen, "SIAINDEXOPEN", Tail::Nothing, Wait::Output },
-    { kwSiaOpenHome, "SIAOPENHOME", Tail::Nothing, Wait::Output },
-    { kwSiaOpen, "SIAOPEN", Tail::Nothing, Wait::Output },
-    { kwSiaHome, "SIAHOME", Tail::Nothing, Wait::Output },
-    { kwSiaDispense, "SIADISPENSE", Tail::Nothing, Wait::Output },
-    { kwNewSiaIndex, "NEWSIAINDEX", Tail::Nothing, Wait::Output },
+    { kwCancelMonitor, "CANCELMONITOR", Tail::Unread, Wait::None },
+    { kwRegisterWait, "REGISTERWAIT", Tail::Unread, Wait::Register },
+    { kwIndicate, "INDICATE", Tail::Unread, Wait::None },
+    { kwIndicateAll, "INDICATEALL", Tail::Unread, Wait::None },
+    { kwOutputRaw, "OUTPUTRAW", Tail::Unread, Wait::None },
+    { kwLock, "LOCK", Tail::Unread, Wait::None },
+    { kwUnlock, "UNLOCK", Tail::Unread, Wait::None },
+    { kwUnlockWait, "UNLOCKWAIT", Tail::Unread, Wait::None }, // waits for nothing: it is UNLOCK
+    { kwEndTransaction, "ENDTRANSACTION", Tail::Unread, Wait::None },
+    { kwIncTransCount, "INCTRANSCOUNT", Tail::Unread, Wait::None },
+    { kwSetMode, "SETMODE", Tail::Unread, Wait::None },
+    { kwSetModeAll, "SETMODEAll", Tail::Unread, Wait::None },
+    { kwFlash, "FLASH", Tail::Unread, Wait::None },
+    { kwFlashAll, "FLASHALL", Tail::Unread, Wait::None },
+    { kwSiaConfig, "SIACONFIG", Tail::Unread, Wait::Output },
+    { kwSiaIndex, "SIAINDEX", Tail::Unread, Wait::Output },
+    { kwSiaIndexOpenHome, "SIAINDEXOPENHOME", Tail::Unread, Wait::Output },
+    { kwSiaIndexOpen, "SIAINDEXOPEN", Tail::Unread, Wait::Output },
+    { kwSiaOpenHome, "SIAOPENHOME", Tail::Unread, Wait::Output },
+    { kwSiaOpen, "SIAOPEN", Tail::Unread, Wait::Output },
+    { kwSiaHome, "SIAHOME", Tail::Unread, Wait::Output },
+    { kwSiaDispense, "SIADISPENSE", Tail::Unread, Wait::Output },
+    { kwNewSiaIndex, "NEWSIAINDEX", Tail::Unread, Wait::Output },
 };
 
 constexpr bool everyKeywordHasItsRow()
@@ -110,6 +113,12 @@ std::string readName(const char* p, const char** end)
     return name;
 }
 
+// A number written where its reader holds 32 bits, read from `from` up to `to`, that does not fit.
+ScriptError doesNotFit(const char* from, const char* to)
+{
+    return ScriptError("The number: \"" + std::string(from, to) + "\" does not fit 32 bits.");
+}
+
 ScriptError tooManyVariables(const std::string& name)
 {
     return ScriptError("The variable: \"" + name + "\" cannot be added: a script has at most "
@@ -142,6 +151,7 @@ std::uint32_t ScriptReader::ParseAddress(const char* text, const char** endptr, 
     const char* p = skipBlanks(text);
     std::uint32_t value = 0;
     if (rt::cIsDigit(static_cast<unsigned char>(*p))) {
+        const char* start = p;
         int base = defaultBase;
         if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
             base = 16;
@@ -150,7 +160,10 @@ std::uint32_t ScriptReader::ParseAddress(const char* text, const char** endptr, 
             p += 2;
         }
         const char* end = p;
-        value = rt::strtoul32(p, &end, base);
+        bool outOfRange = false;
+        value = rt::strtoul32(p, &end, base, &outOfRange);
+        if (outOfRange)
+            throw doesNotFit(start, end);
         p = end;
     } else if (rt::cIsAlpha(static_cast<unsigned char>(*p))) {
         const std::string name = readName(p, &p);
@@ -162,10 +175,10 @@ std::uint32_t ScriptReader::ParseAddress(const char* text, const char** endptr, 
     return value;
 }
 
-std::int32_t ScriptReader::ParseInt(const char* text, const char** endptr, int defaultBase)
+std::int32_t ScriptReader::ParseInt(const char* text, const char** endptr, int defaultBase, bool* outOfRange)
 {
     const char* end = text;
-    const std::int32_t value = rt::strtol32(text, &end, defaultBase);
+    const std::int32_t value = rt::strtol32(text, &end, defaultBase, outOfRange);
     if (endptr)
         *endptr = end;
     return value;
@@ -200,8 +213,9 @@ std::uint32_t ScriptReader::ReadPromptAnswer(const std::string& answer, int defa
         base = 10;
         p += 2;
     }
-    const std::uint32_t value = rt::strtoul32(p, nullptr, base);
-    if (value == 0)
+    bool outOfRange = false;
+    const std::uint32_t value = rt::strtoul32(p, nullptr, base, &outOfRange);
+    if (value == 0 || outOfRange)
         throw ScriptError("The address: \"" + answer + "\" is invalid.");
     return value;
 }
@@ -235,44 +249,54 @@ using Action = ScriptStep::Action;
 // The arguments of one line, read from left to right.
 class LineArgs {
 public:
-    LineArgs(const ScriptReader& reader, const char* keyword, const char* text)
+    LineArgs(const ScriptReader& reader, const char* keyword, const char* text, LineSource source)
         : m_reader(reader)
         , m_keyword(keyword)
         , m_p(text)
+        , m_source(source)
     {
     }
 
     // A node address left out would read as 0, every node: a command that names none is refused.
+    // Typed, a comment ends the line as its end does: "pulse ; the lock" names no node either.
     std::uint32_t node()
     {
-        if (!*m_p)
+        if (!*m_p || (m_source == LineSource::Typed && isComment(m_p)))
             throw ScriptError(std::string("The command: \"") + m_keyword + "\" needs a node address.");
         return hex();
     }
     std::uint32_t hex() { return m_reader.ParseAddress(m_p, &m_p, 16); }
     std::uint32_t decimal() { return m_reader.ParseAddress(m_p, &m_p, 10); }
-    std::int32_t number() { return ScriptReader::ParseInt(m_p, &m_p, 10); }
+    // A signed decimal number; one that does not fit 32 bits is refused.
+    std::int32_t number() { return checked(10); }
+    // A signed decimal number as strtol reads it, one out of range as the nearest that fits: for the
+    // readings that say what any value does (INCTRANSCOUNT's position, PAUSE's seconds, the flags).
+    std::int32_t anyNumber() { return ScriptReader::ParseInt(m_p, &m_p, 10); }
+    // Zero or not.
+    bool flag() { return anyNumber() != 0; }
     std::uint8_t bitMask() { return ScriptReader::ParseBitMask(m_p, &m_p); }
     std::string name() { return readName(skipBlanks(m_p), &m_p); }
     // The next base-16 byte of OUTPUTRAW; false when no number follows.
     bool rawByte(std::uint8_t& out)
     {
-        const char* end = m_p;
-        const std::int32_t v = ScriptReader::ParseInt(m_p, &end, 16);
-        if (end == m_p)
+        const char* start = m_p;
+        const std::int32_t v = checked(16);
+        if (m_p == start)
             return false;
         out = static_cast<std::uint8_t>(v & 0xFF);
-        m_p = end;
         return true;
     }
     // The rest of the line as it is written.
     std::string rest() const { return m_p; }
     void skipLeadingBlanks() { m_p = skipBlanks(m_p); }
-    // After the last argument only blanks or a comment may follow. Anything else (a second command
-    // typed onto the first, a word where a number belongs) would be dropped unread while the command
-    // went out with the arguments read so far.
+    // After the last argument: a script ignores what follows, as stored scripts rely on. Typed, only
+    // blanks or a comment may follow: anything else (a second command typed onto the first, a word
+    // where a number belongs) would be dropped unread while the command went out with the arguments
+    // read so far.
     void end() const
     {
+        if (m_source == LineSource::Script)
+            return;
         const char* p = skipBlanks(m_p);
         if (!*p || isComment(p))
             return;
@@ -281,9 +305,20 @@ public:
     }
 
 private:
+    std::int32_t checked(int base)
+    {
+        const char* start = skipBlanks(m_p);
+        bool outOfRange = false;
+        const std::int32_t v = ScriptReader::ParseInt(m_p, &m_p, base, &outOfRange);
+        if (outOfRange)
+            throw doesNotFit(start, m_p);
+        return v;
+    }
+
     const ScriptReader& m_reader;
     const char* m_keyword; // its name, for the error texts
     const char* m_p;
+    LineSource m_source;
 };
 
 void setOutput(ScriptStep& step, std::unique_ptr<KivSinglePositionCommand> c)
@@ -334,9 +369,9 @@ void readIndicator(ScriptKeyword keyword, LineArgs& args, ScriptStep& step)
     const bool single = keyword == kwIndicate || keyword == kwFlash;
     const std::uint32_t address = args.node();
     const std::uint32_t position = single ? args.decimal() : 0;
-    const std::int32_t on = args.number();
+    const bool on = args.flag();
     auto c = outputCommand<KivOutputIndicatorCommand>(address, 0, position);
-    c->lightOn = on != 0;
+    c->lightOn = on;
     c->singlePosition = single;
     c->flashIndicator = keyword == kwFlash || keyword == kwFlashAll;
     setOutput(step, std::move(c));
@@ -368,7 +403,7 @@ void readIncTransCount(LineArgs& args, ScriptStep& step)
     c->Clear();
     // A pair that reads nothing is 0 0, so the loop always ends.
     for (;;) {
-        const std::int32_t position = args.number();
+        const std::int32_t position = args.anyNumber(); // any out of 1 to 18 changes nothing
         const std::int32_t quantity = args.number();
         if (position == 0 && quantity == 0)
             break;
@@ -413,8 +448,8 @@ template <class T> void readNewSia(LineArgs& args, ScriptStep& step)
     const std::uint32_t address = args.node();
     const auto drawer = static_cast<std::uint32_t>(args.number());
     const auto compartment = static_cast<std::uint32_t>(args.number());
-    const bool tamper = args.number() != 0;
-    const bool jam = args.number() != 0;
+    const bool tamper = args.flag();
+    const bool jam = args.flag();
     auto c = siaCommand<T>(address, drawer, compartment);
     c->enableTamperDetection = tamper;
     c->enableJamDetection = jam;
@@ -445,14 +480,14 @@ void readRegister(ScriptKeyword keyword, LineArgs& args, ScriptStep& step)
 {
     const std::uint32_t address = args.node();
     const std::uint32_t position = args.decimal();
-    const bool general = args.number() != 0;
+    const bool general = args.flag();
     const bool set = keyword == kwRegisterSet;
     bool isStatic = false;
     std::uint32_t value = 0;
     if (set)
         value = args.decimal();
     else
-        isStatic = args.number() != 0;
+        isStatic = args.flag();
     step.reg = std::make_unique<KivRegisterPosition>(address, static_cast<std::uint8_t>(position & 0xFFu),
         general, isStatic, set, value, ScriptReader::kRegisterTimeoutMs);
     step.action = Action::Register;
@@ -480,7 +515,7 @@ ScriptStep ScriptReader::Read(ScriptKeyword keyword, const char* p) const
     ScriptStep step;
     step.keyword = keyword;
     step.waits = row.wait != Wait::None;
-    LineArgs args(*this, row.name, p);
+    LineArgs args(*this, row.name, p, m_source);
     switch (keyword) {
     case kwBeep:
         step.action = Action::Beep;
@@ -552,7 +587,7 @@ ScriptStep ScriptReader::Read(ScriptKeyword keyword, const char* p) const
         readUserAssign(keyword, args, m_vars, step);
         break;
     case kwPause:
-        step.seconds = args.number();
+        step.seconds = args.anyNumber();
         step.action = Action::Pause;
         break;
     case kwOpen:
@@ -579,7 +614,7 @@ ScriptStep ScriptReader::Read(ScriptKeyword keyword, const char* p) const
     case kKeywordCount: // no keyword: ReadLine finds no row that names it
         break;
     }
-    if (row.tail == Tail::Nothing)
+    if (row.tail == Tail::Unread)
         args.end();
     return step;
 }

@@ -12,16 +12,23 @@
 //   and rely on this), except a node address left out altogether: a line that ends at its keyword
 //   where a node address belongs is refused, rather than sent to every node;
 // - in a base-16 address argument "0x" selects base 16 and "0d" selects base 10, so a typed "0d31"
-//   is 31.
-// Mended: text after a command's last argument is refused (only blanks or a comment may follow), so a
-// second command typed onto the first, or a word where a number belongs ("indicate x 1 on"), never
-// goes out as the first command with what could be read; SETTITLE and MONITOR take the rest of the
-// line as their text.
+//   is 31;
+// - a keyword reads its arguments from left to right and stops where its reading ends: in a script
+//   the text after that is ignored, and stored scripts rely on it (INCTRANSCOUNT's numbers after its
+//   0 0 pair, the word that ends OUTPUTRAW's bytes, a word where a number belongs reading as 0).
+// Mended:
+// - a line typed in Command Entry (LineSource::Typed) is refused when anything but blanks or a comment
+//   follows its last argument, so a second command typed onto the first never goes out as the first
+//   with what could be read; SETTITLE and MONITOR take the rest of the line as their text;
+// - a number that does not fit its 32 bits is refused rather than read as the largest one (a node
+//   address of nine digits went to node ffffffff), except where only zero or not zero counts (the
+//   on, general, static, tamper and jam flags), in INCTRANSCOUNT's positions, where any position
+//   out of 1 to 18 is ignored, and in PAUSE, whose seconds are read as they always were.
 // Limits: a variable name has at most VariableMgr::kMaxNameLength characters; a longer one is refused
 // with a "Parser Error" (the readers never cut it), and so is a new variable beyond
-// VariableMgr::kMaxVariables. OUTPUTRAW takes at most kMaxRawBytes bytes; a line with more is refused.
-// A PULSE time below 0, or one whose tenfold does not fit the 32-bit pulse width, is refused rather
-// than sent as a pulse of days.
+// VariableMgr::kMaxVariables. OUTPUTRAW takes at most kMaxRawBytes bytes; a script ignores any after
+// them and Command Entry refuses them, as any text left over. A PULSE time below 0, or one whose
+// tenfold does not fit the 32-bit pulse width, is refused rather than sent as a pulse of days.
 
 #include "diag/variable.h"
 #include "platform/kivwin/KivCommands.h"
@@ -36,6 +43,10 @@ class ScriptError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Where a line comes from: a script (a file or a built-in test), read as scripts always were, or
+// Command Entry, where the technician types it and nothing may follow the last argument.
+enum class LineSource { Script, Typed };
 
 // The keywords in table order. Each has one row in the keyword table (scriptline.cpp): its name,
 // what may follow its arguments and what the script waits for after it; the reader's switch over
@@ -114,16 +125,20 @@ public:
     static constexpr std::uint32_t kCommandTimeoutMs = 10000;
     static constexpr std::uint32_t kRegisterTimeoutMs = 5000;
 
-    explicit ScriptReader(const VariableMgr& vars)
+    ScriptReader(const VariableMgr& vars, LineSource source)
         : m_vars(vars)
+        , m_source(source)
     {
     }
 
     // A number (in defaultBase, or by its "0x" / "0d" prefix) or a variable's value. Anything else reads
-    // as 0 and consumes nothing. Throws for an unknown or over-long variable name.
+    // as 0 and consumes nothing. Throws for an unknown or over-long variable name and for a number that
+    // does not fit 32 bits.
     std::uint32_t ParseAddress(const char* text, const char** endptr, int defaultBase) const;
-    // strtol in defaultBase with a 32-bit long; no variables.
-    static std::int32_t ParseInt(const char* text, const char** endptr, int defaultBase);
+    // strtol in defaultBase with a 32-bit long; no variables. *outOfRange (when given) says whether
+    // the number did not fit and was read as the nearest one that does.
+    static std::int32_t ParseInt(
+        const char* text, const char** endptr, int defaultBase, bool* outOfRange = nullptr);
     // Digits 1-8 (blanks between allowed) set bits 0-7.
     static std::uint8_t ParseBitMask(const char* text, const char** endptr);
 
@@ -131,7 +146,7 @@ public:
     ScriptStep ReadLine(const std::string& line) const;
 
     // The technician's answer to a variable prompt; "0x" or "0d" in front choose the base. Throws for a
-    // value of 0 (no digits included).
+    // value of 0 (no digits included) and for one that does not fit 32 bits.
     static std::uint32_t ReadPromptAnswer(const std::string& answer, int defaultBase);
 
     // Stores an ASSIGN or prompt value. Throws ScriptError when the name is new and the parser already
@@ -144,6 +159,7 @@ public:
 private:
     ScriptStep Read(ScriptKeyword keyword, const char* args) const;
     const VariableMgr& m_vars;
+    LineSource m_source;
 };
 
 // The blanks of a script line: space, tab, carriage return, line feed, vertical tab, form feed.

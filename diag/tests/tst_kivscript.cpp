@@ -7,6 +7,7 @@
 #include "diag/nodescripts.h"
 #include "diag/parse.h"
 #include "diag/tests/ScriptHost.h"
+#include "diag/tests/TrailingTextLines.h"
 #include "platform/object/InputBox.h"
 #include "platform/object/MessageBox.h"
 #include "tools/cabsim/SimLine.h"
@@ -373,18 +374,39 @@ TEST_F(RunnerTest, AMonitorLeavesTheRunnersContinueButtonInView)
     EXPECT_TRUE(r.result.clean()) << r.result.Text("Register monitor").toStdString();
 }
 
-// A script line with a second command typed onto the first is refused as a whole, not sent as the
-// first command with what could be read; the next line runs, and the result counts the refusal.
-TEST_F(RunnerTest, ALineWithTextAfterItsCommandIsRefused)
+// Lines with text after the last argument their keyword reads, each run as a script of its own on a
+// fresh cabinet: the script reads them as scripts always have, refuses none, and the nodes get what
+// the line says.
+TEST_F(RunnerTest, TextAfterTheLastArgumentIsIgnoredInAScript)
 {
-    auto r = runner(script("pulse 16000101 1pulse 17000202 2\npulse 17000202 2\n"));
+    for (const TrailingTextLine& c : TrailingTextLines()) {
+        cabsim::SimCabinet cabinet(TrailingTextNodes());
+        parent.endTests = 0;
+        const int before = int(boxes.asked().size());
+        auto r = runner(script(QByteArray(c.setup) + "\n" + c.line + "\n"));
+        runToEnd(*r, parent);
+        EXPECT_EQ(parent.endTests, 1) << c.line;
+        for (int i = before; i < boxes.asked().size(); ++i)
+            EXPECT_NE(boxes.asked()[i].title, "Parser Error")
+                << c.line << ": " << boxes.asked()[i].text.toStdString();
+        EXPECT_EQ(r->result.refusedLines, 0) << c.line;
+        EXPECT_TRUE(c.sent(cabinet)) << c.line;
+    }
+}
+
+// A Parser Error names the line of the script it is in, below its own text; a number too large for its
+// 32 bits is one, rather than a command to node ffffffff, and the run goes on with the next line.
+TEST_F(RunnerTest, AParserErrorNamesTheLineOfTheScript)
+{
+    auto r = runner(script("beep\n\n; a node of nine digits\npulse 160001011 1\npulse 16000101 2\n"));
+    const int frames = sim.bus.frames;
     runToEnd(*r, parent);
-    EXPECT_EQ(sim.node(0x16000101).pulses[0], 0u);
-    EXPECT_EQ(sim.node(0x17000202).pulses[1], 1u);
     ASSERT_EQ(boxes.asked().size(), 1);
     EXPECT_EQ(boxes.asked()[0].title, "Parser Error");
     EXPECT_EQ(boxes.asked()[0].text,
-        "The command: \"PULSE\" takes no more arguments: \"pulse 17000202 2\" is left over.");
+        "The number: \"160001011\" does not fit 32 bits.\n\nLine 4 of script.txt: pulse 160001011 1");
+    EXPECT_EQ(sim.bus.frames, frames + 1); // the second pulse alone
+    EXPECT_EQ(sim.node(0x16000101).pulses[1], 1u);
     EXPECT_EQ(r->result.refusedLines, 1);
     EXPECT_EQ(r->result.passed, 1);
 }

@@ -3,6 +3,7 @@
 #include "diag/monitor.h"
 #include "diag/parse.h"
 #include "diag/tests/ScriptHost.h"
+#include "diag/tests/TrailingTextLines.h"
 #include "platform/object/InputBox.h"
 #include "platform/object/MessageBox.h"
 #include "tools/cabsim/SimLine.h"
@@ -595,6 +596,45 @@ TEST_F(ParserTest, CommandEntryTypedOneAfterAnother)
         QStringList { "Parser Error|The command: \"PULSE\" takes no more arguments: \"pulse 16000101 7\" is "
                       "left over." });
     EXPECT_EQ(sim.node(kTen).pulses, (std::vector<std::uint32_t> { 1, 2, 1, 1, 1, 1, 0, 0 }));
+}
+
+// Lines that a script reads with text after their last argument, typed in Command Entry: each is
+// refused as typed-on text, the refusal names what is left over, and nothing of it reaches the bus. A
+// number too large for its 32 bits is refused too, rather than sent to node ffffffff.
+TEST_F(ParserTest, CommandEntryRefusesTypedOnTextAndNumbersThatDoNotFit)
+{
+    struct Typed {
+        const char* setup;
+        const char* line;
+        std::string refusal;
+    };
+    std::vector<Typed> cases;
+    for (const TrailingTextLine& c : TrailingTextLines())
+        cases.push_back({ c.setup, c.line,
+            std::string("The command: \"") + c.keyword + "\" takes no more arguments: \"" + c.leftOver
+                + "\" is left over." });
+    cases.push_back({ "", "pulse 160001011 1", "The number: \"160001011\" does not fit 32 bits." });
+    for (const Typed& c : cases) {
+        cabsim::SimCabinet cabinet(TrailingTextNodes());
+        tolvexManualSendDlg dlg(&window, 1, &logger);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        auto typed = [&](const char* line) {
+            QTest::keyClicks(QApplication::focusWidget(), line);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            return settle([&] { return dlg.parser->CommandsOnTheBus() == 0; });
+        };
+        if (*c.setup) {
+            ASSERT_TRUE(typed(c.setup));
+        }
+        const int frames = cabinet.bus.frames;
+        const int before = int(boxes.asked().size());
+        ASSERT_TRUE(typed(c.line));
+        ASSERT_EQ(boxes.asked().size(), before + 1) << c.line;
+        EXPECT_EQ(boxes.asked().last().title, "Parser Error") << c.line;
+        EXPECT_EQ(boxes.asked().last().text.toStdString(), c.refusal);
+        EXPECT_EQ(cabinet.bus.frames, frames) << c.line;
+    }
 }
 
 // A refusal is read whole under the buttons: the window grows with a long result, and shrinks again.

@@ -18,11 +18,14 @@ protected:
         vars.AddVar(0x2a000606, "node");
         vars.AddVar(7, "seven");
     }
-    ScriptStep read(const std::string& line) { return ScriptReader(vars).ReadLine(line); }
-    std::string error(const std::string& line)
+    ScriptStep read(const std::string& line, LineSource source = LineSource::Script)
+    {
+        return ScriptReader(vars, source).ReadLine(line);
+    }
+    std::string error(const std::string& line, LineSource source = LineSource::Script)
     {
         try {
-            read(line);
+            read(line, source);
         } catch (const ScriptError& e) {
             return e.what();
         }
@@ -43,10 +46,10 @@ TEST_F(ScriptLineTest, ParseAddressBasesPrefixesAndVariables)
         { "0x0C", 10, 12, 4 }, { "0d12", 10, 12, 4 }, { "  12 5", 10, 12, 4 }, { "1F", 10, 1, 1 },
         { "-5", 10, 0, 0 }, { "+5", 16, 0, 0 }, { ",3", 16, 0, 0 }, { "", 16, 0, 0 },
         { "node 4", 16, 0x2a000606, 4 }, { "seven,", 10, 7, 5 }, { "0d", 16, 0, 2 },
-        { "1ffffffff0", 16, 0xFFFFFFFF, 10 },
+        { "0ffffffff", 16, 0xFFFFFFFF, 9 },
         { "0D00a3f2", 16, 0, 4 }, // a typed "0d" chooses decimal: the hex digits after it end the number
     };
-    ScriptReader r(vars);
+    ScriptReader r(vars, LineSource::Script);
     for (const auto& c : cases) {
         const char* end = nullptr;
         EXPECT_EQ(r.ParseAddress(c.text, &end, c.base), c.value) << c.text;
@@ -114,21 +117,27 @@ TEST_F(ScriptLineTest, LineSyntax)
         EXPECT_EQ(read(line).keyword, kwPulse) << line;
     EXPECT_EQ(read("SETMODEALL 3").keyword, kwSetModeAll);
     EXPECT_EQ(read("setmodeall 3").keyword, kwSetModeAll);
-    // A comma right after the keyword: the word ends there, the first argument reads nothing and
-    // keeps the comma, which is then left over: the line is refused rather than sent to every node.
-    EXPECT_EQ(error("pulse,5 3"), "The command: \"PULSE\" takes no more arguments: \",5 3\" is left over.");
+    // A comma right after the keyword: the word ends there, the first argument reads as 0 and keeps
+    // the comma, so every later argument reads as 0 too. Typed, the comma is left over.
+    const ScriptStep s = read("pulse,5 3");
+    ASSERT_EQ(s.action, ScriptStep::Action::Output);
+    EXPECT_EQ(s.output->address, 0u);
+    EXPECT_EQ(s.output->position, 1u);
+    EXPECT_EQ(error("pulse,5 3", LineSource::Typed),
+        "The command: \"PULSE\" takes no more arguments: \",5 3\" is left over.");
 }
 
-// Only blanks or a comment may follow a command's last argument. A second command typed onto the first
-// or a word where a number belongs would otherwise be dropped unread while the command went out with
-// what could be read: "pulse 16000101 1pulse 16000102 2" pulsed 16000101 again.
-TEST_F(ScriptLineTest, TextAfterTheLastArgumentIsRefused)
+// Text after the last argument a keyword reads: a script ignores it, as stored scripts rely on; typed
+// in Command Entry only blanks or a comment may follow, since a second command typed onto the first or
+// a word where a number belongs would be dropped unread while the command went out with what could be
+// read: "pulse 16000101 1pulse 16000102 2" pulsed 16000101 again.
+TEST_F(ScriptLineTest, TextAfterTheLastArgument)
 {
     struct Case {
         const char* line;
         const char* keyword;
         const char* leftOver;
-    } refused[] = {
+    } cases[] = {
         { "pulse 16000101 1pulse 16000102 2", "PULSE", "pulse 16000102 2" },
         { "pulse 16000101 1 25 pulse 16000102 2", "PULSE", "pulse 16000102 2" },
         { "pulsewait 16000101 1 2 3", "PULSEWAIT", "3" },
@@ -139,6 +148,7 @@ TEST_F(ScriptLineTest, TextAfterTheLastArgumentIsRefused)
         { "inctranscount 5 1 5 0 0 3 3", "INCTRANSCOUNT", "3 3" },
         { "registerset 5 2 1 0x12 9", "REGISTERSET", "9" },
         { "register 5 1 1 1 x", "REGISTER", "x" },
+        { "lock 5 1 1 9", "LOCK", "9" },
         { "open 16000101 16000102", "OPEN", "16000102" },
         { "cancelmonitor 5 5", "CANCELMONITOR", "5" },
         { "assign x 1f 2", "ASSIGN", "2" },
@@ -147,20 +157,68 @@ TEST_F(ScriptLineTest, TextAfterTheLastArgumentIsRefused)
         { "beep beep", "BEEP", "beep" },
         { "pulse 5 / 1", "PULSE", "/ 1" },
     };
-    for (const auto& c : refused)
-        EXPECT_EQ(error(c.line),
+    for (const auto& c : cases) {
+        EXPECT_EQ(error(c.line, LineSource::Typed),
             std::string("The command: \"") + c.keyword + "\" takes no more arguments: \"" + c.leftOver
                 + "\" is left over.")
             << c.line;
+        EXPECT_EQ(error(c.line), "no error") << c.line;
+    }
+    // More than 255 bytes: a script sends the first 255, Command Entry refuses the line.
     std::string many = "outputraw 5";
     for (int i = 0; i < ScriptReader::kMaxRawBytes + 1; ++i)
         many += " 7";
-    EXPECT_EQ(error(many), "The command: \"OUTPUTRAW\" takes no more arguments: \"7\" is left over.");
+    EXPECT_EQ(error(many, LineSource::Typed),
+        "The command: \"OUTPUTRAW\" takes no more arguments: \"7\" is left over.");
+    EXPECT_EQ(static_cast<KivOutputRawCommand*>(read(many).output.get())->data.size(), 255u);
 
     // Blanks and comments after the arguments, and the texts of SETTITLE and MONITOR, are not left over.
     for (const char* line : { "pulse 5 3 25 \t\r", "pulse 5 3 ; the lock", "pulse 5 3 // the lock",
              "pulse 5 3 # the lock", "beep ;", "settitle pulse 5 3 pulse 6", "monitor 5 Door 1 2" })
-        EXPECT_NE(read(line).action, ScriptStep::Action::None) << line;
+        EXPECT_NE(read(line, LineSource::Typed).action, ScriptStep::Action::None) << line;
+}
+
+// A number that does not fit the 32 bits of its reader is refused, in a script and typed alike: read as
+// the largest number, a node address of nine digits went to node ffffffff. Where only zero or not zero
+// counts, where any position out of 1 to 18 is ignored, and in PAUSE, the number is read as strtol
+// reads it.
+TEST_F(ScriptLineTest, NumbersThatDoNotFit32Bits)
+{
+    struct Case {
+        const char* line;
+        const char* number;
+    } refused[] = {
+        { "pulse 160001011 1", "160001011" },
+        { "open 0d4294967296", "0d4294967296" },
+        { "close 0x100000000", "0x100000000" },
+        { "assign x 100000000", "100000000" },
+        { "pulsewait 5 1 99999999999", "99999999999" },
+        { "pulse 5 4294967296", "4294967296" },
+        { "pulse 5 1 2147483648", "2147483648" },
+        { "registerset 5 2 1 4294967296", "4294967296" },
+        { "setmode 5 0x1ffffffff", "0x1ffffffff" },
+        { "siaopen 5 1 4294967297", "4294967297" },
+        { "siadispense 5 -2147483649", "-2147483649" },
+        { "outputraw 5 1 80000000 2", "80000000" },
+        { "inctranscount 5 1 99999999999 0 0", "99999999999" },
+    };
+    for (const auto& c : refused)
+        for (const LineSource source : { LineSource::Script, LineSource::Typed })
+            EXPECT_EQ(
+                error(c.line, source), std::string("The number: \"") + c.number + "\" does not fit 32 bits.")
+                << c.line;
+    EXPECT_EQ(read("pulse 0xffffffff 1").output->address, 0xFFFFFFFFu); // the largest that fits
+    EXPECT_EQ(static_cast<KivOutputRawCommand*>(read("outputraw 5 7fffffff -80000000").output.get())->data,
+        (std::vector<std::uint8_t> { 0xFF, 0x00 }));
+
+    EXPECT_TRUE(
+        static_cast<KivOutputIndicatorCommand*>(read("indicate 5 1 99999999999").output.get())->lightOn);
+    const ScriptStep reg = read("register 5 1 99999999999 -99999999999");
+    EXPECT_TRUE(reg.reg->generalReg && reg.reg->staticReg);
+    const ScriptStep inc = read("inctranscount 5 99999999999 4 0 0");
+    for (std::uint32_t counted : static_cast<KivOutputIncrTransCountCommand*>(inc.output.get())->positionList)
+        EXPECT_EQ(counted, 0u);
+    EXPECT_EQ(read("pause 99999999999").seconds, 2147483647);
 }
 
 // A command that names no node at all is refused instead of going to every node; a node written as 0
@@ -176,6 +234,11 @@ TEST_F(ScriptLineTest, ANodeAddressLeftOutIsRefused)
         for (const std::string& line : { std::string(keyword), std::string(keyword) + "  \t" })
             EXPECT_EQ(error(line), "The command: \"" + upper + "\" needs a node address.") << line;
     }
+    // Typed, a comment after the keyword leaves the node out as well; a script reads the comment
+    // where the address belongs, as 0.
+    EXPECT_EQ(error("pulse ; the lock", LineSource::Typed), "The command: \"PULSE\" needs a node address.");
+    EXPECT_EQ(error("open // node 5", LineSource::Typed), "The command: \"OPEN\" needs a node address.");
+    EXPECT_EQ(read("pulse ; the lock").output->address, 0u);
     EXPECT_EQ(read("pulse 0").output->address, 0u);
     EXPECT_EQ(read("registerset 0 1 1 5").reg->address, 0u);
     EXPECT_EQ(read("setmodeall").action, ScriptStep::Action::Output);
@@ -279,12 +342,11 @@ TEST_F(ScriptLineTest, KindSpecificFields)
     };
     EXPECT_EQ(raw("outputraw 5"), std::vector<std::uint8_t> {});
     EXPECT_EQ(raw("outputraw 5 01 2 ff   "), (std::vector<std::uint8_t> { 0x01, 0x02, 0xFF }));
-    std::string many = "outputraw 5";
-    for (int i = 0; i < ScriptReader::kMaxRawBytes; ++i)
-        many += " 7";
-    EXPECT_EQ(raw(many.c_str()).size(), 255u);
+    EXPECT_EQ(raw("outputraw 5 1 zz 3"), (std::vector<std::uint8_t> { 0x01 })); // a word ends the bytes
+    EXPECT_EQ(raw("outputraw 5 -1 +2 0x1f 1ff"), (std::vector<std::uint8_t> { 0xFF, 0x02, 0x1F, 0xFF }));
 
-    ScriptStep s = read("inctranscount 5 1 5 0 9 19 4 18 2 1 6 0 0");
+    // A pair 0 0 ends the reading even if more numbers follow.
+    ScriptStep s = read("inctranscount 5 1 5 0 9 19 4 18 2 1 6 0 0 3 3");
     auto* inc = static_cast<KivOutputIncrTransCountCommand*>(s.output.get());
     std::uint32_t pos[18] = {}, qty[18] = {};
     pos[0] = 1, qty[0] = 6; // a later pair for the same position replaces the quantity
@@ -312,6 +374,12 @@ TEST_F(ScriptLineTest, KindSpecificFields)
     EXPECT_FALSE(d->enableTamperDetection);
     EXPECT_TRUE(d->enableJamDetection);
     EXPECT_EQ(dispense->SIAPositionOffset(), 0);
+    // The newer commands read numbers only: a name stays put and everything after it reads as 0.
+    auto named = sia("siadispense 5 seven 3 1 1");
+    auto* n = static_cast<KivNewSiaCommandBase*>(named.get());
+    EXPECT_EQ(n->position, 0u);
+    EXPECT_EQ(n->siaCompartment, 1);
+    EXPECT_FALSE(n->enableTamperDetection || n->enableJamDetection);
 }
 
 TEST_F(ScriptLineTest, RegisterAndLocalCommands)
@@ -400,7 +468,7 @@ TEST(ScriptPrompt, AnswersAndTheirBases)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ScriptReader::ReadPromptAnswer(c.answer, c.base), c.value) << c.answer;
-    for (const char* bad : { "0", "", "abc", "0x" }) {
+    for (const char* bad : { "0", "", "abc", "0x", "100000000000", "0x100000000" }) {
         try {
             ScriptReader::ReadPromptAnswer(bad, 10);
             ADD_FAILURE() << bad;
@@ -459,14 +527,14 @@ TEST(VariableMgrTest, LimitOnTheNumberOfVariables)
         + std::to_string(VariableMgr::kMaxVariables) + " variables.";
     for (const char* line : { "assign extra 1", "userassign extra", "userassignhex extra" }) {
         try {
-            ScriptReader(vars).ReadLine(line);
+            ScriptReader(vars, LineSource::Script).ReadLine(line);
             ADD_FAILURE() << line;
         } catch (const ScriptError& e) {
             EXPECT_EQ(e.what(), tooMany) << line;
         }
     }
     EXPECT_THROW(ScriptReader::Assign(vars, 1, "extra"), ScriptError);
-    EXPECT_EQ(ScriptReader(vars).ReadLine("assign v1 v0").address, 77u);
+    EXPECT_EQ(ScriptReader(vars, LineSource::Script).ReadLine("assign v1 v0").address, 77u);
 
     Variable* keep = vars.root;
     for (int i = 0; i < 10; ++i)
