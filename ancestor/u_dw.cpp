@@ -225,12 +225,20 @@ QString statusLineRefusal(
 {
     const int number = g.columnNumber(column);
     const grid::ColumnType type = number > 0 ? g.columnType(number) : grid::ColumnType();
-    if (number > 0 && g.checkEntry(row, number, data).check == grid::DataGrid::EntryCheck::RuleFailed) {
+    const grid::DataGrid::EntryCheck check
+        = number > 0 ? g.checkEntry(row, number, data).check : grid::DataGrid::EntryCheck::NotConverted;
+    if (check == grid::DataGrid::EntryCheck::RuleFailed) {
         QString why = g.property(column + QStringLiteral(".validationmsg")).value_or(QString());
         if (why.isEmpty() || why == u"?")
             why = QStringLiteral("It is not a valid value.");
         return QStringLiteral("%1: \"%2\" was not taken. %3").arg(label, data, why);
     }
+    // The text itself would not fit the line that tells of it.
+    if (check == grid::DataGrid::EntryCheck::TooLong)
+        return QStringLiteral("%1: the entry of %2 characters was not taken. The column holds at most %3.")
+            .arg(label)
+            .arg(grid::bridge::characterCount(data))
+            .arg(type.size);
     const grid::ColKind kind = type.kind;
     const bool dated = kind == grid::ColKind::Date || kind == grid::ColKind::DateTime;
     // A number with a fraction, typed into a column of whole numbers.

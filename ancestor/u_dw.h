@@ -47,7 +47,9 @@
 // focus has moved: "<label>: "<text>" is not a number; the entry was not taken." (the label as
 // itemfocuschanged shows it; a date's refusal ends "...and the cell is empty."; a fraction in a
 // column of whole numbers "is not a whole number"), or, for a value the column's validation rule
-// refused, "<label>: "<text>" was not taken. " and the rule's validation message.
+// refused, "<label>: "<text>" was not taken. " and the rule's validation message, or, for a text
+// longer than its char(n) column, "<label>: the entry of <count> characters was not taken. The
+// column holds at most <n>." The text is the one the cell took: one line, a number without blanks.
 //
 // Selection (rowfocuschanged, clicked): single mode selects exactly the current row; multiple mode
 // selects the new row alone, toggles it with Ctrl, or selects from the anchor row (32-bit) to it

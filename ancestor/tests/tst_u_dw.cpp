@@ -17,6 +17,7 @@
 #include "platform/object/MessageBox.h"
 #include "platform/registry/RegistryFunctions.h"
 
+#include <QClipboard>
 #include <QHeaderView>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -589,10 +590,15 @@ TEST_F(GridControl, TypedBlanksAreTrimmedOnceTheEntryIsStored)
         const char* stored; // after the posted trim
     };
     const Case cases[] = {
-        { true, false, "name", " Gauze ", "Gauze" }, { true, false, "name", "   ", "<null>" },
-        { true, false, "name", "Gauze", "Gauze" }, { false, false, "name", " Gauze", " Gauze" },
+        { true, false, "name", " Gauze ", "Gauze" },
+        { true, false, "name", "   ", "<null>" },
+        { true, false, "name", "Gauze", "Gauze" },
+        { false, false, "name", " Gauze", " Gauze" },
         { true, true, "name", " Gauze", "Gauze" }, // name is required
         { true, true, "code", " C9 ", " C9 " }, // code is not
+        // Pasted tabs and line breaks are blanks when the value is taken, and trimmed as blanks.
+        { true, false, "name", "Gauze\r\n", "Gauze" },
+        { false, false, "name", "Gauze\t5 cm\n", "Gauze 5 cm " },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -656,6 +662,9 @@ TEST_F(GridControl, RefusedEntriesAreQuietAndEmptyOnesNull)
         { "count", "7x", R"(count: "7x" is not a number; the entry was not taken.)" },
         { "count", "5000", R"(count: "5000" was not taken. Fewer than 1000 are counted.)" },
         { "due", "soon", R"(due: "soon" is not a date; the entry was not taken and the cell is empty.)" },
+        { "name", "Sterile gauze swab 10 x 10 cm", nullptr }, // 29 characters: taken
+        { "name", "Sterile gauze swabs 10 x 10 cm.",
+            "Supply name: the entry of 31 characters was not taken. The column holds at most 30." },
     };
     for (const auto& t : typed) {
         SCOPED_TRACE(t.column);
@@ -668,9 +677,40 @@ TEST_F(GridControl, RefusedEntriesAreQuietAndEmptyOnesNull)
         QApplication::processEvents();
         EXPECT_NE(grid->GetColumnName(), QString::fromLatin1(t.column)); // the focus moved on
         ASSERT_FALSE(microhelp.isEmpty());
-        EXPECT_EQ(microhelp.last(), QString::fromUtf8(t.said));
+        if (t.said) {
+            EXPECT_EQ(microhelp.last(), QString::fromUtf8(t.said));
+        } else {
+            EXPECT_EQ(text(4, t.column), QString::fromLatin1(t.typed));
+        }
     }
     EXPECT_EQ(grid->engine().GetItemNumber(4, u"count"), 96);
+    EXPECT_EQ(text(4, "name"), QStringLiteral("Sterile gauze swab 10 x 10 cm"));
+
+    // Pasted with the line break a copied cell ends with: the line shows no break, and a number
+    // is read without the blanks around it.
+    const struct {
+        const char* pasted;
+        const char* said; // nullptr: taken
+    } pasted[] = {
+        { "7x\r\n", R"(count: "7x" is not a number; the entry was not taken.)" },
+        { " 75 \n", nullptr },
+    };
+    for (const auto& p : pasted) {
+        SCOPED_TRACE(p.pasted);
+        grid->SetRow(5);
+        grid->SetColumn(QStringLiteral("count"));
+        grid->setFocus();
+        QApplication::clipboard()->setText(QString::fromLatin1(p.pasted));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        if (p.said) {
+            EXPECT_EQ(microhelp.last(), QString::fromUtf8(p.said));
+        }
+    }
+    EXPECT_EQ(grid->engine().GetItemNumber(5, u"count"), 75);
     EXPECT_TRUE(boxes.asked().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The user at the inventory example's supplies sheet, for the tests that drive it: clicks at a
-// cell's rectangle, keys to the widget that has the focus, menu choices through the menu bar.
+// cell's rectangle, keys to the widget that has the focus, pastes from the clipboard, menu choices
+// through the menu bar.
 
 #include "examples/inventory/m_inventory.h"
 #include "examples/inventory/w_inventory_frame.h"
@@ -13,6 +14,7 @@
 #include "platform/window/Menu.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -58,10 +60,18 @@ public:
         for (const char* c = text; *c; ++c)
             QTest::keyClick(QApplication::focusWidget(), *c);
     }
-    void key(Qt::Key k) const
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {
-        QTest::keyClick(QApplication::focusWidget(), k);
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
         QApplication::processEvents(); // Return applies an entry once the key is handled
+    }
+    // Puts the text on the clipboard, opens the current cell's entry (F2, its text selected) and
+    // pastes with Ctrl+V.
+    void paste(const QString& text) const
+    {
+        QApplication::clipboard()->setText(text);
+        key(Qt::Key_F2);
+        key(Qt::Key_V, Qt::ControlModifier);
     }
     // Opens the item's menu in the menu bar and clicks the item.
     void choose(rt::MenuItem* item) const

@@ -268,6 +268,58 @@ TEST_P(InventorySheetTest, TypedValuesAreCheckedAsTheyAreTyped)
     EXPECT_TRUE(unexpected.asked().isEmpty());
 }
 
+// A cell takes what its column holds, as it is typed or pasted and before any database sees it:
+// a description longer than the 60 characters of its column is refused (left with Tab, or saved at
+// once) and the status line names the column and its length; a text pasted from a spreadsheet or a
+// mail is stored on one line, as its cell showed it; a schedule pasted with blanks and a line break
+// around it is the number. The database stores what the grid holds.
+TEST_P(InventorySheetTest, ACellTakesWhatItsColumnHoldsOnOneLine)
+{
+    w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+    ASSERT_NE(frame, nullptr);
+    const SheetUser user(frame);
+    grid::DataGrid& g = user.grid().engine();
+    rt::ScriptedMessageBoxes unexpected;
+    const QString described = stored("supplydescription", 3);
+    const QString tooLong = QStringLiteral(
+        "Description: the entry of %1 characters was not taken. The column holds at most 60.");
+    const QByteArray words = QByteArrayLiteral("Amoxicillin 250 mg capsule, blister pack ").repeated(3);
+
+    // 86 characters typed and the cell left with Tab.
+    user.click(3, "supplydescription");
+    user.type(words.left(86).constData());
+    user.key(Qt::Key_Tab);
+    QApplication::processEvents(); // the reason is told once the focus has moved
+    EXPECT_EQ(frame->microHelp(), tooLong.arg(86));
+    EXPECT_EQ(g.GetItemString(user.rowOf(3), u"supplydescription"), described);
+    // 120 pasted (more than the server's column holds too) and File > Save chosen at once: the
+    // save stops at the refused entry, without a word from the database.
+    user.click(3, "supplydescription");
+    user.paste(QString::fromLatin1(words.left(120)));
+    user.choose(user.menu().m_save);
+    EXPECT_EQ(frame->microHelp(), tooLong.arg(120));
+    EXPECT_EQ(g.ModifiedCount(), 0);
+    EXPECT_EQ(stored("supplydescription", 3), described);
+
+    // Cells of a spreadsheet row, or a mail's lines, on the one line of a description.
+    user.click(3, "supplydescription");
+    user.paste(QStringLiteral("Saline flush 0.9%\t10 mL\nSecond line"));
+    user.key(Qt::Key_Return);
+    EXPECT_EQ(shown(user, user.rowOf(3), "supplydescription"),
+        QStringLiteral("Saline flush 0.9% 10 mL Second line"));
+    // A schedule copied with the line break a copied cell ends with.
+    user.click(3, "deaschedule");
+    user.paste(QStringLiteral(" 3 \r\n"));
+    user.key(Qt::Key_Return);
+    EXPECT_FALSE(frame->microHelp().contains(QStringLiteral("not taken")))
+        << frame->microHelp().toStdString();
+    user.choose(user.menu().m_save);
+    EXPECT_EQ(stored("supplydescription", 3), QStringLiteral("Saline flush 0.9% 10 mL Second line"));
+    EXPECT_EQ(stored("deaschedule", 3), QStringLiteral("3"));
+    EXPECT_EQ(g.ModifiedCount(), 0);
+    EXPECT_TRUE(unexpected.asked().isEmpty());
+}
+
 SQLTEST_BACKENDS(InventorySheetTest);
 
 } // namespace

@@ -73,4 +73,13 @@ std::optional<rt::Value> valueFromText(const ColumnType& t, QStringView text);
 // numbers is no value of it (the entry is refused there rather than rounded, as SetItem rounds).
 std::optional<rt::Value> typedValue(const ColumnType& t, QStringView text);
 
+// The text a user typed or pasted, as a cell takes it. A cell's editor holds one line: each tab
+// and line break (a CR LF pair counting as one) becomes a blank, as the editor showed it. A text
+// column keeps its blanks (trimming them is the grid control's choice); any other column's value
+// is read without the blanks around it, so " 3 " pasted with a line break is the number 3.
+QString entryText(const ColumnType& t, QStringView text);
+// The characters of a text as the database counts them for a column's length: a pair of UTF-16
+// surrogates is one character.
+qsizetype characterCount(QStringView text);
+
 } // namespace grid::bridge

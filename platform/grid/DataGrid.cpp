@@ -857,12 +857,20 @@ Status DataGrid::GetItemStatus(int row, int column, Buffer b) const
 DataGrid::Entry DataGrid::checkEntry(int row, int column, QStringView text) const
 {
     Entry entry;
-    if (!validRow(row, Buffer::Primary) || column < 1 || column > columnCount())
+    if (!validRow(row, Buffer::Primary) || column < 1 || column > columnCount()) {
+        entry.text = text.toString();
         return entry;
-    const std::optional<rt::Value> value = bridge::typedValue(columnType(column), text);
+    }
+    const ColumnType type = columnType(column);
+    entry.text = bridge::entryText(type, text);
+    const std::optional<rt::Value> value = bridge::typedValue(type, entry.text);
     if (!value)
         return entry;
     entry.value = *value;
+    if (type.isText() && type.size > 0 && bridge::characterCount(entry.text) > type.size) {
+        entry.check = EntryCheck::TooLong;
+        return entry;
+    }
     if (m_rules && m_rules->hasRule(column - 1)) {
         std::vector<ColumnStore>& scratch
             = m_rules->copyRow(m_rows->columns, storageRow(row, Buffer::Primary));

@@ -210,17 +210,22 @@ public:
     Status GetItemStatus(int row, int column, Buffer b = Buffer::Primary) const; // column 0 = row
     int SetItemStatus(int row, int column, Buffer b, Status status);
 
-    // What a text typed into item (row, column) of Primary comes to, checked in the run time's
-    // order before an entry is stored: converted to the column's type (bridge::typedValue: a
-    // fraction in a whole-number column is refused, not rounded), then tested with the column's
-    // validation rule, the property "validation": an expression in which the column's own name
-    // stands for the value typed and every other column for the row's item (ItemRules_p.h). Only
-    // TRUE passes; FALSE, null and a rule that does not compile refuse. "validationmsg" is the
-    // text that tells the user why. Nothing is stored here.
-    enum class EntryCheck : unsigned char { Taken, NotConverted, RuleFailed };
+    // What a text typed or pasted into item (row, column) of Primary comes to, checked in the run
+    // time's order before an entry is stored; every way a user's entry reaches an item goes
+    // through here. The text is taken as the cell's one-line editor showed it (bridge::entryText:
+    // tabs and line breaks as blanks, no blanks around a number or a date), converted to the
+    // column's type (bridge::typedValue: a fraction in a whole-number column is refused, not
+    // rounded), held to a text column's length (char(n): at most n characters), then tested with
+    // the column's validation rule, the property "validation": an expression in which the
+    // column's own name stands for the value typed and every other column for the row's item
+    // (ItemRules_p.h). Only TRUE passes; FALSE, null and a rule that does not compile refuse.
+    // "validationmsg" is the text that tells the user why. Nothing is stored here. SetItem, the
+    // program's own writes, stores a text whole, however long: the length is a rule of entries.
+    enum class EntryCheck : unsigned char { Taken, NotConverted, TooLong, RuleFailed };
     struct Entry {
         EntryCheck check = EntryCheck::NotConverted;
-        rt::Value value; // the converted value (Taken and RuleFailed)
+        rt::Value value; // the converted value (Taken, TooLong and RuleFailed)
+        QString text; // the entry as the cell takes it, what the grid's events are handed
     };
     Entry checkEntry(int row, int column, QStringView text) const;
 

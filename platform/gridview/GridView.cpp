@@ -489,21 +489,22 @@ int GridView::acceptEdit(int row, int section, const QString& text)
     const QScopedValueRollback<bool> busy(m_inPipeline, true);
     auto* delegate = static_cast<CellDelegate*>(itemDelegate());
     delegate->m_keepFocus = true;
+    // The events are handed the entry as the cell takes it: one line, a number without blanks.
     const grid::DataGrid::Entry entry = m_grid.checkEntry(row, column, text);
     if (entry.check != grid::DataGrid::EntryCheck::Taken) {
-        const qint32 rc = rt::deliver_event(this, "itemerror", qint32(row), name, text).value_or(0);
+        const qint32 rc = rt::deliver_event(this, "itemerror", qint32(row), name, entry.text).value_or(0);
         if (rc == 2) {
             m_grid.SetItem(row, column, grid::bridge::nullOf(m_grid.columnType(column)));
             delegate->m_keepFocus = false;
             return 1;
         }
         if (rc == 0)
-            rt::MessageBox(QStringLiteral("Data Window Error"), refusalText(name, text, entry.check),
+            rt::MessageBox(QStringLiteral("Data Window Error"), refusalText(name, entry.text, entry.check),
                 rt::Icon::StopSign);
         delegate->m_keepFocus = rc != 3;
         return -1;
     }
-    const qint32 rc = rt::deliver_event(this, "itemchanged", qint32(row), name, text).value_or(0);
+    const qint32 rc = rt::deliver_event(this, "itemchanged", qint32(row), name, entry.text).value_or(0);
     if (rc == 1 || rc == 2) {
         delegate->m_keepFocus = rc == 1;
         return -1;

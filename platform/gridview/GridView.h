@@ -16,18 +16,21 @@
 // - Every key pressed while the grid or its in-place editor has the focus raises
 //   ue_key(virtual key, flags) before the grid or the editor handles it, and the key is not
 //   swallowed: it reaches the editor afterwards.
-// - Leaving an edited cell (or AcceptText) converts the typed text to the column's type and tests
-//   it with the column's validation rule (DataGrid::checkEntry). Text that does not convert (a
-//   fraction in a whole-number column among it) or fails the rule raises itemerror(row, column,
-//   text): 0 rejects it with the engine's message box (the column's "validationmsg" when the rule
-//   refused it), 1 rejects it silently, 2 accepts it (a text that is no value stores null),
-//   3 rejects it silently and lets the focus move. Text that passes raises
-//   itemchanged(row, column, text) BEFORE the value is stored: 0 stores it (status as SetItem),
-//   1 rejects it, 2 rejects it and lets the focus move. A rejected entry keeps the focus in the
-//   cell with its editor open again, except where the result lets the focus move, and keeps the
-//   current cell where the editor is: the key, click, SetRow or SetColumn that would have moved
-//   it moves nothing (SetRow and SetColumn answer -1), and a press in the grid that took the focus
-//   from the entry is swallowed with its release (no clicked). One attempt, one message.
+// - Leaving an edited cell (or AcceptText) takes the typed or pasted text on one line (tabs and
+//   line breaks as blanks; no blanks around a number or date), converts it to the column's type,
+//   holds a text column to its length and tests the column's validation rule
+//   (DataGrid::checkEntry); the events below are handed the text as taken. Text that does not
+//   convert (a fraction in a whole-number column among it), is longer than its char(n) column or
+//   fails the rule raises itemerror(row, column, text): 0 rejects it with the engine's message
+//   box (the column's "validationmsg" when the rule refused it), 1 rejects it silently, 2 accepts
+//   it (a text that is no value stores null), 3 rejects it silently and lets the focus move.
+//   Text that passes raises itemchanged(row, column, text) BEFORE the value is stored: 0 stores
+//   it (status as SetItem), 1 rejects it, 2 rejects it and lets the focus move. A rejected
+//   entry keeps the focus in the cell with its editor open again, except where the result lets
+//   the focus move, and keeps the current cell where the editor is: the key, click, SetRow or
+//   SetColumn that would have moved it moves nothing (SetRow and SetColumn answer -1), and a
+//   press in the grid that took the focus from the entry is swallowed with its release (no
+//   clicked). One attempt, one message.
 //   An entry left as it was opened raises nothing and changes no status. Escape in an open entry
 //   cancels it at once (the cell shows its value again), however its last attempt ended.
 // - Mouse: clicked(x, y, row, object) for a left press (row 0 on the header, the object the

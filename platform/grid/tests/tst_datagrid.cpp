@@ -887,6 +887,85 @@ TEST(DataGridEntryTest, TypedTextIsConvertedThenCheckedByTheColumnsRule)
     EXPECT_EQ(g.checkEntry(1, 2, u"40").check, Check::Taken);
 }
 
+// A text column of five characters (with a rule that refuses a blank, to show that the length is
+// checked first), an unbounded one, and columns of every kind a number or date is typed into.
+const char* kEntryJson = R"json({
+  "name": "t_entry",
+  "objects": [
+    { "type": "column", "name": "note", "coltype": "char(5)",
+      "properties": { "validation": "note <> ' '" } },
+    { "type": "column", "name": "memo", "coltype": "string" },
+    { "type": "column", "name": "qty", "coltype": "long" },
+    { "type": "column", "name": "ratio", "coltype": "decimal(2)" },
+    { "type": "column", "name": "due", "coltype": "date" },
+    { "type": "column", "name": "stamp", "coltype": "datetime" }
+  ],
+  "rows": [ ["AB", null, 1, null, null, null] ]
+})json";
+
+TEST(DataGridEntryTest, AnEntryIsTakenOnOneLineWithinItsColumnsLength)
+{
+    rt::setShortDateFormat(QStringLiteral("mm/dd/yyyy"));
+    DataGrid g;
+    QString error;
+    ASSERT_EQ(g.setDefinition(Definition::parse(QByteArray(kEntryJson), &error)), 1) << error.toStdString();
+    using Check = DataGrid::EntryCheck;
+    struct Case {
+        const char16_t* column;
+        QStringView typed;
+        Check check;
+        QStringView taken; // the text the events are handed
+        const char* value; // the converted value's text ("" for null); nullptr: not compared
+    };
+    const QString wide = QStringLiteral("\U0001F600"); // two UTF-16 units, one character
+    const QString fiveWide = wide.repeated(5);
+    const QString sixWide = wide.repeated(6);
+    const QString longMemo(500, u'x');
+    const Case cases[] = {
+        // Lengths: the column's n characters and no more; blanks count, a surrogate pair is one.
+        { u"note", u"ABCDE", Check::Taken, u"ABCDE", "ABCDE" },
+        { u"note", u"ABCDEF", Check::TooLong, u"ABCDEF", "ABCDEF" },
+        { u"note", u" ABCD ", Check::TooLong, u" ABCD ", " ABCD " },
+        { u"note", fiveWide, Check::Taken, fiveWide, nullptr },
+        { u"note", sixWide, Check::TooLong, sixWide, nullptr },
+        { u"note", u"      ", Check::TooLong, u"      ", "      " }, // before the rule
+        { u"memo", longMemo, Check::Taken, longMemo, nullptr },
+        // One line: tabs and line breaks become blanks (CR LF is one break), blanks stay.
+        { u"memo", u"Saline flush 0.9%\t10 mL\nSecond line", Check::Taken,
+            u"Saline flush 0.9% 10 mL Second line", "Saline flush 0.9% 10 mL Second line" },
+        { u"note", u"a\r\nb\rc", Check::Taken, u"a b c", "a b c" },
+        { u"note", u"\vd\fe\u2028", Check::Taken, u" d e ", " d e " },
+        { u"note", u" ab ", Check::Taken, u" ab ", " ab " },
+        { u"note", u"ab\r\n\r\n", Check::Taken, u"ab  ", "ab  " },
+        { u"note", u"\t", Check::RuleFailed, u" ", " " },
+        { u"note", u"", Check::Taken, u"", "" },
+        // Numbers and dates: the blanks and line breaks around them go before they are read.
+        { u"qty", u" 3 \n", Check::Taken, u"3", "3" },
+        { u"qty", u"\t12\r\n", Check::Taken, u"12", "12" },
+        { u"qty", u" \r\n", Check::Taken, u"", "" },
+        { u"qty", u"3\n4", Check::NotConverted, u"3 4", nullptr },
+        { u"qty", u"7x\n", Check::NotConverted, u"7x", nullptr },
+        { u"qty", u" 2.5\n", Check::NotConverted, u"2.5", nullptr },
+        { u"ratio", u"\n2.50 \n", Check::Taken, u"2.50", "2.5" },
+        { u"due", u" 03/01/2024\r\n", Check::Taken, u"03/01/2024", "03/01/2024" },
+        { u"stamp", u"03/01/2024\t10:30\n", Check::Taken, u"03/01/2024 10:30", "03/01/2024 10:30:00" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            QString::fromUtf16(c.column).toStdString() + " <- " + c.typed.left(40).toString().toStdString());
+        const DataGrid::Entry e = g.checkEntry(1, g.columnNumber(c.column), c.typed);
+        EXPECT_EQ(e.check, c.check);
+        EXPECT_EQ(e.text, c.taken.toString());
+        if (c.value && c.check != Check::NotConverted) {
+            EXPECT_EQ(e.value.isNull() ? QString() : e.value.toString(), QString::fromUtf8(c.value));
+        }
+    }
+
+    // What the program stores itself is stored whole: the length holds entries only.
+    ASSERT_EQ(g.SetItem(1, u"note", rt::Value::fromString(QStringLiteral("ABCDEFGH\tI"))), 1);
+    EXPECT_EQ(g.GetItemString(1, u"note"), QStringLiteral("ABCDEFGH\tI"));
+}
+
 TEST(ColumnStoreTest, LargeColumnsKeepTheirValuesAcrossGrowthShrinkAndCopy)
 {
     constexpr std::uint32_t kMany = 400000; // several MiB per column: past the mapping threshold
