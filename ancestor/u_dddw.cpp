@@ -93,7 +93,9 @@ qint16 u_dddw::uf_setup(const rt::Nullable<QString>& section, const rt::Nullable
     if (!haveChild("uf_setup"))
         return 1;
     idwc_child->SetTransObject(&sqlca);
-    ue_retrieve_child();
+    // The set-up answers 1 whatever the list gave: a list that could not be read keeps only its
+    // extra entry, which is picked; a descendant that reads the list again sees its answer.
+    (void)ue_retrieve_child();
     ue_set_value(idwc_child->RowCount() >= 1 ? childValue(1) : rt::Nullable<qint32>(0));
     return 1;
 }

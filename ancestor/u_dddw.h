@@ -67,12 +67,12 @@ public:
     QString is_type_ahead_column;
     QString is_quick_find_text;
 
-    Q_INVOKABLE virtual qint32 ue_retrieve_child();
+    Q_INVOKABLE [[nodiscard]] virtual qint32 ue_retrieve_child();
     Q_INVOKABLE virtual void ue_value_changed();
     Q_INVOKABLE virtual void ue_help_key();
     Q_INVOKABLE virtual void ue_key(qint32 key, quint32 keyflags);
     virtual void ue_set_value(rt::Nullable<qint32> value);
-    qint16 uf_refresh_child();
+    [[nodiscard]] qint16 uf_refresh_child();
     virtual void ue_scan_restore(qint32 value);
     qint16 uf_set_type_ahead(rt::Nullable<bool> on, const rt::Nullable<QString>& column);
     QString uf_get_display_text(rt::Nullable<qint32> value);

@@ -117,7 +117,8 @@ void BM_RetrieveGridVsRaw(benchmark::State& state)
     auto g = std::make_unique<grid::DataGrid>();
     g->setDataObject(QStringLiteral("bench_retrieve"));
     g->SetTransObject(&t);
-    g->Retrieve();
+    if (g->Retrieve() != kRows)
+        state.SkipWithError("retrieve failed");
     double rawSeconds = 0, gridSeconds = 0, rawCpu = 0, gridCpu = 0, gridSys = 0, gridFaults = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -193,8 +194,9 @@ void BM_RetrieveGrid(benchmark::State& state)
         return made;
     };
     auto g = newGrid();
-    if (!fresh)
-        g->Retrieve(); // the first retrieval, outside the timing: the timed ones are refreshes
+    // The first retrieval, outside the timing: the timed ones are refreshes.
+    if (!fresh && g->Retrieve() != kRows)
+        state.SkipWithError("retrieve failed");
     counter.steps = 0;
     for (auto _ : state) {
         if (fresh) {

@@ -1,6 +1,29 @@
 #include "util/UtilDataStore.h"
 
+#include "util/errors/f_sqlerror.h"
+
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/DataGridEvents.h"
+#include "platform/sql/Transaction.h"
+
+namespace {
+
+// The failure the engine tells of while one read runs.
+struct ReadFailure : grid::DataGridEvents {
+    qint32 code = 0;
+    QString text;
+    bool told = false;
+
+    qint32 dbError(qint32 failureCode, const QString& failureText, const QString&, grid::Buffer, int) override
+    {
+        code = failureCode;
+        text = failureText;
+        told = true;
+        return 0;
+    }
+};
+
+} // namespace
 
 std::unique_ptr<UtilDataStore> createDataStore(const QString& dataObject, sql::Transaction& transaction)
 {
@@ -8,4 +31,26 @@ std::unique_ptr<UtilDataStore> createDataStore(const QString& dataObject, sql::T
     store->setDataObject(dataObject);
     store->SetTransObject(&transaction);
     return store;
+}
+
+qint32 retrieveReported(UtilDataStore& store, const std::vector<rt::Value>& arguments, const QString& message,
+    const QString& script)
+{
+    ReadFailure failure;
+    grid::DataGridEvents* const events = store.events();
+    store.setEvents(&failure);
+    const qint32 rows = store.Retrieve(arguments);
+    store.setEvents(events);
+    sql::Transaction* const transaction = store.transObject();
+    if (rows >= 0 || !transaction)
+        return rows;
+    // The transaction's status may still be that of a statement that went through (the rows
+    // were read but not taken): the report carries the failure of this read.
+    transaction->SQLCode = -1;
+    transaction->SQLDBCode = failure.code;
+    transaction->SQLErrText = failure.told
+        ? failure.text
+        : QStringLiteral("The read was refused before it reached the database.");
+    f_sqlerror(*transaction, message, script);
+    return rows;
 }

@@ -5,9 +5,12 @@
 // then it is the grid engine's own store, which reports nothing on a database error (callers
 // act on the answers of Retrieve and Update).
 
+#include "platform/core/Value.h"
+
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace grid {
 class DataGrid;
@@ -21,3 +24,10 @@ using UtilDataStore = grid::DataGrid;
 // A new, empty data store with the data object set and the transaction given (SetTransObject).
 // An unknown data object leaves it without one: Retrieve and Update then answer -1.
 std::unique_ptr<UtilDataStore> createDataStore(const QString& dataObject, sql::Transaction& transaction);
+
+// Retrieve for a read that something is decided on: a read that fails is reported through
+// f_sqlerror on the store's transaction with `message` and `script`, under the database's own
+// code and text (or the engine's, when the rows came back but could not be taken, or the read
+// never reached the database). Answers Retrieve's answer.
+[[nodiscard]] qint32 retrieveReported(UtilDataStore& store, const std::vector<rt::Value>& arguments,
+    const QString& message, const QString& script);

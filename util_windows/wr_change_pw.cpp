@@ -145,7 +145,13 @@ void wr_change_pw::loadUserData()
             QStringLiteral("User assigned to multiple facilities. Accounting for other facility password "
                            "strengths."));
     }
-    m_store->history();
+    // A failed read is reported and open goes on; OK reads it again before it decides.
+    if (m_store->readHistory())
+        readActiveRow();
+}
+
+void wr_change_pw::readActiveRow()
+{
     for (const PasswordHistoryRow& row : m_store->historyRows())
         if (row.status == QStringLiteral("A")) {
             m_pwVersion = row.version.value_or(QString());
@@ -181,6 +187,16 @@ void wr_change_pw::showReasonAndRule(const QString& reason, const QString& rule)
 
 void wr_change_pw::okClicked()
 {
+    if (m_parm.mode == PasswordChangeMode::User && !m_store->historyRead()) {
+        // Without the history the reuse check would let an old password through and the save
+        // would leave two active rows: the change stops, the failed read reported.
+        if (!m_store->readHistory()) {
+            setCloseAllowed(true);
+            rt::CloseWithReturn(this, QStringLiteral("-1"));
+            return;
+        }
+        readActiveRow();
+    }
     PasswordChangeContext context;
     context.mode = m_parm.mode;
     context.appVersion = g_app_version;

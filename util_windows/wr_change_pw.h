@@ -10,11 +10,13 @@
 //
 // Open: the user's USERS row, the policy of the current facility (administrator rules when the
 // user holds access key 16), then the strictest of all the user's facilities, and the password
-// history (PasswordChangeStore.h); none of it in the TOLVEX mode. When the opener hands over the
-// current password (field 2) or in the two special modes, the current-password box is filled,
-// display-only and reads like a label, and OK does not ask for the current password. A stored
-// password form is never shown: the box shows a fixed mask for it, and the form stays in memory.
-// The two special modes show the default reset password, which is no secret of a user.
+// history (PasswordChangeStore.h); none of it in the TOLVEX mode. A history that could not be read
+// is reported and read again by OK in the user mode; when that read fails too, OK answers "-1"
+// and nothing is saved. When the opener hands over the current password (field 2) or in the two
+// special modes, the current-password box is filled, display-only and reads like a label, and OK
+// does not ask for the current password. A stored password form is never shown: the box shows a
+// fixed mask for it, and the form stays in memory. The two special modes show the default reset
+// password, which is no secret of a user.
 // OK: the rules of PasswordChangeRules.h in their fixed order; a refusal shows its message and
 // leaves the window open with the boxes emptied as the rule says. All three entry boxes mask what
 // is typed.
@@ -70,6 +72,8 @@ public:
 
 private:
     void loadUserData();
+    // The version and reset flag of the active row of the history read.
+    void readActiveRow();
     // Shows the reason and the rule above the boxes and makes the window taller by what they take.
     void showReasonAndRule(const QString& reason, const QString& rule);
     void log(const QString& category, const QString& script, const QString& message) const;

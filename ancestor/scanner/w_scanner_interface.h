@@ -134,7 +134,7 @@ public:
     SupplyKeyResolver& resolver() { return *m_resolver; } // SupplyKeyResolver_p.h
     // The retrieval of a cache: g_cache_retrieve_arg where the data object declares an argument
     // and `withArgument` is set, else no argument. Answers the retrieve's result.
-    static qint32 wf_retrieve_cache(u_ds& cache, bool withArgument);
+    [[nodiscard]] static qint32 wf_retrieve_cache(u_ds& cache, bool withArgument);
     // The log line of the window's own scripts (category: the registry section).
     void wf_log(const QString& script, const QString& message) const;
     // Puts the scan the fields now hold at the top of the list of scans.

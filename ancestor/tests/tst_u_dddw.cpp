@@ -187,24 +187,24 @@ TEST_P(DropDownGrid, RefreshKeepsOrMovesTheValue)
     EXPECT_TRUE(window->events.isEmpty());
     // A value picked with the mouse (the grid's own entry) is noticed by the refresh.
     grid->engine().SetItem(1, u"kind", rt::Value::fromLong(4));
-    grid->uf_refresh_child();
+    EXPECT_EQ(grid->uf_refresh_child(), 1);
     EXPECT_EQ(window->events, QStringList { "changed 4" });
 
     // The picked entry went: the next one by display text, compared in upper case and quoted.
     grid->ue_set_value(3); // O'Neil
     window->events.clear();
     ASSERT_TRUE(sqlca.execute(QStringLiteral("DELETE FROM t_kind WHERE kindkey = 3")) && sqlca.commit());
-    grid->uf_refresh_child();
+    EXPECT_EQ(grid->uf_refresh_child(), 1);
     EXPECT_EQ(shown(), "5"); // Zed
     EXPECT_EQ(window->events, QStringList { "changed 5" });
     // Nothing sorts after it: the first entry.
     ASSERT_TRUE(sqlca.execute(QStringLiteral("DELETE FROM t_kind WHERE kindkey = 5")) && sqlca.commit());
-    grid->uf_refresh_child();
+    EXPECT_EQ(grid->uf_refresh_child(), 1);
     EXPECT_EQ(shown(), "6"); // Aaa
     // An empty list: no value, il_current_value 0, and the event.
     ASSERT_TRUE(sqlca.execute(QStringLiteral("DELETE FROM t_kind")) && sqlca.commit());
     window->events.clear();
-    grid->uf_refresh_child();
+    EXPECT_EQ(grid->uf_refresh_child(), 1);
     EXPECT_EQ(shown(), "<null>");
     EXPECT_EQ(grid->il_current_value, 0);
     EXPECT_EQ(window->events, QStringList { "changed 0" });

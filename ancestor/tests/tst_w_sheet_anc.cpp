@@ -75,7 +75,7 @@ public:
         ib_log_function_access = true;
         dw_anc->setDataObject(QStringLiteral("t_sheet_users"));
         dw_anc->engine().SetTransObject(&sqlca);
-        dw_anc->engine().Retrieve();
+        EXPECT_GE(dw_anc->engine().Retrieve(), 0);
         dw_anc->uf_set_selection_mode(
             QStringLiteral("single"), is_title, QStringLiteral(" t_users_grid "), QString());
         dw_anc->is_sort_column = QStringLiteral("username");

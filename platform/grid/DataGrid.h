@@ -140,7 +140,7 @@ public:
     // retrieval failed or was refused. A retrieval cancelled part way (DBCancel) keeps the rows
     // read and answers their count, as a complete one does (DataGridDatabase.cpp has the rules
     // of a retrieval in steps).
-    qint32 Retrieve(const std::vector<rt::Value>& arguments = {});
+    [[nodiscard]] qint32 Retrieve(const std::vector<rt::Value>& arguments = {});
     // Writes the buffers' changes to the update table: 1, or -1 (nothing is committed). With
     // resetFlag false the statuses stay as they were after a success too, until the caller's
     // commit went through and it calls resetUpdate: a commit that fails then loses no change.

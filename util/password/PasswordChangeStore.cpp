@@ -138,19 +138,22 @@ std::vector<FacilityPolicyRow> PasswordChangeStore::readUserFacilityPolicies(boo
     return rows;
 }
 
-UtilDataStore& PasswordChangeStore::history()
+bool PasswordChangeStore::readHistory()
 {
-    if (!m_history) {
+    if (m_historyRead)
+        return true;
+    if (!m_history)
         m_history = createDataStore(QStringLiteral("dtb_previous_pw"), sqlca);
-        m_history->Retrieve({ rt::Value::fromLong(m_userKey) });
-    }
-    return *m_history;
+    m_historyRead = retrieveReported(*m_history, { rt::Value::fromLong(m_userKey) },
+                        QStringLiteral("Error Selecting from UserValidation table."), m_title)
+        >= 0;
+    return m_historyRead;
 }
 
 std::vector<PasswordHistoryRow> PasswordChangeStore::historyRows() const
 {
     std::vector<PasswordHistoryRow> rows;
-    if (!m_history)
+    if (!m_historyRead)
         return rows;
     for (int r = 1; r <= m_history->RowCount(); ++r) {
         PasswordHistoryRow row;
@@ -169,7 +172,9 @@ std::vector<PasswordHistoryRow> PasswordChangeStore::historyRows() const
 int PasswordChangeStore::save(
     const PasswordChangeDecision& decision, const PasswordChangeUser& user, const PasswordForms& forms)
 {
-    UtilDataStore& rows = history();
+    if (!m_historyRead)
+        return -1;
+    UtilDataStore& rows = *m_history;
     const int active = rows.Find(QStringLiteral("status = 'A'"), 1, rows.RowCount());
     if (active > 0)
         rows.SetItem(active, u"status", rt::Value::fromString(QStringLiteral("I")));

@@ -8,6 +8,11 @@
 // report commits an error-log row on the same transaction, so reporting first would commit half
 // a change); the answer is then -1 and the database is as before. "User password changed" is
 // logged only after a COMMIT that succeeded.
+//
+// The history is what the reuse check reads and what the save retires the active row of: a save
+// is made only on a history that was read. A read that fails is reported ("Error Selecting from
+// UserValidation table.") and may be tried again; until one succeeds, save answers -1 and stores
+// nothing, since an unread history would let an old password through and leave two active rows.
 
 #include "util/UtilDataStore.h"
 #include "util/password/PasswordChangeRules.h"
@@ -53,11 +58,15 @@ public:
     std::optional<FacilityPolicyRow> readFacilityPolicy(bool administrator) const;
     // The policies of every facility the user belongs to through a department.
     std::vector<FacilityPolicyRow> readUserFacilityPolicies(bool administrator) const;
-    // The history, newest row first, held for the save.
-    UtilDataStore& history();
+    // Reads the history (newest row first, held for the save) unless it was read already; false,
+    // after the report, when the read fails.
+    [[nodiscard]] bool readHistory();
+    bool historyRead() const { return m_historyRead; }
+    // The rows read; none before a read succeeded.
     std::vector<PasswordHistoryRow> historyRows() const;
 
-    // Saves the accepted password (decision.outcome Save). Answers 1 or -1.
+    // Saves the accepted password (decision.outcome Save), decided on historyRows() of a history
+    // that was read. Answers 1 or -1.
     int save(
         const PasswordChangeDecision& decision, const PasswordChangeUser& user, const PasswordForms& forms);
 
@@ -65,4 +74,5 @@ private:
     qint32 m_userKey;
     QString m_title;
     std::unique_ptr<UtilDataStore> m_history;
+    bool m_historyRead = false;
 };

@@ -58,7 +58,11 @@ int f_reset_user_password(qint32 userKey, bool skipFacility, bool keepV8Columns)
     }
 
     auto history = createDataStore(QStringLiteral("dtb_reset_user_password"), sqlca);
-    const long rows = history->Retrieve({ rt::Value::fromLong(userKey) });
+    const long rows = retrieveReported(*history, { rt::Value::fromLong(userKey) },
+        QStringLiteral("Error selecting from UserValidation table."), kScript);
+    // Without the history no active row would be retired: the user would hold two.
+    if (rows < 0)
+        return -1;
     if (rows >= 1) {
         const QString activeForm = history->GetItemString(1, u"mspw").value_or(QString());
         const QString reset = history->GetItemString(1, u"resetpw").value_or(QStringLiteral("N"));

@@ -9,8 +9,10 @@
 //
 // Answers 1 reset and committed; 0 when the user already holds the default as a reset password
 // (nothing written); -1 when nothing was saved: the history save or the COMMIT failed (rolled
-// back; a failed save is rolled back before anything else can report and commit part of it), or
-// the password library could not encode the default (nothing written, logged at level "1").
+// back; a failed save is rolled back before anything else can report and commit part of it), the
+// history could not be read (reported as "Error selecting from UserValidation table."; nothing
+// written), or the password library could not encode the default (nothing written, logged at
+// level "1").
 // A failed USERS select or update is reported through f_sqlerror and does not change the answer.
 // Writes no log entry of its own on success (callers log the reset).
 

@@ -7,7 +7,10 @@
 //     COMMIT fail (each insert adds a row that breaks a deferred foreign key);
 //     failCommitAfter(kind, "UPDATE", "application") does the same after UPDATEs;
 //   removeErrorLogKeys(kind) takes away the error log's key sequence, so that no log row gets a
-//     key, and restoreErrorLogKeys(kind) puts it back (at 5000).
+//     key, and restoreErrorLogKeys(kind) puts it back (at 5000);
+//   failReadsOf(kind, "uservalidation") makes every SELECT of the table fail while INSERTs into
+//     it still pass (the table stands behind a view of its name that raises as it is read), and
+//     restoreReadsOf("uservalidation") puts the table back with what was inserted.
 // Each call commits its DDL on sqlca.
 
 #include "util/globals.h"
@@ -81,6 +84,40 @@ inline void restoreErrorLogKeys(sqltest::Kind kind)
     run(kind == sqltest::Kind::Postgres
             ? QStringLiteral("CREATE SEQUENCE nexterrlogkey START 5000")
             : QStringLiteral("INSERT INTO seq_keys (name, value) VALUES ('nexterrlogkey', 5000)"));
+    ASSERT_TRUE(sqlca.commit());
+}
+
+inline void failReadsOf(sqltest::Kind kind, const QString& table)
+{
+    const QString rows = table + QStringLiteral("_rows");
+    run(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(table, rows));
+    if (kind == sqltest::Kind::Sqlite) {
+        // abs() of the smallest integer raises "integer overflow" as the statement runs.
+        run(QStringLiteral("CREATE VIEW %1 AS SELECT * FROM %2 WHERE abs(-9223372036854775807 - 1) > 0")
+                .arg(table, rows));
+        QStringList columns;
+        auto c = sqlca.retrieve(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(rows));
+        while (c && c->next())
+            columns << c->value(0).toString();
+        ASSERT_FALSE(columns.isEmpty());
+        run(QStringLiteral("CREATE TRIGGER %1_insert INSTEAD OF INSERT ON %1 BEGIN INSERT INTO %2 (%3) "
+                           "VALUES (NEW.%4); END")
+                .arg(
+                    table, rows, columns.join(QStringLiteral(", ")), columns.join(QStringLiteral(", NEW."))));
+    } else {
+        run(QStringLiteral("CREATE OR REPLACE FUNCTION fail_read() RETURNS boolean LANGUAGE plpgsql AS $$ "
+                           "BEGIN RAISE EXCEPTION 'injected read failure'; END $$"));
+        // A simple view takes INSERTs into its table (with the table's defaults); the condition,
+        // which names no column, is checked once as a read starts, rows or none.
+        run(QStringLiteral("CREATE VIEW %1 AS SELECT * FROM %2 WHERE (SELECT fail_read())").arg(table, rows));
+    }
+    ASSERT_TRUE(sqlca.commit());
+}
+
+inline void restoreReadsOf(const QString& table)
+{
+    run(QStringLiteral("DROP VIEW %1").arg(table));
+    run(QStringLiteral("ALTER TABLE %1_rows RENAME TO %1").arg(table));
     ASSERT_TRUE(sqlca.commit());
 }
 

@@ -54,10 +54,15 @@ bool f_has_rights(const rt::Nullable<qint32>& userKeyIn, const rt::Nullable<qint
         classKey = classKeyIn.value_or(0);
     }
 
+    // A supply whose row could not be read may need any right: none is taken as held.
+    bool supplyUnread = false;
     if (supplyKey > 0) {
         auto supply = createDataStore(QStringLiteral("dtb_rights_of_supply"), sqlca);
         supply->Reset();
-        if (supply->Retrieve({ rt::Value::fromLong(supplyKey) }) > 0) {
+        const qint32 rows = retrieveReported(*supply, { rt::Value::fromLong(supplyKey) },
+            QStringLiteral("Error selecting from Supply table."), QStringLiteral("f_has_rights"));
+        supplyUnread = rows < 0;
+        if (rows > 0) {
             schedule = qint32(supply->GetItemNumber(1, u"deaschedule").value_or(0));
             classKey = qint32(supply->GetItemNumber(1, u"customerdefinedclasskey").value_or(0));
         }
@@ -95,7 +100,7 @@ bool f_has_rights(const rt::Nullable<qint32>& userKeyIn, const rt::Nullable<qint
             accessMet = true;
     }
 
-    if (classMet && scheduleMet && accessMet)
+    if (classMet && scheduleMet && accessMet && !supplyUnread)
         return true;
 
     if (message == QString()) {

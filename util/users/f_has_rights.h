@@ -6,7 +6,9 @@
 //     37 needs 74, 38 needs 75; any other code has no right and is never met);
 //   a customer-defined class (class key).
 // A supply key above 0 takes the schedule code and the class key from the supply's row
-// (dtb_rights_of_supply; a null schedule there means none; no row keeps the caller's values).
+// (dtb_rights_of_supply; a null schedule there means none; no row keeps the caller's values; a
+// read that fails is reported through f_sqlerror, "Error selecting from Supply table.", and the
+// answer is FALSE, as the supply may need any right).
 //
 // User key null or below 1: the logged-on user (g_user_key). For the logged-on user the
 // requirements are looked up in the rights store g_user_access that f_user_setup filled (a user

@@ -3,15 +3,18 @@
 // user 2 ("10002", "jdoe") has an active "9.1" row; user 1 ("SERVICE") gets one here whose
 // password is known.
 
+#include "util/tests/ErrorWindowStandIn.h"
 #include "util/tests/FailingStatements.h"
 #include "util/tests/KnownPassword.h"
 #include "util/tests/UtilTestFixture.h"
 
 #include "util/desktop/u_window.h"
+#include "util/errors/RoutedErrors.h"
 #include "util/globals.h"
 #include "util/password/ChangePasswordParm.h"
 #include "util/password/PasswordForms.h"
 #include "util_windows/wr_change_pw.h"
+#include "util_windows/wr_error_handler.h"
 
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"
@@ -311,6 +314,74 @@ TEST_P(ChangePasswordWindow, AFailedSaveAnswersMinusOneAndChangesNothing)
     EXPECT_EQ(answer, QStringLiteral("-1"));
     EXPECT_EQ(history(1, kKnown), QStringList({ "A|match" }));
     EXPECT_FALSE(entries().contains(QStringLiteral("User password changed")));
+}
+
+// The history cannot be read as the window opens: the failure is shown, and OK reads it again
+// before it decides. Typed key by key, the password the user holds now is refused when the
+// history comes back; while it cannot be read, OK stores nothing and answers "-1".
+TEST_P(ChangePasswordWindow, AHistoryThatCannotBeReadLetsNoOldPasswordThrough)
+{
+    const QString parm = ChangePasswordParm::forLogin(1, knownPassword(), QStringLiteral("SERVICE"));
+    // A first change stores the password with the form that the reuse check compares.
+    ASSERT_EQ(show(parm,
+                  [](wr_change_pw& w) {
+                      type(w, QStringLiteral("Fresh2pw"), QStringLiteral("Fresh2pw"));
+                      ok(w);
+                  }),
+        QStringLiteral("1"));
+    const QStringList before = history(1, QStringLiteral("Fresh2pw"));
+    ASSERT_EQ(before, QStringList({ "I|-", "A|match" }));
+
+    ErrorWindowStandIn::install(); // the user goes on past each report
+    struct Restore {
+        ~Restore()
+        {
+            rt::Factory::add(QStringLiteral("wr_error_handler"),
+                [](QObject*) -> QObject* { return new wr_error_handler; });
+        }
+    } restore;
+    const QString reused = QStringLiteral("Fresh2pw");
+    struct Case {
+        const char* name;
+        bool backBeforeOk; // the database answers again while the window is up
+        QStringList typed; // new passwords, each followed by OK
+        QString answer;
+        QStringList boxes;
+        int reports; // of the history's read
+        QStringList after; // of the history: does it hold the reused password
+    };
+    const Case cases[] = {
+        { "still unreadable at OK", false, { reused }, QStringLiteral("-1"), {}, 2, before },
+        { "readable again at OK", true, { reused, QStringLiteral("Fresh3pw") }, QStringLiteral("1"),
+            { QStringLiteral("The password is too close to a previous password.") }, 1,
+            { "I|-", "I|match", "A|-" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoutedErrors::endAction(); // each case is a login of its own
+        ErrorWindowStandIn::opened.clear();
+        const qsizetype boxesBefore = boxes().size();
+        failing::failReadsOf(GetParam(), QStringLiteral("uservalidation"));
+        const QString answer = show(parm, [&](wr_change_pw& w) {
+            if (c.backBeforeOk)
+                failing::restoreReadsOf(QStringLiteral("uservalidation"));
+            for (const QString& password : c.typed) {
+                ASSERT_EQ(w.focusWidget(), w.sle_newpw);
+                typeIntoFocus(w, password);
+                QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+                typeIntoFocus(w, password);
+                QTest::mouseClick(w.cb_ok, Qt::LeftButton);
+            }
+        });
+        if (!c.backBeforeOk)
+            failing::restoreReadsOf(QStringLiteral("uservalidation"));
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(boxes().mid(boxesBefore), c.boxes);
+        EXPECT_EQ(history(1, reused), c.after);
+        EXPECT_EQ(ErrorWindowStandIn::opened.size(), std::size_t(c.reports));
+        for (const str_error_handler& shown : ErrorWindowStandIn::opened)
+            EXPECT_EQ(shown.app_message, QStringLiteral("Error Selecting from UserValidation table."));
+    }
 }
 
 } // namespace

@@ -30,7 +30,7 @@ protected:
     {
         PasswordChangeStore store(user, QStringLiteral("Change Password"));
         const PasswordChangeUser row = store.readUser(QString());
-        store.history();
+        EXPECT_TRUE(store.readHistory());
         PasswordChangeContext context;
         context.appVersion = g_app_version;
         context.policy = singleFacilityPolicy(store.readFacilityPolicy(false));
@@ -48,6 +48,17 @@ protected:
         if (decision.outcome != PasswordChangeDecision::Outcome::Save)
             return 0;
         return store.save(decision, row, m_forms);
+    }
+    // What the rules decide for a new password on the rows the store read, under the policy 4, 2, 0.
+    PasswordChangeDecision decideOn(const PasswordChangeStore& store, const QString& password) const
+    {
+        PasswordChangeContext context;
+        context.appVersion = g_app_version;
+        context.policy = { 4, 2, 0 };
+        context.history = store.historyRows();
+        context.defaultResetPassword = QStringLiteral("5318");
+        return decidePasswordChange(
+            { QString(), password, password, false }, context, FormsPasswordEncoder(m_forms));
     }
     // The committed history, oldest first: "version|resetpw|status|password matches".
     QStringList history(qint32 user, const QString& password)
@@ -97,16 +108,9 @@ TEST_P(PasswordChangeSave, SaveAddsOneActiveRowAndKeepsTheOthers)
     EXPECT_EQ(lines(kChanged), 1);
     // The upper form stored refuses the same password in another case next time.
     PasswordChangeStore store(2, QString());
-    store.history();
-    PasswordChangeContext context;
-    context.appVersion = g_app_version;
-    context.policy = { 4, 2, 0 };
-    context.history = store.historyRows();
-    context.defaultResetPassword = QStringLiteral("5318");
-    const auto again
-        = decidePasswordChange({ QString(), QStringLiteral("FRESH1PW"), QStringLiteral("FRESH1PW"), false },
-            context, FormsPasswordEncoder(m_forms));
-    EXPECT_EQ(again.message, QStringLiteral("The password is too close to a previous password."));
+    ASSERT_TRUE(store.readHistory());
+    EXPECT_EQ(decideOn(store, QStringLiteral("FRESH1PW")).message,
+        QStringLiteral("The password is too close to a previous password."));
 
     // Without an active row the new one is just added.
     ASSERT_EQ(change(1, QStringLiteral("Other2pw")), 1);
@@ -170,6 +174,32 @@ TEST_P(PasswordChangeSave, AFailedStatementOrCommitLeavesTheDatabaseAndLogsNoCha
         EXPECT_EQ(count(QStringLiteral("errorcodeparm LIKE '%1%'").arg(c.report)), 1)
             << textLogLines().join(u'\n').toStdString();
     }
+}
+
+// A history that cannot be read holds no password to refuse and no active row to retire: a change
+// decided on it stores nothing, and a later read that succeeds lets the change go on with it.
+TEST_P(PasswordChangeSave, AHistoryThatCannotBeReadStoresNothing)
+{
+    ASSERT_EQ(change(2, QStringLiteral("Fresh1pw")), 1);
+    const QStringList before = history(2, QStringLiteral("Fresh1pw"));
+    ASSERT_EQ(before.last(), QStringLiteral("9.1|N|A|match"));
+
+    failing::failReadsOf(GetParam(), QStringLiteral("uservalidation"));
+    PasswordChangeStore store(2, QStringLiteral("Change Password"));
+    const PasswordChangeUser user = store.readUser(QString());
+    EXPECT_FALSE(store.readHistory());
+    const PasswordChangeDecision reused = decideOn(store, QStringLiteral("Fresh1pw"));
+    ASSERT_EQ(reused.outcome, PasswordChangeDecision::Outcome::Save) << "no row to refuse it by";
+    EXPECT_EQ(store.save(reused, user, m_forms), -1);
+    failing::restoreReadsOf(QStringLiteral("uservalidation"));
+    EXPECT_EQ(history(2, QStringLiteral("Fresh1pw")), before);
+    EXPECT_EQ(lines(kChanged), 1) << "only the first change";
+    EXPECT_EQ(count(QStringLiteral("errorcodeparm LIKE 'Error Selecting from UserValidation table.%'")), 1);
+
+    // Read again once the database answers: the old password is refused by its row.
+    ASSERT_TRUE(store.readHistory());
+    EXPECT_EQ(decideOn(store, QStringLiteral("Fresh1pw")).message,
+        QStringLiteral("The password is too close to a previous password."));
 }
 
 TEST_P(PasswordChangeSave, PolicyReads)

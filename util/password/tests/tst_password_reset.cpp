@@ -264,6 +264,20 @@ TEST_P(PasswordReset, FailedSaveCommitsNothing)
     EXPECT_EQ(v8Numbers(2), QStringList({ "5", "<null>" }));
 }
 
+// Without the history no active row could be retired: the reset stores nothing and reports the
+// read, and the user keeps one active row.
+TEST_P(PasswordReset, UnreadableHistoryResetsNothing)
+{
+    const QStringList before = history(2);
+    failing::failReadsOf(GetParam(), QStringLiteral("uservalidation"));
+    EXPECT_EQ(f_reset_user_password(2, false, false), -1);
+    failing::restoreReadsOf(QStringLiteral("uservalidation"));
+    EXPECT_EQ(history(2), before);
+    EXPECT_EQ(
+        lines(QStringLiteral("f_reset_user_password - Error selecting from UserValidation table. (")), 1)
+        << textLogLines().join(u'\n').toStdString();
+}
+
 TEST_P(PasswordReset, FailedCommitRollsBack)
 {
     const QStringList before = history(2);

@@ -147,6 +147,18 @@ TEST_P(Rights, LoggedOnUserIsCheckedInMemory)
         }
     }
 
+    // A supply whose row cannot be read may need any right: none is taken as held, and the read
+    // is reported.
+    ASSERT_TRUE(sqlca.execute(QStringLiteral("ALTER TABLE supply RENAME TO supply_gone")));
+    ASSERT_TRUE(sqlca.commit());
+    for (const qint32 supply : { 1, 99 }) {
+        rt::Nullable<QString> message = QString();
+        EXPECT_FALSE(f_has_rights(2, supply, 0, 0, 0, QString(), message)) << supply;
+    }
+    EXPECT_EQ(reports(QStringLiteral("f_has_rights - Error selecting from Supply table. (")), 2);
+    ASSERT_TRUE(sqlca.execute(QStringLiteral("ALTER TABLE supply_gone RENAME TO supply")));
+    ASSERT_TRUE(sqlca.commit());
+
     // The store was filled at set-up: a right granted since counts for this user only after the
     // next set-up.
     ASSERT_TRUE(sqlca.execute(QStringLiteral("INSERT INTO useraccess (userkey, accesskey) VALUES (2, 16)")));
