@@ -1,5 +1,6 @@
 // Test entry point: every test program runs inside a Qt application object so that
-// timers, posted events and (for window tests) widgets behave as in the programs. A halt of the
+// timers, posted events and (for window tests) widgets behave as in the programs; window tests
+// inside the programs' own (platform/object/Application.h). A halt of the
 // application (an error window answered "shutdown" because nobody was there to answer it) fails
 // the running test; a test that expects a halt installs its own handler.
 #include "platform/core/Halt.h"
@@ -7,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #ifdef RT_TEST_WITH_GUI
-#include <QApplication>
-using TestApplication = QApplication;
+#include "platform/object/Application.h"
+using TestApplication = rt::Application;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
