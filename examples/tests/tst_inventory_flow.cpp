@@ -12,11 +12,13 @@
 #include "examples/tests/SheetUser.h"
 
 #include "util/errors/ClosingNotice.h"
+#include "util/errors/RoutedErrors.h"
 #include "util/globals.h"
 #include "util/registry/f_get_registry_setting.h"
 #include "util/users/LoginCheck.h"
 #include "util_windows/wr_error_handler.h"
 
+#include "platform/core/FatalError.h"
 #include "platform/core/Halt.h"
 #include "platform/gridview/GridModel.h"
 #include "platform/object/Events.h"
@@ -470,6 +472,67 @@ TEST(InventoryTwoWorkstations, TheLaterSaveOfASupplyChangedMeanwhileIsRefusedAnd
     qunsetenv("QUORVANTA_REGISTRY");
 }
 
+// A registry store the installation's user may not write (here the path of its lock file taken by
+// a folder, which refuses root as well): the program's start, and a frame's start-up that meets it,
+// end on it. The error window says that the application has to close and why, offers Exit only
+// (pressed), no login window follows, and the program's status is 1.
+TEST(InventoryStart, ARegistryStoreItMayNotWriteEndsItWithTheWindowThatSaysItHasToClose)
+{
+    struct Case {
+        const char* where;
+        bool inTheFrame;
+    };
+    for (const Case c : { Case { "the program's start", false }, Case { "the frame's start-up", true } }) {
+        SCOPED_TRACE(c.where);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const InventoryDatabase database = InventoryDatabase::sqliteIn(dir.path());
+        QString error;
+        if (c.inTheFrame) {
+            ASSERT_TRUE(prepareInventory(dir.path(), database, error)) << error.toStdString();
+        }
+        const QString lock = dir.filePath(QStringLiteral("registry.reg.lock"));
+        QFile::remove(lock);
+        ASSERT_TRUE(QDir().mkdir(lock));
+
+        int halts = 0;
+        rt::setHaltHandler([&halts] { ++halts; });
+        QString page;
+        bool ignoreOffered = true;
+        rt::ScriptedResponseWindows script { [&](rt::Window* w) {
+            auto* window = qobject_cast<wr_error_handler*>(w);
+            ASSERT_NE(window, nullptr);
+            page = window->mle_error_msg->Text();
+            ignoreOffered = window->cb_ignore->isVisible();
+            QTest::mouseClick(window->cb_exit, Qt::LeftButton);
+        } };
+        const int status = rt::runProgram(QStringLiteral("inventory"), [&] {
+            if (!c.inTheFrame)
+                return prepareInventory(dir.path(), database, error) ? 0 : 2;
+            w_inventory_frame frame;
+            rt::Open(&frame);
+            rt::processPostedEvents();
+            return 0;
+        });
+        rt::setHaltHandler([] { ADD_FAILURE() << "the application was halted"; });
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(halts, 1);
+        EXPECT_EQ(script.opened(), QStringList({ "wr_error_handler" })) << "and no login window after it";
+        EXPECT_TRUE(page.startsWith(QStringLiteral("Ravelbay application has met a system error it cannot "
+                                                   "recover from by itself and has to close.")))
+            << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("Cause: cannot lock the registry store: Is a directory")))
+            << page.toStdString();
+        EXPECT_FALSE(ignoreOffered);
+
+        rt::discardPostedEvents();
+        sqlca.disconnect();
+        ClosingAfterError::reset(); // Exit closed the application for good
+        RoutedErrors::endAction(); // the next case is another program's start
+        qunsetenv("QUORVANTA_REGISTRY");
+    }
+}
+
 // An installation keeps the database profile its user or administrator set, in the INI file or
 // in the registry: a start writes a profile (and the node name) only where there is none, and a
 // start that an option points at another database refuses such an installation.
@@ -646,15 +709,13 @@ TEST_P(InventoryFlowTest, APrintoutOfRowsThatAreNotCurrentSaysSo)
 SQLTEST_BACKENDS(InventoryFlowTest);
 
 #ifdef INVENTORY_PATH
-// The program itself, run as it is run without a display, on a database file nobody may write
-// (the database of an installation prepared as the program prepares it, then made read-only). A
-// database error ends the run with the error in full on standard error and a failing status: in
-// the flow, and in a start-up with nobody to answer the error window (an entry of an earlier run
-// waits to be replayed into the error log), which would otherwise wait for ever.
+// The program itself, run as it is run without a display, on an installation prepared as the
+// program prepares it (SQLite) and then broken, as a program's user meets it.
 //
 // Root writes any file, read-only or not, so a suite that runs as root runs the program as
-// "nobody", a user the file refuses. That user must reach the build: a build in a folder only root
-// may enter (root's home folder) cannot be run by it, and the test is skipped there, saying so.
+// "nobody" where a test needs a user whom a file or folder refuses. That user must reach the build:
+// a build in a folder only root may enter (root's home folder) cannot be run by it, and such a
+// test is skipped there, saying so.
 class InventoryProgram : public ::testing::Test {
 protected:
     static QStringList asNobody()
@@ -663,24 +724,24 @@ protected:
             QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups") };
     }
 
+    // Run as root: why "nobody" cannot run the build ("" when it can).
+    static std::string whyNobodyCannotRunIt()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            return "runs as root without setpriv: cannot run the program as a user a file refuses";
+        QProcess probe;
+        QStringList command = asNobody() << QStringLiteral(INVENTORY_PATH) << QStringLiteral("--help");
+        probe.start(command.takeFirst(), command);
+        if (probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit
+            && probe.exitCode() == 0)
+            return {};
+        return "runs as root, so the program must run as \"nobody\" (root writes what refuses others), "
+               "and nobody cannot run the build at " INVENTORY_PATH ": "
+            + QString::fromLocal8Bit(probe.readAllStandardError()).trimmed().toStdString();
+    }
+
     void SetUp() override
     {
-        if (::geteuid() == 0) {
-            if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-                GTEST_SKIP()
-                    << "runs as root without setpriv: cannot run the program as a user the file refuses";
-            QProcess probe;
-            QStringList command = asNobody() << QStringLiteral(INVENTORY_PATH) << QStringLiteral("--help");
-            probe.start(command.takeFirst(), command);
-            const bool ran = probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit
-                && probe.exitCode() == 0;
-            if (!ran)
-                GTEST_SKIP()
-                    << "runs as root, so the program must run as \"nobody\" (root writes a read-only "
-                       "file), and nobody cannot run the build at "
-                    << INVENTORY_PATH << ": "
-                    << QString::fromLocal8Bit(probe.readAllStandardError()).trimmed().toStdString();
-        }
         ASSERT_TRUE(m_dir.isValid());
         QString error;
         ASSERT_TRUE(prepareInventory(m_dir.path(), InventoryDatabase::sqliteIn(m_dir.path()), error))
@@ -693,22 +754,12 @@ protected:
         QString out, err;
     };
 
-    // Makes the database read-only and runs the program on the installation.
-    Outcome run(const QStringList& arguments)
+    // Runs the program on the installation, as this process's user or as "nobody".
+    Outcome start(const QStringList& arguments, bool asNobodyUser = false)
     {
-        const QString db = m_dir.filePath(QStringLiteral("inventory.db"));
-        for (const char* side : { "-wal", "-shm" })
-            QFile::remove(db + QLatin1String(side));
         QStringList command { QStringLiteral(INVENTORY_PATH) };
-        if (::geteuid() == 0) {
-            QProcess::execute(
-                QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("nobody"), m_dir.path() });
-            QFile::setPermissions(m_dir.path(),
-                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                    | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        if (asNobodyUser)
             command = asNobody() + command;
-        }
-        EXPECT_TRUE(QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::ReadOther));
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DISPLAY"));
@@ -716,8 +767,9 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("HOME"), m_dir.path());
         process.setProcessEnvironment(env);
-        process.start(command.takeFirst(),
-            command + arguments + QStringList { QStringLiteral("--folder"), m_dir.path() });
+        const QString program = command.takeFirst();
+        process.start(
+            program, command + arguments + QStringList { QStringLiteral("--folder"), m_dir.path() });
         Outcome r;
         if (!process.waitForFinished(60000)) {
             process.kill();
@@ -730,15 +782,39 @@ protected:
         return r;
     }
 
+    // Makes the database read-only (as root: the installation nobody's, the program run as nobody)
+    // and runs the program on the installation.
+    Outcome runOnAReadOnlyDatabase(const QStringList& arguments)
+    {
+        const QString db = m_dir.filePath(QStringLiteral("inventory.db"));
+        for (const char* side : { "-wal", "-shm" })
+            QFile::remove(db + QLatin1String(side));
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            QProcess::execute(
+                QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("nobody"), m_dir.path() });
+            QFile::setPermissions(m_dir.path(), kOwnerAll | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        }
+        EXPECT_TRUE(QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+        return start(arguments, root);
+    }
+
+    static constexpr QFileDevice::Permissions kOwnerAll
+        = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     QTemporaryDir m_dir;
 };
 
+// A database error ends the run with the error in full on standard error and a failing status: in
+// the flow, and in a start-up with nobody to answer the error window (an entry of an earlier run
+// waits to be replayed into the error log), which would otherwise wait for ever.
 TEST_F(InventoryProgram, ADatabaseErrorEndsAnUnattendedRunWithTheErrorAndAFailingStatus)
 {
+    if (const std::string why = ::geteuid() == 0 ? whyNobodyCannotRunIt() : std::string(); !why.empty())
+        GTEST_SKIP() << why;
     const QString refusal = QStringLiteral("attempt to write a readonly database");
     {
         SCOPED_TRACE("the flow");
-        const Outcome r = run({ QStringLiteral("--flow") });
+        const Outcome r = runOnAReadOnlyDatabase({ QStringLiteral("--flow") });
         EXPECT_EQ(r.status, 1) << r.out.toStdString() << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("login: FAILED a database error was reported: ")))
             << r.out.toStdString();
@@ -752,10 +828,42 @@ TEST_F(InventoryProgram, ADatabaseErrorEndsAnUnattendedRunWithTheErrorAndAFailin
                       "systemparm=Startup\r\nsubsystemparm=w_inventory_frame\r\ncomponentparm=ue_connect\r\n"
                       "subcomponentparm=\r\nerrorcodeparm=written while the database was away\r\n");
         offline.close();
-        const Outcome r = run({});
+        const Outcome r = runOnAReadOnlyDatabase({});
         EXPECT_EQ(r.status, 1) << r.out.toStdString() << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("Database error: ") + refusal)) << r.err.toStdString();
     }
+}
+
+// A registry store the program may not write: the path of its lock file taken by a folder (which
+// refuses root as well), then an installation folder of another account that the program's user
+// may only read. The cause goes to standard error and the run ends with status 1, in the flow and
+// at the program's start; never through an abort.
+TEST_F(InventoryProgram, ARegistryStoreItMayNotWriteEndsTheRunWithTheCauseAndStatus1)
+{
+    const QString lock = m_dir.filePath(QStringLiteral("registry.reg.lock"));
+    ASSERT_TRUE(QFile::remove(lock));
+    ASSERT_TRUE(QDir().mkdir(lock));
+    const auto endsOnIt = [](const Outcome& r, const QString& cause) {
+        EXPECT_EQ(r.status, 1) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Error: ") + cause)) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("terminate called"))) << r.err.toStdString();
+    };
+    for (const QStringList& arguments : { QStringList { QStringLiteral("--flow") }, QStringList {} }) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        endsOnIt(start(arguments), QStringLiteral("cannot lock the registry store: Is a directory"));
+    }
+    ASSERT_TRUE(QDir().rmdir(lock));
+
+    SCOPED_TRACE("a folder its user may only read");
+    const bool root = ::geteuid() == 0;
+    if (const std::string why = root ? whyNobodyCannotRunIt() : std::string(); !why.empty())
+        GTEST_SKIP() << why;
+    const QFileDevice::Permissions readOnly
+        = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), root ? readOnly | QFileDevice::WriteOwner : readOnly));
+    const Outcome r = start({}, root);
+    QFile::setPermissions(m_dir.path(), kOwnerAll);
+    endsOnIt(r, QStringLiteral("cannot lock the registry store: Permission denied"));
 }
 #endif
 
