@@ -41,8 +41,9 @@ int main(int argc, char** argv)
     const QCommandLineOption postgres(QStringLiteral("postgres"),
         QStringLiteral(
             "Use a database of its own on the throwaway PostgreSQL cluster (RT_PG_ENV or RT_PG_*),\n"
-            "dropped at the end, in place of the SQLite file; its name is printed on standard\n"
-            "error for other workstations to join."));
+            "in place of the SQLite file; its name is printed on standard error for other\n"
+            "workstations to join. It is dropped at the end, unless other workstations are still\n"
+            "connected to it: it is then left to them, and how to drop it is printed."));
     const QCommandLineOption join(QStringLiteral("postgres-database"),
         QStringLiteral("Join the existing database <name> on the throwaway PostgreSQL cluster (RT_PG_ENV\n"
                        "or RT_PG_*), such as another workstation's --postgres database; it is kept."),
@@ -73,8 +74,9 @@ int main(int argc, char** argv)
             database = scratch.profile();
             choice = DatabaseChoice::Required;
             std::fprintf(stderr,
-                "inventory: database %s on the PostgreSQL cluster, dropped at the end; another workstation "
-                "joins it with --postgres-database %s\n",
+                "inventory: database %s on the PostgreSQL cluster, dropped at the end unless another "
+                "workstation is still connected to it; another workstation joins it with "
+                "--postgres-database %s\n",
                 qPrintable(database.database), qPrintable(database.database));
         } else if (options.isSet(join)) {
             if (!clusterDatabase(options.value(join), database, error)) {
