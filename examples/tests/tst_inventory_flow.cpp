@@ -634,7 +634,8 @@ TEST(InventoryStart, ARegistryStoreItMayNotWriteEndsItWithTheWindowThatSaysItHas
         EXPECT_TRUE(page.startsWith(QStringLiteral("Ravelbay application has met a system error it cannot "
                                                    "recover from by itself and has to close.")))
             << page.toStdString();
-        EXPECT_TRUE(page.contains(QStringLiteral("Cause: cannot lock the registry store: Is a directory")))
+        EXPECT_TRUE(page.contains(QStringLiteral("Cause: cannot lock the registry store %1: Is a directory")
+                                      .arg(dir.filePath("registry.reg"))))
             << page.toStdString();
         EXPECT_FALSE(ignoreOffered);
 
@@ -953,7 +954,8 @@ TEST_F(InventoryProgram, ADatabaseErrorEndsAnUnattendedRunWithTheErrorAndAFailin
 // at the program's start; never through an abort.
 TEST_F(InventoryProgram, ARegistryStoreItMayNotWriteEndsTheRunWithTheCauseAndStatus1)
 {
-    const QString lock = m_dir.filePath(QStringLiteral("registry.reg.lock"));
+    const QString store = m_dir.filePath(QStringLiteral("registry.reg"));
+    const QString lock = store + QStringLiteral(".lock");
     ASSERT_TRUE(QFile::remove(lock));
     ASSERT_TRUE(QDir().mkdir(lock));
     const auto endsOnIt = [](const Outcome& r, const QString& cause) {
@@ -963,7 +965,8 @@ TEST_F(InventoryProgram, ARegistryStoreItMayNotWriteEndsTheRunWithTheCauseAndSta
     };
     for (const QStringList& arguments : { QStringList { QStringLiteral("--flow") }, QStringList {} }) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
-        endsOnIt(start(arguments), QStringLiteral("cannot lock the registry store: Is a directory"));
+        endsOnIt(
+            start(arguments), QStringLiteral("cannot lock the registry store %1: Is a directory").arg(store));
     }
     ASSERT_TRUE(QDir().rmdir(lock));
 
@@ -976,7 +979,7 @@ TEST_F(InventoryProgram, ARegistryStoreItMayNotWriteEndsTheRunWithTheCauseAndSta
     ASSERT_TRUE(QFile::setPermissions(m_dir.path(), root ? readOnly | QFileDevice::WriteOwner : readOnly));
     const Outcome r = start({}, root);
     QFile::setPermissions(m_dir.path(), kOwnerAll);
-    endsOnIt(r, QStringLiteral("cannot lock the registry store: Permission denied"));
+    endsOnIt(r, QStringLiteral("cannot lock the registry store %1: Permission denied").arg(store));
 }
 #endif
 
