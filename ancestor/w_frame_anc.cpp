@@ -17,7 +17,9 @@
 #include "util/users/f_has_rights.h"
 #include "util/users/f_user_setup.h"
 
+#include "platform/core/FatalError.h"
 #include "platform/core/Halt.h"
+#include "platform/core/RuntimeError.h"
 #include "platform/core/VersionCompare.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/object/Events.h"
@@ -86,6 +88,18 @@ void w_frame_anc::open()
     g_frame = this;
     ClosingAfterError::reset();
     m_reportsBeforeStartup = RoutedErrors::count();
+    // A run-time error of the start-up itself (a registry store the installation's user may not
+    // write) leaves nothing to go on with: no login follows, so the application ends on it rather
+    // than showing a frame nobody can log in to.
+    try {
+        startUp();
+    } catch (const rt::RuntimeError& e) {
+        rt::endOnFatalError(e.text(), className(), QStringLiteral("open"));
+    }
+}
+
+void w_frame_anc::startUp()
+{
     const rt::PointerScope busy(rt::Pointer::HourGlass);
     if (g_show_startup_window.value_or(false) && g_startup_window)
         rt::Open(g_startup_window.data(), this);

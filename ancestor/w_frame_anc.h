@@ -5,7 +5,9 @@
 // Start-up (open): hourglass; the start-up window when g_show_startup_window; ue_set_title; the
 // start-up registry routine; ue_get_app_settings_from_registry; the start banner; ue_connect; when it
 // answers 1 ue_app_settings; when that answers 1 the start-up routine with g_startup_parameter; then
-// ue_onopen is posted with the code, whatever it is. The two routines are application hooks
+// ue_onopen is posted with the code, whatever it is. A run-time error that ends the start-up (a
+// registry store the user may not write) ends the application on it (platform/core/FatalError.h):
+// no login could follow. The two routines are application hooks
 // (rt::Hooks) "f_registry_setup" and "f_offline"; when the application registers none, util's
 // f_registry_setup and f_offline run.
 //
@@ -76,6 +78,7 @@ public:
 private:
     QString className() const;
     static bool failureEndsApplication();
+    void startUp();
     void listenForShutdown();
     void updateApplicationRecord(qint32& result);
 

@@ -10,6 +10,8 @@
 #include "diag/loginmarker.h"
 #include "diag/portmap.h"
 #include "platform/buslog/LogManager.h"
+#include "platform/core/FatalError.h"
+#include "platform/object/Application.h"
 #include "platform/object/MessageBox.h"
 #include "platform/os/MessageChannel.h"
 #include "platform/os/ProcessProbe.h"
@@ -283,25 +285,32 @@ bool TolvexMayStart()
 
 int OwlMain(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    if (app.arguments().contains("--verbose"))
-        buslog::LogManager::SetVerbose(true);
-    if (!TolvexMayStart())
-        return 0;
-    os::RegisterVersionInfo(TolvexVersionInfo());
-    InstallBusPortMapping();
+    rt::Application app(argc, argv);
+    // An exception that nothing caught ends the program as one ends a dialog: its text in a message
+    // box under "Fatal Error (xmsg)", then status 1 (platform/core/FatalError.h).
+    rt::setFatalErrorHandler(
+        [](const rt::ErrorObject& e) { rt::MessageBox("Fatal Error (xmsg)", e.Text, rt::Icon::StopSign); });
+    return rt::runProgram(QStringLiteral("diag"), [&] {
+        if (app.arguments().contains("--verbose"))
+            buslog::LogManager::SetVerbose(true);
+        if (!TolvexMayStart())
+            return 0;
+        os::RegisterVersionInfo(TolvexVersionInfo());
+        InstallBusPortMapping();
 
-    buslog::LogManager::NewLogs("Tolvex");
-    int result = 0;
-    {
-        auto* dialog = new TTolvexDlg(nullptr);
-        TTolvexFrame frame(dialog);
-        os::MessageChannel channel;
-        channel.listen("Tolvex");
-        QObject::connect(&channel, &os::MessageChannel::messageReceived, &frame, &TTolvexFrame::BringForward);
-        frame.show();
-        result = app.exec();
-    }
-    buslog::LogManager::DeleteLogs();
-    return result;
+        buslog::LogManager::NewLogs("Tolvex");
+        int result = 0;
+        {
+            auto* dialog = new TTolvexDlg(nullptr);
+            TTolvexFrame frame(dialog);
+            os::MessageChannel channel;
+            channel.listen("Tolvex");
+            QObject::connect(
+                &channel, &os::MessageChannel::messageReceived, &frame, &TTolvexFrame::BringForward);
+            frame.show();
+            result = app.exec();
+        }
+        buslog::LogManager::DeleteLogs();
+        return result;
+    });
 }

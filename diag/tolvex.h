@@ -104,4 +104,6 @@ os::VersionInfo TolvexVersionInfo();
 // The program's start: false (and exit code 0) when the cabinet program runs or a copy of this program
 // already runs (which is then asked to come forward).
 bool TolvexMayStart();
+// The program: its application object, the main dialog in its frame, the event loop. An exception
+// that nothing caught ends it with a "Fatal Error (xmsg)" box and status 1.
 int OwlMain(int argc, char** argv);

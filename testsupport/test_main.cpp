@@ -1,25 +1,9 @@
-// Test entry point: every test program runs inside a Qt application object so that
-// timers, posted events and (for window tests) widgets behave as in the programs. A halt of the
-// application (an error window answered "shutdown" because nobody was there to answer it) fails
-// the running test; a test that expects a halt installs its own handler.
-#include "platform/core/Halt.h"
+// Test entry point of the tests without windows: a core application.
+#include "testsupport/TestMain.h"
 
-#include <gtest/gtest.h>
-
-#ifdef RT_TEST_WITH_GUI
-#include <QApplication>
-using TestApplication = QApplication;
-#else
 #include <QCoreApplication>
-using TestApplication = QCoreApplication;
-#endif
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TestApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    rt::setHaltHandler([] { ADD_FAILURE() << "the application was halted (see standard error for why)"; });
-    return RUN_ALL_TESTS();
+    return testsupport::runTests<QCoreApplication>(argc, argv);
 }

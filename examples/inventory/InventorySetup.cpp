@@ -9,7 +9,9 @@
 #include "util/log/f_log.h"
 
 #include "platform/core/ErrorObject.h"
+#include "platform/core/FatalError.h"
 #include "platform/core/Halt.h"
+#include "platform/core/RuntimeError.h"
 #include "platform/core/ShortDateFormat.h"
 #include "platform/os/VersionInfo.h"
 #include "platform/profile/Profile.h"
@@ -41,6 +43,16 @@ static void inventorySystemError(const rt::ErrorObject& signalled)
     logSystemError(e);
     if (answer == u"shutdown")
         rt::Halt();
+}
+
+// An error the application cannot go past (a registry store it may not write, met as it starts;
+// platform/core/FatalError.h): the error window says that the application has to close, and why;
+// then the log. The program ends on it whatever the answer.
+static void inventoryFatalError(const rt::ErrorObject& signalled)
+{
+    const rt::ErrorObject e = signalled;
+    f_error_handler_closing();
+    logSystemError(e);
 }
 
 namespace {
@@ -131,6 +143,7 @@ bool prepareInventory(
     g_login_as_sheet = false;
     g_load_user_rights = true;
     rt::setSystemErrorHandler(inventorySystemError);
+    rt::setFatalErrorHandler(inventoryFatalError);
 
     if (registry::RegistrySet(g_registry_root + QStringLiteral("\\system"), QStringLiteral("path"), path)
         != 1) {
@@ -160,8 +173,13 @@ bool prepareInventory(
     return held && !same ? true : addInventoryData(database, error);
 }
 
-void forgetInventoryDatabase(const InventoryDatabase& database)
+void forgetInventoryDatabase(const InventoryDatabase& database) noexcept
 {
-    if (sameDatabase(installedDatabase(), database))
-        writeDatabaseProfile(InventoryDatabase {});
+    try {
+        if (sameDatabase(installedDatabase(), database))
+            writeDatabaseProfile(InventoryDatabase {});
+    } catch (const rt::RuntimeError&) {
+        // A registry store that cannot be read names no database to forget; the start that made
+        // the database has met that already and said so.
+    }
 }

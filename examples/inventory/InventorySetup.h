@@ -2,9 +2,10 @@
 // What an installation of the inventory application (application type 19) holds before its first
 // start, made in one folder: the registry store (QUORVANTA_REGISTRY) with the install folder, the
 // application INI file with the database profile and the workstation's node name, and the
-// application's globals (name, type, version, registry root, log and offline files) and its
-// system-error event (run-time and grid errors go to the error window and the log). The frame's
-// start-up reads all of it as it reads any installation's.
+// application's globals (name, type, version, registry root, log and offline files), its
+// system-error event (run-time and grid errors go to the error window and the log) and its
+// fatal-error handler (an error it cannot go past: the error window says it has to close). The
+// frame's start-up reads all of it as it reads any installation's.
 //
 // A database profile the installation holds already (the INI file's "database" section, or the
 // registry's "database" key, as the frame's start-up reads them) is its user's or administrator's
@@ -37,7 +38,8 @@ enum class DatabaseChoice {
 bool prepareInventory(const QString& folder, const InventoryDatabase& database, QString& error,
     DatabaseChoice choice = DatabaseChoice::Default);
 // Empties the installation's database profile when it names `database` (a database that is gone).
-void forgetInventoryDatabase(const InventoryDatabase& database);
+// Called on the way out, it never throws.
+void forgetInventoryDatabase(const InventoryDatabase& database) noexcept;
 
 namespace rt {
 struct ErrorObject;

@@ -25,12 +25,29 @@ PostgresScratchDatabase::~PostgresScratchDatabase()
 {
     if (!m_created)
         return;
+    // Without FORCE: the server refuses to drop a database while any other session is connected
+    // to it, in the same step as it drops, so no workstation that joined it loses its work.
     sql::Transaction admin;
     configure(admin, m_profile, QStringLiteral("postgres"), true);
-    if (!admin.connect()
-        || !admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_profile.database)))
-        std::fprintf(stderr, "inventory: the scratch database %s is left on the server: %s\n",
-            qPrintable(m_profile.database), qPrintable(admin.SQLErrText));
+    if (admin.connect()
+        && admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_profile.database)))
+        return;
+    QVariant sessions;
+    const bool counted = admin.isConnected()
+        && admin.selectInto(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ?"),
+            { m_profile.database }, { &sessions });
+    const QString why = counted && sessions.toInt() > 0
+        ? QStringLiteral("other workstations are still connected to it (%1 session(s))").arg(sessions.toInt())
+        : admin.SQLErrText;
+    const auto settings = sql::pgClusterSettings();
+    std::fprintf(stderr,
+        "inventory: the database %s is left on the server: %s. Drop it when no workstation uses it any "
+        "more: psql -h %s -p %s -U %s -d postgres -c 'DROP DATABASE %s' (the password is RT_PG_PASSWORD "
+        "of the cluster's settings); it also goes when the cluster is stopped (scripts/pg-cluster.sh "
+        "stop).\n",
+        qPrintable(m_profile.database), qPrintable(why), qPrintable(m_profile.servername),
+        qPrintable(settings.value(QStringLiteral("RT_PG_PORT"))), qPrintable(m_profile.logid),
+        qPrintable(m_profile.database));
 }
 
 bool clusterDatabase(const QString& name, InventoryDatabase& profile, QString& error)

@@ -2,7 +2,9 @@
 // A database of its own on the throwaway PostgreSQL cluster of scripts/pg-cluster.sh (its settings
 // from RT_PG_ENV or the RT_PG_* variables), made with the schema and the demonstration data, and
 // dropped when the object goes. For runs of the example against a server that leave nothing behind.
-// Another workstation joins such a database by its name (clusterDatabase).
+// Another workstation joins such a database by its name (clusterDatabase); while one is connected
+// to it the database is not dropped under it: it is left, and standard error says so and how to
+// drop it once it is no longer used (the connections of this process are to be closed first).
 
 #include "examples/inventory/InventorySetup.h"
 

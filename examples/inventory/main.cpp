@@ -8,11 +8,12 @@
 
 #include "util/globals.h"
 
+#include "platform/core/FatalError.h"
+#include "platform/object/Application.h"
 #include "platform/object/Events.h"
 #include "platform/os/ProgramOptions.h"
 #include "platform/window/WindowOpen.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -40,8 +41,9 @@ int main(int argc, char** argv)
     const QCommandLineOption postgres(QStringLiteral("postgres"),
         QStringLiteral(
             "Use a database of its own on the throwaway PostgreSQL cluster (RT_PG_ENV or RT_PG_*),\n"
-            "dropped at the end, in place of the SQLite file; its name is printed on standard\n"
-            "error for other workstations to join."));
+            "in place of the SQLite file; its name is printed on standard error for other\n"
+            "workstations to join. It is dropped at the end, unless other workstations are still\n"
+            "connected to it: it is then left to them, and how to drop it is printed."));
     const QCommandLineOption join(QStringLiteral("postgres-database"),
         QStringLiteral("Join the existing database <name> on the throwaway PostgreSQL cluster (RT_PG_ENV\n"
                        "or RT_PG_*), such as another workstation's --postgres database; it is kept."),
@@ -55,64 +57,65 @@ int main(int argc, char** argv)
 
     if (options.isSet(flow) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QString dir = QDir(options.value(folder)).absolutePath();
-    PostgresScratchDatabase scratch;
-    InventoryDatabase database = InventoryDatabase::sqliteIn(dir);
-    // An option names the database of this start; without one the installation's own profile
-    // (or, where it holds none, the SQLite file in its folder) is used.
-    DatabaseChoice choice = DatabaseChoice::Default;
-    QString error;
-    if (options.isSet(postgres)) {
-        if (!scratch.create(error)) {
+    rt::Application app(argc, argv);
+    return rt::runProgram(QStringLiteral("inventory"), [&] {
+        const QString dir = QDir(options.value(folder)).absolutePath();
+        PostgresScratchDatabase scratch;
+        InventoryDatabase database = InventoryDatabase::sqliteIn(dir);
+        // An option names the database of this start; without one the installation's own profile
+        // (or, where it holds none, the SQLite file in its folder) is used.
+        DatabaseChoice choice = DatabaseChoice::Default;
+        QString error;
+        if (options.isSet(postgres)) {
+            if (!scratch.create(error)) {
+                std::fprintf(stderr, "inventory: %s\n", qPrintable(error));
+                return 1;
+            }
+            database = scratch.profile();
+            choice = DatabaseChoice::Required;
+            std::fprintf(stderr,
+                "inventory: database %s on the PostgreSQL cluster, dropped at the end unless another "
+                "workstation is still connected to it; another workstation joins it with "
+                "--postgres-database %s\n",
+                qPrintable(database.database), qPrintable(database.database));
+        } else if (options.isSet(join)) {
+            if (!clusterDatabase(options.value(join), database, error)) {
+                std::fprintf(stderr, "inventory: %s\n", qPrintable(error));
+                return 1;
+            }
+            choice = DatabaseChoice::Required;
+        }
+        // On every way out, in this order: the transaction (a global) is disconnected before the
+        // SQL driver's own globals go and before the database of its own is dropped, and the
+        // profile that names that database goes with it.
+        struct Leave {
+            const bool scratch;
+            const InventoryDatabase& database;
+            ~Leave()
+            {
+                sqlca.disconnect();
+                if (scratch)
+                    forgetInventoryDatabase(database);
+            }
+        } leave { options.isSet(postgres), database };
+        if (!prepareInventory(dir, database, error, choice)) {
             std::fprintf(stderr, "inventory: %s\n", qPrintable(error));
             return 1;
         }
-        database = scratch.profile();
-        choice = DatabaseChoice::Required;
-        std::fprintf(stderr,
-            "inventory: database %s on the PostgreSQL cluster, dropped at the end; another workstation "
-            "joins it with --postgres-database %s\n",
-            qPrintable(database.database), qPrintable(database.database));
-    } else if (options.isSet(join)) {
-        if (!clusterDatabase(options.value(join), database, error)) {
-            std::fprintf(stderr, "inventory: %s\n", qPrintable(error));
-            return 1;
-        }
-        choice = DatabaseChoice::Required;
-    }
-    // The database of its own goes at the end, and so does the profile that names it.
-    struct Forget {
-        const bool scratch;
-        const InventoryDatabase& database;
-        ~Forget()
-        {
-            if (scratch)
-                forgetInventoryDatabase(database);
-        }
-    } forget { options.isSet(postgres), database };
-    if (!prepareInventory(dir, database, error, choice)) {
-        std::fprintf(stderr, "inventory: %s\n", qPrintable(error));
-        return 1;
-    }
 
-    if (options.isSet(flow)) {
-        InventoryFlowSettings settings;
-        settings.pdfPath = QDir(dir).filePath(QStringLiteral("supplies.pdf"));
-        InventoryFlow run(settings, [](const QString& line) {
-            std::printf("%s\n", qPrintable(line));
-            std::fflush(stdout);
-        });
-        const bool ok = run.run();
-        sqlca.disconnect();
-        return ok ? 0 : 1;
-    }
+        if (options.isSet(flow)) {
+            InventoryFlowSettings settings;
+            settings.pdfPath = QDir(dir).filePath(QStringLiteral("supplies.pdf"));
+            InventoryFlow run(settings, [](const QString& line) {
+                std::printf("%s\n", qPrintable(line));
+                std::fflush(stdout);
+            });
+            return run.run() ? 0 : 1;
+        }
 
-    auto* frame = new w_inventory_frame;
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    rt::Open(frame);
-    const int status = app.exec();
-    // The transaction is a global: disconnected here, before the SQL driver's own globals go.
-    sqlca.disconnect();
-    return status;
+        auto* frame = new w_inventory_frame;
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        rt::Open(frame);
+        return app.exec();
+    });
 }

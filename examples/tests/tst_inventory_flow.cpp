@@ -12,11 +12,13 @@
 #include "examples/tests/SheetUser.h"
 
 #include "util/errors/ClosingNotice.h"
+#include "util/errors/RoutedErrors.h"
 #include "util/globals.h"
 #include "util/registry/f_get_registry_setting.h"
 #include "util/users/LoginCheck.h"
 #include "util_windows/wr_error_handler.h"
 
+#include "platform/core/FatalError.h"
 #include "platform/core/Halt.h"
 #include "platform/gridview/GridModel.h"
 #include "platform/object/Events.h"
@@ -355,58 +357,95 @@ TEST_P(InventoryFlowTest, ANurseTypesCorrectsCancelsSavesAndLogsOut)
         1);
 }
 
-// Two workstations on one PostgreSQL database, the second joining the first one's database as
-// --postgres-database joins it, both showing supply 4. The first saves its description; then the
-// second saves a size of supply 3 and its own description of supply 4. The second save is refused
-// as a whole: its user is told which supply another user changed and how to go on (no error
-// window), nothing of the save is stored, the first change stays, and the second user's edits stay
-// in the grid until Refresh is answered No; then the second user's change saves. One process plays
-// both workstations: the second's sheet saves through a connection of its own.
-TEST(InventoryTwoWorkstations, TheLaterSaveOfASupplyChangedMeanwhileIsRefusedAndSaysWhich)
+// The program's way out after its session: its connection closed, the profile that names its
+// database of its own forgotten, that database let go. Answers what it said on standard error.
+QString leaveAsTheProgramDoes(std::unique_ptr<PostgresScratchDatabase>& own)
 {
-    if (!sqltest::pgServer().available)
-        GTEST_SKIP() << "PostgreSQL cluster not available";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    PostgresScratchDatabase shared;
-    QString error;
-    ASSERT_TRUE(shared.create(error)) << error.toStdString();
-    ASSERT_TRUE(prepareInventory(dir.path(), shared.profile(), error, DatabaseChoice::Required))
-        << error.toStdString();
-    InventoryFlowSettings settings;
-    settings.userId = QStringLiteral("pharmacist");
-    settings.password = QStringLiteral("Shelf-2026");
-    settings.pdfPath = dir.filePath(QStringLiteral("supplies.pdf"));
-    QStringList lines;
-    InventoryFlow flow(settings, [&lines](const QString& line) { lines << line; });
-    ASSERT_TRUE(flow.runThrough(QStringLiteral("retrieve"))) << lines.join(u'\n').toStdString();
+    testing::internal::CaptureStderr();
+    sqlca.disconnect();
+    forgetInventoryDatabase(own->profile());
+    own.reset();
+    return QString::fromStdString(testing::internal::GetCapturedStderr());
+}
 
-    InventoryDatabase joined;
-    ASSERT_TRUE(clusterDatabase(shared.profile().database, joined, error)) << error.toStdString();
-    sql::Transaction connection;
-    connection.setConnection(joined);
-    ASSERT_TRUE(connection.connect()) << connection.SQLErrText.toStdString();
-    w_inventory_frame secondFrame;
-    secondFrame.show();
-    g_frame = &secondFrame;
-    secondFrame.ii_status = 1; // the same user, logged in there too
-    secondFrame.ue_after_login();
-    rt::processPostedEvents();
-    ASSERT_TRUE(secondFrame.supplies());
-    secondFrame.supplies()->dw_anc->engine().SetTransObject(&connection);
-    const SheetUser first(flow.frame());
-    const SheetUser second(&secondFrame);
-    const auto stored = [](const char* column, int supply) {
+// Two workstations on one PostgreSQL database that the first one made, the second joining it as
+// --postgres-database joins it, both showing the supplies. One process plays both: the first is
+// the flow's frame on sqlca, logged in as the pharmacist; the second's sheet reads and saves
+// through a connection of its own.
+class InventoryTwoWorkstations : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!sqltest::pgServer().available)
+            GTEST_SKIP() << "PostgreSQL cluster not available";
+        ASSERT_TRUE(dir.isValid());
+        QString error;
+        ASSERT_TRUE(shared->create(error)) << error.toStdString();
+        ASSERT_TRUE(prepareInventory(dir.path(), shared->profile(), error, DatabaseChoice::Required))
+            << error.toStdString();
+        settings.userId = QStringLiteral("pharmacist");
+        settings.password = QStringLiteral("Shelf-2026");
+        settings.pdfPath = dir.filePath(QStringLiteral("supplies.pdf"));
+        flow = std::make_unique<InventoryFlow>(settings, [this](const QString& line) { lines << line; });
+        ASSERT_TRUE(flow->runThrough(QStringLiteral("retrieve"))) << lines.join(u'\n').toStdString();
+
+        InventoryDatabase joined;
+        ASSERT_TRUE(clusterDatabase(shared->profile().database, joined, error)) << error.toStdString();
+        connection.setConnection(joined);
+        ASSERT_TRUE(connection.connect()) << connection.SQLErrText.toStdString();
+        secondFrame.show();
+        g_frame = &secondFrame;
+        secondFrame.ii_status = 1; // the same user, logged in there too
+        secondFrame.ue_after_login();
+        rt::processPostedEvents();
+        ASSERT_TRUE(secondFrame.supplies());
+        secondFrame.supplies()->dw_anc->engine().SetTransObject(&connection);
+    }
+
+    void TearDown() override
+    {
+        rt::discardPostedEvents();
+        sqlca.disconnect();
+        qunsetenv("QUORVANTA_REGISTRY");
+    }
+
+    // A supply's column as the database holds it, read through sqlca or the given connection.
+    static QString stored(const char* column, int supply, sql::Transaction& through = sqlca)
+    {
         QVariant v;
-        sqlca.selectInto(
+        (void)through.selectInto( // a failed read shows as an empty value
             QStringLiteral("SELECT %1 FROM supply WHERE supplykey = :key").arg(QLatin1String(column)),
             { supply }, { &v });
         return v.toString();
-    };
+    }
+
+    // A supply's column as the sheet shows it.
+    static QString shown(const SheetUser& user, int supply, const char16_t* column)
+    {
+        return user.grid().engine().GetItemString(user.rowOf(supply), column).value_or(QString());
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<PostgresScratchDatabase> shared = std::make_unique<PostgresScratchDatabase>();
+    InventoryFlowSettings settings;
+    QStringList lines;
+    std::unique_ptr<InventoryFlow> flow;
+    sql::Transaction connection;
+    w_inventory_frame secondFrame;
+};
+
+// The first saves a supply's description; then the second saves a size of supply 3 and its own
+// description of supply 4. The second save is refused as a whole: its user is told which supply
+// another user changed and how to go on (no error window), nothing of the save is stored, the
+// first change stays, and the second user's edits stay in the grid until Refresh is answered No;
+// then the second user's change saves.
+TEST_F(InventoryTwoWorkstations, TheLaterSaveOfASupplyChangedMeanwhileIsRefusedAndSaysWhich)
+{
+    const SheetUser first(flow->frame());
+    const SheetUser second(&secondFrame);
     rt::ScriptedMessageBoxes unexpected;
     second.choose(second.menu().m_refresh); // read through its own connection
-    ASSERT_EQ(second.grid().engine().GetItemString(second.rowOf(4), u"supplydescription"),
-        QStringLiteral("Heparin 5000 units/mL injection"));
+    ASSERT_EQ(shown(second, 4, u"supplydescription"), QStringLiteral("Heparin 5000 units/mL injection"));
 
     first.activate();
     first.click(4, "supplydescription");
@@ -439,10 +478,9 @@ TEST(InventoryTwoWorkstations, TheLaterSaveOfASupplyChangedMeanwhileIsRefusedAnd
     }
     EXPECT_EQ(stored("supplydescription", 4), QStringLiteral("Heparin A edit"));
     EXPECT_EQ(stored("supplysize", 3), QStringLiteral("1"));
-    const grid::DataGrid& seen = second.grid().engine();
-    EXPECT_EQ(seen.GetItemString(second.rowOf(4), u"supplydescription"), QStringLiteral("Heparin B edit"));
-    EXPECT_EQ(seen.GetItemString(second.rowOf(3), u"supplysize"), QStringLiteral("25"));
-    EXPECT_EQ(seen.ModifiedCount(), 2);
+    EXPECT_EQ(shown(second, 4, u"supplydescription"), QStringLiteral("Heparin B edit"));
+    EXPECT_EQ(shown(second, 3, u"supplysize"), QStringLiteral("25"));
+    EXPECT_EQ(second.grid().engine().ModifiedCount(), 2);
     QVariant logged;
     ASSERT_TRUE(
         sqlca.selectInto(QStringLiteral("SELECT COUNT(*) FROM errorlog WHERE subcomponentparm = '-3' AND "
@@ -457,17 +495,156 @@ TEST(InventoryTwoWorkstations, TheLaterSaveOfASupplyChangedMeanwhileIsRefusedAnd
         ASSERT_EQ(boxes.asked().size(), 1);
         EXPECT_EQ(boxes.asked()[0].text, QStringLiteral("Do you want to save changes?"));
     }
-    EXPECT_EQ(seen.GetItemString(second.rowOf(4), u"supplydescription"), QStringLiteral("Heparin A edit"));
+    EXPECT_EQ(shown(second, 4, u"supplydescription"), QStringLiteral("Heparin A edit"));
     second.click(4, "supplydescription");
     second.type("Heparin B edit");
     second.key(Qt::Key_Return);
     second.choose(second.menu().m_save);
     EXPECT_EQ(stored("supplydescription", 4), QStringLiteral("Heparin B edit"));
     EXPECT_TRUE(unexpected.asked().isEmpty());
+}
 
+// Both save; then the first, which made the database, logs out and exits as the program does
+// (its connection closed, its profile forgotten, its database of its own let go). The second is
+// still connected, so the database is left to it, and the first says so and how to drop it; the
+// second's next Refresh reads what both stored, through its own connection.
+TEST_F(InventoryTwoWorkstations, TheFirstOnesExitLeavesTheDatabaseToTheOthers)
+{
+    const SheetUser first(flow->frame());
+    const SheetUser second(&secondFrame);
+    rt::ScriptedMessageBoxes unexpected;
+    first.activate();
+    first.click(4, "supplydescription");
+    first.type("Heparin A edit");
+    first.key(Qt::Key_Return);
+    first.choose(first.menu().m_save);
+    second.activate();
+    second.choose(second.menu().m_refresh);
+    second.click(3, "supplydescription");
+    second.type("Amoxicillin B edit");
+    second.key(Qt::Key_Return);
+    second.choose(second.menu().m_save);
+    ASSERT_EQ(stored("supplydescription", 3, connection), QStringLiteral("Amoxicillin B edit"));
+
+    first.activate();
+    first.choose(first.menu().m_logout_exit);
+    ASSERT_FALSE(flow->frame()->isVisible());
+    const QString name = shared->profile().database;
+    const QString said = leaveAsTheProgramDoes(shared);
+    EXPECT_TRUE(said.contains(QStringLiteral("the database %1 is left on the server: other workstations "
+                                             "are still connected to it (1 session(s))")
+                                  .arg(name)))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("-c 'DROP DATABASE %1'").arg(name))) << said.toStdString();
+    EXPECT_EQ(stored("supplydescription", 3, connection), QStringLiteral("Amoxicillin B edit"));
+
+    {
+        rt::ScriptedResponseWindows windows;
+        second.activate();
+        second.choose(second.menu().m_refresh);
+        EXPECT_TRUE(windows.opened().isEmpty()) << windows.opened().join(u' ').toStdString();
+    }
+    EXPECT_EQ(shown(second, 3, u"supplydescription"), QStringLiteral("Amoxicillin B edit"));
+    EXPECT_EQ(shown(second, 4, u"supplydescription"), QStringLiteral("Heparin A edit"));
+    EXPECT_TRUE(unexpected.asked().isEmpty());
+    connection.disconnect();
+}
+
+// A workstation alone on the database it made: the whole flow, then the program's way out; the
+// database goes, and nothing is said of it.
+TEST(InventoryScratchDatabase, GoesAtTheExitWhenNoOtherWorkstationIsConnected)
+{
+    if (!sqltest::pgServer().available)
+        GTEST_SKIP() << "PostgreSQL cluster not available";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto scratch = std::make_unique<PostgresScratchDatabase>();
+    QString error;
+    ASSERT_TRUE(scratch->create(error)) << error.toStdString();
+    ASSERT_TRUE(prepareInventory(dir.path(), scratch->profile(), error, DatabaseChoice::Required))
+        << error.toStdString();
+    InventoryFlowSettings settings;
+    settings.pdfPath = dir.filePath(QStringLiteral("supplies.pdf"));
+    QStringList lines;
+    ASSERT_TRUE(InventoryFlow(settings, [&lines](const QString& line) { lines << line; }).run())
+        << lines.join(u'\n').toStdString();
+
+    const QString name = scratch->profile().database;
+    const QString said = leaveAsTheProgramDoes(scratch);
+    EXPECT_FALSE(said.contains(QStringLiteral("is left on the server"))) << said.toStdString();
+    InventoryDatabase server;
+    ASSERT_TRUE(clusterDatabase(QStringLiteral("postgres"), server, error)) << error.toStdString();
+    sql::Transaction admin;
+    admin.setConnection(server);
+    ASSERT_TRUE(admin.connect()) << admin.SQLErrText.toStdString();
+    QVariant left;
+    ASSERT_TRUE(admin.selectInto(
+        QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), { name }, { &left }));
+    EXPECT_EQ(left.toInt(), 0);
     rt::discardPostedEvents();
-    sqlca.disconnect();
     qunsetenv("QUORVANTA_REGISTRY");
+}
+
+// A registry store the installation's user may not write (here the path of its lock file taken by
+// a folder, which refuses root as well): the program's start, and a frame's start-up that meets it,
+// end on it. The error window says that the application has to close and why, offers Exit only
+// (pressed), no login window follows, and the program's status is 1.
+TEST(InventoryStart, ARegistryStoreItMayNotWriteEndsItWithTheWindowThatSaysItHasToClose)
+{
+    struct Case {
+        const char* where;
+        bool inTheFrame;
+    };
+    for (const Case c : { Case { "the program's start", false }, Case { "the frame's start-up", true } }) {
+        SCOPED_TRACE(c.where);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const InventoryDatabase database = InventoryDatabase::sqliteIn(dir.path());
+        QString error;
+        if (c.inTheFrame) {
+            ASSERT_TRUE(prepareInventory(dir.path(), database, error)) << error.toStdString();
+        }
+        const QString lock = dir.filePath(QStringLiteral("registry.reg.lock"));
+        QFile::remove(lock);
+        ASSERT_TRUE(QDir().mkdir(lock));
+
+        int halts = 0;
+        rt::setHaltHandler([&halts] { ++halts; });
+        QString page;
+        bool ignoreOffered = true;
+        rt::ScriptedResponseWindows script { [&](rt::Window* w) {
+            auto* window = qobject_cast<wr_error_handler*>(w);
+            ASSERT_NE(window, nullptr);
+            page = window->mle_error_msg->Text();
+            ignoreOffered = window->cb_ignore->isVisible();
+            QTest::mouseClick(window->cb_exit, Qt::LeftButton);
+        } };
+        const int status = rt::runProgram(QStringLiteral("inventory"), [&] {
+            if (!c.inTheFrame)
+                return prepareInventory(dir.path(), database, error) ? 0 : 2;
+            w_inventory_frame frame;
+            rt::Open(&frame);
+            rt::processPostedEvents();
+            return 0;
+        });
+        rt::setHaltHandler([] { ADD_FAILURE() << "the application was halted"; });
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(halts, 1);
+        EXPECT_EQ(script.opened(), QStringList({ "wr_error_handler" })) << "and no login window after it";
+        EXPECT_TRUE(page.startsWith(QStringLiteral("Ravelbay application has met a system error it cannot "
+                                                   "recover from by itself and has to close.")))
+            << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("Cause: cannot lock the registry store %1: Is a directory")
+                                      .arg(dir.filePath("registry.reg"))))
+            << page.toStdString();
+        EXPECT_FALSE(ignoreOffered);
+
+        rt::discardPostedEvents();
+        sqlca.disconnect();
+        ClosingAfterError::reset(); // Exit closed the application for good
+        RoutedErrors::endAction(); // the next case is another program's start
+        qunsetenv("QUORVANTA_REGISTRY");
+    }
 }
 
 // An installation keeps the database profile its user or administrator set, in the INI file or
@@ -646,15 +823,13 @@ TEST_P(InventoryFlowTest, APrintoutOfRowsThatAreNotCurrentSaysSo)
 SQLTEST_BACKENDS(InventoryFlowTest);
 
 #ifdef INVENTORY_PATH
-// The program itself, run as it is run without a display, on a database file nobody may write
-// (the database of an installation prepared as the program prepares it, then made read-only). A
-// database error ends the run with the error in full on standard error and a failing status: in
-// the flow, and in a start-up with nobody to answer the error window (an entry of an earlier run
-// waits to be replayed into the error log), which would otherwise wait for ever.
+// The program itself, run as it is run without a display, on an installation prepared as the
+// program prepares it (SQLite) and then broken, as a program's user meets it.
 //
 // Root writes any file, read-only or not, so a suite that runs as root runs the program as
-// "nobody", a user the file refuses. That user must reach the build: a build in a folder only root
-// may enter (root's home folder) cannot be run by it, and the test is skipped there, saying so.
+// "nobody" where a test needs a user whom a file or folder refuses. That user must reach the build:
+// a build in a folder only root may enter (root's home folder) cannot be run by it, and such a
+// test is skipped there, saying so.
 class InventoryProgram : public ::testing::Test {
 protected:
     static QStringList asNobody()
@@ -663,24 +838,24 @@ protected:
             QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups") };
     }
 
+    // Run as root: why "nobody" cannot run the build ("" when it can).
+    static std::string whyNobodyCannotRunIt()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            return "runs as root without setpriv: cannot run the program as a user a file refuses";
+        QProcess probe;
+        QStringList command = asNobody() << QStringLiteral(INVENTORY_PATH) << QStringLiteral("--help");
+        probe.start(command.takeFirst(), command);
+        if (probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit
+            && probe.exitCode() == 0)
+            return {};
+        return "runs as root, so the program must run as \"nobody\" (root writes what refuses others), "
+               "and nobody cannot run the build at " INVENTORY_PATH ": "
+            + QString::fromLocal8Bit(probe.readAllStandardError()).trimmed().toStdString();
+    }
+
     void SetUp() override
     {
-        if (::geteuid() == 0) {
-            if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
-                GTEST_SKIP()
-                    << "runs as root without setpriv: cannot run the program as a user the file refuses";
-            QProcess probe;
-            QStringList command = asNobody() << QStringLiteral(INVENTORY_PATH) << QStringLiteral("--help");
-            probe.start(command.takeFirst(), command);
-            const bool ran = probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit
-                && probe.exitCode() == 0;
-            if (!ran)
-                GTEST_SKIP()
-                    << "runs as root, so the program must run as \"nobody\" (root writes a read-only "
-                       "file), and nobody cannot run the build at "
-                    << INVENTORY_PATH << ": "
-                    << QString::fromLocal8Bit(probe.readAllStandardError()).trimmed().toStdString();
-        }
         ASSERT_TRUE(m_dir.isValid());
         QString error;
         ASSERT_TRUE(prepareInventory(m_dir.path(), InventoryDatabase::sqliteIn(m_dir.path()), error))
@@ -693,22 +868,12 @@ protected:
         QString out, err;
     };
 
-    // Makes the database read-only and runs the program on the installation.
-    Outcome run(const QStringList& arguments)
+    // Runs the program on the installation, as this process's user or as "nobody".
+    Outcome start(const QStringList& arguments, bool asNobodyUser = false)
     {
-        const QString db = m_dir.filePath(QStringLiteral("inventory.db"));
-        for (const char* side : { "-wal", "-shm" })
-            QFile::remove(db + QLatin1String(side));
         QStringList command { QStringLiteral(INVENTORY_PATH) };
-        if (::geteuid() == 0) {
-            QProcess::execute(
-                QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("nobody"), m_dir.path() });
-            QFile::setPermissions(m_dir.path(),
-                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                    | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        if (asNobodyUser)
             command = asNobody() + command;
-        }
-        EXPECT_TRUE(QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::ReadOther));
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DISPLAY"));
@@ -716,8 +881,9 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("HOME"), m_dir.path());
         process.setProcessEnvironment(env);
-        process.start(command.takeFirst(),
-            command + arguments + QStringList { QStringLiteral("--folder"), m_dir.path() });
+        const QString program = command.takeFirst();
+        process.start(
+            program, command + arguments + QStringList { QStringLiteral("--folder"), m_dir.path() });
         Outcome r;
         if (!process.waitForFinished(60000)) {
             process.kill();
@@ -730,15 +896,39 @@ protected:
         return r;
     }
 
+    // Makes the database read-only (as root: the installation nobody's, the program run as nobody)
+    // and runs the program on the installation.
+    Outcome runOnAReadOnlyDatabase(const QStringList& arguments)
+    {
+        const QString db = m_dir.filePath(QStringLiteral("inventory.db"));
+        for (const char* side : { "-wal", "-shm" })
+            QFile::remove(db + QLatin1String(side));
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            QProcess::execute(
+                QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("nobody"), m_dir.path() });
+            QFile::setPermissions(m_dir.path(), kOwnerAll | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        }
+        EXPECT_TRUE(QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+        return start(arguments, root);
+    }
+
+    static constexpr QFileDevice::Permissions kOwnerAll
+        = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     QTemporaryDir m_dir;
 };
 
+// A database error ends the run with the error in full on standard error and a failing status: in
+// the flow, and in a start-up with nobody to answer the error window (an entry of an earlier run
+// waits to be replayed into the error log), which would otherwise wait for ever.
 TEST_F(InventoryProgram, ADatabaseErrorEndsAnUnattendedRunWithTheErrorAndAFailingStatus)
 {
+    if (const std::string why = ::geteuid() == 0 ? whyNobodyCannotRunIt() : std::string(); !why.empty())
+        GTEST_SKIP() << why;
     const QString refusal = QStringLiteral("attempt to write a readonly database");
     {
         SCOPED_TRACE("the flow");
-        const Outcome r = run({ QStringLiteral("--flow") });
+        const Outcome r = runOnAReadOnlyDatabase({ QStringLiteral("--flow") });
         EXPECT_EQ(r.status, 1) << r.out.toStdString() << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("login: FAILED a database error was reported: ")))
             << r.out.toStdString();
@@ -752,10 +942,44 @@ TEST_F(InventoryProgram, ADatabaseErrorEndsAnUnattendedRunWithTheErrorAndAFailin
                       "systemparm=Startup\r\nsubsystemparm=w_inventory_frame\r\ncomponentparm=ue_connect\r\n"
                       "subcomponentparm=\r\nerrorcodeparm=written while the database was away\r\n");
         offline.close();
-        const Outcome r = run({});
+        const Outcome r = runOnAReadOnlyDatabase({});
         EXPECT_EQ(r.status, 1) << r.out.toStdString() << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("Database error: ") + refusal)) << r.err.toStdString();
     }
+}
+
+// A registry store the program may not write: the path of its lock file taken by a folder (which
+// refuses root as well), then an installation folder of another account that the program's user
+// may only read. The cause goes to standard error and the run ends with status 1, in the flow and
+// at the program's start; never through an abort.
+TEST_F(InventoryProgram, ARegistryStoreItMayNotWriteEndsTheRunWithTheCauseAndStatus1)
+{
+    const QString store = m_dir.filePath(QStringLiteral("registry.reg"));
+    const QString lock = store + QStringLiteral(".lock");
+    ASSERT_TRUE(QFile::remove(lock));
+    ASSERT_TRUE(QDir().mkdir(lock));
+    const auto endsOnIt = [](const Outcome& r, const QString& cause) {
+        EXPECT_EQ(r.status, 1) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Error: ") + cause)) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("terminate called"))) << r.err.toStdString();
+    };
+    for (const QStringList& arguments : { QStringList { QStringLiteral("--flow") }, QStringList {} }) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        endsOnIt(
+            start(arguments), QStringLiteral("cannot lock the registry store %1: Is a directory").arg(store));
+    }
+    ASSERT_TRUE(QDir().rmdir(lock));
+
+    SCOPED_TRACE("a folder its user may only read");
+    const bool root = ::geteuid() == 0;
+    if (const std::string why = root ? whyNobodyCannotRunIt() : std::string(); !why.empty())
+        GTEST_SKIP() << why;
+    const QFileDevice::Permissions readOnly
+        = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), root ? readOnly | QFileDevice::WriteOwner : readOnly));
+    const Outcome r = start({}, root);
+    QFile::setPermissions(m_dir.path(), kOwnerAll);
+    endsOnIt(r, QStringLiteral("cannot lock the registry store %1: Permission denied").arg(store));
 }
 #endif
 

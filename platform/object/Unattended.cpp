@@ -1,10 +1,7 @@
 #include "platform/object/Unattended.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
-
-#include <cstdio>
 
 namespace rt {
 
@@ -35,16 +32,6 @@ TestPlaysUser::TestPlaysUser()
 TestPlaysUser::~TestPlaysUser()
 {
     --g_testsPlayingUser;
-}
-
-void tellStandardError(const QString& text)
-{
-    QString program = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
-    if (program.isEmpty())
-        program = QStringLiteral("program");
-    const QByteArray line = (program + QStringLiteral(": ") + text + u'\n').toLocal8Bit();
-    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
-    std::fflush(stderr);
 }
 
 } // namespace rt

@@ -7,6 +7,8 @@
 // test that plays the user itself with real events (a timer pressing a button of the box) says
 // so with TestPlaysUser, and the windows then wait for it as for a user.
 
+#include "platform/core/StandardError.h" // tellStandardError: what such a window says
+
 #include <QString>
 
 namespace rt {
@@ -24,8 +26,5 @@ public:
     TestPlaysUser(const TestPlaysUser&) = delete;
     TestPlaysUser& operator=(const TestPlaysUser&) = delete;
 };
-
-// One line on standard error: "<program>: <text>", the text's line breaks kept.
-void tellStandardError(const QString& text);
 
 } // namespace rt

@@ -42,9 +42,11 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-QString errnoText(const char* what)
+// What failed, on which file (an administrator has to find it), and why.
+QString errnoText(const char* what, const QString& path)
 {
-    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+    return QStringLiteral("%1 %2: %3")
+        .arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 // Holds the writers' flock for one change.
@@ -127,7 +129,7 @@ struct Registry::Private {
         struct stat st = {};
         if (::stat(nativePath.constData(), &st) != 0) {
             if (errno != ENOENT)
-                return fail(errnoText("cannot examine the registry store"));
+                return fail(errnoText("cannot examine the registry store", path));
             tree = RegTree();
             identity = FileIdentity();
             loaded = true;
@@ -137,7 +139,7 @@ struct Registry::Private {
             return Status::Ok;
         const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
-            return fail(errnoText("cannot open the registry store"));
+            return fail(errnoText("cannot open the registry store", path));
         struct stat opened = {};
         QByteArray bytes;
         bool ok = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_size <= kMaxStoreBytes;
@@ -211,7 +213,7 @@ struct Registry::Private {
             return fail(QStringLiteral("cannot create the folder %1").arg(folder));
         WriterLock lock(nativePath + ".lock");
         if (!lock.locked())
-            return fail(errnoText("cannot lock the registry store"));
+            return fail(errnoText("cannot lock the registry store", path));
         if (const Status s = refresh(); s != Status::Ok)
             return s; // never overwrite a store we could not read
         RegTree changed = tree;

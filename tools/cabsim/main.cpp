@@ -14,6 +14,7 @@
 // standard output ("cabsim: silent", "cabsim: speaking") once it holds.
 #include "tools/cabsim/SimBus.h"
 
+#include "platform/core/FatalError.h"
 #include "platform/os/ProgramOptions.h"
 
 #include <cerrno>
@@ -286,5 +287,5 @@ int main(int argc, char** argv)
     Options options;
     if (const int status = readOptions(argc, argv, options); status >= 0)
         return status;
-    return run(options);
+    return rt::runProgram(QStringLiteral("cabsim"), [&] { return run(options); });
 }

@@ -1,8 +1,11 @@
 // gallery <outdir>: opens every registered window offscreen and writes one PNG per window
 // (the window's client area under a drawn caption bar with its title). Message and input
 // boxes a window asks for while opening are answered with their defaults, so the run needs
-// nobody at the keyboard. Exit status 0 when every picture was written.
+// nobody at the keyboard. Exit status 0 when every picture was written; 1 when one was not, or
+// on an error that nothing caught (platform/core/FatalError.h).
 
+#include "platform/core/FatalError.h"
+#include "platform/object/Application.h"
 #include "platform/object/Events.h"
 #include "platform/object/InputBox.h"
 #include "platform/object/MessageBox.h"
@@ -54,47 +57,49 @@ int main(int argc, char** argv)
         return status;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QDir out(options.arguments().constFirst());
-    if (!QDir().mkpath(out.absolutePath())) {
-        std::fprintf(stderr, "gallery: cannot create %s\n", qPrintable(out.absolutePath()));
-        return 1;
-    }
+    rt::Application app(argc, argv);
+    return rt::runProgram(QStringLiteral("gallery"), [&] {
+        const QDir out(options.arguments().constFirst());
+        if (!QDir().mkpath(out.absolutePath())) {
+            std::fprintf(stderr, "gallery: cannot create %s\n", qPrintable(out.absolutePath()));
+            return 1;
+        }
 
-    rt::ScriptedMessageBoxes boxes;
-    rt::ScriptedInputBoxes inputs;
-    int written = 0;
-    int failed = 0;
-    for (const rt::GalleryRegistry::Entry& entry : rt::GalleryRegistry::entries()) {
-        QPointer<QWidget> widget(entry.factory());
-        if (!widget) {
-            std::fprintf(stderr, "gallery: %s: no window\n", qPrintable(entry.name));
-            ++failed;
-            continue;
+        rt::ScriptedMessageBoxes boxes;
+        rt::ScriptedInputBoxes inputs;
+        int written = 0;
+        int failed = 0;
+        for (const rt::GalleryRegistry::Entry& entry : rt::GalleryRegistry::entries()) {
+            QPointer<QWidget> widget(entry.factory());
+            if (!widget) {
+                std::fprintf(stderr, "gallery: %s: no window\n", qPrintable(entry.name));
+                ++failed;
+                continue;
+            }
+            if (auto* window = qobject_cast<rt::Window*>(widget.data()))
+                rt::OpenModeless(window);
+            else
+                widget->show();
+            for (int i = 0; i < 3 && widget; ++i)
+                QApplication::processEvents(); // posted events such as ue_after_open, then paint
+            if (!widget) {
+                std::fprintf(stderr, "gallery: %s: closed itself while opening\n", qPrintable(entry.name));
+                ++failed;
+                continue;
+            }
+            const QString path = out.filePath(fileNameFor(entry.name));
+            const QImage image = withCaption(widget->grab(), widget->windowTitle(), widget->palette());
+            if (image.save(path)) {
+                std::printf("%s\n", qPrintable(path));
+                ++written;
+            } else {
+                std::fprintf(stderr, "gallery: cannot write %s\n", qPrintable(path));
+                ++failed;
+            }
+            rt::discardPostedEvents(widget);
+            delete widget.data();
         }
-        if (auto* window = qobject_cast<rt::Window*>(widget.data()))
-            rt::OpenModeless(window);
-        else
-            widget->show();
-        for (int i = 0; i < 3 && widget; ++i)
-            QApplication::processEvents(); // posted events such as ue_after_open, then paint
-        if (!widget) {
-            std::fprintf(stderr, "gallery: %s: closed itself while opening\n", qPrintable(entry.name));
-            ++failed;
-            continue;
-        }
-        const QString path = out.filePath(fileNameFor(entry.name));
-        const QImage image = withCaption(widget->grab(), widget->windowTitle(), widget->palette());
-        if (image.save(path)) {
-            std::printf("%s\n", qPrintable(path));
-            ++written;
-        } else {
-            std::fprintf(stderr, "gallery: cannot write %s\n", qPrintable(path));
-            ++failed;
-        }
-        rt::discardPostedEvents(widget);
-        delete widget.data();
-    }
-    std::printf("gallery: %d picture(s) written to %s\n", written, qPrintable(out.absolutePath()));
-    return failed == 0 ? 0 : 1;
+        std::printf("gallery: %d picture(s) written to %s\n", written, qPrintable(out.absolutePath()));
+        return failed == 0 ? 0 : 1;
+    });
 }

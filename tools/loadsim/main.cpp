@@ -9,6 +9,7 @@
 #include "tools/loadsim/PhaseResult.h"
 #include "tools/loadsim/Workstation.h"
 
+#include "platform/core/FatalError.h"
 #include "platform/os/ProgramOptions.h"
 #include "platform/sql/Schema.h"
 
@@ -286,9 +287,7 @@ bool check(const LoadServer& server, const QString& database, const std::vector<
     return ok;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int runLoadsim(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("loadsim"));
@@ -400,4 +399,11 @@ int main(int argc, char** argv)
     }
     out(QStringLiteral("check\n"));
     return check(server, db.name(), phases) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return rt::runProgram(QStringLiteral("loadsim"), [&] { return runLoadsim(argc, argv); });
 }

@@ -98,6 +98,9 @@ QString ErrorReport::cause(const str_error_handler& record, const rt::ErrorObjec
         const qsizetype at = error.Text.indexOf(kDatabaseMessageIs);
         if (at >= 0)
             return oneLine(error.Text.mid(at + kDatabaseMessageIs.size()));
+        // An application that has to close says why, whatever the error.
+        if (record.ends_application)
+            return oneLine(error.Text);
     }
     return QString();
 }

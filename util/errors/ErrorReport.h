@@ -43,7 +43,8 @@ public:
     // The database's reason in one line (line breaks and runs of blanks become one blank): why a
     // lost connection could not be re-established, else the failed statement's own text ("sql"),
     // else what follows kDatabaseMessageIs in a grid's database error ("system"); empty when the
-    // error carries none (a run-time error of the application).
+    // error carries none (a run-time error of the application), unless the error ends the
+    // application: the user is then told its text as why it has to close.
     static QString cause(const str_error_handler& record, const rt::ErrorObject& error);
     // The report's first line without its full stop ("sql": the message; "system": the error's
     // first line), then " - " and where it happened ("sql": the script; "system": the window),

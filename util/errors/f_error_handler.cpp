@@ -47,6 +47,35 @@ RoutedErrors::Report reportOf(const str_error_handler& record)
     return report;
 }
 
+// Counts the report; true when it is met while reporting another error or on the way out of a
+// closing application, and so is logged by its reporter, not shown.
+bool nestedReport(const RoutedErrors::Report& report)
+{
+    const bool nested = RoutedErrors::reportInProgress() || ClosingAfterError::closing();
+    RoutedErrors::counted(report, nested);
+    return nested;
+}
+
+// The error window's answer (the first one's for a repeat in the same action); "shutdown" begins
+// the closing.
+QString answerOf(const str_error_handler& record, const RoutedErrors::Report& report)
+{
+    if (const auto earlier = RoutedErrors::answerInThisAction(report.identity))
+        return *earlier;
+    if (rt::isUnattended())
+        rt::tellStandardError(ErrorReport::text(g_app_name, record, rt::error()));
+    str_error_handler_parm parm(record);
+    // The answer is what the window leaves in the message object: start from an empty one so that
+    // a window closing without an answer never hands back an earlier window's answer.
+    rt::Message().StringParm.clear();
+    rt::OpenWithParm(rt::Factory::createAs<rt::Window>(QStringLiteral("wr_error_handler")), &parm);
+    const QString answer = rt::Message().StringParm;
+    RoutedErrors::answered(report.identity, answer);
+    if (answer == u"shutdown")
+        ClosingAfterError::begin();
+    return answer;
+}
+
 } // namespace
 
 QString f_error_handler(const rt::Nullable<QString>& kindIn, sql::Transaction* source, const QString& message,
@@ -84,11 +113,7 @@ QString f_error_handler(const rt::Nullable<QString>& kindIn, sql::Transaction* s
             record.trans_status = str_sql_status::of(*source);
     }
     const RoutedErrors::Report report = reportOf(record);
-    // Met while reporting another error, or on the way out of a closing application: logged by
-    // its reporter, not shown.
-    const bool nested = RoutedErrors::reportInProgress() || ClosingAfterError::closing();
-    RoutedErrors::counted(report, nested);
-    if (nested)
+    if (nestedReport(report))
         return QStringLiteral("ignore");
     const RoutedErrors::Reporting reporting;
 
@@ -104,19 +129,18 @@ QString f_error_handler(const rt::Nullable<QString>& kindIn, sql::Transaction* s
     }
     if (result == -1)
         record.connection_lost = f_check_database_connection_failure();
+    return answerOf(record, report);
+}
 
-    if (const auto earlier = RoutedErrors::answerInThisAction(report.identity))
-        return *earlier;
-    if (rt::isUnattended())
-        rt::tellStandardError(ErrorReport::text(g_app_name, record, rt::error()));
-    str_error_handler_parm parm(record);
-    // The answer is what the window leaves in the message object: start from an empty one so that
-    // a window closing without an answer never hands back an earlier window's answer.
-    rt::Message().StringParm.clear();
-    rt::OpenWithParm(rt::Factory::createAs<rt::Window>(QStringLiteral("wr_error_handler")), &parm);
-    const QString answer = rt::Message().StringParm;
-    RoutedErrors::answered(report.identity, answer);
-    if (answer == u"shutdown")
-        ClosingAfterError::begin();
-    return answer;
+QString f_error_handler_closing()
+{
+    str_error_handler record;
+    record.error_kind = QStringLiteral("system");
+    record.when = QDateTime::currentDateTime();
+    record.ends_application = true;
+    const RoutedErrors::Report report = reportOf(record);
+    if (nestedReport(report))
+        return QStringLiteral("ignore");
+    const RoutedErrors::Reporting reporting;
+    return answerOf(record, report);
 }

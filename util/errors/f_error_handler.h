@@ -34,3 +34,9 @@
 
 QString f_error_handler(const rt::Nullable<QString>& kind, sql::Transaction* source, const QString& message,
     const QString& script);
+
+// An error the application cannot go past (platform/core/FatalError.h), described by the run
+// time's error object: the error window of kind "system" in its closing form, as f_error_handler
+// shows it, but without the connection check (the error is none of the database's). Answers as
+// f_error_handler does.
+QString f_error_handler_closing();

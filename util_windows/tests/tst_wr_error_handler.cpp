@@ -195,6 +195,10 @@ TEST_F(ErrorWindow, TheFirstPageGivesTheDatabasesReasonAndThePrintoutWhatFailed)
                        "server\n"),
         QStringLiteral("Supplies and lots"), QStringLiteral("u_dw"), QStringLiteral("DBError"), 0 };
     const rt::ErrorObject runtime { 2, QStringLiteral("Null object reference"), {}, {}, {}, 0 };
+    str_error_handler closing = kind("system");
+    closing.ends_application = true;
+    const rt::ErrorObject unwritable { 0, QStringLiteral("cannot lock the registry store: Permission denied"),
+        {}, QStringLiteral("inventory"), QStringLiteral("main"), 0 };
     struct Case {
         const char* name;
         str_error_handler record;
@@ -214,6 +218,9 @@ TEST_F(ErrorWindow, TheFirstPageGivesTheDatabasesReasonAndThePrintoutWhatFailed)
             "Error while retrieving rows - Supplies and lots" },
         { "a run-time error carries no database reason", kind("system"), runtime, "",
             "Null object reference" },
+        { "an error that closes the application: its text", closing, unwritable,
+            "cannot lock the registry store: Permission denied",
+            "cannot lock the registry store: Permission denied" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,7 +238,7 @@ TEST_F(ErrorWindow, TheFirstPageGivesTheDatabasesReasonAndThePrintoutWhatFailed)
         } else {
             ASSERT_EQ(paragraphs.size(), 3) << shown.toStdString();
             EXPECT_EQ(paragraphs[1], QStringLiteral("Cause: ") + c.cause);
-            EXPECT_TRUE(paragraphs[2].startsWith(QStringLiteral("Select Ignore"))) << shown.toStdString();
+            EXPECT_TRUE(paragraphs[2].startsWith(QStringLiteral("Select "))) << shown.toStdString();
         }
         EXPECT_EQ(printedAs, c.printedAs);
     }
