@@ -10,6 +10,7 @@
 #include "ancestor/u_toggle.h"
 #include "platform/core/TextFunctions.h"
 #include "platform/grid/CoreBridge.h"
+#include "platform/grid/Definition.h"
 #include "platform/object/Events.h"
 #include "util/registry/f_get_registry_setting.h"
 #include "util/text/f_get_next_parm.h"
@@ -314,6 +315,19 @@ GridEventInt u_dw::dbError(
     if (retrieving)
         showFrameMicrohelp(QStringLiteral("Retrieving ") + is_description + QStringLiteral(" failed."));
     return answer;
+}
+
+QString u_dw::printNotice() const
+{
+    QString notice = GridAncestor::printNotice();
+    const grid::DataGrid& g = engine();
+    const grid::Definition* def = g.definition();
+    if (def && !def->updateTable.isEmpty() && g.ModifiedCount() + g.DeletedCount() > 0) {
+        if (!notice.isEmpty())
+            notice += u'\n';
+        notice += QStringLiteral("Rows shown hold changes that are not saved.");
+    }
+    return notice;
 }
 
 // --- grid control functions --------------------------------------------------------------------

@@ -71,6 +71,10 @@
 // " failed.") and leaves retrieveFailed() TRUE until a retrieve ends well: whatever rows the grid
 // still shows are not what the database holds now, and the window says so; meanwhile every page
 // the grid prints is headed "The retrieve failed, rows shown are not current." (its print notice).
+// A grid that saves to a table (its definition names an update table) and holds changed, new or
+// deleted rows that are not saved yet heads every page it prints with "Rows shown hold changes
+// that are not saved." (under the retrieve's notice when both hold), as its sheet would ask to
+// save them on closing.
 //
 // Helper objects: uf_set_filter_helper / uf_set_sort_helper / uf_set_toggle_helper with TRUE
 // create a new helper (an earlier one is destroyed), with FALSE or null only switch off;
@@ -207,6 +211,9 @@ public:
 
     // The last retrieve failed: the rows shown (if any) are not current.
     bool retrieveFailed() const { return m_retrieve == Retrieve::Failed; }
+    // What a printed page says of the rows: the retrieve's notice, and "Rows shown hold changes
+    // that are not saved." while a grid that saves to a table has changed or deleted rows.
+    QString printNotice() const override;
 
 private:
     // grid::DataGridEvents: the engine's database events become the grid's events.

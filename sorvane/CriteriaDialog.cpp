@@ -1,5 +1,7 @@
 #include "sorvane/CriteriaDialog.h"
 
+#include "sorvane/TabOrder_p.h"
+
 #include "ancestor/u_cb.h"
 #include "ancestor/u_cbox.h"
 #include "ancestor/u_dw.h"
@@ -68,6 +70,10 @@ CriteriaDialog::CriteriaDialog(
         y += button == cb_cancel || button == cb_delete || button == cb_reset ? 44 : 32;
     }
     cb_ok->SetDefault(true);
+    // Out of the criteria grid the Tab key reaches OK first, so Tab and Enter accept the criteria;
+    // then the buttons as they stand, the save box and the note.
+    setDialogTabOrder(
+        { dw_anc, cb_ok, cb_cancel, cb_add, cb_insert, cb_delete, cb_reset, cb_help, cbx_save, sle_saved });
 }
 
 void CriteriaDialog::composeTitle(const QString& description)

@@ -8,6 +8,8 @@
 //   g_app_type and the microhelp texts; ue_after_open is posted.
 // - Every close but OK's and Cancel's ends in Cancel ("0"); the close step destroys the criteria
 //   grid's own helper objects, never the caller's grid.
+// - Tab order: the criteria grid, then OK, Cancel, Add, Insert, Delete, Reset and Help as they
+//   stand, the save box and the note: the first Tab out of the grid reaches OK.
 // - Help (the button, and F1 in any control, the criteria grid included), Cancel and the focus step
 //   of the row buttons live here; Add, Insert, Delete, Reset and OK are the dialog's own.
 // Single GUI thread.

@@ -45,5 +45,6 @@ namespace rt {
 struct ErrorObject;
 }
 // The application log's line for an error the run time signalled (the system-error event writes
-// one for every error it is handed).
+// one for every error it is handed but a data store's database error, which the data store ancestor
+// logs itself).
 void logSystemError(const rt::ErrorObject& e);

@@ -90,6 +90,23 @@ protected:
         return sqlca.selectInto(select, {}, { &n }) ? n.toLongLong() : -1;
     }
 
+    // The flow run up to the supplies sheet with its rows read, its frame in front for the keys
+    // and clicks of a user; nullptr when it did not get there.
+    w_inventory_frame* frameWithRows(InventoryFlow& flow)
+    {
+        if (!flow.runThrough(QStringLiteral("retrieve"))) {
+            ADD_FAILURE() << m_lines.join(u'\n').toStdString();
+            return nullptr;
+        }
+        w_inventory_frame* frame = flow.frame();
+        frame->activateWindow();
+        if (!QTest::qWaitForWindowActive(frame)) {
+            ADD_FAILURE() << "the frame did not come to the front";
+            return nullptr;
+        }
+        return frame;
+    }
+
     InventoryFlowSettings m_settings;
     QStringList m_lines;
     InventoryFlow::Figures m_figures;
@@ -212,10 +229,8 @@ TEST_P(InventoryFlowTest, AFailedStepStopsTheFlowAndSaysWhy)
 TEST_P(InventoryFlowTest, ANurseTypesCorrectsCancelsSavesAndLogsOut)
 {
     InventoryFlow flow(m_settings, [this](const QString& line) { m_lines << line; });
-    ASSERT_TRUE(flow.runThrough(QStringLiteral("retrieve"))) << m_lines.join(u'\n').toStdString();
-    w_inventory_frame* frame = flow.frame();
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    w_inventory_frame* frame = frameWithRows(flow);
+    ASSERT_NE(frame, nullptr);
     const SheetUser nurse(frame);
     // A box nobody expects is answered with its default button (and shows up below) rather than
     // leaving the test waiting for a user.
@@ -781,10 +796,8 @@ TEST_P(InventoryFlowTest, APrintoutOfRowsThatAreNotCurrentSaysSo)
     if (GetParam() != sqltest::Kind::Sqlite)
         GTEST_SKIP() << "a server database has no file to delete";
     InventoryFlow flow(m_settings, [this](const QString& line) { m_lines << line; });
-    ASSERT_TRUE(flow.runThrough(QStringLiteral("retrieve"))) << m_lines.join(u'\n').toStdString();
-    w_inventory_frame* frame = flow.frame();
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    w_inventory_frame* frame = frameWithRows(flow);
+    ASSERT_NE(frame, nullptr);
     const SheetUser pharmacist(frame);
     const QString title = frame->supplies()->windowTitle();
     const QString notice = QStringLiteral("The retrieve failed, rows shown are not current.");
@@ -818,6 +831,63 @@ TEST_P(InventoryFlowTest, APrintoutOfRowsThatAreNotCurrentSaysSo)
     }
     EXPECT_TRUE(testsupport::pdfText(m_settings.pdfPath).contains(QStringLiteral("OX1207")))
         << "the rows still shown";
+}
+
+// A description longer than its column, typed into the sheet, then File > Print before File > Save:
+// every page says that the rows hold changes that are not saved, and the description prints whole,
+// within its column. Once saved, the pages print it the same way without the notice.
+TEST_P(InventoryFlowTest, APrintoutShowsWholeDescriptionsAndSaysWhenChangesAreNotSaved)
+{
+    InventoryFlow flow(m_settings, [this](const QString& line) { m_lines << line; });
+    w_inventory_frame* frame = frameWithRows(flow);
+    ASSERT_NE(frame, nullptr);
+    const SheetUser pharmacist(frame);
+    rt::ScriptedMessageBoxes boxes;
+    qputenv("QUORVANTA_PRINT_PDF", QFile::encodeName(m_settings.pdfPath));
+    const QString notice = QStringLiteral("Rows shown hold changes that are not saved.");
+    const QString description = QStringLiteral("Acetaminophen 500 mg tablet, blister pack of 100");
+    // The description column's right edge on paper: the page's margin, then three quarters of a
+    // point for each pixel of the columns up to it.
+    const u_dw& grid = pharmacist.grid();
+    const int section = grid.gridModel()->sectionOf(QStringLiteral("supplydescription"));
+    double pixels = 0;
+    for (int s = 0; s <= section; ++s)
+        pixels += grid.columnWidth(s);
+    const double right = 36 + pixels * 0.75;
+    // Each page's first line, and whether the description's words are all on the page, each
+    // within its column.
+    const auto printed = [&](QStringList& heads) {
+        QFile::remove(m_settings.pdfPath);
+        pharmacist.choose(pharmacist.menu().m_print);
+        const int pages = testsupport::pdfInfo(m_settings.pdfPath, QStringLiteral("Pages")).toInt();
+        EXPECT_GE(pages, 1);
+        heads.clear();
+        QStringList words = description.split(u' ');
+        for (int page = 1; page <= pages; ++page) {
+            heads << testsupport::pdfText(m_settings.pdfPath, page).trimmed().section(u'\n', 0, 0).trimmed();
+            for (const testsupport::PdfWord& word : testsupport::pdfWords(m_settings.pdfPath, page))
+                if (words.contains(word.text) && word.box.right() <= right + 1)
+                    words.removeOne(word.text);
+        }
+        return words.isEmpty();
+    };
+
+    pharmacist.click(1, "supplydescription");
+    pharmacist.type(description.toLatin1().constData());
+    pharmacist.key(Qt::Key_Return);
+    ASSERT_EQ(grid.engine().GetItemString(pharmacist.rowOf(1), u"supplydescription"), description);
+    QStringList heads;
+    EXPECT_TRUE(printed(heads)) << "the description cut";
+    ASSERT_FALSE(heads.isEmpty());
+    for (const QString& head : heads)
+        EXPECT_EQ(head, notice);
+
+    pharmacist.choose(pharmacist.menu().m_save);
+    ASSERT_EQ(grid.engine().ModifiedCount(), 0);
+    EXPECT_TRUE(printed(heads)) << "the description cut";
+    for (const QString& head : heads)
+        EXPECT_TRUE(head.contains(QStringLiteral("Supplies and lots"))) << head.toStdString();
+    qunsetenv("QUORVANTA_PRINT_PDF");
 }
 
 SQLTEST_BACKENDS(InventoryFlowTest);

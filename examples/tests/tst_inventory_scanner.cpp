@@ -294,6 +294,44 @@ TEST_F(InventoryScanner, TheScannerWindowShownOverTheSuppliesSheetIsWatchedPutBa
     EXPECT_TRUE(boxes.asked().isEmpty());
 }
 
+// The scanner's lists cannot be read (a table of them renamed under the program): Data > Scanner
+// Interface shows the error window, which names the list, then says that the lists could not be
+// read and leaves no window. The failed read is in the error log once, and the frame's title still
+// names the supplies sheet the user works in.
+TEST_F(InventoryScanner, UnreadableListsAreLoggedOnceAndTheFrameKeepsTheSheetsName)
+{
+    scannerOn(scannerLine());
+    ASSERT_TRUE(sqlca.execute(QStringLiteral("ALTER TABLE barcode RENAME TO barcode_away")));
+    ASSERT_TRUE(sqlca.commit());
+    const QString title = m_frame->windowTitle();
+    ASSERT_TRUE(title.contains(m_frame->supplies()->windowTitle())) << title.toStdString();
+    const auto failedReads = [] {
+        QVariant n;
+        EXPECT_TRUE(sqlca.selectInto(
+            QStringLiteral(
+                "SELECT count(*) FROM errorlog WHERE errorcodeparm LIKE '%Error while retrieving rows.%'"),
+            {}, { &n }));
+        return n.toLongLong();
+    };
+    ASSERT_EQ(failedReads(), 0);
+
+    rt::ScriptedResponseWindows errorWindow { [](rt::Window* w) { rt::trigger_event(w, "ue_cancel"); } };
+    rt::ScriptedMessageBoxes boxes { 1 };
+    chooseScannerInterface();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed window goes
+    QApplication::processEvents();
+    EXPECT_EQ(errorWindow.opened(), QStringList { QStringLiteral("wr_error_handler") });
+    ASSERT_EQ(boxes.asked().size(), 1);
+    EXPECT_TRUE(
+        boxes.asked()[0].text.startsWith(QStringLiteral("The scanner's lists of barcodes, NDCs and lots "
+                                                        "could not be read")))
+        << boxes.asked()[0].text.toStdString();
+    EXPECT_TRUE(g_scanner_window.isNull());
+    EXPECT_EQ(failedReads(), 1);
+    EXPECT_EQ(m_frame->windowTitle(), title);
+}
+
 } // namespace
 
 #include "tst_inventory_scanner.moc"

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPainter>
@@ -19,7 +20,9 @@
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QStandardPaths>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -37,6 +40,8 @@ constexpr double kDefaultMargin = 36.0;
 constexpr double kNoticeHeight = 20.0;
 // A PDF file's name keeps this much of the document's name.
 constexpr qsizetype kMaxFileNameBase = 80;
+// What rounding may add to the rows' height before a page counts as full, in view pixels.
+constexpr double kFitTolerance = 1e-6;
 
 struct Session {
     QString printer;
@@ -70,6 +75,39 @@ QString findPrinter(const QStringList& available, const QString& name)
         if (a.compare(name, Qt::CaseInsensitive) == 0)
             return a;
     return QString();
+}
+
+// The lines of `text` in a cell `width` wide: a line break of the text starts a new line, and a
+// line wider than the cell breaks at a blank, or within a word wider than the cell.
+QStringList cellLines(const QString& text, const QFont& font, double width)
+{
+    const QFontMetricsF metrics(font);
+    if (!text.contains(u'\n') && !text.contains(u'\r') && metrics.horizontalAdvance(text) <= width)
+        return { text }; // the common case: one line that fits
+    QStringList lines;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const QString unified
+        = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    for (const QString& paragraph : unified.split(u'\n')) {
+        if (paragraph.isEmpty()) {
+            lines << QString();
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1.0, width));
+            // The blank a line was broken at stays behind it: it would push a right-aligned line.
+            QString piece = paragraph.mid(line.textStart(), line.textLength());
+            while (line.textStart() + line.textLength() < paragraph.size() && piece.endsWith(u' '))
+                piece.chop(1);
+            lines << piece;
+        }
+        layout.endLayout();
+    }
+    return lines;
 }
 
 } // namespace
@@ -121,17 +159,39 @@ GridPrinter::GridPrinter(const GridView& view)
     m_rowHeight = model->rowCount() > 0 ? view.rowHeight(0) : 0;
     if (m_rowHeight <= 0)
         m_rowHeight = view.verticalHeader()->defaultSectionSize();
-    m_fontSize = std::max(6, int(std::lround(QFontInfo(view.font()).pointSizeF())));
-    m_notice = view.printNotice().trimmed();
-    m_noticeHeight = m_notice.isEmpty() ? 0 : std::max(m_rowHeight, kNoticeHeight);
+    const int points = std::max(6, int(std::lround(QFontInfo(view.font()).pointSizeF())));
+    m_font = QApplication::font();
+    m_font.setPixelSize(std::max(1, int(std::lround(points / kPointsPerPixel))));
+    const QFontMetricsF metrics(m_font);
+    m_lineHeight = metrics.lineSpacing();
+    for (const QString& line : view.printNotice().split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            m_notice << line.trimmed();
+    m_noticeHeight = double(m_notice.size()) * std::max(m_rowHeight, kNoticeHeight);
     m_bands = std::make_shared<grid::PageBands>(g, m_width, m_rowHeight);
     m_rows.reserve(std::size_t(model->rowCount()));
+    m_cellLines.reserve(std::size_t(model->rowCount()));
     for (int r = 0; r < model->rowCount(); ++r) {
         QStringList cells;
-        for (int s = 0; s < model->columnCount(); ++s)
+        std::vector<QStringList> lines;
+        int most = 1;
+        for (int s = 0; s < model->columnCount(); ++s) {
             cells << model->data(model->index(r, s), Qt::DisplayRole).toString();
+            lines.push_back(
+                cellLines(cells.last(), m_font, m_columns[std::size_t(s)].width - 2 * kCellPadding));
+            most = std::max(most, int(lines.back().size()));
+        }
         m_rows.push_back(cells);
+        m_cellLines.push_back(std::move(lines));
+        m_lineCounts.push_back(most);
     }
+    paginate();
+}
+
+void GridPrinter::setPageLayout(const QPageLayout& layout)
+{
+    m_layout = layout;
+    paginate();
 }
 
 double GridPrinter::scale() const
@@ -147,18 +207,45 @@ double GridPrinter::bodyTop() const
     return m_noticeHeight + m_bands->headerHeight() + m_headerHeight;
 }
 
-int GridPrinter::rowsPerPage() const
+double GridPrinter::bodyHeight() const
 {
-    const double s = scale();
-    const double height
-        = m_layout.paintRect(QPageLayout::Point).height() - (bodyTop() + m_bands->footerHeight()) * s;
-    return std::max(1, int(std::floor(height / (m_rowHeight * s))));
+    return m_layout.paintRect(QPageLayout::Point).height() / scale() - bodyTop() - m_bands->footerHeight();
 }
 
-int GridPrinter::pageCount() const
+int GridPrinter::linesShown(int row) const
 {
-    const int per = rowsPerPage();
-    return std::max(1, (int(m_rows.size()) + per - 1) / per);
+    return std::min(m_linesFit, m_lineCounts[std::size_t(row)]);
+}
+
+double GridPrinter::rowHeight(int row) const
+{
+    return m_rowHeight + (linesShown(row) - 1) * m_lineHeight;
+}
+
+void GridPrinter::paginate()
+{
+    // A page takes rows while they fit whole; each page has at least one.
+    m_pageStarts.assign(1, 0);
+    const double body = bodyHeight();
+    m_linesFit = m_lineHeight > 0 ? std::max(1, 1 + int(std::floor((body - m_rowHeight) / m_lineHeight))) : 1;
+    double used = 0;
+    for (int r = 0; r < int(m_rows.size()); ++r) {
+        const double height = rowHeight(r);
+        if (used > 0 && used + height > body + kFitTolerance) {
+            m_pageStarts.push_back(r);
+            used = 0;
+        }
+        used += height;
+    }
+}
+
+int GridPrinter::rowsOnPage(int page) const
+{
+    if (page < 1 || page > pageCount())
+        return 0;
+    const int first = m_pageStarts[std::size_t(page - 1)];
+    const int end = page < pageCount() ? m_pageStarts[std::size_t(page)] : int(m_rows.size());
+    return end - first;
 }
 
 void GridPrinter::paintPage(QPainter& painter, int page) const
@@ -166,71 +253,81 @@ void GridPrinter::paintPage(QPainter& painter, int page) const
     if (page < 1 || page > pageCount())
         return;
     const double s = scale();
+    const QRectF printable = m_layout.paintRect(QPageLayout::Point);
     painter.save();
+    painter.scale(s, s); // from here on the view's pixels
     painter.setRenderHint(QPainter::Antialiasing);
-    QFont font = QApplication::font();
-    font.setPixelSize(std::max(1, int(std::lround(m_fontSize * s / kPointsPerPixel))));
-    QFont bold = font;
+    QFont bold = m_font;
     bold.setBold(true);
-    painter.setPen(QPen(Qt::black, 0.5));
-    const double pad = kCellPadding * s;
-    const double bandTop = m_noticeHeight * s; // the header band's top, below the notice
-    const double top = bandTop + m_bands->headerHeight() * s; // the headings' top
-    const double header = bodyTop() * s; // the rows' top
-    const int per = rowsPerPage();
-    const int first = (page - 1) * per;
-    const int last = std::min(int(m_rows.size()), first + per);
+    painter.setPen(QPen(Qt::black, 0.5 / s)); // half a point
+    const double pad = kCellPadding;
+    const double bandTop = m_noticeHeight; // the header band's top, below the notice
+    const double top = bandTop + m_bands->headerHeight(); // the headings' top
+    const double header = bodyTop(); // the rows' top
+    const int first = m_pageStarts[std::size_t(page - 1)];
+    const int last = first + rowsOnPage(page);
     const int pages = pageCount();
     const int firstRow = first < last ? first + 1 : 0;
 
     // The bands: the header's objects above the headings, the footer's at the foot of the page.
-    const double footerTop = m_layout.paintRect(QPageLayout::Point).height() - m_bands->footerHeight() * s;
+    const double footerTop = printable.height() / s - m_bands->footerHeight();
     const auto drawBand = [&](const std::vector<grid::BandItem>& items, double y0) {
         static const Qt::Alignment horizontal[] = { Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter };
         for (const grid::BandItem& item : items) {
-            painter.setFont(item.bold ? bold : font);
-            const QRectF box(
-                item.x * s + pad, y0 + item.y * s, std::max(0.0, item.width * s - 2 * pad), item.height * s);
+            painter.setFont(item.bold ? bold : m_font);
+            const QRectF box(item.x + pad, y0 + item.y, std::max(0.0, item.width - 2 * pad), item.height);
             painter.drawText(
                 box, int(Qt::AlignVCenter | horizontal[item.alignment]) | Qt::TextSingleLine, item.text);
         }
     };
-    if (!m_notice.isEmpty()) {
-        painter.setFont(bold);
+    painter.setFont(bold);
+    const double noticeLine = m_notice.isEmpty() ? 0 : m_noticeHeight / double(m_notice.size());
+    for (qsizetype i = 0; i < m_notice.size(); ++i) {
         const QRectF box(
-            pad, 0, std::max(0.0, m_layout.paintRect(QPageLayout::Point).width() - 2 * pad), bandTop);
-        painter.drawText(box, int(Qt::AlignVCenter | Qt::AlignLeft) | Qt::TextSingleLine, m_notice);
+            pad, double(i) * noticeLine, std::max(0.0, printable.width() / s - 2 * pad), noticeLine);
+        painter.drawText(box, int(Qt::AlignVCenter | Qt::AlignLeft) | Qt::TextSingleLine, m_notice[i]);
     }
     drawBand(m_bands->header(page, pages, firstRow), bandTop);
     drawBand(m_bands->footer(page, pages, firstRow), footerTop);
 
     painter.setFont(bold);
     for (const Column& c : m_columns) {
-        const QRectF cell(c.x * s + pad, top, c.width * s - 2 * pad, header - top);
+        const QRectF cell(c.x + pad, top, c.width - 2 * pad, header - top);
         painter.drawText(cell,
             int(Qt::AlignVCenter | (c.alignment & Qt::AlignHorizontal_Mask)) | Qt::TextSingleLine, c.header);
     }
-    painter.setFont(font);
+    painter.setFont(m_font);
     for (const Button& b : m_buttons) {
-        const QRectF frame(b.x * s, top + 1, b.width * s, header - top - 2);
+        const QRectF frame(b.x, top + 1 / s, b.width, header - top - 2 / s);
         painter.fillRect(frame, QColor(0xe8, 0xe8, 0xe8));
         painter.drawRect(frame);
         painter.drawText(frame, Qt::AlignCenter | Qt::TextSingleLine, b.text);
     }
-    painter.drawLine(QPointF(0, header), QPointF(m_width * s, header));
+    painter.drawLine(QPointF(0, header), QPointF(m_width, header));
 
-    const double rowHeight = m_rowHeight * s;
     painter.setPen(Qt::black);
+    const QFontMetricsF metrics(m_font);
+    // Each line of a cell in a band of the line height; a row of one line has it in its middle.
+    const double firstLine = (m_rowHeight - m_lineHeight) / 2;
+    double y = header;
     for (int r = first; r < last; ++r) {
-        const double y = header + (r - first) * rowHeight;
-        const QStringList& cells = m_rows[std::size_t(r)];
-        for (std::size_t k = 0; k < m_columns.size() && int(k) < cells.size(); ++k) {
+        const std::vector<QStringList>& cells = m_cellLines[std::size_t(r)];
+        const int shown = linesShown(r);
+        for (std::size_t k = 0; k < m_columns.size() && k < cells.size(); ++k) {
             const Column& c = m_columns[k];
-            const QRectF cell(c.x * s + pad, y, c.width * s - 2 * pad, rowHeight);
-            painter.drawText(cell,
-                int(Qt::AlignVCenter | (c.alignment & Qt::AlignHorizontal_Mask)) | Qt::TextSingleLine,
-                cells[int(k)]);
+            const double width = c.width - 2 * pad;
+            const int flags = int(Qt::AlignVCenter | (c.alignment & Qt::AlignHorizontal_Mask))
+                | Qt::TextSingleLine | Qt::TextDontClip;
+            const QStringList& lines = cells[k];
+            for (int i = 0; i < int(lines.size()) && i < shown; ++i) {
+                QString text = lines[i];
+                if (i == shown - 1 && int(lines.size()) > shown) // cut: marked as such
+                    text = metrics.elidedText(text + QChar(0x2026), Qt::ElideRight, width);
+                const QRectF box(c.x + pad, y + firstLine + i * m_lineHeight, width, m_lineHeight);
+                painter.drawText(box, flags, text);
+            }
         }
+        y += rowHeight(r);
     }
     painter.restore();
 }

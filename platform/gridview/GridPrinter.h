@@ -9,8 +9,14 @@
 // computed fields answer the page and the number of pages of the job. The cells are the texts
 // the view shows (display formats, display values) with its alignment and column widths. A grid
 // wider than the printable area is scaled down to its width. A grid without rows still prints
-// one page with its bands. The view's print notice (GridView::setPrintNotice), when it has one,
-// heads every page in bold, above the header band, across the printable width.
+// one page with its bands. The view's print notice (GridView::printNotice), when it has one,
+// heads every page in bold, one line of the page for each of its lines, above the header band,
+// across the printable width.
+// A cell's text that is wider than its column is printed whole: it wraps onto more lines (at
+// blanks where it can, within a word wider than the column), and its row grows to the tallest of
+// its cells; a line break in the text starts a new line. A page holds the rows that fit on it
+// whole, so a row is never split between two pages. Only a row taller than a whole page is cut:
+// it keeps the lines that fit, and the last line of each cut cell ends in "…".
 // The job is named after what is printed (the view's document name, else its data object): the
 // cancel dialog, the printer's queue and a PDF file carry that name.
 //
@@ -31,6 +37,7 @@
 //   the later jobs and previews of this session and answers 1, Cancel changes nothing and
 //   answers 0.
 
+#include <QFont>
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
@@ -58,10 +65,11 @@ public:
     // A snapshot of what the view shows now.
     explicit GridPrinter(const GridView& view);
 
-    void setPageLayout(const QPageLayout& layout) { m_layout = layout; }
+    void setPageLayout(const QPageLayout& layout);
     const QPageLayout& pageLayout() const { return m_layout; }
-    int rowsPerPage() const;
-    int pageCount() const;
+    // The rows page `page` (1-based) holds.
+    int rowsOnPage(int page) const;
+    int pageCount() const { return int(m_pageStarts.size()); }
     // Paints page `page` (1-based) on a painter whose unit is one point with its origin at the
     // top left corner of the printable area.
     void paintPage(QPainter& painter, int page) const;
@@ -124,19 +132,29 @@ private:
     };
     double scale() const; // points per view pixel
     double bodyTop() const; // view pixels above the first row: the header band and the headings
+    double bodyHeight() const; // view pixels a page has for rows
+    int linesShown(int row) const; // the lines of row `row` (0-based) that its page shows
+    double rowHeight(int row) const; // view pixels
+    void paginate();
     static int run(const GridView& view, const QString& requestedPrinter);
 
     QString m_document;
-    QString m_notice;
+    QStringList m_notice; // its lines
     double m_noticeHeight = 0; // view pixels
     std::shared_ptr<const grid::PageBands> m_bands;
     std::vector<Column> m_columns;
     std::vector<Button> m_buttons;
     std::vector<QStringList> m_rows;
+    // Each row's cells as they print: the lines of each cell's text within its column.
+    std::vector<std::vector<QStringList>> m_cellLines;
+    std::vector<int> m_lineCounts; // the most lines a cell of each row takes
+    std::vector<int> m_pageStarts; // each page's first row (0-based)
+    int m_linesFit = 1; // the most lines of a row a page holds
     double m_width = 0; // view pixels
     double m_headerHeight = 0;
-    double m_rowHeight = 0;
-    int m_fontSize = 9; // points
+    double m_rowHeight = 0; // a row of one line
+    double m_lineHeight = 0; // each further line of a row
+    QFont m_font; // the cells' font, its size in view pixels
     QPageLayout m_layout;
 };
 

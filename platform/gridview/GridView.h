@@ -116,10 +116,11 @@ public:
     // The name of what the grid prints (its print job and PDF file); empty: its data object's.
     void setDocumentName(const QString& name) { m_documentName = name; }
     const QString& documentName() const { return m_documentName; }
-    // A line that heads every printed page (and the print preview's) above the header band, for
-    // what the paper must say about the rows it shows; empty: none.
+    // Lines that head every printed page (and the print preview's) above the header band, for
+    // what the paper must say about the rows it shows; empty: none. Read as the pages are laid
+    // out: a grid class adds what its state then says.
     void setPrintNotice(const QString& notice);
-    const QString& printNotice() const { return m_printNotice; }
+    virtual QString printNotice() const { return m_printNotice; }
     static int PrintSetup();
     // The print preview, nullptr until it was first switched on.
     PrintPreview* printPreview() const { return m_preview; }

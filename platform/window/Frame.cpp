@@ -6,6 +6,7 @@
 #include "platform/window/WindowOpen.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -131,6 +132,28 @@ qint32 Frame::PointerY() const
     return mapFromGlobal(QCursor::pos()).y();
 }
 
+bool Frame::eventFilter(QObject* watched, QEvent* event)
+{
+    // A sheet's sub-window that hides (closing among others) or goes gives the frame back the title
+    // it had before that sub-window was maximized, even when the sheet activated meanwhile is
+    // maximized and its name belongs there. Once the sub-window is hidden or gone, that name is put
+    // back.
+    const bool hidesOrGoes = event->type() == QEvent::Hide || event->type() == QEvent::DeferredDelete;
+    if (hidesOrGoes && qobject_cast<QMdiSubWindow*>(watched))
+        QMetaObject::invokeMethod(this, &Frame::nameActiveSheetInTitle, Qt::QueuedConnection);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Frame::nameActiveSheetInTitle()
+{
+    QMdiSubWindow* active = m_area->activeSubWindow();
+    if (!active || !active->isMaximized() || !active->isVisible() || !active->widget())
+        return;
+    // The sub-window retitles the frame as for a new title of its sheet, in its own words.
+    QEvent retitled(QEvent::WindowTitleChange);
+    QCoreApplication::sendEvent(active->widget(), &retitled);
+}
+
 void Frame::SetMicroHelp(const QString& text)
 {
     m_microHelp = text;
@@ -249,6 +272,7 @@ int openSheet(Window* sheet, Frame* frame, ArrangeOpen arrange)
     if (!sheet || !frame)
         return -1;
     QMdiSubWindow* sub = frame->clientArea()->addSubWindow(sheet);
+    sub->installEventFilter(frame);
     QObject::connect(sub, &QMdiSubWindow::windowStateChanged, frame->clientArea(),
         [area = frame->clientArea(), sub](Qt::WindowStates before, Qt::WindowStates now) {
             // After the event that minimized it: a sheet minimizing itself as it opens is open first.

@@ -6,7 +6,8 @@
 // closequery may refuse, which keeps the frame open), then runs the frame's close event.
 // A maximized sheet follows the client area as the frame is resized; the client area scrolls to
 // a sheet that reaches past it. A sheet minimized while active hands the activation on to the
-// topmost sheet that is not minimized.
+// topmost sheet that is not minimized. While the active sheet is maximized the frame's title
+// names it, also after another sheet closed or hid over it.
 
 #include "platform/window/Window.h"
 
@@ -67,9 +68,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeToolbar();
+    void nameActiveSheetInTitle();
 
     QMdiArea* m_area;
     QToolBar* m_toolbar;

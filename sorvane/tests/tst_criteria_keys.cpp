@@ -1,8 +1,8 @@
 // The filter and sort dialogs used with the keyboard alone: real key events to the widget that
 // has the focus, as a user without a mouse sends them. Tab and Shift+Tab walk the criteria grid's
-// cells and leave it at its last and first cell; Enter presses OK unless a cell's editor is open,
-// where it only closes the editor with the typed value; F1 in the grid, like the Help button,
-// shows the dialog's help topic or says that help is turned off.
+// cells and leave it at its last cell for OK and at its first for the save box; Enter presses OK
+// unless a cell's editor is open, where it only closes the editor with the typed value; F1 in the
+// grid, like the Help button, shows the dialog's help topic or says that help is turned off.
 #include "sorvane/wr_filter.h"
 #include "sorvane/wr_sort.h"
 
@@ -19,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -82,6 +84,19 @@ void typeText(const QString& text)
         QTest::keyClicks(focus(), QString(ch));
 }
 
+// The case's values typed into row 1 from its first cell on, Tab between two cells; `typed` runs
+// after each value.
+void typeRow(const DialogCase& c, const std::function<void()>& typed = {})
+{
+    for (std::size_t i = 0; i < c.typed.size(); ++i) {
+        if (i > 0)
+            key(Qt::Key_Tab);
+        typeText(QString::fromLatin1(c.typed[i]));
+        if (typed)
+            typed();
+    }
+}
+
 class CriteriaKeys : public CriteriaDialogTest, public ::testing::WithParamInterface<DialogCase> { };
 
 } // namespace
@@ -126,7 +141,7 @@ TEST_P(CriteriaKeys, TabAndShiftTabLeaveTheGridAtItsEnds)
     const QString first = c.start == 1 ? QStringLiteral("1left_paren") : QStringLiteral("1column");
     // The saved note before the grid is hidden.
     EXPECT_EQ(
-        walked, (QStringList { QStringLiteral("2") + c.lastCell, c.lastValue, "cb_add", first, "cbx_save" }));
+        walked, (QStringList { QStringLiteral("2") + c.lastCell, c.lastValue, "cb_ok", first, "cbx_save" }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, CriteriaKeys, ::testing::ValuesIn(kDialogs),
@@ -139,10 +154,7 @@ TEST_P(CriteriaKeys, EnterPressesOkUnlessAnEntryIsOpen)
     QStringList entries;
     const QString answer = openDialog(c.create(), grid, { [&](rt::Window* w) {
         CriteriaDialog* d = criteriaDialog(w);
-        for (std::size_t i = 0; i < c.typed.size(); ++i) {
-            if (i > 0)
-                key(Qt::Key_Tab);
-            typeText(QString::fromLatin1(c.typed[i]));
+        typeRow(c, [&] {
             ASSERT_NE(d->dw_anc->currentEditor(), nullptr) << "typing opens the cell's entry";
             key(Qt::Key_Return);
             // Enter closed the entry with its value; the dialog is still open.
@@ -152,13 +164,14 @@ TEST_P(CriteriaKeys, EnterPressesOkUnlessAnEntryIsOpen)
                     : d->dw_anc->engine().GetItemString(1, d->dw_anc->GetColumnName()).value_or("-"));
             ASSERT_TRUE(d->isVisible()) << "Enter in an open entry pressed OK";
             ASSERT_TRUE(inGrid(d));
-        }
+        });
+        ASSERT_FALSE(HasFatalFailure());
         // Out over the buttons and back: Enter is OK's again, not the last button's.
         for (int i = 0; i < c.cells && inGrid(d); ++i)
             key(Qt::Key_Tab);
         key(Qt::Key_Tab);
         key(Qt::Key_Tab);
-        ASSERT_EQ(focus(), d->cb_delete);
+        ASSERT_EQ(focus(), d->cb_add);
         for (int i = 0; i < 3 && !inGrid(d); ++i)
             key(Qt::Key_Tab, Qt::ShiftModifier);
         ASSERT_TRUE(inGrid(d));
@@ -167,6 +180,30 @@ TEST_P(CriteriaKeys, EnterPressesOkUnlessAnEntryIsOpen)
     EXPECT_EQ(answer, QStringLiteral("1"));
     EXPECT_TRUE(boxes.asked().isEmpty()) << boxes.asked().value(0).text.toStdString();
     EXPECT_EQ(entries, c.stored);
+    EXPECT_EQ(ids(), QLatin1String(c.ids));
+}
+
+// The criteria typed, Tab out of the row's last cell with its entry open, then Enter: the first
+// Tab out of the grid reaches OK, and Enter applies the criteria as typed, with no row added.
+TEST_P(CriteriaKeys, TabOutOfTheGridThenEnterAppliesTheCriteria)
+{
+    const DialogCase& c = GetParam();
+    rt::ScriptedMessageBoxes boxes;
+    QString landed;
+    int rows = 0;
+    const QString answer = openDialog(c.create(), grid, { [&](rt::Window* w) {
+        CriteriaDialog* d = criteriaDialog(w);
+        typeRow(c);
+        for (int i = 0; i < c.cells && inGrid(d); ++i)
+            key(Qt::Key_Tab);
+        landed = focus() ? focus()->objectName() : QStringLiteral("nothing");
+        rows = d->dw_anc->engine().RowCount();
+        key(Qt::Key_Return);
+    } });
+    EXPECT_EQ(landed, QStringLiteral("cb_ok"));
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(answer, QStringLiteral("1"));
+    EXPECT_TRUE(boxes.asked().isEmpty()) << boxes.asked().value(0).text.toStdString();
     EXPECT_EQ(ids(), QLatin1String(c.ids));
 }
 

@@ -359,6 +359,8 @@ TEST_F(ErrorWindow, DetailsAndPrintShowTheErrorTheWindowWasOpenedFor)
     const QString printed = testsupport::pdfText(pdf);
     EXPECT_TRUE(printed.contains(QStringLiteral("Scanner Interface - Barcodes"))) << printed.toStdString();
     EXPECT_FALSE(printed.contains(QStringLiteral("Supplies"))) << printed.toStdString();
+    // The report's rows were put in its grid, not changed by a user: nothing to save.
+    EXPECT_FALSE(printed.contains(QStringLiteral("not saved"))) << printed.toStdString();
 }
 
 TEST_F(ErrorWindow, PrintBeforeDetailsPrintsTheHiddenGrid)

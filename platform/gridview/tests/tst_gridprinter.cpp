@@ -1,7 +1,7 @@
 // Printing a grid offscreen: the PDF written when there is no printer holds the header and the
-// rows as the view shows them on every page; the cancel dialog stops a job between pages;
-// failures come with a message box; the printer of a job is chosen without touching the
-// system's default; the set-up dialog's choice reaches later jobs.
+// rows as the view shows them on every page, a cell's text whole however narrow its column; the cancel dialog
+// stops a job between pages; failures come with a message box; the printer of a job is chosen without
+// touching the system's default; the set-up dialog's choice reaches later jobs.
 #include "platform/gridview/GridPrinter.h"
 #include "platform/gridview/GridView.h"
 
@@ -202,6 +202,132 @@ TEST_F(GridPrinterTest, ANoticeHeadsEveryPage)
     EXPECT_FALSE(pdfText(pdf).contains(notice));
 }
 
+// A grid whose last column is narrow for its texts: a key and a text per row.
+class GridPrinterWrapTest : public GridPrinterTest {
+protected:
+    void SetUp() override
+    {
+        GridPrinterTest::SetUp();
+        if (!grid::DefinitionRegistry::find(QStringLiteral("t_print_wrap")))
+            grid::DefinitionRegistry::add(grid::Definition::parse(QByteArray(R"json({
+  "name": "t_print_wrap",
+  "objects": [
+    { "type": "column", "name": "lot", "coltype": "char(20)", "properties": { "width": "70" } },
+    { "type": "column", "name": "note", "coltype": "char(4000)", "properties": { "width": "150" } },
+    { "type": "text", "name": "lot_t", "band": "header", "properties": { "text": "Lot" } },
+    { "type": "text", "name": "note_t", "band": "header", "properties": { "text": "Note" } }
+  ]
+})json")));
+        ASSERT_EQ(view.setDataObject(QStringLiteral("t_print_wrap")), 1);
+    }
+    void addRow(const QString& lot, const QString& note)
+    {
+        const int r = view.engine().InsertRow(0);
+        view.engine().SetItem(r, u"lot", rt::Value::fromString(lot));
+        view.engine().SetItem(r, u"note", rt::Value::fromString(note));
+    }
+    // The note column of each page as pdftotext lays it out: for each lot (in the order printed)
+    // the pieces of its note, one a printed line. A lot printed on two pages shows up twice.
+    QList<std::pair<QString, QStringList>> notesOnPage(int page) const
+    {
+        static const QRegularExpression line(QStringLiteral("^\\s*(L-\\d+)?\\s*(.*?)\\s*$"));
+        QList<std::pair<QString, QStringList>> notes;
+        for (const QString& text : pdfText(pdf, page).split(u'\n')) {
+            const QRegularExpressionMatch m = line.match(text);
+            if (!m.captured(1).isEmpty())
+                notes.append({ m.captured(1), {} });
+            if (!notes.isEmpty() && !m.captured(2).isEmpty())
+                notes.last().second << m.captured(2);
+        }
+        return notes;
+    }
+    // Blanks taken out, and ligatures ("fl" drawn as one glyph) read as their letters.
+    static QString withoutBlanks(const QString& text)
+    {
+        static const QRegularExpression blanks(QStringLiteral("\\s"));
+        return text.normalized(QString::NormalizationForm_KC).remove(blanks);
+    }
+};
+
+// A text wider than its column prints whole on as many lines as it takes: broken at blanks, within
+// a word wider than the column, and at the text's own line break. Rows that wrap are never split
+// between pages.
+TEST_F(GridPrinterWrapTest, ACellTooNarrowPrintsItsWholeTextOnMoreLines)
+{
+    struct Case {
+        QString note;
+        bool wraps;
+    };
+    const Case cases[] = {
+        { QStringLiteral("Acetaminophen 500 mg tablet, blister pack of 100"), true },
+        { QStringLiteral("OX1207-2511C-LOT-000012345678901234567890"), true }, // no blank to break at
+        { QStringLiteral("Saline flush 0.9%\n10 mL"), true },
+        { QStringLiteral("Gauze"), false },
+    };
+    const int rows = 60;
+    for (int i = 1; i <= rows; ++i)
+        addRow(QStringLiteral("L-%1").arg(i), cases[(i - 1) % 4].note);
+    rt::ScriptedMessageBoxes boxes;
+    ASSERT_EQ(view.Print(), 1);
+    const int pages = pdfInfo(pdf, QStringLiteral("Pages")).toInt();
+    EXPECT_EQ(pages, gridview::GridPrinter(view).pageCount());
+    ASSERT_GE(pages, 2) << "the fixture must span pages";
+
+    // The note column's right edge on paper: the page's margin, then three quarters of a point for
+    // each pixel of the two columns. No word of a note reaches past it.
+    const double noteRight = 36 + (70 + 150) * 0.75;
+    QStringList printed;
+    for (int page = 1; page <= pages; ++page) {
+        const QList<testsupport::PdfWord> words = testsupport::pdfWords(pdf, page);
+        ASSERT_FALSE(words.isEmpty()) << page;
+        for (const testsupport::PdfWord& word : words)
+            EXPECT_LE(word.box.right(), noteRight + 1) << word.text.toStdString() << " on page " << page;
+        for (const auto& [lot, pieces] : notesOnPage(page)) {
+            const int i = lot.mid(2).toInt();
+            ASSERT_GE(i, 1);
+            const Case& c = cases[(i - 1) % 4];
+            EXPECT_EQ(withoutBlanks(pieces.join(QString())), withoutBlanks(c.note))
+                << lot.toStdString() << " on page " << page << ": " << pieces.join(u'|').toStdString();
+            EXPECT_EQ(pieces.size() > 1, c.wraps)
+                << lot.toStdString() << ": " << pieces.join(u'|').toStdString();
+            printed << lot;
+        }
+    }
+    QStringList all;
+    for (int i = 1; i <= rows; ++i)
+        all << QStringLiteral("L-%1").arg(i);
+    EXPECT_EQ(printed, all) << "every row once, whole on one page";
+}
+
+// A row taller than a whole page keeps the lines that fit there, the last one marked as cut; the
+// next row begins the next page.
+TEST_F(GridPrinterWrapTest, ARowTallerThanAPageIsCutWithAMark)
+{
+    QStringList words;
+    for (int i = 1; i <= 600; ++i)
+        words << QStringLiteral("w%1").arg(i);
+    addRow(QStringLiteral("L-1"), words.join(u' '));
+    addRow(QStringLiteral("L-2"), QStringLiteral("Gauze"));
+    rt::ScriptedMessageBoxes boxes;
+    ASSERT_EQ(view.Print(), 1);
+    ASSERT_EQ(pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("2"));
+
+    const auto first = notesOnPage(1);
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first[0].first, QStringLiteral("L-1"));
+    const QStringList& pieces = first[0].second;
+    ASSERT_GT(pieces.size(), 20);
+    EXPECT_TRUE(pieces.last().endsWith(QChar(0x2026))) << pieces.last().toStdString();
+    const QString shown = pieces.join(u' ').chopped(1);
+    EXPECT_TRUE(words.join(u' ').startsWith(shown.left(shown.lastIndexOf(u' ')))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("w600")));
+
+    const auto second = notesOnPage(2);
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(second[0].first, QStringLiteral("L-2"));
+    EXPECT_EQ(second[0].second, QStringList { QStringLiteral("Gauze") });
+}
+
 TEST_F(GridPrinterTest, CancelDialogStopsBetweenPagesAndRemovesThePdf)
 {
     rt::ScriptedMessageBoxes boxes;
@@ -318,11 +444,11 @@ TEST_F(GridPrinterTest, PrintSetupChoiceReachesLaterJobsAndCancelKeepsIt)
             print->printer()->setPageOrientation(QPageLayout::Landscape);
         return int(QDialog::Accepted);
     });
-    const int portraitRows = gridview::GridPrinter(view).rowsPerPage();
+    const int portraitRows = gridview::GridPrinter(view).rowsOnPage(1);
     EXPECT_EQ(gridview::GridView::PrintSetup(), 1);
     EXPECT_EQ(dialogKind, QStringLiteral("print dialog"));
     EXPECT_EQ(gridview::GridPrinter::sessionPageLayout().orientation(), QPageLayout::Landscape);
-    EXPECT_LT(gridview::GridPrinter(view).rowsPerPage(), portraitRows);
+    EXPECT_LT(gridview::GridPrinter(view).rowsOnPage(1), portraitRows);
 
     gridview::GridPrinter::setDialogRunner([](QDialog& dialog) {
         if (auto* print = qobject_cast<QPrintDialog*>(&dialog))

@@ -225,6 +225,51 @@ TEST(Frame, ASheetMinimizedHandsTheActivationOnAndComesBackAtItsSize)
     EXPECT_EQ(sheet->size(), QSize(400, 300));
 }
 
+// While the active sheet is maximized the frame's title names it: a maximized sheet opened over
+// it names itself, and once that one has closed and gone, minimized first or not, the title names
+// the sheet below again.
+TEST(Frame, TheTitleNamesTheMaximizedSheetAfterAnotherSheetCloses)
+{
+    rt::Frame frame;
+    frame.setWindowTitle(QStringLiteral("Stock"));
+    frame.resize(800, 600);
+    rt::Open(&frame);
+    QApplication::setActiveWindow(&frame);
+    auto* lots = new w_sheet;
+    lots->SetTitle(QStringLiteral("Lots"));
+    rt::OpenSheet(lots, &frame);
+    QMdiArea* area = frame.clientArea();
+    auto* lotsSub = qobject_cast<QMdiSubWindow*>(lots->placementWidget());
+    area->setActiveSubWindow(lotsSub);
+    lots->SetWindowState(rt::WindowState::Maximized);
+    QApplication::processEvents();
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Stock - [Lots]"));
+
+    for (const bool minimizedFirst : { false, true }) {
+        SCOPED_TRACE(minimizedFirst ? "minimized first" : "closed maximized");
+        auto* over = new w_sheet;
+        over->SetTitle(QStringLiteral("Scanner"));
+        rt::OpenSheet(over, &frame);
+        over->SetWindowState(rt::WindowState::Maximized);
+        QApplication::processEvents();
+        EXPECT_EQ(frame.windowTitle(), QStringLiteral("Stock - [Scanner]"));
+        if (minimizedFirst) {
+            // Put away, as the scanner window puts itself; the sheet below is maximized again.
+            over->SetWindowState(rt::WindowState::Minimized);
+            area->setActiveSubWindow(lotsSub);
+            lots->SetWindowState(rt::WindowState::Maximized);
+            QApplication::processEvents();
+        }
+        rt::Close(over);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed one goes
+        QApplication::processEvents();
+        ASSERT_EQ(area->activeSubWindow(), lotsSub);
+        ASSERT_TRUE(lotsSub->isMaximized());
+        EXPECT_EQ(frame.windowTitle(), QStringLiteral("Stock - [Lots]"));
+    }
+}
+
 } // namespace
 
 #include "tst_frame.moc"
