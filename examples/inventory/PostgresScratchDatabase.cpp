@@ -26,17 +26,20 @@ PostgresScratchDatabase::~PostgresScratchDatabase()
     if (!m_created)
         return;
     // Without FORCE: the server refuses to drop a database while any other session is connected
-    // to it, in the same step as it drops, so no workstation that joined it loses its work.
+    // to it, in the same step as it drops, so no workstation that joined it loses its work. The
+    // count first spares the way out the seconds the server waits for those sessions to end before
+    // it refuses; a workstation that joins between the count and the drop still makes it refuse.
     sql::Transaction admin;
     configure(admin, m_profile, QStringLiteral("postgres"), true);
-    if (admin.connect()
-        && admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_profile.database)))
-        return;
     QVariant sessions;
-    const bool counted = admin.isConnected()
+    const bool counted = admin.connect()
         && admin.selectInto(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ?"),
             { m_profile.database }, { &sessions });
-    const QString why = counted && sessions.toInt() > 0
+    const bool othersConnected = counted && sessions.toInt() > 0;
+    if (counted && !othersConnected
+        && admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_profile.database)))
+        return;
+    const QString why = othersConnected
         ? QStringLiteral("other workstations are still connected to it (%1 session(s))").arg(sessions.toInt())
         : admin.SQLErrText;
     const auto settings = sql::pgClusterSettings();
