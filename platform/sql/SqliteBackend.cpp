@@ -32,9 +32,14 @@ long mapResult(int extended, const QString& message, const QString& statementTex
     const int primary = extended & 0xFF;
     if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY
         || extended == SQLITE_CONSTRAINT_ROWID)
-        return 1;
+        return code::kUniqueKey;
     if (extended == SQLITE_CONSTRAINT_FOREIGNKEY)
-        return startsWithWord(statementText, u"delete") ? 2292 : 2291;
+        return startsWithWord(statementText, u"delete") ? code::kChildFound : code::kParentMissing;
+    if (extended == SQLITE_CONSTRAINT_NOTNULL)
+        return startsWithWord(statementText, u"update") ? code::kNullUpdate : code::kNullInsert;
+    // A trigger that refuses a row (RAISE(ABORT, ...)) stands for a check the table cannot hold.
+    if (extended == SQLITE_CONSTRAINT_CHECK || extended == SQLITE_CONSTRAINT_TRIGGER)
+        return code::kCheckFailed;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return code::kBusy;
     if (primary == SQLITE_CANTOPEN || primary == SQLITE_NOTADB)
