@@ -38,10 +38,3 @@ bool prepareInventory(const QString& folder, const InventoryDatabase& database, 
     DatabaseChoice choice = DatabaseChoice::Default);
 // Empties the installation's database profile when it names `database` (a database that is gone).
 void forgetInventoryDatabase(const InventoryDatabase& database);
-
-namespace rt {
-struct ErrorObject;
-}
-// The application log's line for an error the run time signalled (the system-error event writes
-// one for every error it is handed).
-void logSystemError(const rt::ErrorObject& e);
