@@ -39,6 +39,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -371,7 +372,8 @@ TEST_F(InventoryStoppedServer, ARefreshWhileTheSessionsProcessIsStoppedReconnect
         ASSERT_TRUE(stopped.stopped());
         const BusyWatch busy(m_frame.get());
         user.choose(user.menu().m_refresh);
-        EXPECT_TRUE(busy.paintedBusy()) << "the window is painted under the busy pointer while it waits";
+        EXPECT_TRUE(busy.paintedBusy(sheet->dw_anc->horizontalHeader()->viewport()))
+            << "the window, the grid's header under the menu too, is painted under the busy pointer";
         EXPECT_FALSE(busy.menuOpenWhilePaintedBusy());
     }
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();

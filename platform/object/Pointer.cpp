@@ -65,7 +65,12 @@ void noteBusyWork()
         return;
     work.shown = true;
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    // Every widget is marked first: a window's repaint alone leaves out children that have not
+    // asked for it (a grid's header), and there a menu closed just now would stay on the screen.
     work.repainting = true;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->isVisible())
+            widget->update();
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && !window->isMinimized())
             window->repaint();
