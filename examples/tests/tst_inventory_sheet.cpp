@@ -15,6 +15,8 @@
 #include "platform/object/MessageBox.h"
 #include "platform/window/WindowOpen.h"
 
+#include <QHeaderView>
+
 namespace {
 
 class InventorySheetTest : public InventoryInstallationTest {
@@ -269,47 +271,53 @@ TEST_P(InventorySheetTest, TypedValuesAreCheckedAsTheyAreTyped)
     EXPECT_TRUE(unexpected.asked().isEmpty());
 }
 
-// A value that the database refuses (here a check on the supply's size that the grid does not
+// A value that the database refuses (here checks of the supply's size that the grid does not
 // know) is the user's data: File > Save stores nothing of the save, opens no error window, and a
 // message names the supply, the column where the database's text names it, and says to change the
 // value; the status line says the same, and the refused row is the current one (at the refused
 // value, where the database names its column). Changed, the save stores everything.
 TEST_P(InventorySheetTest, AValueTheDatabaseRefusesIsToldAsTheUsersData)
 {
-    const bool server = GetParam() == sqltest::Kind::Postgres;
-    const struct {
-        const char* constraint; // how the database names its rule
-        const char* said; // how the message names the value
-        const char* current; // the grid's column afterwards: the value named, else the last one typed
-    } cases[] = { { "supply_supplysize_check", "the Size of", "supplysize" },
-        { "size_known", "a value of", "supplydescription" } };
-    w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
-    ASSERT_NE(frame, nullptr);
-    const SheetUser user(frame);
+    // Two checks: one named after its column, as the server names a column's check itself.
     sql::Transaction owner;
     m_db->configure(owner);
     ASSERT_TRUE(owner.connect());
+    ASSERT_TRUE(owner.runScript(GetParam() == sqltest::Kind::Postgres
+            ? QStringLiteral("ALTER TABLE supply ADD CONSTRAINT supply_supplysize_check CHECK (supplysize "
+                             "<> '0'), ADD CONSTRAINT size_known CHECK (supplysize <> '00')")
+            : QStringLiteral( // SQLite adds a check to a table only by making the table again
+                "PRAGMA foreign_keys = OFF; BEGIN; CREATE TABLE supply_checked (supplykey INTEGER "
+                "PRIMARY KEY, supplydescription TEXT, supplysize TEXT CONSTRAINT supply_supplysize_check "
+                "CHECK (supplysize <> '0') CONSTRAINT size_known CHECK (supplysize <> '00'), deaschedule "
+                "INTEGER, customerdefinedclasskey INTEGER REFERENCES customerdefinedclass); INSERT INTO "
+                "supply_checked SELECT * FROM supply; DROP TABLE supply; ALTER TABLE supply_checked "
+                "RENAME TO supply; COMMIT; PRAGMA foreign_keys = ON")))
+        << owner.SQLErrText.toStdString();
+    ASSERT_TRUE(owner.commit());
+    owner.disconnect();
+
+    const struct {
+        const char* typed;
+        const char* said; // how the message names the value
+        const char* rule; // the database's name for the check, in its reason
+        const char* current; // the grid's column afterwards: the value named, else the last one typed
+    } cases[] = { { "0", "the Size of", "supply_supplysize_check", "supplysize" },
+        { "00", "a value of", "size_known", "supplydescription" } };
+    w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+    ASSERT_NE(frame, nullptr);
+    const SheetUser user(frame);
     int round = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.constraint);
-        const QString rule = QString::fromLatin1(c.constraint);
-        ASSERT_TRUE(owner.runScript(server
-                ? QStringLiteral("ALTER TABLE supply ADD CONSTRAINT %1 CHECK (supplysize <> '0')").arg(rule)
-                : QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF supplysize ON supply WHEN "
-                                 "NEW.supplysize = '0' BEGIN SELECT RAISE(ABORT, 'CHECK constraint "
-                                 "failed: %1'); END")
-                      .arg(rule)))
-            << owner.SQLErrText.toStdString();
-        ASSERT_TRUE(owner.commit());
+        SCOPED_TRACE(c.typed);
         const QString description = QStringLiteral("Amoxicillin edit %1").arg(++round);
-        user.enter(4, "supplysize", "0");
+        user.enter(4, "supplysize", c.typed);
         user.enter(3, "supplydescription", description.toLatin1().constData());
         const QString told = user.saveToldInABox();
         EXPECT_TRUE(told.startsWith(QStringLiteral("The database refused %1 Supply 4 (Heparin 5000 units/mL "
                                                    "injection), so none of your changes were saved.")
                                         .arg(QLatin1String(c.said))))
             << told.toStdString();
-        EXPECT_TRUE(told.contains(rule)) << "the database's reason: " << told.toStdString();
+        EXPECT_TRUE(told.contains(QLatin1String(c.rule))) << "the database's reason: " << told.toStdString();
         EXPECT_TRUE(told.endsWith(QStringLiteral("change the value and save again."))) << told.toStdString();
         const QString status = QString::fromLatin1(c.said).startsWith(u"the")
             ? QStringLiteral("The Size of Supply 4 was refused; change it and save again.")
@@ -328,9 +336,6 @@ TEST_P(InventorySheetTest, AValueTheDatabaseRefusesIsToldAsTheUsersData)
         }
         EXPECT_EQ(stored("supplydescription", 3), description);
         EXPECT_EQ(stored("supplysize", 4), QStringLiteral("2"));
-        ASSERT_TRUE(owner.runScript(server ? QStringLiteral("ALTER TABLE supply DROP CONSTRAINT %1").arg(rule)
-                                           : QStringLiteral("DROP TRIGGER %1").arg(rule)));
-        ASSERT_TRUE(owner.commit());
     }
 }
 
@@ -371,6 +376,8 @@ TEST_P(InventorySheetHeldTest, ASaveOfASupplyAnotherWorkstationHoldsSaysSoAndSav
                                  "of your changes were saved.\r\n\r\nYour changes are still shown: try "
                                  "again in a moment, with File > Save."));
         EXPECT_TRUE(busy.paintedBusy()) << "the window is painted under the busy pointer while it waits";
+        // Where the menu was open lies the grid's header, which asks for no painting of its own.
+        EXPECT_TRUE(busy.paintedBusy(user.grid().horizontalHeader()->viewport()));
         EXPECT_FALSE(busy.menuOpenWhilePaintedBusy()) << "the File menu is gone before the wait";
     }
     EXPECT_TRUE(

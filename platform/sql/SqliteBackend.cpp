@@ -37,8 +37,7 @@ long mapResult(int extended, const QString& message, const QString& statementTex
         return startsWithWord(statementText, u"delete") ? code::kChildFound : code::kParentMissing;
     if (extended == SQLITE_CONSTRAINT_NOTNULL)
         return startsWithWord(statementText, u"update") ? code::kNullUpdate : code::kNullInsert;
-    // A trigger that refuses a row (RAISE(ABORT, ...)) stands for a check the table cannot hold.
-    if (extended == SQLITE_CONSTRAINT_CHECK || extended == SQLITE_CONSTRAINT_TRIGGER)
+    if (extended == SQLITE_CONSTRAINT_CHECK)
         return code::kCheckFailed;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return code::kBusy;
