@@ -180,6 +180,8 @@ public:
     qint16 uf_quick_find(qint32 key, const rt::Nullable<QString>& text, rt::Nullable<bool> find_next);
     void uf_destroy_helpers();
     qint16 uf_set_toggle_helper(rt::Nullable<bool> on);
+    // How the grid names a column to its user: its tag, else its header text, else its name.
+    QString columnLabel(const QString& column) const;
 
     // --- events of the grid control ------------------------------------------------------------
     // 0: the entered value is stored (the ancestor never refuses one).
@@ -230,8 +232,6 @@ private:
     // The kind of a column or computed field (its ".coltype"); nothing for another name.
     std::optional<grid::ColKind> kindOf(const QString& column) const;
     QString columnTypeKey(const QString& column, bool withDateTime) const;
-    // The column's tag, else its header text, else its name.
-    QString columnLabel(const QString& column) const;
     void tellRefusal(qint32 row, const QString& column, const QString& data);
     bool toggleButton(const QString& name);
     void pressButton(qint32 row, const QString& dwo);

@@ -31,6 +31,7 @@
 #include "platform/object/Pointer.h"
 #include "platform/os/MessageChannel.h"
 #include "platform/registry/RegistryFunctions.h"
+#include "platform/sql/WorkNotice.h"
 #include "platform/window/Menu.h"
 #include "platform/window/WindowOpen.h"
 
@@ -59,6 +60,8 @@ w_frame_anc::w_frame_anc(QWidget* parent, const QString& menuName)
     : rt::Frame(parent)
 {
     clientArea()->setObjectName(QStringLiteral("mdi_1"));
+    // Every piece of the application's database work shows the busy pointer while it lasts.
+    sql::setWorkNotice(rt::noteBusyWork);
     if (!menuName.isEmpty())
         SetMenu(rt::Factory::createAs<rt::MenuItem>(menuName, this));
 }

@@ -5,6 +5,7 @@
 // through the script, which knows how to run the server's tools. Header only.
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
@@ -31,6 +32,23 @@ public:
 
     bool down(QString* error = nullptr) const { return run(QStringLiteral("down"), error); }
     bool up(QString* error = nullptr) const { return run(QStringLiteral("up"), error); }
+
+    // The server's main process (the first line of postmaster.pid in its data folder), 0 when
+    // it cannot be read: the process a test stops to play a server that no longer answers.
+    qint64 postmasterPid() const
+    {
+        QFile env(m_state + QStringLiteral("/env"));
+        if (!env.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : env.readAll().split('\n')) {
+            if (!line.startsWith("RT_PG_DATADIR="))
+                continue;
+            QFile pidFile(QString::fromUtf8(line.mid(14)).trimmed() + QStringLiteral("/postmaster.pid"));
+            if (pidFile.open(QIODevice::ReadOnly))
+                return pidFile.readLine().trimmed().toLongLong();
+        }
+        return 0;
+    }
 
 private:
     bool run(const QString& verb, QString* error) const

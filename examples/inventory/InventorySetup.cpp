@@ -4,9 +4,9 @@
 
 #include "ancestor/globals.h"
 #include "util/appcfg/f_get_app_version.h"
+#include "util/errors/SignalledErrorLog.h"
 #include "util/errors/f_error_handler.h"
 #include "util/globals.h"
-#include "util/log/f_log.h"
 
 #include "platform/core/ErrorObject.h"
 #include "platform/core/FatalError.h"
@@ -28,15 +28,6 @@ InventoryDatabase InventoryDatabase::sqliteIn(const QString& folder)
     return d;
 }
 
-void logSystemError(const rt::ErrorObject& e)
-{
-    // A data store writes its database errors to the log itself as it reports them (the scanner's
-    // lists are read by data stores): a second line would log one failure twice.
-    if (e.Object == u"u_ds" && e.ObjectEvent == u"DBError")
-        return;
-    f_log(QStringLiteral("system"), e.WindowMenu, e.Object, e.ObjectEvent, QString::number(e.Number), e.Text);
-}
-
 // The application's system-error event: an error the run time signals (a grid's database error
 // among them) goes to the error router, which checks the connection (reconnecting a lost one) and
 // shows the error window, and then to the log; "shutdown" ends the application.
@@ -44,7 +35,7 @@ static void inventorySystemError(const rt::ErrorObject& signalled)
 {
     const rt::ErrorObject e = signalled; // the router's own work may signal again
     const QString answer = f_error_handler(QStringLiteral("system"), nullptr, QString(), QString());
-    logSystemError(e);
+    logSignalledError(e);
     if (answer == u"shutdown")
         rt::Halt();
 }
@@ -56,7 +47,7 @@ static void inventoryFatalError(const rt::ErrorObject& signalled)
 {
     const rt::ErrorObject e = signalled;
     f_error_handler_closing();
-    logSystemError(e);
+    logSignalledError(e);
 }
 
 namespace {

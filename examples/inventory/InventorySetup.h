@@ -40,11 +40,3 @@ bool prepareInventory(const QString& folder, const InventoryDatabase& database, 
 // Empties the installation's database profile when it names `database` (a database that is gone).
 // Called on the way out, it never throws.
 void forgetInventoryDatabase(const InventoryDatabase& database) noexcept;
-
-namespace rt {
-struct ErrorObject;
-}
-// The application log's line for an error the run time signalled (the system-error event writes
-// one for every error it is handed but a data store's database error, which the data store ancestor
-// logs itself).
-void logSystemError(const rt::ErrorObject& e);

@@ -1,11 +1,11 @@
 #include "examples/inventory/w_supplies.h"
 
-#include "examples/inventory/RowChangedWatch.h"
-
 #include "ancestor/FrameMicrohelp.h"
+#include "ancestor/SaveRefusalWatch.h"
 #include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
 
+#include "platform/core/TextFunctions.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/Definition.h"
 #include "platform/object/Events.h"
@@ -160,21 +160,21 @@ qint32 w_supplies::ue_save()
     grid::DataGrid& g = dw_anc->engine();
     if (g.ModifiedCount() == 0 && g.DeletedCount() == 0)
         return ii_rc;
-    // A statement that fails is reported by the grid (the error window, with the database's own
-    // text) and rolled back, save for a supply another user changed since it was read, which is
-    // told here; a commit that fails is reported here. The statuses stay until the commit went
-    // through, so the changes stay on the screen to be saved again.
+    // A statement that fails is reported by the grid and rolled back, so nothing of the save is
+    // stored. A refusal that is the user's data (a supply changed by another user, a value the
+    // database refused, a supply another workstation holds) is told here; any other error went
+    // through the error window, and a commit that fails is reported here. The statuses stay until
+    // the commit went through, so the changes stay on the screen.
+    using Kind = SaveRefusalWatch::Kind;
+    SaveRefusalWatch::Refusal refused;
     int saved = -1;
-    int changedRow = 0;
-    grid::Buffer changedIn = grid::Buffer::Primary;
     {
-        const RowChangedWatch watch(g);
+        const SaveRefusalWatch watch(g);
         saved = g.Update(false);
-        changedRow = watch.row();
-        changedIn = watch.buffer();
+        refused = watch.refusal();
     }
-    sql::Transaction* const trans = g.transObject();
     if (saved == 1) {
+        sql::Transaction* const trans = g.transObject();
         if (trans->commit()) {
             g.resetUpdate();
             return ii_rc = 1;
@@ -183,33 +183,68 @@ qint32 w_supplies::ue_save()
             *trans, QStringLiteral("COMMIT Error after Updating Supply table."), QStringLiteral("ue_save"));
         trans->rollback();
     }
-    if (changedRow > 0) {
-        tellChangedSupply(changedRow, changedIn);
+    if (refused.kind == Kind::RowChanged || refused.kind == Kind::ValueRefused
+        || refused.kind == Kind::RowLocked) {
+        tellRefusal(refused);
         return ii_rc = 0;
     }
-    showFrameMicrohelp(
-        QStringLiteral("Your changes were not saved; they are still shown and can be saved again."));
+    showFrameMicrohelp(refused.kind == Kind::ConnectionLost
+            ? QStringLiteral("Your changes were not saved: the connection to the database was lost. They are "
+                             "still shown; save them again once the database answers.")
+            : QStringLiteral("Your changes were not saved; they are still shown."));
     return ii_rc = 0;
 }
 
-void w_supplies::tellChangedSupply(int row, grid::Buffer buffer)
+void w_supplies::tellRefusal(const SaveRefusalWatch::Refusal& refusal)
 {
     const grid::DataGrid& g = dw_anc->engine();
+    const int row = refusal.row;
+    const grid::Buffer buffer = refusal.buffer;
     const qint64 supply = g.getItem(row, u"supplykey", buffer, true).intValue();
     const QString description
         = g.GetItemString(row, u"supplydescription", buffer, true).value_or(QString()).trimmed();
     const QString named = description.isEmpty()
         ? QStringLiteral("Supply %1").arg(supply)
         : QStringLiteral("Supply %1 (%2)").arg(supply).arg(description);
-    rt::MessageBox(is_title,
-        named
+    QString text, status;
+    switch (refusal.kind) {
+    case SaveRefusalWatch::Kind::RowChanged:
+        text = named
             + QStringLiteral(" was changed or removed by another user after this window read it, so none "
                              "of your changes were saved.\r\n\r\nYour changes are still shown. Data > "
                              "Refresh shows what is stored now: answer No when it asks to save your "
-                             "changes (they are dropped then), or Cancel to keep them on the screen."),
-        rt::Icon::Exclamation, rt::Buttons::OK);
-    showFrameMicrohelp(
-        QStringLiteral("Supply %1 was changed by another user; your changes were not saved.").arg(supply));
+                             "changes (they are dropped then), or Cancel to keep them on the screen.");
+        status = QStringLiteral("Supply %1 was changed by another user; your changes were not saved.")
+                     .arg(supply);
+        break;
+    case SaveRefusalWatch::Kind::RowLocked:
+        text = named
+            + QStringLiteral(" is held by another workstation that is saving changes of its own, so none of "
+                             "your changes were saved.\r\n\r\nYour changes are still shown: try again in "
+                             "a moment, with File > Save.");
+        status = QStringLiteral("Supply %1 is held by another workstation; your changes were not saved. "
+                                "Try again in a moment.")
+                     .arg(supply);
+        break;
+    default: {
+        const QString column = refusal.column;
+        const QString label = column.isEmpty() ? QString() : rt::Trim(dw_anc->columnLabel(column));
+        text = QStringLiteral("The database refused ")
+            + (label.isEmpty() ? QStringLiteral("a value of ") : QStringLiteral("the %1 of ").arg(label))
+            + named + QStringLiteral(", so none of your changes were saved. It said: ")
+            + refusal.reason.simplified()
+            + QStringLiteral("\r\n\r\nYour changes are still shown: change the value and save again.");
+        status = (label.isEmpty() ? QStringLiteral("A value of Supply %1").arg(supply)
+                                  : QStringLiteral("The %1 of Supply %2").arg(label).arg(supply))
+            + QStringLiteral(" was refused; change it and save again.");
+        // The refused value is where the user will change it.
+        if (buffer == grid::Buffer::Primary && !column.isEmpty())
+            dw_anc->uf_scroll_to_row(row, qint16(g.columnNumber(column)), column, false);
+        break;
+    }
+    }
+    rt::MessageBox(is_title, text, rt::Icon::Exclamation, rt::Buttons::OK);
+    showFrameMicrohelp(status);
 }
 
 bool w_supplies::hasChanges() const

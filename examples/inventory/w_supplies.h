@@ -10,12 +10,16 @@
 // whole number from 1 to 5, and a description must not be left empty (the save says so). A
 // supply with two lots shows on two rows, and is one record: u_dw_supply_lots keeps its rows
 // alike. Saving writes the supplies to the supply table through the grid's transaction and
-// commits; a save that cannot store reports the database's error (the error window), says on the
-// status line that the changes were not saved, and keeps them. A supply that another user
-// changed or removed since the sheet read it stops the whole save: a message names the supply
-// and says how to go on, and the changes stay. The refresh on coming back to the sheet never
-// reads over unsaved changes; the menu's Refresh asks to save them first.
+// commits, or stores nothing of it. A save that the database refuses for the user's data stops
+// whole, and a message names the supply and says how to go on: a supply that another user changed
+// or removed since the sheet read it (Refresh), a value the database refused (change it; the
+// column is named where the database names it), a supply another workstation holds for a change of
+// its own (try again). Any other failure goes through the error window (a lost connection through
+// the connection check); the status line says the changes were not saved. The changes stay on the
+// screen in every case. The refresh on coming back to the sheet never reads over unsaved changes;
+// the menu's Refresh asks to save them first.
 
+#include "ancestor/SaveRefusalWatch.h"
 #include "ancestor/w_sheet_anc.h"
 
 // The sheet's grid. An edit of a supply's field shows at once in every row of that supply. The row
@@ -46,8 +50,8 @@ public:
 
 private:
     bool hasChanges() const; // an entry being typed, modified or deleted rows
-    // The save met a supply that another user changed since it was read (row of buffer).
-    void tellChangedSupply(int row, grid::Buffer buffer);
+    // The database refused the save for the user's data: which supply, why, and how to go on.
+    void tellRefusal(const SaveRefusalWatch::Refusal& refusal);
     void retrieve();
 
     qint32 m_retrieved = 0;

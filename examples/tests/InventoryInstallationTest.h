@@ -37,7 +37,9 @@ protected:
         // The installation's profile names the test's database.
         sql::Transaction t;
         m_db->configure(t);
-        const InventoryDatabase profile { t.connection() };
+        InventoryDatabase profile { t.connection() };
+        if (!m_moreDbParm.isEmpty())
+            profile.dbparm += (profile.dbparm.isEmpty() ? QString() : QStringLiteral(";")) + m_moreDbParm;
         QString error;
         ASSERT_TRUE(prepareInventory(m_dir.path(), profile, error)) << error.toStdString();
     }
@@ -53,4 +55,5 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<sqltest::TestDatabase> m_db;
+    QString m_moreDbParm; // settings a fixture adds to the profile's DBParm (set before SetUp)
 };

@@ -11,7 +11,9 @@
 
 #include "platform/gridview/GridModel.h"
 #include "platform/object/Events.h"
+#include "platform/object/MessageBox.h"
 #include "platform/window/Menu.h"
+#include "platform/window/WindowOpen.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -73,9 +75,28 @@ public:
         key(Qt::Key_F2);
         key(Qt::Key_V, Qt::ControlModifier);
     }
+    // A click on the supply's cell, the text typed into it, Return.
+    void enter(qint64 supply, const char* column, const char* text) const
+    {
+        click(supply, column);
+        type(text);
+        key(Qt::Key_Return);
+    }
+    // File > Save answered by a message box (and no other window): its text, or "" when none came.
+    QString saveToldInABox() const
+    {
+        rt::ScriptedMessageBoxes boxes { 1 };
+        rt::ScriptedResponseWindows windows;
+        choose(menu().m_save);
+        EXPECT_TRUE(windows.opened().isEmpty()) << windows.opened().join(u' ').toStdString();
+        EXPECT_EQ(boxes.asked().size(), 1);
+        return boxes.asked().isEmpty() ? QString() : boxes.asked().constLast().text;
+    }
     // Opens the item's menu in the menu bar and clicks the item.
     void choose(rt::MenuItem* item) const
     {
+        // The user chooses from the event loop: what waits there has run first.
+        QApplication::processEvents();
         auto* top = qobject_cast<rt::MenuItem*>(item->parent());
         QMenuBar* bar = m_frame->menuBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());

@@ -278,8 +278,10 @@ TEST_P(InventoryFlowTest, ANurseTypesCorrectsCancelsSavesAndLogsOut)
     EXPECT_EQ(stored("deaschedule", 6), QStringLiteral("<null>"));
     EXPECT_EQ(nurse.grid().engine().ModifiedCount(), 0);
 
-    // A save the database refuses says so and keeps the change. The error window shows the
-    // database's reason; the user goes on (Ignore) and leaves the change for now.
+    // A save that the database's own code refuses (a trigger's error, not a value a column or a
+    // check of the table refuses) says so and keeps the change. The error window shows the
+    // database's reason, the status line that the changes were not saved and are still shown; the
+    // user goes on (Ignore) and leaves the change for now.
     const bool sqlite = GetParam() == sqltest::Kind::Sqlite;
     ASSERT_TRUE(sqlca.runScript(sqlite
             ? QStringLiteral("CREATE TRIGGER no_99 BEFORE UPDATE ON supply WHEN NEW.supplysize = '99' "
@@ -305,8 +307,7 @@ TEST_P(InventoryFlowTest, ANurseTypesCorrectsCancelsSavesAndLogsOut)
     }
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(QStringLiteral("no size 99"))) << errors[0].toStdString();
-    EXPECT_EQ(frame->microHelp(),
-        QStringLiteral("Your changes were not saved; they are still shown and can be saved again."));
+    EXPECT_EQ(frame->microHelp(), QStringLiteral("Your changes were not saved; they are still shown."));
     EXPECT_EQ(nurse.grid().engine().ModifiedCount(), 1);
     EXPECT_TRUE(unexpected.asked().isEmpty());
 

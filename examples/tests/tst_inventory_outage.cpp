@@ -10,11 +10,16 @@
 //    read again after the reconnect); opened while it is away, it says its lists could not be read
 //    and leaves no window that would only look alive. Its error window tells of its own list, and
 //    the supplies sheet, activated behind it, does not re-read while the database is away.
+//  - Data > Refresh while the server's process is stopped (it does not answer, but the kernel
+//    still accepts what is sent): given up after the installation's wait and handled as a server
+//    that refuses.
 #include "examples/inventory/InventorySetup.h"
 #include "examples/inventory/ScannerLine.h"
 #include "examples/inventory/m_inventory.h"
 #include "examples/inventory/w_inventory_frame.h"
 #include "examples/inventory/w_supplies.h"
+#include "examples/tests/BusyWatch.h"
+#include "examples/tests/SheetUser.h"
 
 #include "ancestor/globals.h"
 #include "ancestor/scanner/scanner_globals.h"
@@ -29,10 +34,12 @@
 #include "platform/sql/tests/SqlTestDatabase.h"
 #include "platform/window/WindowOpen.h"
 #include "testsupport/PgClusterOutage.h"
+#include "testsupport/StoppedProcess.h"
 #include "testsupport/TypingUser.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -50,7 +57,8 @@ protected:
         ASSERT_TRUE(m_db->ok()) << m_db->error().toStdString();
         sql::Transaction t;
         m_db->configure(t);
-        const InventoryDatabase profile { t.DBMS, t.Database, t.ServerName, t.DBParm, t.LogID, t.LogPass };
+        const InventoryDatabase profile { t.DBMS, t.Database, t.ServerName, t.DBParm + m_moreDbParm, t.LogID,
+            t.LogPass };
         QString error;
         ASSERT_TRUE(prepareInventory(m_dir.path(), profile, error)) << error.toStdString();
     }
@@ -157,6 +165,7 @@ protected:
     }
 
     testsupport::PgClusterOutage m_outage;
+    QString m_moreDbParm; // added to the installation's DBParm (set before SetUp)
     QTemporaryDir m_dir;
     std::unique_ptr<sqltest::TestDatabase> m_db;
     std::unique_ptr<w_inventory_frame> m_frame;
@@ -235,10 +244,14 @@ TEST_F(InventoryOutage, EntriesLoggedDuringAnOutageReachTheErrorLogOnceTheConnec
     answerErrorWindows();
     // The refresh's report while the server is away (the one after its return, which finds the
     // session gone, goes to the table at once).
-    const QString failedRetrieve = QStringLiteral(
-        "Error while retrieving rows.;Database error message is:;server closed the connection unexpectedly%");
+    // The client library tells the server's own word, or only that the connection closed.
+    const auto failedRetrieves = [this] {
+        const QString report = QStringLiteral("Error while retrieving rows.;Database error message is:;");
+        return logged(report + QStringLiteral("terminating connection due to administrator command%"))
+            + logged(report + QStringLiteral("server closed the connection unexpectedly%"));
+    };
     const QString lost = QStringLiteral("Database connection lost (%");
-    ASSERT_EQ(logged(failedRetrieve), 0);
+    ASSERT_EQ(failedRetrieves(), 0);
 
     QString error;
     ASSERT_TRUE(m_outage.down(&error)) << error.toStdString();
@@ -248,7 +261,7 @@ TEST_F(InventoryOutage, EntriesLoggedDuringAnOutageReachTheErrorLogOnceTheConnec
     ASSERT_TRUE(m_outage.up(&error)) << error.toStdString();
     refresh(); // the reconnect, then the rows again
     EXPECT_EQ(waitingOffline(), 0);
-    EXPECT_EQ(logged(failedRetrieve), 1);
+    EXPECT_EQ(failedRetrieves(), 1);
     EXPECT_EQ(logged(lost), 1);
 
     // Stopped and started again with no statement in between; then the user logs out.
@@ -261,7 +274,7 @@ TEST_F(InventoryOutage, EntriesLoggedDuringAnOutageReachTheErrorLogOnceTheConnec
     rt::processPostedEvents();
     EXPECT_FALSE(m_frame->isVisible());
     EXPECT_EQ(waitingOffline(), 0);
-    EXPECT_EQ(logged(failedRetrieve), 2);
+    EXPECT_EQ(failedRetrieves(), 2);
     EXPECT_EQ(logged(lost), 2);
     EXPECT_EQ(logged(QStringLiteral("Logged out of Ravelbay.")), 1);
     EXPECT_EQ(logged(QStringLiteral("Functions accessed: %")), 1);
@@ -326,6 +339,79 @@ TEST_F(InventoryOutage, TheScannerWindowIsWholeAfterTheReconnectAndSaysSoWhenItC
     EXPECT_EQ(list.GetItemString(1, u"outcome").value_or(QString()), QStringLiteral("Supply and lot found"));
     EXPECT_EQ(window->il_ravelbay_supplykey, 2);
     EXPECT_EQ(window->il_lotkey.value_or(0), 6);
+}
+
+// A server process that stops answering, as a process stopped by a signal does (the kernel still
+// accepts the connection and acknowledges what is sent, so nothing but a deadline tells): Data >
+// Refresh waits under the busy pointer, the File menu gone and the window painted, no longer than
+// the installation's answer wait and a little more, then the connection is given up and handled as
+// one the server refused: the connection check reconnects (the session's own process stopped) or
+// cannot (the whole server stopped: the error window, as when it is down), and the next action
+// after the server answers again reconnects and reads the rows.
+class InventoryStoppedServer : public InventoryOutage {
+protected:
+    InventoryStoppedServer() { m_moreDbParm = QStringLiteral(";answer_wait=1"); }
+
+    qint64 sessionPid()
+    {
+        QVariant pid;
+        EXPECT_TRUE(sqlca.selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, { &pid }))
+            << sqlca.SQLErrText.toStdString();
+        return pid.toLongLong();
+    }
+};
+
+TEST_F(InventoryStoppedServer, ARefreshWhileTheSessionsProcessIsStoppedReconnects)
+{
+    w_supplies* sheet = logIn();
+    ASSERT_NE(sheet, nullptr);
+    answerErrorWindows();
+    const SheetUser user(m_frame.get());
+    {
+        const testsupport::StoppedProcess stopped(sessionPid());
+        ASSERT_TRUE(stopped.stopped());
+        const BusyWatch busy(m_frame.get());
+        user.choose(user.menu().m_refresh);
+        EXPECT_TRUE(busy.paintedBusy(sheet->dw_anc->horizontalHeader()->viewport()))
+            << "the window, the grid's header under the menu too, is painted under the busy pointer";
+        EXPECT_FALSE(busy.menuOpenWhilePaintedBusy());
+    }
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+    EXPECT_EQ(boxes(),
+        QStringList({ "The database connection was lost and re-established. Please retry the action." }));
+    EXPECT_EQ(sheet->retrieved(), -1);
+    EXPECT_EQ(m_frame->microHelp(), QStringLiteral("Retrieving supplies and lots failed."));
+    EXPECT_EQ(logged(QStringLiteral("%sent no answer for 3 seconds%")), 1) << "the report names the wait";
+    user.choose(user.menu().m_refresh);
+    EXPECT_EQ(sheet->retrieved(), 9);
+    EXPECT_TRUE(m_errors.isEmpty());
+}
+
+TEST_F(InventoryStoppedServer, ARefreshWhileTheServerIsStoppedIsALostConnectionUntilItAnswers)
+{
+    w_supplies* sheet = logIn();
+    ASSERT_NE(sheet, nullptr);
+    answerErrorWindows();
+    const SheetUser user(m_frame.get());
+    {
+        const testsupport::StoppedProcess server(m_outage.postmasterPid());
+        const testsupport::StoppedProcess session(sessionPid());
+        ASSERT_TRUE(server.stopped() && session.stopped());
+        user.choose(user.menu().m_refresh);
+        // As when the server is down: the reconnect fails (its own wait ends it) and the error
+        // window says why.
+        ASSERT_EQ(m_errors.size(), 1);
+        EXPECT_TRUE(m_pages[0].contains(QStringLiteral("\n\nCause: Database connection lost (")))
+            << m_pages[0].toStdString();
+        EXPECT_EQ(sheet->retrieved(), -1);
+        EXPECT_EQ(boxes(), QStringList());
+    }
+    user.choose(user.menu().m_refresh);
+    EXPECT_EQ(boxes(),
+        QStringList({ "The database connection was lost and re-established. Please retry the action." }));
+    user.choose(user.menu().m_refresh);
+    EXPECT_EQ(sheet->retrieved(), 9);
+    EXPECT_EQ(m_errors.size(), 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // and menu choices, then what the grid holds and what the database stores. Criteria saved for the
 // window at a later login, a supply shown on two lot rows, and the checks of what is typed.
 #include "examples/inventory/InventoryFlow.h"
+#include "examples/tests/BusyWatch.h"
 #include "examples/tests/InventoryInstallationTest.h"
 #include "examples/tests/SheetUser.h"
 
@@ -13,6 +14,8 @@
 #include "platform/gridview/GridModel.h"
 #include "platform/object/MessageBox.h"
 #include "platform/window/WindowOpen.h"
+
+#include <QHeaderView>
 
 namespace {
 
@@ -320,6 +323,132 @@ TEST_P(InventorySheetTest, ACellTakesWhatItsColumnHoldsOnOneLine)
     EXPECT_TRUE(unexpected.asked().isEmpty());
 }
 
+// A value that the database refuses (here checks of the supply's size that the grid does not
+// know) is the user's data: File > Save stores nothing of the save, opens no error window, and a
+// message names the supply, the column where the database's text names it, and says to change the
+// value; the status line says the same, and the refused row is the current one (at the refused
+// value, where the database names its column). Changed, the save stores everything.
+TEST_P(InventorySheetTest, AValueTheDatabaseRefusesIsToldAsTheUsersData)
+{
+    // Two checks: one named after its column, as the server names a column's check itself.
+    sql::Transaction owner;
+    m_db->configure(owner);
+    ASSERT_TRUE(owner.connect());
+    ASSERT_TRUE(owner.runScript(GetParam() == sqltest::Kind::Postgres
+            ? QStringLiteral("ALTER TABLE supply ADD CONSTRAINT supply_supplysize_check CHECK (supplysize "
+                             "<> '0'), ADD CONSTRAINT size_known CHECK (supplysize <> '00')")
+            : QStringLiteral( // SQLite adds a check to a table only by making the table again
+                "PRAGMA foreign_keys = OFF; BEGIN; CREATE TABLE supply_checked (supplykey INTEGER "
+                "PRIMARY KEY, supplydescription TEXT, supplysize TEXT CONSTRAINT supply_supplysize_check "
+                "CHECK (supplysize <> '0') CONSTRAINT size_known CHECK (supplysize <> '00'), deaschedule "
+                "INTEGER, customerdefinedclasskey INTEGER REFERENCES customerdefinedclass); INSERT INTO "
+                "supply_checked SELECT * FROM supply; DROP TABLE supply; ALTER TABLE supply_checked "
+                "RENAME TO supply; COMMIT; PRAGMA foreign_keys = ON")))
+        << owner.SQLErrText.toStdString();
+    ASSERT_TRUE(owner.commit());
+    owner.disconnect();
+
+    const struct {
+        const char* typed;
+        const char* said; // how the message names the value
+        const char* rule; // the database's name for the check, in its reason
+        const char* current; // the grid's column afterwards: the value named, else the last one typed
+    } cases[] = { { "0", "the Size of", "supply_supplysize_check", "supplysize" },
+        { "00", "a value of", "size_known", "supplydescription" } };
+    w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+    ASSERT_NE(frame, nullptr);
+    const SheetUser user(frame);
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString description = QStringLiteral("Amoxicillin edit %1").arg(++round);
+        user.enter(4, "supplysize", c.typed);
+        user.enter(3, "supplydescription", description.toLatin1().constData());
+        const QString told = user.saveToldInABox();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("The database refused %1 Supply 4 (Heparin 5000 units/mL "
+                                                   "injection), so none of your changes were saved.")
+                                        .arg(QLatin1String(c.said))))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QLatin1String(c.rule))) << "the database's reason: " << told.toStdString();
+        EXPECT_TRUE(told.endsWith(QStringLiteral("change the value and save again."))) << told.toStdString();
+        const QString status = QString::fromLatin1(c.said).startsWith(u"the")
+            ? QStringLiteral("The Size of Supply 4 was refused; change it and save again.")
+            : QStringLiteral("A value of Supply 4 was refused; change it and save again.");
+        EXPECT_EQ(frame->microHelp(), status);
+        EXPECT_NE(stored("supplydescription", 3), description) << "nothing of the save is stored";
+        EXPECT_EQ(user.grid().engine().ModifiedCount(), 2) << "the changes stay";
+        EXPECT_EQ(user.grid().GetRow(), user.rowOf(4));
+        EXPECT_EQ(user.grid().GetColumnName(), QLatin1String(c.current));
+
+        user.enter(4, "supplysize", "2");
+        {
+            rt::ScriptedMessageBoxes boxes;
+            user.choose(user.menu().m_save);
+            EXPECT_TRUE(boxes.asked().isEmpty());
+        }
+        EXPECT_EQ(stored("supplydescription", 3), description);
+        EXPECT_EQ(stored("supplysize", 4), QStringLiteral("2"));
+    }
+}
+
 SQLTEST_BACKENDS(InventorySheetTest);
+
+// Another workstation holds what a save needs for a change of its own (a second session that has
+// changed supply 4 and not committed; on SQLite it holds the whole file). File > Save waits no
+// longer than the installation's lock wait, under the busy pointer, its menu gone and the window
+// painted: then it stores nothing, and a message names the supply the save stopped at and says to
+// try again. Once the other workstation is done, the same save stores everything.
+class InventorySheetHeldTest : public InventorySheetTest {
+protected:
+    InventorySheetHeldTest() { m_moreDbParm = QStringLiteral("lock_wait=0.5"); }
+};
+
+TEST_P(InventorySheetHeldTest, ASaveOfASupplyAnotherWorkstationHoldsSaysSoAndSavesLater)
+{
+    w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+    ASSERT_NE(frame, nullptr);
+    const SheetUser user(frame);
+    user.enter(3, "supplysize", "25");
+    user.enter(4, "supplydescription", "Heparin edit");
+
+    sql::Transaction other;
+    m_db->configure(other);
+    ASSERT_TRUE(other.connect());
+    ASSERT_TRUE(
+        other.execute(QStringLiteral("UPDATE supply SET supplysize = supplysize WHERE supplykey = 4")));
+    // The server holds the row; the file is held as a whole, so the save stops at its first row.
+    const bool server = GetParam() == sqltest::Kind::Postgres;
+    const QString held = server ? QStringLiteral("Supply 4 (Heparin 5000 units/mL injection)")
+                                : QStringLiteral("Supply 3 (Amoxicillin 250 mg capsule)");
+    {
+        const BusyWatch busy(frame);
+        EXPECT_EQ(user.saveToldInABox(),
+            held
+                + QStringLiteral(" is held by another workstation that is saving changes of its own, so none "
+                                 "of your changes were saved.\r\n\r\nYour changes are still shown: try "
+                                 "again in a moment, with File > Save."));
+        EXPECT_TRUE(busy.paintedBusy()) << "the window is painted under the busy pointer while it waits";
+        // Where the menu was open lies the grid's header, which asks for no painting of its own.
+        EXPECT_TRUE(busy.paintedBusy(user.grid().horizontalHeader()->viewport()));
+        EXPECT_FALSE(busy.menuOpenWhilePaintedBusy()) << "the File menu is gone before the wait";
+    }
+    EXPECT_TRUE(
+        frame->microHelp().endsWith(QStringLiteral("your changes were not saved. Try again in a moment.")))
+        << frame->microHelp().toStdString();
+    EXPECT_EQ(stored("supplysize", 3), QStringLiteral("1")) << "nothing of the save is stored";
+    EXPECT_EQ(user.grid().engine().ModifiedCount(), 2) << "the changes stay";
+
+    ASSERT_TRUE(other.rollback());
+    {
+        rt::ScriptedMessageBoxes boxes;
+        user.choose(user.menu().m_save);
+        EXPECT_TRUE(boxes.asked().isEmpty());
+    }
+    EXPECT_EQ(stored("supplysize", 3), QStringLiteral("25"));
+    EXPECT_EQ(stored("supplydescription", 4), QStringLiteral("Heparin edit"));
+    EXPECT_EQ(user.grid().engine().ModifiedCount(), 0);
+}
+
+SQLTEST_BACKENDS(InventorySheetHeldTest);
 
 } // namespace

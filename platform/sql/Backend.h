@@ -7,6 +7,7 @@
 
 #include "platform/sql/Dialect.h"
 #include "platform/sql/RowCursor.h"
+#include "platform/sql/WaitLimits.h"
 
 #include <QString>
 #include <QVariantList>
@@ -31,7 +32,8 @@ struct ConnectSettings {
     QString server;
     QString user;
     QString password;
-    QString options; // DBParm, handed to the driver unchanged
+    QString options; // DBParm without the wait limits, handed to the driver unchanged
+    WaitLimits limits; // taken from DBParm
 };
 
 // Numbers the layer reports for conditions of its own.
@@ -48,6 +50,16 @@ constexpr long kSelectList = 1007;
 constexpr long kBadConversion = 1722;
 constexpr long kBadStatement = 900;
 constexpr long kBusy = 54;
+constexpr long kDeadlock = 60;
+// A value the database refused to store.
+constexpr long kUniqueKey = 1;
+constexpr long kNullInsert = 1400;
+constexpr long kNullUpdate = 1407;
+constexpr long kCheckFailed = 2290;
+constexpr long kParentMissing = 2291;
+constexpr long kChildFound = 2292;
+constexpr long kTooLarge = 12899;
+constexpr long kTooPrecise = 1438;
 } // namespace code
 
 class Backend {

@@ -2,8 +2,15 @@
 
 #include "platform/sql/PgRows_p.h"
 #include "platform/sql/ValueText.h"
+#include "platform/sql/WorkNotice.h"
 
+#include <QDeadlineTimer>
+#include <QLocale>
 #include <libpq-fe.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
 #include <vector>
 
 namespace sql {
@@ -70,26 +77,39 @@ bool readsOnly(const Dialect::Rendered& st)
 } // namespace
 
 // The server refused a change in a read-only transaction (SQLSTATE 25006).
-const long kReadOnlyRefusal = PostgresBackend::mapSqlState("25006", Dialect::Kind::Plain, false);
+const long kReadOnlyRefusal = PostgresBackend::mapSqlState("25006", Dialect::Kind::Plain, {});
 
-long PostgresBackend::mapSqlState(const QByteArray& s, Dialect::Kind kind, bool deleting)
+long PostgresBackend::mapSqlState(const QByteArray& s, Dialect::Kind kind, QStringView statement)
 {
+    const QStringView text = statement.trimmed();
+    const auto startsWith = [text](QStringView word) { return text.startsWith(word, Qt::CaseInsensitive); };
     if (s == "42P01")
         return kind == Dialect::Kind::NextValue ? code::kNoSequence : 942;
-    if (s == "23505")
-        return 1;
     if (s == "23503")
-        return deleting ? 2292 : 2291;
+        return startsWith(u"delete") ? code::kChildFound : code::kParentMissing;
+    if (s == "23502")
+        return startsWith(u"update") ? code::kNullUpdate : code::kNullInsert;
+    static const struct {
+        const char* sqlState;
+        long code;
+    } fixed[] = {
+        { "23505", code::kUniqueKey },
+        { "23514", code::kCheckFailed },
+        { "22001", code::kTooLarge },
+        { "22003", code::kTooPrecise },
+        { "40P01", code::kDeadlock },
+        { "55P03", code::kBusy },
+        { "42883", code::kNoProcedure },
+        { "22008", 1878 },
+        { "22009", 1878 },
+    };
+    for (const auto& f : fixed)
+        if (s == f.sqlState)
+            return f.code;
     if (isConnectionState(s))
         return code::kLostConnection;
-    if (s == "42883")
-        return code::kNoProcedure;
     if (s == "22023" && kind == Dialect::Kind::SetSessionZone)
         return code::kBadZone;
-    if (s == "22008" || s == "22009")
-        return 1878;
-    if (s == "55P03")
-        return code::kBusy;
     if (s.size() != 5)
         return code::kBadStatement;
     long packed = 0;
@@ -105,24 +125,101 @@ bool PostgresBackend::failed(PGresult* result, const QString& text, Dialect::Kin
         return false;
     const QByteArray sqlState
         = result ? QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QByteArray();
-    const QString message
+    QString message
         = result ? errorText(result, sqlState) : QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
-    if (PQstatus(m_conn) == CONNECTION_BAD || isConnectionState(sqlState)) {
-        m_lost = true;
-        m_inTransaction = false;
-        m_streamTransaction = false;
+    if (m_gaveUp)
+        message = QStringLiteral("The database server sent no answer for %1 seconds; the connection "
+                                 "to it was given up")
+                      .arg(QLocale::c().toString(giveUpAfterMs() / 1000.0));
+    if (m_gaveUp || PQstatus(m_conn) == CONNECTION_BAD || isConnectionState(sqlState)) {
+        loseConnection();
         status.set(code::kLostConnection,
             message.isEmpty() ? QStringLiteral("Connection to the server lost") : message);
         return true;
     }
-    const bool deleting = text.trimmed().startsWith(u"delete", Qt::CaseInsensitive);
-    status.set(mapSqlState(sqlState, kind, deleting), message);
+    status.set(mapSqlState(sqlState, kind, text), message);
     return true;
+}
+
+void PostgresBackend::loseConnection()
+{
+    m_lost = true;
+    m_inTransaction = false;
+    m_streamTransaction = false;
+}
+
+int PostgresBackend::giveUpAfterMs() const
+{
+    return m_limits.answerWaitMs + WaitLimits::kGiveUpAfterMs;
+}
+
+// The time runs from the start of the wait and again from each arrival of bytes: a server that
+// sends a long answer is never given up while it sends.
+bool PostgresBackend::awaitResult()
+{
+    if (m_gaveUp)
+        return false;
+    QDeadlineTimer deadline(giveUpAfterMs());
+    while (PQisBusy(m_conn)) {
+        tellWork();
+        const int socket = PQsocket(m_conn);
+        if (socket < 0)
+            return true; // the connection failed: PQgetResult says how
+        const qint64 left = deadline.remainingTime();
+        if (left == 0) {
+            // Nothing more is sent or waited for on this connection; closing it must not wait either.
+            m_gaveUp = true;
+            loseConnection();
+            PQsetnonblocking(m_conn, 1);
+            return false;
+        }
+        pollfd ready { socket, POLLIN, 0 };
+        const int polled = ::poll(&ready, 1, int(std::min<qint64>(left, kNoticeIntervalMs)));
+        if (polled < 0 && errno != EINTR)
+            return true;
+        if (polled > 0) {
+            if (!PQconsumeInput(m_conn))
+                return true;
+            deadline.setRemainingTime(giveUpAfterMs());
+        }
+    }
+    return true;
+}
+
+PGresult* PostgresBackend::answer(bool sent)
+{
+    if (!sent)
+        return nullptr; // PQerrorMessage says why
+    PGresult* last = nullptr;
+    for (;;) {
+        if (!awaitResult()) {
+            PQclear(last);
+            return nullptr;
+        }
+        PGresult* r = PQgetResult(m_conn);
+        if (!r)
+            break;
+        // The statements after a failed one do not run: the failure is the answer.
+        if (last && PQresultStatus(last) == PGRES_FATAL_ERROR) {
+            PQclear(r);
+        } else {
+            PQclear(last);
+            last = r;
+        }
+        if (PQstatus(m_conn) == CONNECTION_BAD)
+            break;
+    }
+    return last;
+}
+
+PGresult* PostgresBackend::exec(const char* text)
+{
+    return answer(PQsendQuery(m_conn, text));
 }
 
 bool PostgresBackend::simple(const char* text, DbStatus& status, Dialect::Kind kind)
 {
-    PGresult* r = PQexec(m_conn, text);
+    PGresult* r = exec(text);
     const bool bad = failed(r, QString::fromLatin1(text), kind, status);
     PQclear(r);
     return !bad;
@@ -150,8 +247,8 @@ PGresult* PostgresBackend::execParams(const QString& text, const QVariantList& v
         formats[size_t(i)] = bytes.contains('\0') ? 1 : 0;
     }
     const QByteArray utf8 = text.toUtf8();
-    return PQexecParams(m_conn, utf8.constData(), int(values.size()), nullptr, pointers.data(),
-        lengths.data(), formats.data(), 0);
+    return answer(PQsendQueryParams(m_conn, utf8.constData(), int(values.size()), nullptr, pointers.data(),
+        lengths.data(), formats.data(), 0));
 }
 
 bool PostgresBackend::readOnlySession(bool on, DbStatus& status)
@@ -263,10 +360,10 @@ int PostgresBackend::describe(const Dialect::Rendered& st, DbStatus& status)
     const bool inside = !m_autoCommit && (m_inTransaction || m_streamTransaction);
     if (inside && !simple("SAVEPOINT rt_statement", status))
         return -1;
-    PGresult* prepared = PQprepare(m_conn, "", text.constData(), 0, nullptr);
+    PGresult* prepared = answer(PQsendPrepare(m_conn, "", text.constData(), 0, nullptr));
     int columns = -1;
     if (!failed(prepared, st.text, st.kind, status)) {
-        PGresult* described = PQdescribePrepared(m_conn, "");
+        PGresult* described = answer(PQsendDescribePrepared(m_conn, ""));
         if (!failed(described, st.text, st.kind, status))
             columns = PQnfields(described);
         PQclear(described);
@@ -301,7 +398,7 @@ std::unique_ptr<RowCursor> PostgresBackend::call(
 
 void PostgresBackend::noteZone()
 {
-    PGresult* r = PQexec(m_conn, "SELECT current_setting('TimeZone')");
+    PGresult* r = exec("SELECT current_setting('TimeZone')");
     if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
         m_zone = QByteArray(PQgetvalue(r, 0, 0));
     PQclear(r);
@@ -312,8 +409,8 @@ void PostgresBackend::restoreZone()
     if (m_zone.isEmpty() || !m_conn || m_lost)
         return;
     const char* values[] = { m_zone.constData() };
-    PQclear(PQexecParams(
-        m_conn, "SELECT set_config('TimeZone', $1, false)", 1, nullptr, values, nullptr, nullptr, 0));
+    PQclear(answer(PQsendQueryParams(
+        m_conn, "SELECT set_config('TimeZone', $1, false)", 1, nullptr, values, nullptr, nullptr, 0)));
 }
 
 bool PostgresBackend::commit(DbStatus& status)

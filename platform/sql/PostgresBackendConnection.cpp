@@ -9,6 +9,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <libpq-fe.h>
+
+#include <algorithm>
 #include <utility>
 
 namespace sql {
@@ -16,6 +18,19 @@ namespace sql {
 namespace {
 
 QAtomicInt g_connectionCounter;
+
+// The driver's options, with a bound on the connect (libpq's connect_timeout, whole seconds, at
+// least 2) unless they hold one: a server whose process is stopped still lets the kernel accept
+// the connection, and the connect would wait for its answer for ever.
+QString boundedConnect(const QString& options, const WaitLimits& limits)
+{
+    for (const QString& part : options.split(u';'))
+        if (part.section(u'=', 0, 0).trimmed().compare(u"connect_timeout", Qt::CaseInsensitive) == 0)
+            return options;
+    const int seconds = std::max(2, (limits.answerWaitMs + 999) / 1000);
+    const QString bound = QStringLiteral("connect_timeout=%1").arg(seconds);
+    return options.trimmed().isEmpty() ? bound : options + u';' + bound;
+}
 
 } // namespace
 
@@ -38,7 +53,7 @@ bool PostgresBackend::open(const ConnectSettings& settings, DbStatus& status)
         db.setDatabaseName(settings.database);
         db.setUserName(settings.user);
         db.setPassword(settings.password);
-        db.setConnectOptions(settings.options);
+        db.setConnectOptions(boundedConnect(settings.options, settings.limits));
         if (!db.open()) {
             const QString text = db.lastError().text();
             // A refused login is the one failure told apart; any other failure to reach the
@@ -59,7 +74,13 @@ bool PostgresBackend::open(const ConnectSettings& settings, DbStatus& status)
         return false;
     }
     m_lost = false;
+    m_gaveUp = false;
     m_inTransaction = false;
+    m_limits = settings.limits;
+    if (!applyLimits(status)) {
+        close();
+        return false;
+    }
     // The server reports the session's default (PostgreSQL 14 on): a login or database configured
     // read-only stays so, and its changes are refused as the administrator asked.
     const char* readOnly = PQparameterStatus(m_conn, "default_transaction_read_only");
@@ -67,6 +88,19 @@ bool PostgresBackend::open(const ConnectSettings& settings, DbStatus& status)
     m_readOnlySession = m_configuredReadOnly;
     m_zone.clear();
     return true;
+}
+
+bool PostgresBackend::applyLimits(DbStatus& status)
+{
+    const QByteArray set = QStringLiteral("SET lock_timeout = %1; SET statement_timeout = %2")
+                               .arg(m_limits.lockWaitMs)
+                               .arg(m_limits.answerWaitMs)
+                               .toLatin1();
+    if (simple(set.constData(), status))
+        return true;
+    if (status.code != code::kLostConnection)
+        status.code = code::kNoListener; // the session cannot be used as the profile asks
+    return false;
 }
 
 void PostgresBackend::close()
@@ -80,9 +114,11 @@ void PostgresBackend::close()
         s->m_open = false;
     }
     if (m_conn && !m_lost && (m_inTransaction || m_streamTransaction)) {
-        PQclear(PQexec(m_conn, "ROLLBACK"));
+        DbStatus ignored;
+        simple("ROLLBACK", ignored);
     }
     m_conn = nullptr;
+    m_gaveUp = false;
     m_inTransaction = false;
     m_streamTransaction = false;
     m_lost = false;

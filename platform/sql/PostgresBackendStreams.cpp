@@ -101,6 +101,8 @@ bool PostgresBackend::takeFetch(PgStream& stream, PGresult*& rows, DbStatus& sta
         stream.m_asked.pop_front();
         // Each of the three statements' answers ends with an empty one; the sync point comes last.
         for (int ended = 0;;) {
+            if (!awaitResult())
+                break; // given up: reported below
             PGresult* r = PQgetResult(m_conn);
             if (!r) {
                 if (PQstatus(m_conn) == CONNECTION_BAD || ++ended > 3)
@@ -122,7 +124,7 @@ bool PostgresBackend::takeFetch(PgStream& stream, PGresult*& rows, DbStatus& sta
             PQclear(r);
         }
     }
-    if (!rows && !bad)
+    if ((!rows || m_gaveUp) && !bad)
         bad = failed(nullptr, QStringLiteral("FETCH"), Dialect::Kind::Plain, status);
     if (bad) {
         PQclear(rows);

@@ -34,7 +34,13 @@
 //   they are before a statement outside the cursors' own transaction. A fetch that fails is
 //   undone alone like any failed statement and closes its cursor; a cursor given up part-way is
 //   closed.
-// - A lost server is reported once as 3113; later calls get 3114 (not connected).
+// - A lost server is reported once as 3113; later calls get 3114 (not connected). So is a server
+//   that stops answering: the server ends a statement after the connection's answer_wait itself
+//   (statement_timeout), and a wait for an answer that sees no byte arrive for kGiveUpAfterMs
+//   longer gives the connection up (a stopped server process still lets the kernel acknowledge
+//   TCP, so only a deadline on the socket tells). A wait for a row that another session holds
+//   ends after lock_wait (lock_timeout) as busy (54). The busy pointer's notice is told while
+//   waiting (WorkNotice.h).
 // - SQLSTATEs map to the Oracle numbers the system tests through a fixed table; any other
 //   SQLSTATE is reported as its five characters packed six bits each (always >= 262144, so it
 //   never reads as an Oracle number).
@@ -76,8 +82,8 @@ public:
     bool rollback(DbStatus& status) override;
     bool runScript(const QString& script, DbStatus& status) override;
 
-    // The number reported for a SQLSTATE (exposed for the tests of the table).
-    static long mapSqlState(const QByteArray& sqlState, Dialect::Kind kind, bool deleting);
+    // The number reported for a SQLSTATE of a statement (exposed for the tests of the table).
+    static long mapSqlState(const QByteArray& sqlState, Dialect::Kind kind, QStringView statement);
 
     // Rows asked for by the first fetch of a streamed query, and the most asked for by any later one.
     static constexpr int kFirstBlock = 100;
@@ -112,6 +118,18 @@ private:
     // Runs a statement's work inside the transaction rules above; `reads`: it may run outside.
     pg_result* guarded(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status, bool reads);
     pg_result* execParams(const QString& text, const QVariantList& values);
+    pg_result* exec(const char* text);
+    // The answer to what was just sent (false: the send failed), as PQexec gives it: the last
+    // result, or the first failure; null when the server was given up (awaitResult).
+    pg_result* answer(bool sent);
+    // Waits until the next result can be taken without blocking: false once the server has sent
+    // nothing for giveUpAfterMs() (the connection is then given up for good).
+    bool awaitResult();
+    int giveUpAfterMs() const;
+    // The connection is gone: nothing is asked of it any more, and nothing is open on it.
+    void loseConnection();
+    // Puts the connection's limits into force on the server (right after it opened).
+    bool applyLimits(DbStatus& status);
     bool simple(const char* text, DbStatus& status, Dialect::Kind kind = Dialect::Kind::Plain);
     bool failed(pg_result* result, const QString& text, Dialect::Kind kind, DbStatus& status);
     void noteZone();
@@ -124,6 +142,8 @@ private:
     bool m_readOnlySession = false;
     bool m_configuredReadOnly = false; // the login or database is read-only by its own settings
     bool m_lost = false;
+    bool m_gaveUp = false; // the server sent no answer in time: nothing more is asked of it
+    WaitLimits m_limits;
     QByteArray m_zone;
     std::vector<PgStream*> m_streams;
     PgStream* m_inFlight = nullptr; // the stream whose fetches have been sent and not all collected

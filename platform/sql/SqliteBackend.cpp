@@ -32,9 +32,13 @@ long mapResult(int extended, const QString& message, const QString& statementTex
     const int primary = extended & 0xFF;
     if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY
         || extended == SQLITE_CONSTRAINT_ROWID)
-        return 1;
+        return code::kUniqueKey;
     if (extended == SQLITE_CONSTRAINT_FOREIGNKEY)
-        return startsWithWord(statementText, u"delete") ? 2292 : 2291;
+        return startsWithWord(statementText, u"delete") ? code::kChildFound : code::kParentMissing;
+    if (extended == SQLITE_CONSTRAINT_NOTNULL)
+        return startsWithWord(statementText, u"update") ? code::kNullUpdate : code::kNullInsert;
+    if (extended == SQLITE_CONSTRAINT_CHECK)
+        return code::kCheckFailed;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return code::kBusy;
     if (primary == SQLITE_CANTOPEN || primary == SQLITE_NOTADB)

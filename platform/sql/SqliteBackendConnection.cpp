@@ -4,6 +4,7 @@
 
 #include "platform/sql/Schema.h"
 #include "platform/sql/SqliteCursor_p.h"
+#include "platform/sql/WorkNotice.h"
 
 #include "platform/os/AtomicFile.h"
 
@@ -20,9 +21,11 @@
 #include <QTimeZone>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,7 +158,8 @@ bool SqliteBackend::open(const ConnectSettings& settings, DbStatus& status)
         close();
         return false;
     }
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    m_lockWaitMs = settings.limits.lockWaitMs;
+    sqlite3_busy_handler(m_db, &SqliteBackend::waitForLock, this);
     sqlite3_extended_result_codes(m_db, 1);
     if (!exec("PRAGMA foreign_keys = ON", status) || !exec("PRAGMA journal_mode = WAL", status)) {
         close();
@@ -185,6 +189,22 @@ bool SqliteBackend::open(const ConnectSettings& settings, DbStatus& status)
     m_lost = false;
     setVanished(absolute, false);
     return true;
+}
+
+int SqliteBackend::waitForLock(void* backend, int tries)
+{
+    auto* self = static_cast<SqliteBackend*>(backend);
+    if (tries == 0)
+        self->m_lockWaited.start();
+    const qint64 left = self->m_lockWaitMs - self->m_lockWaited.elapsed();
+    if (left <= 0)
+        return 0;
+    tellWork();
+    // Short naps first (a writer usually ends soon), never longer than what is left of the wait.
+    static constexpr int kNapsMs[] = { 1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50 };
+    const int nap = tries < int(std::size(kNapsMs)) ? kNapsMs[tries] : kNoticeIntervalMs;
+    sqlite3_sleep(int(std::min<qint64>(nap, left)));
+    return 1;
 }
 
 bool SqliteBackend::fileStillThere(DbStatus& status)

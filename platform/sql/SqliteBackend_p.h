@@ -6,7 +6,9 @@
 // Rules kept here:
 // - The file is created from the schema and demonstration data on first use, built under a
 //   temporary name and renamed into place, so a second process never sees a half-made file.
-// - WAL journal, foreign keys on, and a busy time-out so that several processes can write.
+// - WAL journal and foreign keys on. Several processes can write: a statement that finds the file
+//   held by another connection's change waits for it up to the connection's lock_wait
+//   (WaitLimits.h), then fails as busy (54).
 // - With AutoCommit off, the first statement that writes opens the transaction (BEGIN IMMEDIATE,
 //   which takes the write lock at once and so cannot deadlock against another writer); reads
 //   outside a transaction see the latest committed data, as Oracle's statements do.
@@ -36,6 +38,7 @@
 
 #include "platform/sql/Backend.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 
@@ -50,7 +53,6 @@ class SqliteCursor;
 
 class SqliteBackend : public Backend {
 public:
-    static constexpr int kBusyTimeoutMs = 10000;
     static constexpr int kStatementCacheSize = 64;
 
     SqliteBackend();
@@ -103,12 +105,16 @@ private:
     // one that was opened.
     bool fileStillThere(DbStatus& status);
     bool lookupZone(const QVariantList& values, QVariantList& row, DbStatus& status);
+    // SQLite's busy handler: waits a little more while the lock wait lasts.
+    static int waitForLock(void* backend, int tries);
 
     QString m_connection;
     QString m_path;
     QByteArray m_nativePath; // m_path as the file system spells it
     int m_file = -1; // a handle on the opened file (O_PATH), looked at before statements
     bool m_lost = false;
+    int m_lockWaitMs = WaitLimits::kDefaultLockWaitMs;
+    QElapsedTimer m_lockWaited; // since the wait for the current lock began
     sqlite3* m_db = nullptr;
     bool m_autoCommit = false;
     bool m_inTransaction = false;

@@ -8,6 +8,7 @@
 #include "platform/sql/SqliteDialect_p.h"
 #include "platform/sql/StatementText.h"
 #include "platform/sql/ValueText.h"
+#include "platform/sql/WorkNotice.h"
 
 #include <QRegularExpression>
 
@@ -108,6 +109,7 @@ bool Transaction::isPostgres() const
 
 void Transaction::clearStatus()
 {
+    tellWork(); // every statement, call and connect passes here first
     SQLCode = 0;
     SQLDBCode = 0;
     SQLNRows = 0;
@@ -167,7 +169,13 @@ bool Transaction::connect()
     m_rendered.clear();
     for (Recent& recent : m_recent)
         recent = {};
-    ConnectSettings settings { Database, ServerName, LogID, LogPass, DBParm };
+    ConnectSettings settings { Database, ServerName, LogID, LogPass, QString(), {} };
+    QString refused;
+    if (!WaitLimits::take(DBParm, settings.limits, settings.options, refused)) {
+        m_dialect.reset();
+        setFailure(code::kNoListener, refused);
+        return false;
+    }
     backend->setAutoCommit(AutoCommit);
     DbStatus status;
     if (!backend->open(settings, status)) {

@@ -4,7 +4,8 @@
 //
 // Settings (set before connect): DBMS chooses the backend ("SQLite" or empty: the embedded file
 // named by Database; "PostgreSQL"/"PG...": the server ServerName, database Database, login
-// LogID/LogPass), DBParm is handed to the driver unchanged, AutoCommit off by default: the first
+// LogID/LogPass), DBParm is handed to the driver but for the limits of how long the workstation
+// waits for the database (WaitLimits.h), AutoCommit off by default: the first
 // statement that changes data opens the transaction, and every change joins it until commit() or
 // rollback(); reads before it run on their own (nothing is left open on a server between reads)
 // and see the latest committed data.

@@ -7,7 +7,9 @@
 #include "platform/core/RuntimeError.h"
 #include "platform/sql/DynamicCursor.h"
 #include "platform/sql/Transaction.h"
+#include "platform/sql/WorkNotice.h"
 #include "testsupport/ScopedTimeZone.h"
+#include "testsupport/StoppedProcess.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -430,18 +432,30 @@ TEST_P(TransactionTest, TimeZoneProceduresAndRemoteCalls)
 
 TEST_P(TransactionTest, ErrorNumbersAreMapped)
 {
+    // Values the database refuses to store, by the rules of the table.
+    ASSERT_TRUE(t.execute(QStringLiteral("CREATE TABLE refusals (k INTEGER PRIMARY KEY, note VARCHAR(5) NOT "
+                                         "NULL, n NUMERIC(3, 0), c INTEGER CHECK (c > 0))")));
+    ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO refusals VALUES (2, 'a', 1, 1)")));
     struct Case {
         const char* statement;
         long dbCode;
+        bool serverOnly = false; // SQLite keeps no length or precision
     };
     const Case cases[] = {
         { "SELECT * FROM no_such_table", 942 }, { "INSERT INTO apptype (apptypekey) VALUES (10)", 1 },
         { "INSERT INTO node (nodekey, nodename, departmentkey) VALUES (900, 'X', 999)", 2291 },
         { "DELETE FROM department WHERE departmentkey = 1", 2292 },
+        { "INSERT INTO refusals (k, c) VALUES (3, 1)", 1400 },
+        { "UPDATE refusals SET note = NULL WHERE k = 2", 1407 },
+        { "UPDATE refusals SET c = 0 WHERE k = 2", 2290 },
+        { "UPDATE refusals SET note = 'longer' WHERE k = 2", 12899, true },
+        { "UPDATE refusals SET n = 1000 WHERE k = 2", 1438, true },
         { "SELEC 1", 0 }, // any other failure: a number that reads as no Oracle number
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
+        if (c.serverOnly && GetParam() != Kind::Postgres)
+            continue;
         EXPECT_FALSE(t.execute(QString::fromLatin1(c.statement)));
         EXPECT_EQ(t.SQLCode, -1);
         if (c.dbCode)
@@ -630,6 +644,79 @@ TEST_P(TransactionTest, LostServerIsReportedAs3113Then3114)
     t.disconnect();
     ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
     EXPECT_TRUE(t.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, { &now }));
+}
+
+// A statement that needs what another connection holds for a change of its own (PostgreSQL: the
+// row; SQLite: the file) waits for it no longer than the connection's lock_wait, telling the busy
+// pointer's notice meanwhile, then fails as busy (54) alone; once the other connection is done,
+// the same statement goes through.
+TEST_P(TransactionTest, AWaitForWhatAnotherConnectionHoldsEndsAfterTheLockWaitAsBusy)
+{
+    Transaction holder;
+    ASSERT_TRUE(open(holder));
+    ASSERT_TRUE(holder.execute(QStringLiteral("UPDATE users SET username = 'held' WHERE userkey = 2")));
+    Transaction waiter;
+    db->configure(waiter);
+    waiter.DBParm += QStringLiteral(";lock_wait=0.3");
+    ASSERT_TRUE(waiter.connect()) << waiter.SQLErrText.toStdString();
+    static int notices = 0;
+    notices = 0;
+    sql::setWorkNotice([] { ++notices; });
+    const bool updated
+        = waiter.execute(QStringLiteral("UPDATE users SET username = 'mine' WHERE userkey = 2"));
+    const int duringTheWait = notices - 1; // one is the statement's own start
+    sql::setWorkNotice(nullptr);
+    EXPECT_FALSE(updated);
+    EXPECT_EQ(waiter.SQLCode, -1);
+    EXPECT_EQ(waiter.SQLDBCode, 54) << waiter.SQLErrText.toStdString();
+    EXPECT_GE(duringTheWait, 1) << "the wait tells the busy pointer's notice";
+    EXPECT_TRUE(waiter.isConnected());
+
+    ASSERT_TRUE(holder.rollback());
+    ASSERT_TRUE(waiter.execute(QStringLiteral("UPDATE users SET username = 'mine' WHERE userkey = 2")))
+        << waiter.SQLErrText.toStdString();
+    ASSERT_TRUE(waiter.commit());
+    QVariant name;
+    ASSERT_TRUE(t.selectInto(QStringLiteral("SELECT username FROM users WHERE userkey = 2"), {}, { &name }));
+    EXPECT_EQ(name.toString(), QStringLiteral("mine"));
+}
+
+// A server process that stops answering (stopped: the kernel still acknowledges what is sent, so
+// the connection looks alive) is given up once nothing has come for answer_wait and a little more:
+// the statement fails as a lost connection (3113), the next as not connected (3114), and the
+// connection check's disconnect and connect reach a new session. A statement that only runs long
+// is ended by the server itself at answer_wait, and the connection stays.
+TEST_P(TransactionTest, AServerThatStopsAnsweringIsGivenUpAsALostConnection)
+{
+    if (GetParam() != Kind::Postgres)
+        GTEST_SKIP() << "an embedded database has no server to wait for";
+    Transaction slow;
+    db->configure(slow);
+    slow.DBParm += QStringLiteral(";answer_wait=0.2");
+    ASSERT_TRUE(slow.connect()) << slow.SQLErrText.toStdString();
+    QVariant slept;
+    EXPECT_FALSE(slow.selectInto(QStringLiteral("SELECT pg_sleep(5) IS NULL"), {}, { &slept }));
+    EXPECT_NE(slow.SQLDBCode, 3113) << slow.SQLErrText.toStdString();
+    EXPECT_TRUE(slow.SQLErrText.contains(QStringLiteral("statement timeout")))
+        << slow.SQLErrText.toStdString();
+    EXPECT_TRUE(slow.isConnected());
+
+    QVariant pid;
+    ASSERT_TRUE(slow.selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, { &pid }));
+    QVariant now;
+    {
+        const testsupport::StoppedProcess stopped(pid.toLongLong());
+        ASSERT_TRUE(stopped.stopped());
+        EXPECT_FALSE(slow.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, { &now }));
+        EXPECT_EQ(slow.SQLDBCode, 3113);
+        EXPECT_TRUE(slow.SQLErrText.contains(QStringLiteral("no answer"))) << slow.SQLErrText.toStdString();
+        EXPECT_FALSE(slow.isConnected());
+        EXPECT_FALSE(slow.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, { &now }));
+        EXPECT_EQ(slow.SQLDBCode, 3114);
+        slow.disconnect();
+        ASSERT_TRUE(slow.connect()) << slow.SQLErrText.toStdString();
+        EXPECT_TRUE(slow.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, { &now }));
+    }
 }
 
 TEST_P(TransactionTest, DynamicCursorSteps)

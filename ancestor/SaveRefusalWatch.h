@@ -1,0 +1,64 @@
+#pragma once
+// While a grid saves: what stopped the save at the database, sorted by what its user has to do.
+//  - RowChanged: another user changed or removed the row since the grid read it (the grid's -3):
+//    read the rows again.
+//  - ValueRefused: the database refused a value of the row (a text too long, a number too large, a
+//    required value missing, a check, a key already used or naming nothing: 12899, 1438, 1400,
+//    1407, 2290, 1, 2291): change the value.
+//  - RowLocked: another workstation held the row (or the database file) for a change of its own
+//    longer than the connection's lock wait (54), or the two waited for each other (60): the same
+//    save goes through once it is done.
+//  - ConnectionLost: the connection failed (3113, 3114, 12541).
+//  - Other: anything else.
+// The grid's database-error event still runs whole (DbErrorReport_p.h: the rollback, so that
+// nothing of the save is half-stored; the error object filled and signalled; the grid on the
+// row). The first three are the user's data, not a fault of the system: the error signalled for
+// them goes to the application log only, not to the application's system-error event (the error
+// window), and the save's caller tells the user; an error met while it is logged is logged, not
+// shown (RoutedErrors.h). A lost connection and any other error go where
+// they went before: the error router checks the connection and reconnects it, or shows the error
+// window. Every other event passes to the grid's host, which hears them itself again once the
+// watch is gone. Only the first refusal of the save is kept (Update stops at it).
+
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/DataGridEvents.h"
+
+#include <QString>
+
+class SaveRefusalWatch : private grid::DataGridEvents {
+public:
+    enum class Kind { None, RowChanged, ValueRefused, RowLocked, ConnectionLost, Other };
+    static Kind kindOf(qint32 code);
+
+    explicit SaveRefusalWatch(grid::DataGrid& grid);
+    ~SaveRefusalWatch() override;
+    SaveRefusalWatch(const SaveRefusalWatch&) = delete;
+    SaveRefusalWatch& operator=(const SaveRefusalWatch&) = delete;
+
+    struct Refusal {
+        Kind kind = Kind::None;
+        // The refused row (0: none) and the buffer that holds it.
+        int row = 0;
+        grid::Buffer buffer = grid::Buffer::Primary;
+        // The database's own text of the refusal.
+        QString reason;
+        // The grid column whose value the database names in its text: one of the grid's updatable
+        // columns and the only one named (as a missing value's column or a check named after its
+        // column); empty when the database names none of them, or more than one.
+        QString column;
+    };
+    const Refusal& refusal() const { return m_refusal; }
+
+private:
+    qint32 retrieveStart() override;
+    qint32 retrieveEnd(qint32 rows) override;
+    qint32 updateStart() override;
+    qint32 updateEnd(qint32 inserted, qint32 updated, qint32 deleted) override;
+    qint32 dbError(
+        qint32 code, const QString& text, const QString& statement, grid::Buffer buffer, int row) override;
+    QString namedColumn(const QString& text) const;
+
+    grid::DataGrid& m_grid;
+    grid::DataGridEvents* m_host;
+    Refusal m_refusal;
+};

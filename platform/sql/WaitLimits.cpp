@@ -1,0 +1,59 @@
+#include "platform/sql/WaitLimits.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include <cmath>
+
+namespace sql {
+
+namespace {
+
+// The value in milliseconds, or -1 when it is not a number of seconds in range.
+int milliseconds(QStringView text)
+{
+    bool ok = false;
+    const double seconds = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(seconds))
+        return -1;
+    const double ms = std::round(seconds * 1000.0);
+    return ms < WaitLimits::kShortestMs || ms > WaitLimits::kLongestMs ? -1 : int(ms);
+}
+
+} // namespace
+
+bool WaitLimits::take(const QString& dbParm, WaitLimits& limits, QString& driverOptions, QString& error)
+{
+    limits = WaitLimits {};
+    QStringList kept;
+    for (const QString& part : dbParm.split(u';')) {
+        const qsizetype eq = part.indexOf(u'=');
+        const QStringView key = eq < 0 ? QStringView() : QStringView(part).left(eq).trimmed();
+        int* limit = nullptr;
+        if (key.compare(u"lock_wait", Qt::CaseInsensitive) == 0)
+            limit = &limits.lockWaitMs;
+        else if (key.compare(u"answer_wait", Qt::CaseInsensitive) == 0)
+            limit = &limits.answerWaitMs;
+        if (!limit) {
+            kept << part;
+            continue;
+        }
+        const QStringView value = QStringView(part).mid(eq + 1);
+        *limit = milliseconds(value);
+        if (*limit < 0) {
+            error = QStringLiteral("DBParm %1 must be a number of seconds from %2 to %3, not \"%4\"")
+                        .arg(key.toString().toLower())
+                        .arg(QLocale::c().toString(kShortestMs / 1000.0))
+                        .arg(kLongestMs / 1000)
+                        .arg(value.trimmed().left(40).toString());
+            return false;
+        }
+    }
+    // Nothing but the two limits: no empty option is left for the driver.
+    while (!kept.isEmpty() && kept.constLast().trimmed().isEmpty())
+        kept.removeLast();
+    driverOptions = kept.join(u';');
+    return true;
+}
+
+} // namespace sql

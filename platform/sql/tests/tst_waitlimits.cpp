@@ -1,0 +1,70 @@
+// The wait limits read from DBParm: what is taken, what the driver still gets, and what is refused
+// (a refused limit refuses the connect, naming the setting, rather than waiting for ever or not at
+// all).
+#include "platform/sql/Transaction.h"
+#include "platform/sql/WaitLimits.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using sql::WaitLimits;
+
+TEST(WaitLimits, AreTakenFromDBParmAndTheRestGoesToTheDriver)
+{
+    const int lock = WaitLimits::kDefaultLockWaitMs;
+    const int answer = WaitLimits::kDefaultAnswerWaitMs;
+    const struct {
+        const char* dbParm;
+        int lockMs, answerMs; // -1: refused
+        const char* driver; // the options the driver gets, or a word of the refusal
+    } cases[] = {
+        { "", lock, answer, "" },
+        { "port=5432", lock, answer, "port=5432" },
+        { "port=5432;lock_wait=5;answer_wait=20", 5000, 20000, "port=5432" },
+        { " LOCK_WAIT = 0.25 ;port=1;sslmode=disable", 250, answer, "port=1;sslmode=disable" },
+        { "answer_wait=3600;connect_timeout=4", lock, 3600000, "connect_timeout=4" },
+        { "lock_wait=1;lock_wait=2", 2000, answer, "" }, // the last one counts, as in the driver
+        { "lock_wait=abc", -1, -1, "lock_wait" },
+        { "port=1;answer_wait=", -1, -1, "answer_wait" },
+        { "lock_wait=0", -1, -1, "lock_wait" },
+        { "lock_wait=0.01", -1, -1, "lock_wait" },
+        { "answer_wait=3601", -1, -1, "answer_wait" },
+        { "answer_wait=nan", -1, -1, "answer_wait" },
+        { "lock_wait=-5", -1, -1, "lock_wait" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dbParm);
+        WaitLimits limits;
+        QString driver, error;
+        const bool taken = WaitLimits::take(QString::fromLatin1(c.dbParm), limits, driver, error);
+        if (c.lockMs < 0) {
+            EXPECT_FALSE(taken);
+            EXPECT_TRUE(error.contains(QLatin1String(c.driver))) << error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(taken) << error.toStdString();
+        EXPECT_EQ(limits.lockWaitMs, c.lockMs);
+        EXPECT_EQ(limits.answerWaitMs, c.answerMs);
+        EXPECT_EQ(driver, QLatin1String(c.driver));
+    }
+}
+
+TEST(WaitLimits, ARefusedLimitRefusesTheConnect)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    sql::Transaction t;
+    t.DBMS = QStringLiteral("SQLite");
+    t.Database = dir.filePath(QStringLiteral("limits.db"));
+    t.DBParm = QStringLiteral("lock_wait=soon");
+    EXPECT_FALSE(t.connect());
+    EXPECT_EQ(t.SQLCode, -1);
+    EXPECT_TRUE(t.SQLErrText.contains(QStringLiteral("lock_wait"))) << t.SQLErrText.toStdString();
+    EXPECT_FALSE(t.isConnected());
+    t.DBParm = QStringLiteral("lock_wait=2");
+    EXPECT_TRUE(t.connect()) << t.SQLErrText.toStdString();
+}
+
+} // namespace

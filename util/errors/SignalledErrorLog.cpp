@@ -1,0 +1,14 @@
+#include "util/errors/SignalledErrorLog.h"
+
+#include "util/log/f_log.h"
+
+#include "platform/core/ErrorObject.h"
+
+void logSignalledError(const rt::ErrorObject& e)
+{
+    // A data store writes its database errors to the log itself as it reports them (the scanner's
+    // lists are read by data stores): a second line would log one failure twice.
+    if (e.Object == u"u_ds" && e.ObjectEvent == u"DBError")
+        return;
+    f_log(QStringLiteral("system"), e.WindowMenu, e.Object, e.ObjectEvent, QString::number(e.Number), e.Text);
+}
