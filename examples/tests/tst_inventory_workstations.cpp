@@ -1,7 +1,9 @@
-// Workstations on one database of the throwaway PostgreSQL cluster that one of them made
-// (--postgres) and the others joined by its name (--postgres-database), on a cluster of this
-// test's own: a save refused because another workstation changed the row meanwhile, and what
-// becomes of the database as they leave.
+// Workstations on one database of the throwaway PostgreSQL cluster that one of them made as a
+// scratch database (--postgres) and the others joined by its name (--postgres-database), on a
+// cluster of this test's own, which it restarts: a save refused because another workstation
+// changed the row meanwhile, and who drops the database as they leave: a restart of the server
+// between two actions, a workstation's own session still ending as it leaves, a joiner that leaves
+// last, one that cannot record itself, and a database that is not a scratch one.
 #include "examples/inventory/InventoryFlow.h"
 #include "examples/inventory/InventorySetup.h"
 #include "examples/inventory/PostgresScratchDatabase.h"
@@ -14,24 +16,44 @@
 #include "platform/object/MessageBox.h"
 #include "platform/sql/tests/SqlTestDatabase.h"
 #include "platform/window/WindowOpen.h"
+#include "testsupport/PgClusterOutage.h"
+#include "testsupport/StoppedProcess.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <chrono>
+#include <optional>
+#include <thread>
 
 namespace {
 
-// The program's way out after its session: its connection closed, the profile that names its
-// database of its own forgotten, that database let go. Answers what it said on standard error.
-QString leaveAsTheProgramDoes(std::unique_ptr<PostgresScratchDatabase>& own)
+// The program's way out after its session. Answers what it said on standard error.
+QString leaveAsTheProgramDoes(PostgresScratchDatabase& own, bool made)
 {
     testing::internal::CaptureStderr();
-    sqlca.disconnect();
-    forgetInventoryDatabase(own->profile());
-    own.reset();
+    leaveInventoryDatabase(own, made);
     return QString::fromStdString(testing::internal::GetCapturedStderr());
+}
+
+// Whether the cluster holds the database `name`.
+bool exists(const QString& name)
+{
+    sql::Transaction admin;
+    sqltest::configureAdmin(admin);
+    QVariant found;
+    EXPECT_TRUE(admin.connect()
+        && admin.selectInto(
+            QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), { name }, { &found }))
+        << admin.SQLErrText.toStdString();
+    return found.toInt() == 1;
+}
+
+// What a workstation that leaves a database to others says, up to the reason.
+QString leftOnTheServer(const QString& name)
+{
+    return QStringLiteral("the database %1 is left on the server: ").arg(name);
 }
 
 // Two workstations on one PostgreSQL database that the first one made, the second joining it as
@@ -42,12 +64,12 @@ class InventoryTwoWorkstations : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!sqltest::pgServer().available)
-            GTEST_SKIP() << "PostgreSQL cluster not available";
+        if (!outage.available())
+            GTEST_SKIP() << "needs a PostgreSQL cluster of its own (scripts/pg-cluster.sh run)";
         ASSERT_TRUE(dir.isValid());
         QString error;
-        ASSERT_TRUE(shared->create(error)) << error.toStdString();
-        ASSERT_TRUE(prepareInventory(dir.path(), shared->profile(), error, DatabaseChoice::Required))
+        ASSERT_TRUE(shared.create(error)) << error.toStdString();
+        ASSERT_TRUE(prepareInventory(dir.path(), shared.profile(), error, DatabaseChoice::Required))
             << error.toStdString();
         settings.userId = QStringLiteral("pharmacist");
         settings.password = QStringLiteral("Shelf-2026");
@@ -55,9 +77,8 @@ protected:
         flow = std::make_unique<InventoryFlow>(settings, [this](const QString& line) { lines << line; });
         ASSERT_TRUE(flow->runThrough(QStringLiteral("retrieve"))) << lines.join(u'\n').toStdString();
 
-        InventoryDatabase joined;
-        ASSERT_TRUE(clusterDatabase(shared->profile().database, joined, error)) << error.toStdString();
-        connection.setConnection(joined);
+        ASSERT_TRUE(joined.join(shared.profile().database, error)) << error.toStdString();
+        connection.setConnection(joined.profile());
         ASSERT_TRUE(connection.connect()) << connection.SQLErrText.toStdString();
         secondFrame.show();
         g_frame = &secondFrame;
@@ -72,6 +93,7 @@ protected:
     {
         rt::discardPostedEvents();
         sqlca.disconnect();
+        connection.disconnect();
         qunsetenv("QUORVANTA_REGISTRY");
     }
 
@@ -91,8 +113,10 @@ protected:
         return user.grid().engine().GetItemString(user.rowOf(supply), column).value_or(QString());
     }
 
+    testsupport::PgClusterOutage outage;
     QTemporaryDir dir;
-    std::unique_ptr<PostgresScratchDatabase> shared = std::make_unique<PostgresScratchDatabase>();
+    PostgresScratchDatabase shared; // the first workstation's part in the database
+    PostgresScratchDatabase joined; // the second's
     InventoryFlowSettings settings;
     QStringList lines;
     std::unique_ptr<InventoryFlow> flow;
@@ -170,11 +194,12 @@ TEST_F(InventoryTwoWorkstations, TheLaterSaveOfASupplyChangedMeanwhileIsRefusedA
     EXPECT_TRUE(unexpected.asked().isEmpty());
 }
 
-// Both save; then the first, which made the database, logs out and exits as the program does
-// (its connection closed, its profile forgotten, its database of its own let go). The second is
-// still connected, so the database is left to it, and the first says so and how to drop it; the
-// second's next Refresh reads what both stored, through its own connection.
-TEST_F(InventoryTwoWorkstations, TheFirstOnesExitLeavesTheDatabaseToTheOthers)
+// Both save; then the server restarts, as a cut that the second workstation, between two actions,
+// has not noticed yet: no session of either is left. The first, which made the database, logs out
+// and exits as the program does. The second is still recorded on the database, so the database is
+// left to it, and the first says so and how to drop it; the second's next action reconnects (as
+// its connection check does), and its Refresh reads what both stored.
+TEST_F(InventoryTwoWorkstations, TheFirstOnesExitAfterARestartOfTheServerLeavesTheDatabaseToTheOthers)
 {
     const SheetUser first(flow->frame());
     const SheetUser second(&secondFrame);
@@ -192,18 +217,21 @@ TEST_F(InventoryTwoWorkstations, TheFirstOnesExitLeavesTheDatabaseToTheOthers)
     second.choose(second.menu().m_save);
     ASSERT_EQ(stored("supplydescription", 3, connection), QStringLiteral("Amoxicillin B edit"));
 
+    QString error;
+    ASSERT_TRUE(outage.restart(&error)) << error.toStdString();
     first.activate();
     first.choose(first.menu().m_logout_exit);
     ASSERT_FALSE(flow->frame()->isVisible());
-    const QString name = shared->profile().database;
-    const QString said = leaveAsTheProgramDoes(shared);
-    EXPECT_TRUE(said.contains(QStringLiteral("the database %1 is left on the server: other workstations "
-                                             "are still connected to it (1 session(s))")
-                                  .arg(name)))
+    const QString name = shared.profile().database;
+    const QString said = leaveAsTheProgramDoes(shared, true);
+    EXPECT_TRUE(said.contains(
+        leftOnTheServer(name) + QStringLiteral("1 other workstation(s) joined it and have not left: ")))
         << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("-c 'DROP DATABASE %1'").arg(name))) << said.toStdString();
-    EXPECT_EQ(stored("supplydescription", 3, connection), QStringLiteral("Amoxicillin B edit"));
+    EXPECT_TRUE(exists(name));
 
+    connection.disconnect();
+    ASSERT_TRUE(connection.connect()) << connection.SQLErrText.toStdString();
     {
         rt::ScriptedResponseWindows windows;
         second.activate();
@@ -213,21 +241,21 @@ TEST_F(InventoryTwoWorkstations, TheFirstOnesExitLeavesTheDatabaseToTheOthers)
     EXPECT_EQ(shown(second, 3, u"supplydescription"), QStringLiteral("Amoxicillin B edit"));
     EXPECT_EQ(shown(second, 4, u"supplydescription"), QStringLiteral("Heparin A edit"));
     EXPECT_TRUE(unexpected.asked().isEmpty());
-    connection.disconnect();
 }
 
-// A workstation alone on the database it made: the whole flow, then the program's way out; the
-// database goes, and nothing is said of it.
-TEST(InventoryScratchDatabase, GoesAtTheExitWhenNoOtherWorkstationIsConnected)
+// A workstation alone on the database it made: its own session's server process is still ending
+// as it leaves (stopped by the test as the program closes the connection, and let go a second
+// later). The database goes all the same, and nothing is said of it.
+TEST(InventoryScratchDatabase, GoesWithTheLastOneOutWhileItsOwnSessionIsStillEnding)
 {
     if (!sqltest::pgServer().available)
         GTEST_SKIP() << "PostgreSQL cluster not available";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    auto scratch = std::make_unique<PostgresScratchDatabase>();
+    PostgresScratchDatabase scratch;
     QString error;
-    ASSERT_TRUE(scratch->create(error)) << error.toStdString();
-    ASSERT_TRUE(prepareInventory(dir.path(), scratch->profile(), error, DatabaseChoice::Required))
+    ASSERT_TRUE(scratch.create(error)) << error.toStdString();
+    ASSERT_TRUE(prepareInventory(dir.path(), scratch.profile(), error, DatabaseChoice::Required))
         << error.toStdString();
     InventoryFlowSettings settings;
     settings.pdfPath = dir.filePath(QStringLiteral("supplies.pdf"));
@@ -235,20 +263,107 @@ TEST(InventoryScratchDatabase, GoesAtTheExitWhenNoOtherWorkstationIsConnected)
     ASSERT_TRUE(InventoryFlow(settings, [&lines](const QString& line) { lines << line; }).run())
         << lines.join(u'\n').toStdString();
 
-    const QString name = scratch->profile().database;
-    const QString said = leaveAsTheProgramDoes(scratch);
+    QVariant pid;
+    ASSERT_TRUE(sqlca.selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, { &pid }))
+        << sqlca.SQLErrText.toStdString();
+    std::optional<testsupport::StoppedProcess> ending(std::in_place, pid.toLongLong());
+    ASSERT_TRUE(ending->stopped());
+    std::thread letGo([&ending] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ending.reset();
+    });
+    const QString name = scratch.profile().database;
+    const QString said = leaveAsTheProgramDoes(scratch, true);
+    letGo.join();
     EXPECT_FALSE(said.contains(QStringLiteral("is left on the server"))) << said.toStdString();
-    InventoryDatabase server;
-    ASSERT_TRUE(clusterDatabase(QStringLiteral("postgres"), server, error)) << error.toStdString();
-    sql::Transaction admin;
-    admin.setConnection(server);
-    ASSERT_TRUE(admin.connect()) << admin.SQLErrText.toStdString();
-    QVariant left;
-    ASSERT_TRUE(admin.selectInto(
-        QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), { name }, { &left }));
-    EXPECT_EQ(left.toInt(), 0);
+    EXPECT_FALSE(exists(name));
     rt::discardPostedEvents();
     qunsetenv("QUORVANTA_REGISTRY");
+}
+
+// The workstation that made the database leaves first, while the one that joined it works on it
+// (a connection of its own): the database is left to the joiner, which drops it as the last one
+// out once its connection is closed.
+TEST(InventoryScratchDatabase, GoesWithAJoinerThatLeavesLast)
+{
+    if (!sqltest::pgServer().available)
+        GTEST_SKIP() << "PostgreSQL cluster not available";
+    PostgresScratchDatabase maker;
+    PostgresScratchDatabase joiner;
+    QString error;
+    ASSERT_TRUE(maker.create(error)) << error.toStdString();
+    const QString name = maker.profile().database;
+    ASSERT_TRUE(joiner.join(name, error)) << error.toStdString();
+    sql::Transaction work;
+    work.setConnection(joiner.profile());
+    ASSERT_TRUE(work.connect()) << work.SQLErrText.toStdString();
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(maker.leave());
+    QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(said.contains(leftOnTheServer(name))) << said.toStdString();
+    ASSERT_TRUE(exists(name));
+
+    work.disconnect();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(joiner.leave());
+    said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    EXPECT_FALSE(exists(name));
+}
+
+// A scratch database that does not take a joiner's record (its administrator made it read-only):
+// the joiner is told why and is not to work on it. Once the database takes changes again, the
+// maker leaves as the last one out (the joiner left no record) and drops it.
+TEST(InventoryScratchDatabase, AJoinerThatCannotRecordItselfIsToldWhyAndDoesNotGoOn)
+{
+    if (!sqltest::pgServer().available)
+        GTEST_SKIP() << "PostgreSQL cluster not available";
+    PostgresScratchDatabase maker;
+    QString error;
+    ASSERT_TRUE(maker.create(error)) << error.toStdString();
+    const QString name = maker.profile().database;
+    sql::Transaction admin;
+    sqltest::configureAdmin(admin);
+    ASSERT_TRUE(admin.connect()
+        && admin.execute(
+            QStringLiteral("ALTER DATABASE %1 SET default_transaction_read_only = on").arg(name)))
+        << admin.SQLErrText.toStdString();
+
+    PostgresScratchDatabase joiner;
+    EXPECT_FALSE(joiner.join(name, error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("cannot record this workstation in %1, a scratch database "
+                                                "that the last workstation out drops, so it does not "
+                                                "work on it: ")
+                                     .arg(name)))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("read-only"))) << error.toStdString();
+
+    ASSERT_TRUE(
+        admin.execute(QStringLiteral("ALTER DATABASE %1 RESET default_transaction_read_only").arg(name)))
+        << admin.SQLErrText.toStdString();
+    EXPECT_TRUE(maker.leave());
+    EXPECT_FALSE(exists(name));
+}
+
+// A database that was not made as a scratch one, joined by its name and left by its only
+// workstation, stays; nothing is said of it.
+TEST(InventoryScratchDatabase, OneNotMadeAsAScratchDatabaseIsNeverDropped)
+{
+    if (!sqltest::pgServer().available)
+        GTEST_SKIP() << "PostgreSQL cluster not available";
+    const sqltest::TestDatabase other(sqltest::Kind::Postgres);
+    ASSERT_TRUE(other.ok()) << other.error().toStdString();
+    sql::Transaction settings;
+    other.configure(settings);
+    PostgresScratchDatabase workstation;
+    QString error;
+    ASSERT_TRUE(workstation.join(settings.Database, error)) << error.toStdString();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(workstation.leave());
+    const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    EXPECT_TRUE(exists(settings.Database));
 }
 
 } // namespace
