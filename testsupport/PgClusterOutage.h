@@ -1,7 +1,8 @@
 #pragma once
 // A real outage of the throwaway PostgreSQL cluster, for the tests that run on a cluster of their
 // own (scripts/pg-cluster.sh run): down() shuts the server down, so that every session ends and
-// no new one can start; up() starts it again on the same port with the same data. Both go
+// no new one can start; up() starts it again on the same port with the same data; restart() kills
+// it at once, as a crash would, and starts it again (every session ends, the data stays). All go
 // through the script, which knows how to run the server's tools. Header only.
 
 #include <QDir>
@@ -32,6 +33,7 @@ public:
 
     bool down(QString* error = nullptr) const { return run(QStringLiteral("down"), error); }
     bool up(QString* error = nullptr) const { return run(QStringLiteral("up"), error); }
+    bool restart(QString* error = nullptr) const { return run(QStringLiteral("restart"), error); }
 
     // The server's main process (the first line of postmaster.pid in its data folder), 0 when
     // it cannot be read: the process a test stops to play a server that no longer answers.

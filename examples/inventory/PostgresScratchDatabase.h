@@ -1,12 +1,34 @@
 #pragma once
-// A database of its own on the throwaway PostgreSQL cluster of scripts/pg-cluster.sh (its settings
-// from RT_PG_ENV or the RT_PG_* variables), made with the schema and the demonstration data, and
-// dropped when the object goes. For runs of the example against a server that leave nothing behind.
-// Another workstation joins such a database by its name (clusterDatabase); while one is connected
-// to it the database is not dropped under it: it is left, and standard error says so and how to
-// drop it once it is no longer used (the connections of this process are to be closed first).
+// A workstation's part in a database of its own on the throwaway PostgreSQL cluster of
+// scripts/pg-cluster.sh (its settings from RT_PG_ENV or the RT_PG_* variables), for runs of the
+// example against a server that leave nothing behind.
+//
+// create() makes a scratch database: the schema, the demonstration data and the table of the
+// workstations on it (scratch_workstation), whose presence is what marks a database as a scratch
+// one. join() joins an existing database by its name. On a scratch database every workstation, the
+// one that made it too, records itself in that table (a token of its own, its host name, process
+// id and when it joined) and commits the record before the application works on the database; it
+// then holds a session on the database until it leaves. leave() takes its record out, and the
+// last workstation out, whichever made the database, drops it.
+//
+// Who else still uses the database is read from those records, never from the sessions open at
+// one moment: a workstation between two actions after a cut it has not noticed yet (a restart of
+// the server) is still recorded, and so is one that ended without leaving (killed), which keeps
+// the database until somebody drops it by hand. A database without the table (any other database
+// joined by its name) is never dropped, by anyone.
+//
+// Leaving is one transaction that locks the table, so that two workstations leaving at once cannot
+// both see the other's record and a joiner's record waits for it: its own record deleted, the others
+// counted, committed. None left: DROP DATABASE without FORCE from the maintenance database, which
+// the server refuses while any session is connected to the database (a workstation that joined in
+// the meantime holds one), after waiting a few seconds by itself for sessions that are ending.
+// Records of others left, a refused drop or a leave that failed: the database stays, and standard
+// error says why and how to drop it. The connections of this process to the database are to be
+// closed before it leaves.
 
 #include "examples/inventory/InventorySetup.h"
+
+#include "platform/sql/Transaction.h"
 
 #include <QString>
 
@@ -18,16 +40,36 @@ bool clusterDatabase(const QString& name, InventoryDatabase& profile, QString& e
 class PostgresScratchDatabase {
 public:
     PostgresScratchDatabase() = default;
+    // Leaves, where leave() was not called.
     ~PostgresScratchDatabase();
     PostgresScratchDatabase(const PostgresScratchDatabase&) = delete;
     PostgresScratchDatabase& operator=(const PostgresScratchDatabase&) = delete;
 
-    // false when no cluster is configured or the database could not be made (error says why).
+    // Makes a scratch database and records this workstation in it. false when no cluster is
+    // configured or the database could not be made (error says why; a database begun is dropped).
     bool create(QString& error);
-    // The profile that reaches it.
+    // Joins the existing database `name`; on a scratch one, this workstation is recorded. false
+    // when the database cannot be reached, or is a scratch one that does not take the record
+    // (error says why): the workstation is then not to work on it.
+    bool join(const QString& name, QString& error);
+    // Takes this workstation's record out and drops the database when it was the last one (true
+    // then). Once only; a workstation without a record (no scratch database) leaves nothing.
+    bool leave();
+
+    // The profile that reaches the database.
     const InventoryDatabase& profile() const { return m_profile; }
 
 private:
+    bool record(QString& error);
+    bool drop();
+    void sayLeft(const QString& why) const;
+
     InventoryDatabase m_profile;
-    bool m_created = false;
+    sql::Transaction m_session; // held from the record to the leave
+    QString m_token; // this workstation's record; empty when it has none
 };
+
+// The program's way out of its database, in this order: its own connection (sqlca) closed, then
+// the workstation leaves, and the installation's profile forgets the database where this
+// workstation made it or dropped it (forgetInventoryDatabase). On SQLite only the first.
+void leaveInventoryDatabase(PostgresScratchDatabase& workstation, bool made) noexcept;

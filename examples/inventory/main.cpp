@@ -6,8 +6,6 @@
 #include "examples/inventory/PostgresScratchDatabase.h"
 #include "examples/inventory/w_inventory_frame.h"
 
-#include "util/globals.h"
-
 #include "platform/core/FatalError.h"
 #include "platform/object/Application.h"
 #include "platform/object/Events.h"
@@ -42,11 +40,12 @@ int main(int argc, char** argv)
         QStringLiteral(
             "Use a database of its own on the throwaway PostgreSQL cluster (RT_PG_ENV or RT_PG_*),\n"
             "in place of the SQLite file; its name is printed on standard error for other\n"
-            "workstations to join. It is dropped at the end, unless other workstations are still\n"
-            "connected to it: it is then left to them, and how to drop it is printed."));
+            "workstations to join. The last workstation on it to leave drops it; one that leaves\n"
+            "it to others says so and how to drop it."));
     const QCommandLineOption join(QStringLiteral("postgres-database"),
         QStringLiteral("Join the existing database <name> on the throwaway PostgreSQL cluster (RT_PG_ENV\n"
-                       "or RT_PG_*), such as another workstation's --postgres database; it is kept."),
+                       "or RT_PG_*), such as another workstation's --postgres database, which the last\n"
+                       "workstation on it to leave drops; any other database is kept."),
         QStringLiteral("name"));
     for (const QCommandLineOption& o : { folder, flow, postgres, join })
         options.addOption(o);
@@ -74,30 +73,24 @@ int main(int argc, char** argv)
             database = scratch.profile();
             choice = DatabaseChoice::Required;
             std::fprintf(stderr,
-                "inventory: database %s on the PostgreSQL cluster, dropped at the end unless another "
-                "workstation is still connected to it; another workstation joins it with "
-                "--postgres-database %s\n",
+                "inventory: database %s on the PostgreSQL cluster, dropped when the last workstation on "
+                "it leaves; another workstation joins it with --postgres-database %s\n",
                 qPrintable(database.database), qPrintable(database.database));
         } else if (options.isSet(join)) {
-            if (!clusterDatabase(options.value(join), database, error)) {
+            if (!scratch.join(options.value(join), error)) {
                 std::fprintf(stderr, "inventory: %s\n", qPrintable(error));
                 return 1;
             }
+            database = scratch.profile();
             choice = DatabaseChoice::Required;
         }
-        // On every way out, in this order: the transaction (a global) is disconnected before the
-        // SQL driver's own globals go and before the database of its own is dropped, and the
-        // profile that names that database goes with it.
+        // On every way out: the transaction (a global) is disconnected before the SQL driver's own
+        // globals go and before this workstation leaves its database (leaveInventoryDatabase).
         struct Leave {
-            const bool scratch;
-            const InventoryDatabase& database;
-            ~Leave()
-            {
-                sqlca.disconnect();
-                if (scratch)
-                    forgetInventoryDatabase(database);
-            }
-        } leave { options.isSet(postgres), database };
+            PostgresScratchDatabase& workstation;
+            const bool made;
+            ~Leave() { leaveInventoryDatabase(workstation, made); }
+        } leave { scratch, options.isSet(postgres) };
         if (!prepareInventory(dir, database, error, choice)) {
             std::fprintf(stderr, "inventory: %s\n", qPrintable(error));
             return 1;

@@ -1,0 +1,369 @@
+// Workstations on one database of the throwaway PostgreSQL cluster that one of them made as a
+// scratch database (--postgres) and the others joined by its name (--postgres-database), on a
+// cluster of this test's own, which it restarts: a save refused because another workstation
+// changed the row meanwhile, and who drops the database as they leave: a restart of the server
+// between two actions, a workstation's own session still ending as it leaves, a joiner that leaves
+// last, one that cannot record itself, and a database that is not a scratch one.
+#include "examples/inventory/InventoryFlow.h"
+#include "examples/inventory/InventorySetup.h"
+#include "examples/inventory/PostgresScratchDatabase.h"
+#include "examples/inventory/w_inventory_frame.h"
+#include "examples/tests/SheetUser.h"
+
+#include "util/globals.h"
+
+#include "platform/object/Events.h"
+#include "platform/object/MessageBox.h"
+#include "platform/sql/tests/SqlTestDatabase.h"
+#include "platform/window/WindowOpen.h"
+#include "testsupport/PgClusterOutage.h"
+#include "testsupport/StoppedProcess.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+namespace {
+
+// The program's way out after its session. Answers what it said on standard error.
+QString leaveAsTheProgramDoes(PostgresScratchDatabase& own, bool made)
+{
+    testing::internal::CaptureStderr();
+    leaveInventoryDatabase(own, made);
+    return QString::fromStdString(testing::internal::GetCapturedStderr());
+}
+
+// Whether the cluster holds the database `name`.
+bool exists(const QString& name)
+{
+    sql::Transaction admin;
+    sqltest::configureAdmin(admin);
+    QVariant found;
+    EXPECT_TRUE(admin.connect()
+        && admin.selectInto(
+            QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), { name }, { &found }))
+        << admin.SQLErrText.toStdString();
+    return found.toInt() == 1;
+}
+
+// What a workstation that leaves a database to others says, up to the reason.
+QString leftOnTheServer(const QString& name)
+{
+    return QStringLiteral("the database %1 is left on the server: ").arg(name);
+}
+
+// Two workstations on one PostgreSQL database that the first one made, the second joining it as
+// --postgres-database joins it, both showing the supplies. One process plays both: the first is
+// the flow's frame on sqlca, logged in as the pharmacist; the second's sheet reads and saves
+// through a connection of its own.
+class InventoryTwoWorkstations : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!outage.available())
+            GTEST_SKIP() << "needs a PostgreSQL cluster of its own (scripts/pg-cluster.sh run)";
+        ASSERT_TRUE(dir.isValid());
+        QString error;
+        ASSERT_TRUE(shared.create(error)) << error.toStdString();
+        ASSERT_TRUE(prepareInventory(dir.path(), shared.profile(), error, DatabaseChoice::Required))
+            << error.toStdString();
+        settings.userId = QStringLiteral("pharmacist");
+        settings.password = QStringLiteral("Shelf-2026");
+        settings.pdfPath = dir.filePath(QStringLiteral("supplies.pdf"));
+        flow = std::make_unique<InventoryFlow>(settings, [this](const QString& line) { lines << line; });
+        ASSERT_TRUE(flow->runThrough(QStringLiteral("retrieve"))) << lines.join(u'\n').toStdString();
+
+        ASSERT_TRUE(joined.join(shared.profile().database, error)) << error.toStdString();
+        connection.setConnection(joined.profile());
+        ASSERT_TRUE(connection.connect()) << connection.SQLErrText.toStdString();
+        secondFrame.show();
+        g_frame = &secondFrame;
+        secondFrame.ii_status = 1; // the same user, logged in there too
+        secondFrame.ue_after_login();
+        rt::processPostedEvents();
+        ASSERT_TRUE(secondFrame.supplies());
+        secondFrame.supplies()->dw_anc->engine().SetTransObject(&connection);
+    }
+
+    void TearDown() override
+    {
+        rt::discardPostedEvents();
+        sqlca.disconnect();
+        connection.disconnect();
+        qunsetenv("QUORVANTA_REGISTRY");
+    }
+
+    // A supply's column as the database holds it, read through sqlca or the given connection.
+    static QString stored(const char* column, int supply, sql::Transaction& through = sqlca)
+    {
+        QVariant v;
+        (void)through.selectInto( // a failed read shows as an empty value
+            QStringLiteral("SELECT %1 FROM supply WHERE supplykey = :key").arg(QLatin1String(column)),
+            { supply }, { &v });
+        return v.toString();
+    }
+
+    // A supply's column as the sheet shows it.
+    static QString shown(const SheetUser& user, int supply, const char16_t* column)
+    {
+        return user.grid().engine().GetItemString(user.rowOf(supply), column).value_or(QString());
+    }
+
+    testsupport::PgClusterOutage outage;
+    QTemporaryDir dir;
+    PostgresScratchDatabase shared; // the first workstation's part in the database
+    PostgresScratchDatabase joined; // the second's
+    InventoryFlowSettings settings;
+    QStringList lines;
+    std::unique_ptr<InventoryFlow> flow;
+    sql::Transaction connection;
+    w_inventory_frame secondFrame;
+};
+
+// The first saves a supply's description; then the second saves a size of supply 3 and its own
+// description of supply 4. The second save is refused as a whole: its user is told which supply
+// another user changed and how to go on (no error window), nothing of the save is stored, the
+// first change stays, and the second user's edits stay in the grid until Refresh is answered No;
+// then the second user's change saves.
+TEST_F(InventoryTwoWorkstations, TheLaterSaveOfASupplyChangedMeanwhileIsRefusedAndSaysWhich)
+{
+    const SheetUser first(flow->frame());
+    const SheetUser second(&secondFrame);
+    rt::ScriptedMessageBoxes unexpected;
+    second.choose(second.menu().m_refresh); // read through its own connection
+    ASSERT_EQ(shown(second, 4, u"supplydescription"), QStringLiteral("Heparin 5000 units/mL injection"));
+
+    first.activate();
+    first.click(4, "supplydescription");
+    first.type("Heparin A edit");
+    first.key(Qt::Key_Return);
+    first.choose(first.menu().m_save);
+    ASSERT_EQ(stored("supplydescription", 4), QStringLiteral("Heparin A edit"));
+
+    second.activate();
+    second.click(3, "supplysize");
+    second.type("25");
+    second.key(Qt::Key_Return);
+    second.click(4, "supplydescription");
+    second.type("Heparin B edit");
+    second.key(Qt::Key_Return);
+    {
+        rt::ScriptedMessageBoxes boxes { 1 };
+        rt::ScriptedResponseWindows windows;
+        second.choose(second.menu().m_save);
+        EXPECT_TRUE(windows.opened().isEmpty()) << windows.opened().join(u' ').toStdString();
+        ASSERT_EQ(boxes.asked().size(), 1);
+        const QString told = boxes.asked()[0].text;
+        EXPECT_TRUE(
+            told.startsWith(QStringLiteral("Supply 4 (Heparin 5000 units/mL injection) was changed or "
+                                           "removed by another user after this window read it, so "
+                                           "none of your changes were saved.")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("Data > Refresh shows what is stored now")))
+            << told.toStdString();
+    }
+    EXPECT_EQ(stored("supplydescription", 4), QStringLiteral("Heparin A edit"));
+    EXPECT_EQ(stored("supplysize", 3), QStringLiteral("1"));
+    EXPECT_EQ(shown(second, 4, u"supplydescription"), QStringLiteral("Heparin B edit"));
+    EXPECT_EQ(shown(second, 3, u"supplysize"), QStringLiteral("25"));
+    EXPECT_EQ(second.grid().engine().ModifiedCount(), 2);
+    QVariant logged;
+    ASSERT_TRUE(
+        sqlca.selectInto(QStringLiteral("SELECT COUNT(*) FROM errorlog WHERE subcomponentparm = '-3' AND "
+                                        "errorcodeparm LIKE '%Row changed between retrieve and update%'"),
+            {}, { &logged }));
+    EXPECT_EQ(logged.toInt(), 1) << "the refusal is in the log";
+
+    // Refresh answered No shows what is stored; the second user's change then saves.
+    {
+        rt::ScriptedMessageBoxes boxes { 2 };
+        second.choose(second.menu().m_refresh);
+        ASSERT_EQ(boxes.asked().size(), 1);
+        EXPECT_EQ(boxes.asked()[0].text, QStringLiteral("Do you want to save changes?"));
+    }
+    EXPECT_EQ(shown(second, 4, u"supplydescription"), QStringLiteral("Heparin A edit"));
+    second.click(4, "supplydescription");
+    second.type("Heparin B edit");
+    second.key(Qt::Key_Return);
+    second.choose(second.menu().m_save);
+    EXPECT_EQ(stored("supplydescription", 4), QStringLiteral("Heparin B edit"));
+    EXPECT_TRUE(unexpected.asked().isEmpty());
+}
+
+// Both save; then the server restarts, as a cut that the second workstation, between two actions,
+// has not noticed yet: no session of either is left. The first, which made the database, logs out
+// and exits as the program does. The second is still recorded on the database, so the database is
+// left to it, and the first says so and how to drop it; the second's next action reconnects (as
+// its connection check does), and its Refresh reads what both stored.
+TEST_F(InventoryTwoWorkstations, TheFirstOnesExitAfterARestartOfTheServerLeavesTheDatabaseToTheOthers)
+{
+    const SheetUser first(flow->frame());
+    const SheetUser second(&secondFrame);
+    rt::ScriptedMessageBoxes unexpected;
+    first.activate();
+    first.click(4, "supplydescription");
+    first.type("Heparin A edit");
+    first.key(Qt::Key_Return);
+    first.choose(first.menu().m_save);
+    second.activate();
+    second.choose(second.menu().m_refresh);
+    second.click(3, "supplydescription");
+    second.type("Amoxicillin B edit");
+    second.key(Qt::Key_Return);
+    second.choose(second.menu().m_save);
+    ASSERT_EQ(stored("supplydescription", 3, connection), QStringLiteral("Amoxicillin B edit"));
+
+    QString error;
+    ASSERT_TRUE(outage.restart(&error)) << error.toStdString();
+    first.activate();
+    first.choose(first.menu().m_logout_exit);
+    ASSERT_FALSE(flow->frame()->isVisible());
+    const QString name = shared.profile().database;
+    const QString said = leaveAsTheProgramDoes(shared, true);
+    EXPECT_TRUE(said.contains(
+        leftOnTheServer(name) + QStringLiteral("1 other workstation(s) joined it and have not left: ")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("-c 'DROP DATABASE %1'").arg(name))) << said.toStdString();
+    EXPECT_TRUE(exists(name));
+
+    connection.disconnect();
+    ASSERT_TRUE(connection.connect()) << connection.SQLErrText.toStdString();
+    {
+        rt::ScriptedResponseWindows windows;
+        second.activate();
+        second.choose(second.menu().m_refresh);
+        EXPECT_TRUE(windows.opened().isEmpty()) << windows.opened().join(u' ').toStdString();
+    }
+    EXPECT_EQ(shown(second, 3, u"supplydescription"), QStringLiteral("Amoxicillin B edit"));
+    EXPECT_EQ(shown(second, 4, u"supplydescription"), QStringLiteral("Heparin A edit"));
+    EXPECT_TRUE(unexpected.asked().isEmpty());
+}
+
+// A workstation alone on the database it made: its own session's server process is still ending
+// as it leaves (stopped by the test as the program closes the connection, and let go a second
+// later). The database goes all the same, and nothing is said of it.
+TEST(InventoryScratchDatabase, GoesWithTheLastOneOutWhileItsOwnSessionIsStillEnding)
+{
+    if (!sqltest::pgServer().available)
+        GTEST_SKIP() << "PostgreSQL cluster not available";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PostgresScratchDatabase scratch;
+    QString error;
+    ASSERT_TRUE(scratch.create(error)) << error.toStdString();
+    ASSERT_TRUE(prepareInventory(dir.path(), scratch.profile(), error, DatabaseChoice::Required))
+        << error.toStdString();
+    InventoryFlowSettings settings;
+    settings.pdfPath = dir.filePath(QStringLiteral("supplies.pdf"));
+    QStringList lines;
+    ASSERT_TRUE(InventoryFlow(settings, [&lines](const QString& line) { lines << line; }).run())
+        << lines.join(u'\n').toStdString();
+
+    QVariant pid;
+    ASSERT_TRUE(sqlca.selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, { &pid }))
+        << sqlca.SQLErrText.toStdString();
+    std::optional<testsupport::StoppedProcess> ending(std::in_place, pid.toLongLong());
+    ASSERT_TRUE(ending->stopped());
+    std::thread letGo([&ending] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ending.reset();
+    });
+    const QString name = scratch.profile().database;
+    const QString said = leaveAsTheProgramDoes(scratch, true);
+    letGo.join();
+    EXPECT_FALSE(said.contains(QStringLiteral("is left on the server"))) << said.toStdString();
+    EXPECT_FALSE(exists(name));
+    rt::discardPostedEvents();
+    qunsetenv("QUORVANTA_REGISTRY");
+}
+
+// The workstation that made the database leaves first, while the one that joined it works on it
+// (a connection of its own): the database is left to the joiner, which drops it as the last one
+// out once its connection is closed.
+TEST(InventoryScratchDatabase, GoesWithAJoinerThatLeavesLast)
+{
+    if (!sqltest::pgServer().available)
+        GTEST_SKIP() << "PostgreSQL cluster not available";
+    PostgresScratchDatabase maker;
+    PostgresScratchDatabase joiner;
+    QString error;
+    ASSERT_TRUE(maker.create(error)) << error.toStdString();
+    const QString name = maker.profile().database;
+    ASSERT_TRUE(joiner.join(name, error)) << error.toStdString();
+    sql::Transaction work;
+    work.setConnection(joiner.profile());
+    ASSERT_TRUE(work.connect()) << work.SQLErrText.toStdString();
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(maker.leave());
+    QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(said.contains(leftOnTheServer(name))) << said.toStdString();
+    ASSERT_TRUE(exists(name));
+
+    work.disconnect();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(joiner.leave());
+    said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    EXPECT_FALSE(exists(name));
+}
+
+// A scratch database that does not take a joiner's record (its administrator made it read-only):
+// the joiner is told why and is not to work on it. Once the database takes changes again, the
+// maker leaves as the last one out (the joiner left no record) and drops it.
+TEST(InventoryScratchDatabase, AJoinerThatCannotRecordItselfIsToldWhyAndDoesNotGoOn)
+{
+    if (!sqltest::pgServer().available)
+        GTEST_SKIP() << "PostgreSQL cluster not available";
+    PostgresScratchDatabase maker;
+    QString error;
+    ASSERT_TRUE(maker.create(error)) << error.toStdString();
+    const QString name = maker.profile().database;
+    sql::Transaction admin;
+    sqltest::configureAdmin(admin);
+    ASSERT_TRUE(admin.connect()
+        && admin.execute(
+            QStringLiteral("ALTER DATABASE %1 SET default_transaction_read_only = on").arg(name)))
+        << admin.SQLErrText.toStdString();
+
+    PostgresScratchDatabase joiner;
+    EXPECT_FALSE(joiner.join(name, error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("cannot record this workstation in %1, a scratch database "
+                                                "that the last workstation out drops, so it does not "
+                                                "work on it: ")
+                                     .arg(name)))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("read-only"))) << error.toStdString();
+
+    ASSERT_TRUE(
+        admin.execute(QStringLiteral("ALTER DATABASE %1 RESET default_transaction_read_only").arg(name)))
+        << admin.SQLErrText.toStdString();
+    EXPECT_TRUE(maker.leave());
+    EXPECT_FALSE(exists(name));
+}
+
+// A database that was not made as a scratch one, joined by its name and left by its only
+// workstation, stays; nothing is said of it.
+TEST(InventoryScratchDatabase, OneNotMadeAsAScratchDatabaseIsNeverDropped)
+{
+    if (!sqltest::pgServer().available)
+        GTEST_SKIP() << "PostgreSQL cluster not available";
+    const sqltest::TestDatabase other(sqltest::Kind::Postgres);
+    ASSERT_TRUE(other.ok()) << other.error().toStdString();
+    sql::Transaction settings;
+    other.configure(settings);
+    PostgresScratchDatabase workstation;
+    QString error;
+    ASSERT_TRUE(workstation.join(settings.Database, error)) << error.toStdString();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(workstation.leave());
+    const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    EXPECT_TRUE(exists(settings.Database));
+}
+
+} // namespace
