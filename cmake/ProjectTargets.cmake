@@ -7,6 +7,12 @@
 #   rt_add_test(name SOURCES ... LIBS ... [LABELS ...] [ENV VAR=VALUE ...] [OWN_PG_CLUSTER])
 #     OWN_PG_CLUSTER: the test runs on a throwaway PostgreSQL cluster of its own, which it may stop
 #     and start (testsupport/PgClusterOutage.h) without disturbing the tests beside it.
+#     A program named in RT_TEST_SHARDS ("name:count") runs as that many ctest tests, name-1 ...,
+#     each taking its share of the program's cases (GoogleTest's sharding).
+#   rt_test_properties(name PROPERTIES ...)
+#     set_tests_properties for every ctest test of the test program `name` (its shards too).
+#   rt_add_test_precompiled_header()
+#     the compiled testsupport/TestPrecompiled.h that every test program reuses.
 #   rt_add_benchmark(name SOURCES ... LIBS ...)
 #   rt_add_fuzzer(name SOURCES ... LIBS ...)
 #   rt_add_grid_definitions(target [FOLDER folder])
@@ -64,6 +70,56 @@ function(rt_add_program name)
   rt_automoc_only_if_needed(${name})
 endfunction()
 
+# The one target that compiles testsupport/TestPrecompiled.h: a program, so that it has the very
+# flags of the test programs (the compiler reuses a precompiled header only under the same code
+# model and the same definitions).
+function(rt_add_test_precompiled_header)
+  add_executable(rt_test_pch ${PROJECT_SOURCE_DIR}/testsupport/TestPrecompiled.cpp)
+  target_link_libraries(rt_test_pch PRIVATE Qt6::Core GTest::gtest GTest::gmock)
+  # The widget headers without their modules' definitions, which only the window tests have.
+  target_include_directories(rt_test_pch PRIVATE $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>
+    $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_precompile_headers(rt_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/TestPrecompiled.h)
+  set_target_properties(rt_test_pch PROPERTIES AUTOMOC OFF)
+  rt_set_warnings(rt_test_pch)
+endfunction()
+
+# The ctest tests of a test program: the program itself, or one per shard.
+function(rt_add_test_runs name own_cluster)
+  set(count 1)
+  foreach(entry IN LISTS RT_TEST_SHARDS)
+    if(entry MATCHES "^${name}:([0-9]+)$")
+      set(count ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(command $<TARGET_FILE:${name}>)
+  if(own_cluster)
+    set(command bash ${PROJECT_SOURCE_DIR}/scripts/pg-cluster.sh run $<TARGET_FILE:${name}>)
+  endif()
+  set(runs)
+  if(count EQUAL 1)
+    add_test(NAME ${name} COMMAND ${command})
+    set(runs ${name})
+  else()
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE ${last})
+      math(EXPR number "${index} + 1")
+      add_test(NAME ${name}-${number} COMMAND ${command})
+      set_tests_properties(${name}-${number} PROPERTIES
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${index}")
+      list(APPEND runs ${name}-${number})
+    endforeach()
+  endif()
+  set_property(GLOBAL PROPERTY RT_TEST_RUNS_${name} ${runs})
+endfunction()
+
+function(rt_test_properties name)
+  get_property(runs GLOBAL PROPERTY RT_TEST_RUNS_${name})
+  if(runs)
+    set_tests_properties(${runs} ${ARGN})
+  endif()
+endfunction()
+
 function(rt_add_test name)
   if(NOT RT_BUILD_TESTS)
     return()
@@ -76,25 +132,24 @@ function(rt_add_test name)
     target_link_libraries(${name} PRIVATE rt_test_main)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_precompile_headers(${name} REUSE_FROM rt_test_pch)
   rt_set_warnings(${name})
   rt_automoc_only_if_needed(${name})
-  if(A_OWN_PG_CLUSTER)
-    add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/pg-cluster.sh run $<TARGET_FILE:${name}>)
-  else()
-    add_test(NAME ${name} COMMAND ${name})
-  endif()
+  rt_add_test_runs(${name} "${A_OWN_PG_CLUSTER}")
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT ${A_TIMEOUT}
-    LABELS "${A_LABELS}"
-    # Each test program gets its own folder of machine-wide lock files, so single-instance
-    # locks and named mutexes never meet another program's (or a running application's).
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RT_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1;QUORVANTA_LOCK_DIR=${CMAKE_BINARY_DIR}/test-locks/${name};${A_ENV}")
-  if(name IN_LIST RT_LONG_TESTS)
-    set_tests_properties(${name} PROPERTIES COST 1000)
-  endif()
+  get_property(runs GLOBAL PROPERTY RT_TEST_RUNS_${name})
+  foreach(run IN LISTS runs)
+    # Each run gets its own folder of machine-wide lock files, so single-instance locks and named
+    # mutexes never meet another program's (or a running application's).
+    set_property(TEST ${run} APPEND PROPERTY ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;RT_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1;QUORVANTA_LOCK_DIR=${CMAKE_BINARY_DIR}/test-locks/${run};${A_ENV}")
+    set_tests_properties(${run} PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${A_LABELS}")
+    if(name IN_LIST RT_LONG_TESTS)
+      set_tests_properties(${run} PROPERTIES COST 1000)
+    endif()
+  endforeach()
 endfunction()
 
 function(rt_add_benchmark name)
