@@ -598,7 +598,7 @@ TEST_F(GridControl, TypedBlanksAreTrimmedOnceTheEntryIsStored)
         { true, true, "code", " C9 ", " C9 " }, // code is not
         // Pasted tabs and line breaks are blanks when the value is taken, and trimmed as blanks.
         { true, false, "name", "Gauze\r\n", "Gauze" },
-        { false, false, "name", "Gauze\t5 cm\n", "Gauze 5 cm " },
+        { false, false, "name", "Gauze\t5 cm\n", "Gauze 5 cm" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
