@@ -19,6 +19,7 @@ u_dw::u_dw(QWidget* parent, const QString& name)
     : GridAncestor(parent, name)
 {
     engine().setEvents(this);
+    connect(this, &gridview::GridView::entryTaken, this, &u_dw::refusalNoLongerHolds);
 }
 
 u_dw::~u_dw()
@@ -210,24 +211,28 @@ qint32 u_dw::itemerror(qint32 row, const QString& dwo, const QString& data)
     } else if (kind == grid::ColKind::DateTime) {
         SetItem(row, dwo, rt::Value::null(rt::ValueType::DateTime));
     }
+    const int column = engine().columnNumber(dwo);
+    const grid::DataGrid::EntryCheck check = column > 0 ? engine().checkEntry(row, column, data).check
+                                                        : grid::DataGrid::EntryCheck::NotConverted;
     if (!data.isEmpty()) {
         ibool_item_error = true;
-        tellRefusal(row, dwo, data);
+        tellRefusal(dwo, data, check);
     }
-    return 3;
+    // A text longer than its column stays in its cell for the user to shorten (or to give up with
+    // Escape): dropped, what was typed or pasted would be lost. Any other entry is refused and the
+    // focus may move.
+    return check == grid::DataGrid::EntryCheck::TooLong ? 1 : 3;
 }
 
 namespace {
 
 // Why an entry was refused, as the status line says it: what the column's type wants, or the
 // words of the validation rule that refused a value of that type.
-QString statusLineRefusal(
-    const grid::DataGrid& g, qint32 row, const QString& column, const QString& label, const QString& data)
+QString statusLineRefusal(const grid::DataGrid& g, const QString& column, const QString& label,
+    const QString& data, grid::DataGrid::EntryCheck check)
 {
     const int number = g.columnNumber(column);
     const grid::ColumnType type = number > 0 ? g.columnType(number) : grid::ColumnType();
-    const grid::DataGrid::EntryCheck check
-        = number > 0 ? g.checkEntry(row, number, data).check : grid::DataGrid::EntryCheck::NotConverted;
     if (check == grid::DataGrid::EntryCheck::RuleFailed) {
         QString why = g.property(column + QStringLiteral(".validationmsg")).value_or(QString());
         if (why.isEmpty() || why == u"?")
@@ -236,7 +241,8 @@ QString statusLineRefusal(
     }
     // The text itself would not fit the line that tells of it.
     if (check == grid::DataGrid::EntryCheck::TooLong)
-        return QStringLiteral("%1: the entry of %2 characters was not taken. The column holds at most %3.")
+        return QStringLiteral("%1: the entry of %2 characters was not taken. The column holds at most %3: "
+                              "shorten it, or press Escape to keep the old text.")
             .arg(label)
             .arg(grid::bridge::characterCount(data))
             .arg(type.size);
@@ -254,13 +260,26 @@ QString statusLineRefusal(
 
 } // namespace
 
-void u_dw::tellRefusal(qint32 row, const QString& column, const QString& data)
+void u_dw::tellRefusal(const QString& column, const QString& data, grid::DataGrid::EntryCheck check)
 {
-    const QString text = statusLineRefusal(engine(), row, column, rt::Trim(columnLabel(column)), data);
-    // The refused entry lets the focus move, and the next cell's help would cover the reason at
-    // once: it is shown once the move is over.
+    const QString text = statusLineRefusal(engine(), column, rt::Trim(columnLabel(column)), data, check);
+    // A refused entry may let the focus move, and the next cell's help would cover the reason at
+    // once: it is shown once the move is over, unless an entry was taken meanwhile.
     QMetaObject::invokeMethod(
-        this, [text] { showFrameMicrohelp(text); }, Qt::QueuedConnection);
+        this,
+        [this, text, taken = m_entriesTaken] {
+            if (m_entriesTaken == taken)
+                showFrameMicrohelp(text);
+        },
+        Qt::QueuedConnection);
+}
+
+void u_dw::refusalNoLongerHolds(int, int column)
+{
+    // What the status line may still say of a refusal (an entry's, or a save's the sheet told)
+    // is over once an entry is taken: the column's help again, as on coming to it.
+    ++m_entriesTaken;
+    showFrameMicrohelp(columnLabel(engine().columnName(column)));
 }
 
 qint32 u_dw::dberror(

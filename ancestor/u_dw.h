@@ -47,9 +47,14 @@
 // focus has moved: "<label>: "<text>" is not a number; the entry was not taken." (the label as
 // itemfocuschanged shows it; a date's refusal ends "...and the cell is empty."; a fraction in a
 // column of whole numbers "is not a whole number"), or, for a value the column's validation rule
-// refused, "<label>: "<text>" was not taken. " and the rule's validation message, or, for a text
-// longer than its char(n) column, "<label>: the entry of <count> characters was not taken. The
-// column holds at most <n>." The text is the one the cell took: one line, a number without blanks.
+// refused, "<label>: "<text>" was not taken. " and the rule's validation message. A text longer
+// than its char(n) column is not dropped: itemerror answers 1, so it stays in its cell, whatever
+// the user did to leave it, to be shortened or given up with Escape (the old text shows again),
+// and the status line says "<label>: the entry of <count> characters was not taken. The column
+// holds at most <n>: shorten it, or press Escape to keep the old text." The text is the one the
+// cell took: one line, a number without blanks. Once an entry is taken (the view's entryTaken),
+// the status line shows that column's help again: a refusal it told, of an entry or of a save,
+// no longer holds.
 //
 // Selection (rowfocuschanged, clicked): single mode selects exactly the current row; multiple mode
 // selects the new row alone, toggles it with Ctrl, or selects from the anchor row (32-bit) to it
@@ -89,6 +94,7 @@
 #include "platform/core/Decimal.h"
 #include "platform/core/Nullable.h"
 #include "platform/grid/ColumnType.h"
+#include "platform/grid/DataGrid.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -232,10 +238,14 @@ private:
     // The kind of a column or computed field (its ".coltype"); nothing for another name.
     std::optional<grid::ColKind> kindOf(const QString& column) const;
     QString columnTypeKey(const QString& column, bool withDateTime) const;
-    void tellRefusal(qint32 row, const QString& column, const QString& data);
+    void tellRefusal(const QString& column, const QString& data, grid::DataGrid::EntryCheck check);
+    // An entry was taken (the view's entryTaken): the status line shows the column's help again.
+    void refusalNoLongerHolds(int row, int column);
     bool toggleButton(const QString& name);
     void pressButton(qint32 row, const QString& dwo);
     void sortByButton(const QString& dwo);
+    // Entries taken so far: a refusal told after one of them was taken is no longer told.
+    quint64 m_entriesTaken = 0;
     // The capture belongs to the code now being read (cleared once it was put back).
     bool m_captureCurrent = false;
     // clicked is passing a press on to buttonclicked (its toggle step is done).

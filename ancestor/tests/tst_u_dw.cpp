@@ -19,6 +19,7 @@
 
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -598,7 +599,7 @@ TEST_F(GridControl, TypedBlanksAreTrimmedOnceTheEntryIsStored)
         { true, true, "code", " C9 ", " C9 " }, // code is not
         // Pasted tabs and line breaks are blanks when the value is taken, and trimmed as blanks.
         { true, false, "name", "Gauze\r\n", "Gauze" },
-        { false, false, "name", "Gauze\t5 cm\n", "Gauze 5 cm " },
+        { false, false, "name", "Gauze\t5 cm\n", "Gauze 5 cm" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -663,8 +664,6 @@ TEST_F(GridControl, RefusedEntriesAreQuietAndEmptyOnesNull)
         { "count", "5000", R"(count: "5000" was not taken. Fewer than 1000 are counted.)" },
         { "due", "soon", R"(due: "soon" is not a date; the entry was not taken and the cell is empty.)" },
         { "name", "Sterile gauze swab 10 x 10 cm", nullptr }, // 29 characters: taken
-        { "name", "Sterile gauze swabs 10 x 10 cm.",
-            "Supply name: the entry of 31 characters was not taken. The column holds at most 30." },
     };
     for (const auto& t : typed) {
         SCOPED_TRACE(t.column);
@@ -711,6 +710,63 @@ TEST_F(GridControl, RefusedEntriesAreQuietAndEmptyOnesNull)
         }
     }
     EXPECT_EQ(grid->engine().GetItemNumber(5, u"count"), 75);
+    EXPECT_TRUE(boxes.asked().isEmpty());
+}
+
+// A text longer than its character column is refused and kept in its cell, however the user
+// tried to leave it: the status line says how long it is and what the column holds, and the user
+// shortens it, or gives it up with Escape (the cell shows its old text). Once an entry is taken,
+// the status line shows the column's help again in place of a refusal, whether the refused entry
+// stayed in its cell or was dropped (a number that is no number).
+TEST_F(GridControl, ATextTooLongForItsColumnStaysInItsCellToBeShortened)
+{
+    rt::ScriptedMessageBoxes boxes;
+    const QString typed = QStringLiteral("Sterile gauze swabs 10 x 10 cm.");
+    const auto entry = [this] {
+        const auto* field = qobject_cast<const QLineEdit*>(grid->currentEditor());
+        return field && field->isVisible() ? field->text() : QStringLiteral("<no entry>");
+    };
+    const auto enter = [this](const char* column, const QString& text, Qt::Key leave) {
+        grid->SetColumn(QString::fromLatin1(column));
+        grid->setFocus();
+        for (const QChar c : text) // an entry the first key opens takes the keys after it
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), leave);
+        // Return applies the entry from the event loop, and the reason is told after that.
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    grid->SetRow(4);
+    for (const Qt::Key leave : { Qt::Key_Return, Qt::Key_Tab }) {
+        SCOPED_TRACE(leave);
+        grid->ibool_item_error = false;
+        enter("name", typed, leave);
+        EXPECT_EQ(entry(), typed);
+        EXPECT_EQ(grid->GetColumnName(), QStringLiteral("name"));
+        EXPECT_TRUE(grid->ibool_item_error);
+        EXPECT_EQ(microhelp.last(),
+            QStringLiteral(
+                "Supply name: the entry of 31 characters was not taken. The column holds at most 30: "
+                "shorten it, or press Escape to keep the old text."));
+        EXPECT_EQ(text(4, "name"), QStringLiteral("Cherry"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(entry(), QStringLiteral("<no entry>"));
+        EXPECT_EQ(text(4, "name"), QStringLiteral("Cherry"));
+    }
+    enter("name", typed, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(text(4, "name"), typed.left(30));
+    EXPECT_EQ(microhelp.last(), QStringLiteral("Supply name"));
+
+    enter("count", QStringLiteral("7x"), Qt::Key_Return);
+    EXPECT_EQ(microhelp.last(), QStringLiteral(R"(count: "7x" is not a number; the entry was not taken.)"));
+    EXPECT_EQ(entry(), QStringLiteral("<no entry>"));
+    enter("count", QStringLiteral("7"), Qt::Key_Return);
+    EXPECT_EQ(grid->engine().GetItemNumber(4, u"count"), 7);
+    EXPECT_EQ(microhelp.last(), QStringLiteral("count"));
     EXPECT_TRUE(boxes.asked().isEmpty());
 }
 

@@ -7,7 +7,8 @@
 //
 // A user changes a supply's description, size and schedule in the grid (the key and the lot's
 // fields are shown only). The grid's definition checks what is typed: a schedule is empty or a
-// whole number from 1 to 5, and a description must not be left empty (the save says so). A
+// whole number from 1 to 5, a description holds at most 60 characters (a longer one stays in its
+// cell to be shortened), and a description must not be left empty or blank (the save says so). A
 // supply with two lots shows on two rows, and is one record: u_dw_supply_lots keeps its rows
 // alike. Saving writes the supplies to the supply table through the grid's transaction and
 // commits, or stores nothing of it. A save that the database refuses for the user's data stops

@@ -60,11 +60,11 @@ public:
     void type(const char* text) const
     {
         for (const char* c = text; *c; ++c)
-            QTest::keyClick(QApplication::focusWidget(), *c);
+            QTest::keyClick(focused(), *c);
     }
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {
-        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+        QTest::keyClick(focused(), k, modifiers);
         QApplication::processEvents(); // Return applies an entry once the key is handled
     }
     // Puts the text on the clipboard, opens the current cell's entry (F2, its text selected) and
@@ -112,6 +112,14 @@ public:
     }
 
 private:
+    // The control that takes the keys: the focused one, or, while a menu just chosen from still
+    // holds the activation (the offscreen platform gives it back to no window), the frame's own.
+    QWidget* focused() const
+    {
+        QWidget* widget = QApplication::focusWidget();
+        return widget ? widget : m_frame->focusWidget();
+    }
+
     w_inventory_frame* m_frame;
     u_dw* m_grid;
 };

@@ -16,6 +16,7 @@
 #include "platform/window/WindowOpen.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 
 namespace {
 
@@ -199,7 +200,8 @@ TEST_P(InventorySheetTest, ASupplyOnTwoLotRowsShowsEachEditInBothAndIsSavedAsSho
 
 // What is typed is checked as it is typed, by the rules of the sheet's grid definition: a schedule
 // is empty or a whole number from 1 to 5 (a fraction is refused, not rounded), and the status line
-// names the column and says why. A description left empty is not saved: the save names it.
+// names the column and says why. A description left empty, or of blanks only, is not saved: the save
+// names it.
 TEST_P(InventorySheetTest, TypedValuesAreCheckedAsTheyAreTyped)
 {
     w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
@@ -246,20 +248,26 @@ TEST_P(InventorySheetTest, TypedValuesAreCheckedAsTheyAreTyped)
         }
     }
 
-    // An emptied description: the save says which value is missing and stores nothing.
-    user.click(3, "supplydescription");
-    user.type("x");
-    user.key(Qt::Key_Backspace);
-    user.key(Qt::Key_Return);
-    {
+    // An emptied description, or one of blanks only (no name to see): the save says which value is
+    // missing and stores nothing.
+    for (const char* typed : { "", "   " }) {
+        SCOPED_TRACE(std::string("description \"") + typed + '"');
+        user.click(3, "supplydescription");
+        if (*typed) {
+            user.type(typed);
+        } else {
+            user.type("x");
+            user.key(Qt::Key_Backspace);
+        }
+        user.key(Qt::Key_Return);
         rt::ScriptedMessageBoxes boxes;
         user.choose(user.menu().m_save);
         ASSERT_EQ(boxes.asked().size(), 1);
         EXPECT_EQ(boxes.asked().at(0).text, QStringLiteral("Please enter a value for 'Description'."));
+        EXPECT_EQ(stored("supplydescription", 3), QStringLiteral("Amoxicillin 250 mg capsule"));
+        EXPECT_EQ(stored("deaschedule", 3), QStringLiteral("<null>"));
+        EXPECT_EQ(g.ModifiedCount(), 1);
     }
-    EXPECT_EQ(stored("supplydescription", 3), QStringLiteral("Amoxicillin 250 mg capsule"));
-    EXPECT_EQ(stored("deaschedule", 3), QStringLiteral("<null>"));
-    EXPECT_EQ(g.ModifiedCount(), 1);
 
     // Given a description, the save stores the row as the grid shows it.
     user.click(3, "supplydescription");
@@ -271,55 +279,141 @@ TEST_P(InventorySheetTest, TypedValuesAreCheckedAsTheyAreTyped)
     EXPECT_TRUE(unexpected.asked().isEmpty());
 }
 
-// A cell takes what its column holds, as it is typed or pasted and before any database sees it:
-// a description longer than the 60 characters of its column is refused (left with Tab, or saved at
-// once) and the status line names the column and its length; a text pasted from a spreadsheet or a
-// mail is stored on one line, as its cell showed it; a schedule pasted with blanks and a line break
-// around it is the number. The database stores what the grid holds.
-TEST_P(InventorySheetTest, ACellTakesWhatItsColumnHoldsOnOneLine)
+// A description longer than the 60 characters of its column, typed or pasted, is not taken and
+// not thrown away either: it stays in its cell, where the status line says how long it is and what
+// the column holds. Shortened, it is taken; Escape gives it up and shows the old text. A save
+// meanwhile stops at it, without a word from the database, and stores nothing.
+TEST_P(InventorySheetTest, AnEntryTooLongForItsColumnStaysInItsCellToBeShortened)
 {
     w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
     ASSERT_NE(frame, nullptr);
     const SheetUser user(frame);
     grid::DataGrid& g = user.grid().engine();
     rt::ScriptedMessageBoxes unexpected;
-    const QString described = stored("supplydescription", 3);
-    const QString tooLong = QStringLiteral(
-        "Description: the entry of %1 characters was not taken. The column holds at most 60.");
-    const QByteArray words = QByteArrayLiteral("Amoxicillin 250 mg capsule, blister pack ").repeated(3);
+    const QString tooLong
+        = QStringLiteral("Description: the entry of %1 characters was not taken. The column "
+                         "holds at most 60: shorten it, or press Escape to keep the old text.");
+    const QString words = QStringLiteral("Amoxicillin 250 mg capsule, blister pack ").repeated(3);
+    const auto entry = [&user] {
+        const auto* field = qobject_cast<const QLineEdit*>(user.grid().currentEditor());
+        return field && field->isVisible() ? field->text() : QStringLiteral("<no entry>");
+    };
 
-    // 86 characters typed and the cell left with Tab.
+    // 86 characters typed, then Return: they stay; 27 taken back, the other 59 are taken.
     user.click(3, "supplydescription");
-    user.type(words.left(86).constData());
-    user.key(Qt::Key_Tab);
-    QApplication::processEvents(); // the reason is told once the focus has moved
+    user.type(words.left(86).toLatin1().constData());
+    user.key(Qt::Key_Return);
+    QApplication::processEvents(); // the reason is told once the key is handled
+    EXPECT_EQ(entry(), words.left(86));
     EXPECT_EQ(frame->microHelp(), tooLong.arg(86));
-    EXPECT_EQ(g.GetItemString(user.rowOf(3), u"supplydescription"), described);
-    // 120 pasted (more than the server's column holds too) and File > Save chosen at once: the
-    // save stops at the refused entry, without a word from the database.
-    user.click(3, "supplydescription");
-    user.paste(QString::fromLatin1(words.left(120)));
+    EXPECT_EQ(g.ModifiedCount(), 0);
+    for (int i = 0; i < 27; ++i)
+        user.key(Qt::Key_Backspace);
+    user.key(Qt::Key_Return);
+    EXPECT_EQ(entry(), QStringLiteral("<no entry>"));
+    EXPECT_EQ(g.GetItemString(user.rowOf(3), u"supplydescription"), words.left(59));
+
+    // 120 pasted, then File > Save: the save stops at the entry, which stays; Escape gives it up.
+    user.click(4, "supplydescription");
+    user.paste(words.left(120));
     user.choose(user.menu().m_save);
     EXPECT_EQ(frame->microHelp(), tooLong.arg(120));
-    EXPECT_EQ(g.ModifiedCount(), 0);
-    EXPECT_EQ(stored("supplydescription", 3), described);
+    EXPECT_EQ(entry(), words.left(120));
+    EXPECT_EQ(stored("supplydescription", 3), QStringLiteral("Amoxicillin 250 mg capsule"));
+    user.key(Qt::Key_Escape);
+    EXPECT_EQ(entry(), QStringLiteral("<no entry>"));
+    EXPECT_EQ(
+        shown(user, user.rowOf(4), "supplydescription"), QStringLiteral("Heparin 5000 units/mL injection"));
 
-    // Cells of a spreadsheet row, or a mail's lines, on the one line of a description.
-    user.click(3, "supplydescription");
-    user.paste(QStringLiteral("Saline flush 0.9%\t10 mL\nSecond line"));
-    user.key(Qt::Key_Return);
-    EXPECT_EQ(shown(user, user.rowOf(3), "supplydescription"),
-        QStringLiteral("Saline flush 0.9% 10 mL Second line"));
-    // A schedule copied with the line break a copied cell ends with.
-    user.click(3, "deaschedule");
-    user.paste(QStringLiteral(" 3 \r\n"));
-    user.key(Qt::Key_Return);
-    EXPECT_FALSE(frame->microHelp().contains(QStringLiteral("not taken")))
-        << frame->microHelp().toStdString();
     user.choose(user.menu().m_save);
-    EXPECT_EQ(stored("supplydescription", 3), QStringLiteral("Saline flush 0.9% 10 mL Second line"));
-    EXPECT_EQ(stored("deaschedule", 3), QStringLiteral("3"));
+    EXPECT_EQ(stored("supplydescription", 3), words.left(59));
+    EXPECT_EQ(stored("supplydescription", 4), QStringLiteral("Heparin 5000 units/mL injection"));
     EXPECT_EQ(g.ModifiedCount(), 0);
+    EXPECT_TRUE(unexpected.asked().isEmpty());
+}
+
+// A text copied from a spreadsheet or a mail ends in a line break, and may bring blanks around it:
+// pasted, those go before the length is counted, so 60 characters so copied fit the description
+// and none is stored with a blank at its end; tabs and line breaks inside it are blanks of its one
+// line. The blanks a user types around a description are kept (this grid does not trim typed
+// text). A schedule pasted with blanks and a line break around it is the number.
+TEST_P(InventorySheetTest, APastedTextIsTakenWithoutTheBlanksAndLineBreaksAtItsEnds)
+{
+    w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+    ASSERT_NE(frame, nullptr);
+    const SheetUser user(frame);
+    rt::ScriptedMessageBoxes unexpected;
+    const QString sixty = QStringLiteral("Sodium chloride 0.9% flush syringe 10 mL, pack of 30 prefill");
+    const struct {
+        int supply;
+        const char* column;
+        bool pasted; // else typed
+        QString entered;
+        QString stored;
+    } cases[] = {
+        { 3, "supplydescription", true, sixty + u'\n', sixty },
+        { 4, "supplydescription", true, QStringLiteral(" Heparin flush 10 units/mL \r\n"),
+            QStringLiteral("Heparin flush 10 units/mL") },
+        { 5, "supplydescription", true, QStringLiteral("Saline flush 0.9%\t10 mL\nSecond line\n"),
+            QStringLiteral("Saline flush 0.9% 10 mL Second line") },
+        { 6, "supplydescription", false, QStringLiteral(" Ondansetron 4 mg "),
+            QStringLiteral(" Ondansetron 4 mg ") },
+        { 7, "deaschedule", true, QStringLiteral(" 3 \r\n"), QStringLiteral("3") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entered.toStdString());
+        user.click(c.supply, c.column);
+        if (c.pasted)
+            user.paste(c.entered);
+        else
+            user.type(c.entered.toLatin1().constData());
+        user.key(Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(frame->microHelp().contains(QStringLiteral("not taken")))
+            << frame->microHelp().toStdString();
+        EXPECT_EQ(shown(user, user.rowOf(c.supply), c.column), c.stored);
+    }
+    user.choose(user.menu().m_save);
+    EXPECT_EQ(user.grid().engine().ModifiedCount(), 0);
+    for (const auto& c : cases)
+        EXPECT_EQ(stored(c.column, c.supply), c.stored);
+    EXPECT_TRUE(unexpected.asked().isEmpty());
+}
+
+// The status line tells of a refusal only while it holds: an entry taken after a refused one, or
+// after a save the database refused, puts the column's help back, also in the cell it was told in.
+TEST_P(InventorySheetTest, AnEntryTakenClearsARefusalFromTheStatusLine)
+{
+    w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+    ASSERT_NE(frame, nullptr);
+    const SheetUser user(frame);
+    rt::ScriptedMessageBoxes unexpected;
+
+    // A schedule refused, then one taken in the same cell.
+    user.enter(3, "deaschedule", "9");
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->microHelp().startsWith(QStringLiteral(R"(Schedule: "9" was not taken.)")))
+        << frame->microHelp().toStdString();
+    user.type("4");
+    user.key(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->microHelp(), QStringLiteral("Schedule"));
+
+    // A save refused: another workstation changed supply 4 after the sheet read it.
+    sql::Transaction other;
+    m_db->configure(other);
+    ASSERT_TRUE(other.connect());
+    ASSERT_TRUE(other.execute(QStringLiteral("UPDATE supply SET supplysize = '2' WHERE supplykey = 4")));
+    ASSERT_TRUE(other.commit());
+    other.disconnect();
+    user.enter(4, "supplydescription", "Heparin edit");
+    EXPECT_TRUE(user.saveToldInABox().startsWith(
+        QStringLiteral("Supply 4 (Heparin 5000 units/mL injection) was changed")));
+    EXPECT_EQ(frame->microHelp(),
+        QStringLiteral("Supply 4 was changed by another user; your changes were not saved."));
+    user.enter(4, "supplydescription", "Heparin flush");
+    QApplication::processEvents();
+    EXPECT_EQ(frame->microHelp(), QStringLiteral("Description"));
     EXPECT_TRUE(unexpected.asked().isEmpty());
 }
 

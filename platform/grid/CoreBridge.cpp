@@ -5,6 +5,8 @@
 #include "platform/core/StringFormat.h"
 #include "platform/core/TextFunctions.h"
 
+#include <algorithm>
+
 namespace grid::bridge {
 
 QDateTime decodeDateTime(std::int64_t v)
@@ -133,22 +135,57 @@ bool breaksLine(QChar c)
     }
 }
 
+// What becomes of the blanks and line breaks at one end of a text made one line.
+enum class AtEnd : unsigned char {
+    Line, // as inside the text: a line break is a blank, blanks stay
+    Blanks, // the line breaks go, the blanks stay
+    Nothing, // both go
+};
+
+// The text on one line: each line break inside it (a CR LF pair counting as one) is a blank, and
+// the blanks and line breaks at its ends are kept or dropped as asked. A text of nothing but
+// blanks and line breaks is both ends at once: the end that keeps less decides.
+QString oneLine(QStringView text, AtEnd front, AtEnd back)
+{
+    const auto blankOrBreak = [](QChar c) { return c == u' ' || breaksLine(c); };
+    qsizetype begin = 0;
+    while (begin < text.size() && blankOrBreak(text[begin]))
+        ++begin;
+    qsizetype end = text.size();
+    while (end > begin && blankOrBreak(text[end - 1]))
+        --end;
+    if (begin == text.size())
+        front = std::max(front, back);
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const AtEnd rule = i < begin ? front : i >= end ? back : AtEnd::Line;
+        if (!breaksLine(c)) {
+            if (c != u' ' || rule != AtEnd::Nothing)
+                line += c;
+            continue;
+        }
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        if (rule == AtEnd::Line)
+            line += u' ';
+    }
+    return line;
+}
+
 } // namespace
 
 QString entryText(const ColumnType& t, QStringView text)
 {
-    QString line;
-    line.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!breaksLine(text[i])) {
-            line += text[i];
-            continue;
-        }
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        line += u' ';
-    }
-    return t.isText() ? line : rt::Trim(line);
+    return t.isText() ? oneLine(text, AtEnd::Blanks, AtEnd::Blanks)
+                      : oneLine(text, AtEnd::Nothing, AtEnd::Nothing);
+}
+
+QString pastedLine(QStringView text, bool startsEntry, bool endsEntry)
+{
+    return oneLine(
+        text, startsEntry ? AtEnd::Nothing : AtEnd::Line, endsEntry ? AtEnd::Nothing : AtEnd::Line);
 }
 
 qsizetype characterCount(QStringView text)

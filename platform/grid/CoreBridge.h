@@ -73,11 +73,18 @@ std::optional<rt::Value> valueFromText(const ColumnType& t, QStringView text);
 // numbers is no value of it (the entry is refused there rather than rounded, as SetItem rounds).
 std::optional<rt::Value> typedValue(const ColumnType& t, QStringView text);
 
-// The text a user typed or pasted, as a cell takes it. A cell's editor holds one line: each tab
-// and line break (a CR LF pair counting as one) becomes a blank, as the editor showed it. A text
-// column keeps its blanks (trimming them is the grid control's choice); any other column's value
-// is read without the blanks around it, so " 3 " pasted with a line break is the number 3.
+// The text a user typed or pasted, as a cell takes it: one line. No key types a tab or a line
+// break into a cell (Tab and Return leave it), so they came with a paste: those at the two ends of
+// the text go (a copied cell ends with a line break), and each one inside becomes a blank (a CR LF
+// pair counting as one), as the editor showed it. A text column keeps its blanks, at its ends too:
+// trimming what was typed is the grid control's choice. Any other column's value is read without
+// the blanks around it, so " 3 " pasted with a line break is the number 3.
 QString entryText(const ColumnType& t, QStringView text);
+// What a paste puts into a cell's editor: the pasted text on one line (tabs and line breaks as
+// blanks), without the blanks and line breaks in front of it when it begins the entry (nothing of
+// the entry before it) and after it when it ends the entry (nothing after it). Inside an entry
+// they stay: there they part the pasted words from those around them.
+QString pastedLine(QStringView text, bool startsEntry, bool endsEntry);
 // The characters of a text as the database counts them for a column's length: a pair of UTF-16
 // surrogates is one character.
 qsizetype characterCount(QStringView text);

@@ -443,6 +443,16 @@ int DataGrid::GetNextModified(int row, Buffer b) const
     return 0;
 }
 
+namespace {
+
+// A text of white space only (blanks, tabs, line breaks, no-break spaces), or none.
+bool showsNothing(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+} // namespace
+
 int DataGrid::FindRequired(Buffer b, int row, int& column, bool updateOnly) const
 {
     if (!m_def)
@@ -455,9 +465,10 @@ int DataGrid::FindRequired(Buffer b, int row, int& column, bool updateOnly) cons
         for (int c = (k == row ? column + 1 : 1); c <= columnCount(); ++c) {
             const int obj = m_def->columns[std::size_t(c - 1)].object;
             const ColumnStore& store = m_rows->columns[std::size_t(c - 1)];
-            // The transaction writes an empty text as NULL: it is as missing as a null.
+            // The transaction writes an empty text as NULL, and a text of blanks only shows no
+            // value: both are as missing as a null.
             if (m_objectProps[std::size_t(obj)].value(QStringLiteral("edit.required")) == u"yes"
-                && (store.isNull(r) || (store.type().isText() && store.text(r).isEmpty()))) {
+                && (store.isNull(r) || (store.type().isText() && showsNothing(store.text(r))))) {
                 column = c;
                 return k;
             }

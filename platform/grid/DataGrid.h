@@ -213,14 +213,15 @@ public:
     // What a text typed or pasted into item (row, column) of Primary comes to, checked in the run
     // time's order before an entry is stored; every way a user's entry reaches an item goes
     // through here. The text is taken as the cell's one-line editor showed it (bridge::entryText:
-    // tabs and line breaks as blanks, no blanks around a number or a date), converted to the
-    // column's type (bridge::typedValue: a fraction in a whole-number column is refused, not
-    // rounded), held to a text column's length (char(n): at most n characters), then tested with
-    // the column's validation rule, the property "validation": an expression in which the
-    // column's own name stands for the value typed and every other column for the row's item
-    // (ItemRules_p.h). Only TRUE passes; FALSE, null and a rule that does not compile refuse.
-    // "validationmsg" is the text that tells the user why. Nothing is stored here. SetItem, the
-    // program's own writes, stores a text whole, however long: the length is a rule of entries.
+    // tabs and line breaks inside as blanks and none at its ends, a text's blanks kept, no blanks
+    // around a number or a date), converted to the column's type (bridge::typedValue: a fraction
+    // in a whole-number column is refused, not rounded), held to a text column's length
+    // (char(n): at most n characters as the database counts them), then tested with the column's
+    // validation rule, the property "validation": an expression in which the column's own name
+    // stands for the value typed and every other column for the row's item (ItemRules_p.h). Only
+    // TRUE passes; FALSE, null and a rule that does not compile refuse. "validationmsg" is the
+    // text that tells the user why. Nothing is stored here. SetItem, the program's own writes,
+    // stores a text whole, however long: the length is a rule of entries.
     enum class EntryCheck : unsigned char { Taken, NotConverted, TooLong, RuleFailed };
     struct Entry {
         EntryCheck check = EntryCheck::NotConverted;
@@ -229,10 +230,10 @@ public:
     };
     Entry checkEntry(int row, int column, QStringView text) const;
 
-    // Required columns (Edit.Required "yes") without a value (null, or an empty text, which the
-    // transaction writes as NULL): the first after (row, column), going along the row and then
-    // down the buffer; only DataModified/NewModified rows when `updateOnly`. Answers the row (0
-    // when none) and sets `column` to its column number.
+    // Required columns (Edit.Required "yes") without a value (null; an empty text, which the
+    // transaction writes as NULL; a text of white space only, which shows none): the first after
+    // (row, column), going along the row and then down the buffer; only DataModified/NewModified
+    // rows when `updateOnly`. Answers the row (0 when none) and sets `column` to its column number.
     int FindRequired(Buffer b, int row, int& column, bool updateOnly) const;
 
     // Code table of a choice column ("display\tdata" entries), filled at run time by index

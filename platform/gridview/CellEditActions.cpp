@@ -3,11 +3,15 @@
 #include "platform/gridview/GridModel.h"
 #include "platform/gridview/GridView.h"
 
+#include "platform/grid/CoreBridge.h"
 #include "platform/object/Clipboard.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 
 namespace gridview {
 
@@ -23,6 +27,24 @@ QLineEdit* editField(QWidget* editor)
         return line;
     if (auto* combo = qobject_cast<QComboBox*>(editor))
         return combo->isEditable() ? combo->lineEdit() : nullptr;
+    return nullptr;
+}
+
+// The clipboard's text in place of the field's selection (or at its cursor), as one line.
+void pasteInto(QLineEdit& field)
+{
+    const int from = field.hasSelectedText() ? field.selectionStart() : field.cursorPosition();
+    const int to = field.hasSelectedText() ? field.selectionEnd() : from;
+    field.insert(grid::bridge::pastedLine(rt::Clipboard(), from == 0, to == field.text().size()));
+}
+
+// The Paste of a line edit's own context menu: named so from Qt 6.5 on, known by its words before.
+QAction* pasteAction(const QMenu& menu)
+{
+    const QString words = QLineEdit::tr("&Paste");
+    for (QAction* action : menu.actions())
+        if (action->objectName() == u"edit-paste" || action->text().section(u'\t', 0, 0) == words)
+            return action;
     return nullptr;
 }
 
@@ -74,9 +96,33 @@ qint32 CellEditActions::paste(GridView& view)
     if (opened)
         field->selectAll();
     const qsizetype kept = field->text().size() - field->selectedText().size();
-    field->paste();
-    // What arrived: a line edit drops line breaks and stops at its maximum length.
-    return qint32(field->text().size() - kept);
+    pasteInto(*field);
+    return qint32(field->text().size() - kept); // what arrived, on its one line
+}
+
+bool CellEditActions::pasteEvent(GridView& view, QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ContextMenu)
+        return false;
+    QLineEdit* field = editField(view.currentEditor());
+    if (!field || watched != field || field->isReadOnly())
+        return false;
+    if (type == QEvent::KeyPress) {
+        if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
+            return false;
+        pasteInto(*field);
+        return true;
+    }
+    // The editor's own menu, whose Paste pastes as the paste keys do.
+    QMenu* menu = field->createStandardContextMenu();
+    if (QAction* paste = pasteAction(*menu)) {
+        QObject::disconnect(paste, &QAction::triggered, field, nullptr);
+        QObject::connect(paste, &QAction::triggered, field, [field] { pasteInto(*field); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+    return true;
 }
 
 } // namespace gridview

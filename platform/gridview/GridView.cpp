@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +24,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include <limits>
 #include <utility>
 
 namespace gridview {
@@ -50,6 +52,10 @@ public:
             editor = combo;
         } else {
             editor = QStyledItemDelegate::createEditor(parent, option, index);
+            // Nothing typed or pasted is cut at a line edit's own limit (32767 characters): the
+            // entry's check tells of a text longer than its column.
+            if (auto* line = qobject_cast<QLineEdit*>(editor))
+                line->setMaxLength(std::numeric_limits<int>::max());
         }
         m_view->m_editor = editor;
         m_view->m_editorIndex = index;
@@ -496,6 +502,7 @@ int GridView::acceptEdit(int row, int section, const QString& text)
         if (rc == 2) {
             m_grid.SetItem(row, column, grid::bridge::nullOf(m_grid.columnType(column)));
             delegate->m_keepFocus = false;
+            emit entryTaken(row, column);
             return 1;
         }
         if (rc == 0)
@@ -510,7 +517,10 @@ int GridView::acceptEdit(int row, int section, const QString& text)
         return -1;
     }
     delegate->m_keepFocus = false;
-    return m_grid.SetItem(row, column, entry.value) == 1 ? 1 : -1;
+    if (m_grid.SetItem(row, column, entry.value) != 1)
+        return -1;
+    emit entryTaken(row, column);
+    return 1;
 }
 
 QString GridView::refusalText(
@@ -668,6 +678,8 @@ bool GridView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress)
         raiseKey(watched, event);
+    if (CellEditActions::pasteEvent(*this, watched, event))
+        return true;
     if (swallowed(watched, event))
         return true;
     if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {

@@ -17,22 +17,26 @@
 //   ue_key(virtual key, flags) before the grid or the editor handles it, and the key is not
 //   swallowed: it reaches the editor afterwards.
 // - Leaving an edited cell (or AcceptText) takes the typed or pasted text on one line (tabs and
-//   line breaks as blanks; no blanks around a number or date), converts it to the column's type,
-//   holds a text column to its length and tests the column's validation rule
-//   (DataGrid::checkEntry); the events below are handed the text as taken. Text that does not
+//   line breaks inside as blanks, none at its ends; no blanks around a number or date), converts
+//   it to the column's type, holds a text column to its length and tests the column's validation
+//   rule (DataGrid::checkEntry); the events below are handed the text as taken. Text that does not
 //   convert (a fraction in a whole-number column among it), is longer than its char(n) column or
 //   fails the rule raises itemerror(row, column, text): 0 rejects it with the engine's message
 //   box (the column's "validationmsg" when the rule refused it), 1 rejects it silently, 2 accepts
 //   it (a text that is no value stores null), 3 rejects it silently and lets the focus move.
 //   Text that passes raises itemchanged(row, column, text) BEFORE the value is stored: 0 stores
 //   it (status as SetItem), 1 rejects it, 2 rejects it and lets the focus move. A rejected
-//   entry keeps the focus in the cell with its editor open again, except where the result lets
-//   the focus move, and keeps the current cell where the editor is: the key, click, SetRow or
-//   SetColumn that would have moved it moves nothing (SetRow and SetColumn answer -1), and a
-//   press in the grid that took the focus from the entry is swallowed with its release (no
-//   clicked). One attempt, one message.
+//   entry keeps the focus in the cell with its editor open again, its text as it was, except
+//   where the result lets the focus move, and keeps the current cell where the editor is: the
+//   key, click, SetRow or SetColumn that would have moved it moves nothing (SetRow and SetColumn
+//   answer -1), and a press in the grid that took the focus from the entry is swallowed with its
+//   release (no clicked). One attempt, one message.
 //   An entry left as it was opened raises nothing and changes no status. Escape in an open entry
-//   cancels it at once (the cell shows its value again), however its last attempt ended.
+//   cancels it at once (the cell shows its value again), however its last attempt ended. An
+//   entry stored (itemchanged's 0, or itemerror's 2) is told by entryTaken(row, column).
+// - A paste into the cell, by Paste or in the open entry (its paste keys, its context menu's
+//   Paste), comes in as the one line the cell takes (CellEditActions.h): the editor shows what
+//   the entry is, line breaks and length included.
 // - Mouse: clicked(x, y, row, object) for a left press (row 0 on the header, the object the
 //   column or its header text "<col>_t"), rbuttondown(x, y, row, object) for a right press,
 //   buttonclicked(row, 0, button) for a press on a button object of the header band. A press on
@@ -136,6 +140,10 @@ public:
     bool cellTakesKeys() const;
     // The edit pipeline, also run when the in-place editor commits.
     int acceptEdit(int row, int section, const QString& text);
+
+signals:
+    // An entry went through the pipeline and is stored in item (row, column) (column by number).
+    void entryTaken(int row, int column);
 
 protected slots:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;

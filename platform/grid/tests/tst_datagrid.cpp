@@ -408,6 +408,9 @@ TEST_F(DataGridTest, ModifiedRowsAndRequiredColumns)
     // An empty text is written as NULL: it is missing too.
     ASSERT_EQ(g.SetItem(added, u"name", rt::Value::fromString(QStringLiteral(""))), 1);
     EXPECT_EQ(g.FindRequired(Buffer::Primary, 1, column, true), added);
+    // So is a text of blanks only: it shows no value.
+    ASSERT_EQ(g.SetItem(added, u"name", rt::Value::fromString(QStringLiteral("  \t\u00a0 "))), 1);
+    EXPECT_EQ(g.FindRequired(Buffer::Primary, 1, column, true), added);
     ASSERT_EQ(g.SetItem(added, u"name", kText), 1);
     column = 0;
     EXPECT_EQ(g.FindRequired(Buffer::Primary, 1, column, false), 0);
@@ -930,14 +933,19 @@ TEST(DataGridEntryTest, AnEntryIsTakenOnOneLineWithinItsColumnsLength)
         { u"note", sixWide, Check::TooLong, sixWide, nullptr },
         { u"note", u"      ", Check::TooLong, u"      ", "      " }, // before the rule
         { u"memo", longMemo, Check::Taken, longMemo, nullptr },
-        // One line: tabs and line breaks become blanks (CR LF is one break), blanks stay.
+        // One line: tabs and line breaks inside become blanks (CR LF is one break); those at the two
+        // ends go before the length is counted (no key types them into a cell: a copied cell ends
+        // with one); the blanks at the ends stay.
         { u"memo", u"Saline flush 0.9%\t10 mL\nSecond line", Check::Taken,
             u"Saline flush 0.9% 10 mL Second line", "Saline flush 0.9% 10 mL Second line" },
         { u"note", u"a\r\nb\rc", Check::Taken, u"a b c", "a b c" },
-        { u"note", u"\vd\fe\u2028", Check::Taken, u" d e ", " d e " },
+        { u"note", u"\vd\fe\u2028", Check::Taken, u"d e", "d e" },
         { u"note", u" ab ", Check::Taken, u" ab ", " ab " },
-        { u"note", u"ab\r\n\r\n", Check::Taken, u"ab  ", "ab  " },
-        { u"note", u"\t", Check::RuleFailed, u" ", " " },
+        { u"note", u"ab\r\n\r\n", Check::Taken, u"ab", "ab" },
+        { u"note", u"ABCDE\r\n", Check::Taken, u"ABCDE", "ABCDE" },
+        { u"note", u"\n ab \t", Check::Taken, u" ab ", " ab " },
+        { u"note", u" ", Check::RuleFailed, u" ", " " },
+        { u"note", u"\t", Check::Taken, u"", "" },
         { u"note", u"", Check::Taken, u"", "" },
         // Numbers and dates: the blanks and line breaks around them go before they are read.
         { u"qty", u" 3 \n", Check::Taken, u"3", "3" },

@@ -9,7 +9,10 @@
 #include "platform/object/Clipboard.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -158,6 +161,84 @@ TEST_F(CellEditActionsTest, PasteReplacesTheCellTextThroughThePipeline)
     rt::Clipboard(QStringLiteral("def"));
     EXPECT_EQ(view.Paste(), 3);
     EXPECT_EQ(editor->text(), QStringLiteral("abc def"));
+}
+
+// A paste is taken as the one line a cell holds, and however the user pastes (the Edit menu, the
+// paste keys, the editor's own context menu): its tabs and line breaks are blanks, and its blanks
+// and line breaks go where they would begin or end the entry (a copied cell ends with a line
+// break). Inside the entry they are kept: they part the words around them.
+TEST_F(CellEditActionsTest, APasteIsOneLineWithoutBlanksOrBreaksAtTheEndsOfTheEntry)
+{
+    enum class How { EditMenu, CtrlV, ShiftInsert, ContextMenu };
+    struct Case {
+        How how;
+        const char* before; // the editor's text, "|" where the cursor is or "[...]" the selection
+        QString clipboard;
+        const char* after;
+    };
+    const Case cases[] = {
+        { How::EditMenu, "[first row 1]", QStringLiteral(" Gauze 5 cm \r\n"), "Gauze 5 cm" },
+        { How::CtrlV, "Gauze |", QStringLiteral("5 cm\t\n"), "Gauze 5 cm" },
+        { How::ShiftInsert, "Gauze|cm", QStringLiteral(" 5\r\n"), "Gauze 5 cm" },
+        { How::CtrlV, "|5 cm", QStringLiteral("\nGauze\t"), "Gauze 5 cm" },
+        { How::ContextMenu, "[Gauze]", QStringLiteral("\tSaline flush\t10 mL\nSecond line\n"),
+            "Saline flush 10 mL Second line" },
+        { How::CtrlV, "[Gauze]", QStringLiteral(" \r\n "), "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        go(1, "name");
+        QLineEdit* editor = openEditor();
+        ASSERT_NE(editor, nullptr);
+        QString before = QString::fromLatin1(c.before);
+        const qsizetype open = before.indexOf(u'[');
+        const qsizetype cursor = open >= 0 ? open : before.indexOf(u'|');
+        const qsizetype length = open >= 0 ? before.indexOf(u']') - open - 1 : 0;
+        before.remove(u'[').remove(u']').remove(u'|');
+        editor->setText(before);
+        if (length > 0)
+            editor->setSelection(int(cursor), int(length));
+        else
+            editor->setCursorPosition(int(cursor));
+        rt::Clipboard(c.clipboard);
+        switch (c.how) {
+        case How::EditMenu:
+            view.Paste();
+            break;
+        case How::CtrlV:
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case How::ShiftInsert:
+            QTest::keyClick(editor, Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case How::ContextMenu: {
+            QContextMenuEvent menuEvent(
+                QContextMenuEvent::Mouse, QPoint(5, 5), editor->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(editor, &menuEvent);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            const QList<QAction*> actions = menu->actions();
+            const auto paste = std::find_if(actions.begin(), actions.end(),
+                [](const QAction* a) { return a->text().startsWith(QStringLiteral("&Paste")); });
+            ASSERT_NE(paste, actions.end());
+            (*paste)->trigger();
+            menu->close();
+            break;
+        }
+        }
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.after));
+        EXPECT_EQ(view.AcceptText(), 1);
+        EXPECT_EQ(view.engine().GetItemString(1, u"name").value_or(QString()), QString::fromLatin1(c.after));
+    }
+
+    // Nothing of a paste is cut at the editor's own maximum length: the entry's check tells.
+    go(2, "name");
+    rt::Clipboard(QString(40000, u'x'));
+    EXPECT_EQ(view.Paste(), 40000);
+    auto* editor = qobject_cast<QLineEdit*>(view.currentEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text().size(), 40000);
+    QTest::keyClick(editor, Qt::Key_Escape);
 }
 
 } // namespace
