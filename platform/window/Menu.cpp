@@ -5,13 +5,30 @@
 #include "platform/window/Frame.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
 #include <memory>
+#include <optional>
 
 namespace rt {
 
 namespace {
+// Where the pointer was when a menu last closed. A menu that closes leaves the pointer over
+// whatever lay under it (often a toolbar button of the frame), which then reports a hover
+// without the pointer having moved: its micro help would replace what the chosen item's work
+// just wrote on the status line ("Your changes were not saved"). The first hover after the close
+// tells whether the pointer was moved onto the item since.
+std::optional<QPoint> g_pointerAtMenuClose;
+
+bool hoverLeftByAClosingMenu()
+{
+    const bool left = g_pointerAtMenuClose && *g_pointerAtMenuClose == QCursor::pos()
+        && !QApplication::activePopupWidget();
+    g_pointerAtMenuClose.reset();
+    return left;
+}
+
 // The frame whose status line shows micro help: the active window's, if it is a frame.
 Frame* activeFrame()
 {
@@ -28,6 +45,8 @@ MenuItem::MenuItem(QObject* parent, const QString& name, const QString& text)
     setObjectName(name);
     connect(this, &QAction::triggered, this, [this] { deliver_event(this, "clicked"); });
     connect(this, &QAction::hovered, this, [this] {
+        if (hoverLeftByAClosingMenu())
+            return;
         if (Frame* frame = activeFrame())
             frame->SetMicroHelp(m_microHelp);
         deliver_event(this, "selected");
@@ -46,6 +65,7 @@ void MenuItem::addSubItem(MenuItem* item)
     if (!m_subMenu) {
         m_subMenu = new QMenu;
         m_subMenu->setTitle(text());
+        connect(m_subMenu, &QMenu::aboutToHide, [] { g_pointerAtMenuClose = QCursor::pos(); });
         setMenu(m_subMenu);
     }
     m_items.append(item);

@@ -1,7 +1,8 @@
 #pragma once
 // Menus. A menu is a tree of items; each item has its place in its parent's Item[] list
 // (creation order), a Text whose "&" marks the access key, a MicroHelp text shown on the
-// frame's status line while the item is highlighted, Visible and Enabled. Choosing an item
+// frame's status line while the item is highlighted (not when a menu that closed left the
+// pointer resting on it: what the chosen item's work wrote stays), Visible and Enabled. Choosing an item
 // raises its "clicked" event by name; a descendant item class overrides it. A menu attached to
 // a frame shows its top-level items in the menu bar; PopMenu shows an item's sub-items as a
 // popup at a point of the screen and returns when the popup has closed.

@@ -62,6 +62,34 @@ TEST(Menu, AttachedMenuShowsTopItemsAndMicroHelpOnTheFrame)
     EXPECT_EQ(file->PopMenu(10, 10), 1);
 }
 
+// A chosen item's work writes the status line; the menu closes and leaves the pointer over a
+// toolbar button of the frame, which reports a hover: the status line keeps what the work wrote
+// until the pointer moves onto an item.
+TEST(Menu, AHoverWhereTheMenuClosedUnderThePointerLeavesWhatTheChoiceWrote)
+{
+    rt::Frame frame;
+    rt::Open(&frame);
+    QApplication::setActiveWindow(&frame);
+    rt::MenuItem menu(nullptr, "m_frame");
+    auto* file = new rt::MenuItem(&menu, "m_file", "&File");
+    file->SetMicroHelp("File");
+    auto* save = new rt::MenuItem(file, "m_save", "&Save");
+    QObject::connect(
+        save, &QAction::triggered, &frame, [&frame] { frame.SetMicroHelp("Your changes were not saved"); });
+    rt::attachMenu(frame.menuBar(), &menu);
+
+    QCursor::setPos(frame.mapToGlobal(QPoint(20, 40)));
+    file->subMenu()->popup(QCursor::pos());
+    save->trigger();
+    file->subMenu()->hide();
+    file->hover();
+    EXPECT_EQ(frame.microHelp(), "Your changes were not saved");
+
+    QCursor::setPos(frame.mapToGlobal(QPoint(60, 40)));
+    file->hover();
+    EXPECT_EQ(frame.microHelp(), "File");
+}
+
 // A frame menu built as the applications' menu ancestor builds its eight items.
 struct ItemRow {
     const char* name;
