@@ -221,9 +221,10 @@ bool Transaction::commit()
     DbStatus status;
     if (!m_backend)
         status.set(code::kNotConnected, QStringLiteral("Not connected"));
-    else if (!m_backend->commit(status))
+    else if (!m_backend->commit(status)) {
         if (const quint64 id = m_backend->commitInDoubt())
             settleLostAnswer(id, status);
+    }
     if (!status.ok()) {
         if (!m_lastCommit.answerLost)
             m_lastCommit.outcome = CommitOutcome::NotCommitted;
