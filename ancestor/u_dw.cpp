@@ -5,6 +5,7 @@
 
 #include "ancestor/DbErrorReport_p.h"
 #include "ancestor/FrameMicrohelp.h"
+#include "ancestor/GridCommit.h"
 #include "ancestor/u_filter.h"
 #include "ancestor/u_sort.h"
 #include "ancestor/u_toggle.h"
@@ -17,6 +18,7 @@
 
 u_dw::u_dw(QWidget* parent, const QString& name)
     : GridAncestor(parent, name)
+    , m_commit(std::make_unique<GridCommit>(*this))
 {
     engine().setEvents(this);
     connect(this, &gridview::GridView::entryTaken, this, &u_dw::refusalNoLongerHolds);
@@ -294,8 +296,10 @@ qint32 u_dw::dberror(
 GridEventInt u_dw::retrieveStart()
 {
     const qint32 answer = retrievestart();
-    if (answer != 1)
+    if (answer != 1) {
         m_retrieve = Retrieve::Running;
+        m_commit->rowsReadAgain();
+    }
     return answer;
 }
 

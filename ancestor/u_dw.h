@@ -81,6 +81,9 @@
 // that are not saved." (under the retrieve's notice when both hold), as its sheet would ask to
 // save them on closing.
 //
+// Saving: a save's COMMIT and what its outcome means for the rows and the user, a COMMIT whose
+// answer was lost included, go through saveCommit() (ancestor/GridCommit.h).
+//
 // Helper objects: uf_set_filter_helper / uf_set_sort_helper / uf_set_toggle_helper with TRUE
 // create a new helper (an earlier one is destroyed), with FALSE or null only switch off;
 // uf_destroy_helpers destroys all three. A switch left on without its helper skips the helper's
@@ -102,6 +105,7 @@
 #include <memory>
 #include <optional>
 
+class GridCommit;
 class u_filter;
 class u_sort;
 class u_toggle;
@@ -217,6 +221,9 @@ public:
     int SetItem(int row, const QString& column, const rt::Value& value);
     int SetItemStatus(int row, const QString& column, grid::Status status);
 
+    // The COMMIT of this grid's saves (GridCommit.h).
+    GridCommit& saveCommit() { return *m_commit; }
+
     // The last retrieve failed: the rows shown (if any) are not current.
     bool retrieveFailed() const { return m_retrieve == Retrieve::Failed; }
     // What a printed page says of the rows: the retrieve's notice, and "Rows shown hold changes
@@ -252,4 +259,5 @@ private:
     bool m_pressFromClick = false;
     enum class Retrieve { None, Running, Done, Failed };
     Retrieve m_retrieve = Retrieve::None;
+    std::unique_ptr<GridCommit> m_commit;
 };

@@ -15,6 +15,7 @@
 //
 // Needs a server: run it through the throwaway cluster script, which exports its settings,
 //   bash scripts/pg-cluster.sh run build/release/bench/bench_grid_retrieve_pg
+#include "bench/pg_fixture.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/RetrieveObserver.h"
 #include "platform/sql/PostgresBackend_p.h"
@@ -33,38 +34,13 @@
 
 namespace {
 
+using bench_pg::configure;
+using bench_pg::connectRaw;
+using bench_pg::ensureApplication;
+using bench_pg::haveServer;
+
 constexpr int kRows = 1000000;
 constexpr const char* kFetch = "SELECT id, name, qty, created FROM bench_pg ORDER BY id";
-
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "bench_grid_retrieve_pg";
-    static char* argv[] = { name, nullptr };
-    static QCoreApplication app(argc, argv);
-}
-
-QByteArray setting(const char* name)
-{
-    return qgetenv(name);
-}
-
-bool haveServer()
-{
-    return !setting("RT_PG_HOST").isEmpty() && !setting("RT_PG_PORT").isEmpty();
-}
-
-PGconn* connectRaw()
-{
-    const QByteArray info = "host=" + setting("RT_PG_HOST") + " port=" + setting("RT_PG_PORT")
-        + " user=" + setting("RT_PG_USER") + " password=" + setting("RT_PG_PASSWORD") + " dbname=postgres";
-    PGconn* conn = PQconnectdb(info.constData());
-    if (PQstatus(conn) != CONNECTION_OK)
-        qFatal("connect: %s", PQerrorMessage(conn));
-    return conn;
-}
 
 void exec(PGconn* conn, const char* text)
 {
@@ -255,18 +231,6 @@ std::shared_ptr<const grid::Definition> benchDefinition()
         return d;
     }();
     return def;
-}
-
-void configure(sql::Transaction& t)
-{
-    t.DBMS = QStringLiteral("PostgreSQL");
-    t.ServerName = QString::fromUtf8(setting("RT_PG_HOST"));
-    t.Database = QStringLiteral("postgres");
-    t.LogID = QString::fromUtf8(setting("RT_PG_USER"));
-    t.LogPass = QString::fromUtf8(setting("RT_PG_PASSWORD"));
-    t.DBParm = QStringLiteral("port=%1").arg(QString::fromUtf8(setting("RT_PG_PORT")));
-    if (!t.connect())
-        qFatal("connect: %s", qPrintable(t.SQLErrText));
 }
 
 void BM_RetrievePgGridVsRaw(benchmark::State& state)

@@ -1,8 +1,8 @@
 #include "examples/inventory/w_supplies.h"
 
 #include "ancestor/FrameMicrohelp.h"
+#include "ancestor/GridCommit.h"
 #include "ancestor/SaveRefusalWatch.h"
-#include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
 
 #include "platform/core/TextFunctions.h"
@@ -124,6 +124,7 @@ void w_supplies::open()
     dw_anc->is_filter_mode = QStringLiteral("normal");
     dw_anc->is_sort_mode = QStringLiteral("normal");
     dw_anc->engine().SetTransObject(&sqlca);
+    dw_anc->saveCommit().setRefreshCommand(QStringLiteral("Data > Refresh"));
     retrieve();
     wf_load_saved_criteria();
     wf_show_row_count();
@@ -158,13 +159,16 @@ qint32 w_supplies::ue_save()
     if (w_sheet_anc::ue_save() != 1)
         return ii_rc;
     grid::DataGrid& g = dw_anc->engine();
+    // An earlier save whose outcome was not known is settled before anything is written.
+    if (!dw_anc->saveCommit().settleEarlier(is_title))
+        return ii_rc = 0;
     if (g.ModifiedCount() == 0 && g.DeletedCount() == 0)
         return ii_rc;
     // A statement that fails is reported by the grid and rolled back, so nothing of the save is
     // stored. A refusal that is the user's data (a supply changed by another user, a value the
     // database refused, a supply another workstation holds) is told here; any other error went
-    // through the error window, and a commit that fails is reported here. The statuses stay until
-    // the commit went through, so the changes stay on the screen.
+    // through the error window. The commit and what its outcome means are the grid's (GridCommit.h).
+    // The statuses stay until the commit went through, so the changes stay on the screen.
     using Kind = SaveRefusalWatch::Kind;
     SaveRefusalWatch::Refusal refused;
     int saved = -1;
@@ -174,14 +178,10 @@ qint32 w_supplies::ue_save()
         refused = watch.refusal();
     }
     if (saved == 1) {
-        sql::Transaction* const trans = g.transObject();
-        if (trans->commit()) {
-            g.resetUpdate();
-            return ii_rc = 1;
-        }
-        f_sqlerror(
-            *trans, QStringLiteral("COMMIT Error after Updating Supply table."), QStringLiteral("ue_save"));
-        trans->rollback();
+        const GridCommit::Result committed = dw_anc->saveCommit().commit(
+            is_title, QStringLiteral("COMMIT Error after Updating Supply table."), QStringLiteral("ue_save"));
+        if (committed != GridCommit::Result::NotSaved)
+            return ii_rc = committed == GridCommit::Result::Saved ? 1 : 0;
     }
     if (refused.kind == Kind::RowChanged || refused.kind == Kind::ValueRefused
         || refused.kind == Kind::RowLocked) {

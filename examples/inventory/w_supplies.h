@@ -17,8 +17,11 @@
 // column is named where the database names it), a supply another workstation holds for a change of
 // its own (try again). Any other failure goes through the error window (a lost connection through
 // the connection check); the status line says the changes were not saved. The changes stay on the
-// screen in every case. The refresh on coming back to the sheet never reads over unsaved changes;
-// the menu's Refresh asks to save them first.
+// screen in every case. A COMMIT whose answer was lost is looked up, never taken as failed: stored
+// (said so), not stored (as any failure), or not known yet (said so; the next save asks again
+// first, so it never takes this save for another user's change; ancestor/GridCommit.h). The
+// refresh on coming back to the sheet never reads over unsaved changes; the menu's Refresh asks to
+// save them first.
 
 #include "ancestor/SaveRefusalWatch.h"
 #include "ancestor/w_sheet_anc.h"

@@ -1,7 +1,8 @@
 // The supplies sheet as its users work in it, on SQLite and on PostgreSQL (while the test cluster
 // runs): logged in through the real login, clicks on the grid's cells, keys to the focused widget
 // and menu choices, then what the grid holds and what the database stores. Criteria saved for the
-// window at a later login, a supply shown on two lot rows, and the checks of what is typed.
+// window at a later login, a supply shown on two lot rows, the checks of what is typed, and, on
+// PostgreSQL, a save whose COMMIT lost its answer.
 #include "examples/inventory/InventoryFlow.h"
 #include "examples/tests/BusyWatch.h"
 #include "examples/tests/InventoryInstallationTest.h"
@@ -13,10 +14,16 @@
 
 #include "platform/gridview/GridModel.h"
 #include "platform/object/MessageBox.h"
+#include "platform/sql/CommitOutcome.h"
 #include "platform/window/WindowOpen.h"
+#include "testsupport/StoppedProcess.h"
 
+#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QThread>
+
+#include <thread>
 
 namespace {
 
@@ -544,5 +551,311 @@ TEST_P(InventorySheetHeldTest, ASaveOfASupplyAnotherWorkstationHoldsSaysSoAndSav
 }
 
 SQLTEST_BACKENDS(InventorySheetHeldTest);
+
+// A save whose COMMIT lost its answer (PostgreSQL). A deferred trigger on the supply table holds
+// the COMMIT (it waits for an advisory lock the test holds), the workstation's own server process
+// is stopped there, and the installation's short answer wait gives the answer up after a few
+// seconds. What became of the save is decided in the step between the give-up and the question the
+// program asks: the process goes on and carries the COMMIT out, or is terminated first, or stays
+// stopped for now.
+class InventorySheetLostCommitTest : public InventorySheetTest {
+protected:
+    InventorySheetLostCommitTest() { m_moreDbParm = QStringLiteral("answer_wait=1;lock_wait=600"); }
+
+    void SetUp() override
+    {
+        InventorySheetTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        sql::Transaction t;
+        m_db->configure(t);
+        ASSERT_TRUE(t.connect() && t.runScript(QStringLiteral(R"sql(
+            CREATE FUNCTION supply_commit_stall() RETURNS trigger LANGUAGE plpgsql AS $$
+            BEGIN PERFORM pg_advisory_xact_lock(4711); RETURN NULL; END $$;
+            CREATE CONSTRAINT TRIGGER supply_commit_stall AFTER UPDATE ON supply
+              DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION supply_commit_stall();
+        )sql")))
+            << t.SQLErrText.toStdString();
+    }
+
+    static qint64 sessionPid()
+    {
+        QVariant pid;
+        EXPECT_TRUE(sqlca.selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, { &pid }))
+            << sqlca.SQLErrText.toStdString();
+        return pid.toLongLong();
+    }
+
+    // Entries of the error log whose message is like `pattern`.
+    long logged(const QString& pattern)
+    {
+        sql::Transaction t;
+        m_db->configure(t);
+        QVariant n;
+        EXPECT_TRUE(t.connect()
+            && t.selectInto(QStringLiteral("SELECT count(*) FROM errorlog WHERE errorcodeparm LIKE ?"),
+                { pattern }, { &n }))
+            << t.SQLErrText.toStdString();
+        return n.toLongLong();
+    }
+
+    // Holds the COMMITs of the session `pid` and stops its process in the first: the trigger waits
+    // for the lock held here, and a watcher on a connection of its own stops the process
+    // (SIGSTOP) once it waits there. The process goes on however the test ends.
+    class CommitStall {
+    public:
+        CommitStall(const sqltest::TestDatabase& db, qint64 pid)
+            : m_pid(pid)
+        {
+            db.configure(m_control);
+            QVariant locked;
+            EXPECT_TRUE(m_control.connect()
+                && m_control.selectInto(
+                    QStringLiteral("SELECT pg_advisory_lock(4711) IS NULL"), {}, { &locked }))
+                << m_control.SQLErrText.toStdString();
+            m_watcher = std::thread([this, &db] { stopInTheCommit(db); });
+        }
+        ~CommitStall()
+        {
+            release();
+            resume();
+        }
+        // The watcher is done: true when it stopped the process in the COMMIT.
+        bool stopped()
+        {
+            if (m_watcher.joinable())
+                m_watcher.join();
+            return m_stopped && m_stopped->stopped();
+        }
+        // The lock goes: the COMMIT goes on as soon as the process runs.
+        void release()
+        {
+            if (m_watcher.joinable())
+                m_watcher.join();
+            QVariant done;
+            if (m_locked) {
+                EXPECT_TRUE(
+                    m_control.selectInto(QStringLiteral("SELECT pg_advisory_unlock(4711)"), {}, { &done }));
+            }
+            m_locked = false;
+        }
+        void terminate()
+        {
+            QVariant done;
+            EXPECT_TRUE(m_control.selectInto(
+                QStringLiteral("SELECT pg_terminate_backend(:pid)"), { m_pid }, { &done }));
+        }
+        void resume() { m_stopped.reset(); }
+        // The process goes on; then the server is waited for until its transaction has ended.
+        bool resumeAndSettle()
+        {
+            resume();
+            return sqltest::serverSessionSettled(m_control, m_pid);
+        }
+
+    private:
+        void stopInTheCommit(const sqltest::TestDatabase& db)
+        {
+            sql::Transaction probe;
+            db.configure(probe);
+            if (!probe.connect())
+                return;
+            const QDeadlineTimer deadline(60000);
+            while (!deadline.hasExpired()) {
+                QVariant waiting;
+                if (probe.selectInto(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = :pid "
+                                                    "AND wait_event_type = 'Lock'"),
+                        { m_pid }, { &waiting })
+                    && waiting.toLongLong() == 1) {
+                    m_stopped = std::make_unique<testsupport::StoppedProcess>(pid_t(m_pid));
+                    break;
+                }
+                QThread::msleep(5);
+            }
+            probe.disconnect();
+        }
+
+        qint64 m_pid;
+        sql::Transaction m_control;
+        bool m_locked = true;
+        std::unique_ptr<testsupport::StoppedProcess> m_stopped;
+        std::thread m_watcher;
+    };
+
+    // The pharmacist logs in; the supplies sheet is open.
+    void openSheet()
+    {
+        frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+        ASSERT_NE(frame, nullptr);
+        user = std::make_unique<SheetUser>(frame);
+    }
+    grid::DataGrid& grid() const { return user->grid().engine(); }
+    // A menu choice: the texts of the message boxes it showed (answered with `answers`).
+    QStringList choose(rt::MenuItem* item, std::initializer_list<int> answers = {}) const
+    {
+        rt::ScriptedMessageBoxes boxes(answers);
+        user->choose(item);
+        return boxes.askedTexts();
+    }
+    // File > Save with its COMMIT held and the session's process stopped there; `decide` runs once
+    // the answer was given up, before the program asks what became of the save. The message boxes'
+    // texts.
+    QStringList saveStalled(CommitStall& stall, const std::function<void()>& decide)
+    {
+        bool given = false;
+        const sql::CommitAnswerLostStep step([&] {
+            given = true;
+            EXPECT_TRUE(stall.stopped()) << "stopped in the COMMIT";
+            decide();
+        });
+        const QStringList told = choose(user->menu().m_save);
+        EXPECT_TRUE(given) << "the answer was given up";
+        return told;
+    }
+
+    w_inventory_frame* frame = nullptr;
+    std::unique_ptr<SheetUser> user;
+
+    static constexpr const char* kSavedText
+        = "Your changes were saved.\r\n\r\nThe connection to the database was lost before the database "
+          "confirmed the save; asked again, it confirmed it. The connection has been re-established.";
+    static constexpr const char* kNotKnownText
+        = "The connection to the database was lost before the database could say whether it saved your "
+          "changes, so it is not yet known whether they were saved. The connection has been "
+          "re-established.\r\n\r\nYour changes are still shown. Data > Refresh in a moment shows what is "
+          "stored; saving again first finds out what became of these changes.";
+    static constexpr const char* kStillNotKnownText
+        = "It is still not known whether your earlier changes were saved: the database has not finished "
+          "with them yet, or cannot be asked. Nothing was saved now.\r\n\r\nYour changes are still "
+          "shown. Data > Refresh in a moment shows what is stored.";
+    static constexpr const char* kNotKnownStatus
+        = "It is not yet known whether your changes were saved; they are still shown.";
+};
+
+// Decided at once: carried out, the save is done and says so; ended first, it is not saved, as
+// when any connection is lost (and the error log says that the database did not store it), and
+// the same save later stores it.
+TEST_P(InventorySheetLostCommitTest, ASaveWhoseCommitLostItsAnswerIsToldWhatBecameOfIt)
+{
+    ASSERT_NO_FATAL_FAILURE(openSheet());
+    const struct {
+        const char* what;
+        qint64 supply;
+        bool terminated;
+        QStringList boxes;
+        const char* status;
+        const char* stored;
+    } cases[] = {
+        // Saved, the sheet reads its rows again (on the connection re-established): "Ready".
+        { "carried out", 2, false, { kSavedText }, "Ready", "5" },
+        { "ended first", 4, true,
+            { "The database connection was lost and re-established. Please retry the action." },
+            "Your changes were not saved; they are still shown.", "1" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        user->enter(c.supply, "supplysize", "5");
+        CommitStall stall(*m_db, sessionPid());
+        EXPECT_EQ(saveStalled(stall,
+                      [&] {
+                          if (c.terminated)
+                              stall.terminate();
+                          else
+                              stall.release();
+                          EXPECT_TRUE(stall.resumeAndSettle());
+                      }),
+            c.boxes);
+        EXPECT_EQ(frame->microHelp(), QString::fromLatin1(c.status));
+        EXPECT_EQ(stored("supplysize", int(c.supply)), QString::fromLatin1(c.stored));
+        EXPECT_EQ(grid().ModifiedCount(), c.terminated ? 1 : 0);
+        EXPECT_EQ(grid().GetItemStatus(user->rowOf(c.supply), 0),
+            c.terminated ? grid::Status::DataModified : grid::Status::NotModified);
+        EXPECT_TRUE(sqlca.isConnected());
+    }
+    EXPECT_EQ(
+        logged(QStringLiteral("COMMIT Error after Updating Supply table.%did not store the transaction%")),
+        1);
+    // The same save again, the database answering: stored.
+    EXPECT_EQ(choose(user->menu().m_save), QStringList());
+    EXPECT_EQ(stored("supplysize", 4), QStringLiteral("5"));
+    EXPECT_EQ(grid().ModifiedCount(), 0);
+}
+
+// Not known yet: the process stays stopped. The user is told so and the changes stay; a save while
+// the server is still at it says so again and writes nothing. Then the process goes on and carries
+// the COMMIT out, or is terminated, and more is typed meanwhile (on the supply's other lot row where
+// it has one): the next save asks first, and stores what was typed since as its own, never taking
+// its earlier save for another user's change.
+TEST_P(InventorySheetLostCommitTest, ASaveNotKnownYetIsAskedAboutAgainBeforeTheNextOne)
+{
+    ASSERT_NO_FATAL_FAILURE(openSheet());
+    const struct {
+        const char* what;
+        qint64 supply;
+        int laterRow; // after the supply's first row
+        bool terminated;
+    } cases[] = {
+        { "carried out meanwhile", 2, 1, false },
+        { "ended meanwhile", 4, 0, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString size = stored("supplysize", int(c.supply));
+        user->enter(c.supply, "supplysize", "7");
+        CommitStall stall(*m_db, sessionPid());
+        EXPECT_EQ(saveStalled(stall, [] {}), QStringList { kNotKnownText });
+        EXPECT_EQ(frame->microHelp(), QString::fromLatin1(kNotKnownStatus));
+        EXPECT_EQ(grid().ModifiedCount(), 1) << "the changes stay";
+        EXPECT_EQ(stored("supplysize", int(c.supply)), size);
+        EXPECT_EQ(choose(user->menu().m_save), QStringList { kStillNotKnownText });
+        EXPECT_EQ(frame->microHelp(), QString::fromLatin1(kNotKnownStatus));
+        EXPECT_EQ(grid().ModifiedCount(), 1);
+
+        user->clickRow(user->rowOf(c.supply) + c.laterRow, "supplydescription");
+        user->type("Typed later");
+        user->key(Qt::Key_Return);
+        if (c.terminated)
+            stall.terminate();
+        stall.release();
+        ASSERT_TRUE(stall.resumeAndSettle());
+        EXPECT_EQ(choose(user->menu().m_save), QStringList());
+        EXPECT_EQ(stored("supplysize", int(c.supply)), QStringLiteral("7"));
+        EXPECT_EQ(stored("supplydescription", int(c.supply)), QStringLiteral("Typed later"));
+        EXPECT_EQ(grid().ModifiedCount(), 0);
+    }
+}
+
+// Not known yet, and the user reads the rows again meanwhile (Data > Refresh, the changes dropped):
+// the rows read cannot show the earlier save should it be stored later. Stored later, the next save
+// says that the rows shown are not current and stores nothing, rather than take its own earlier
+// changes for another user's; Data > Refresh then shows them.
+TEST_P(InventorySheetLostCommitTest, ASaveStoredAfterTheRowsWereReadAgainSaysTheRowsAreNotCurrent)
+{
+    ASSERT_NO_FATAL_FAILURE(openSheet());
+    user->enter(2, "supplysize", "7");
+    CommitStall stall(*m_db, sessionPid());
+    EXPECT_EQ(saveStalled(stall, [] {}), QStringList { kNotKnownText });
+    // No: the changes are dropped.
+    EXPECT_EQ(choose(user->menu().m_refresh, { 2 }), QStringList { "Do you want to save changes?" });
+    EXPECT_EQ(grid().ModifiedCount(), 0);
+    EXPECT_EQ(grid().GetItemString(user->rowOf(2), u"supplysize"), QStringLiteral("1.5")) << "stored then";
+    stall.release();
+    ASSERT_TRUE(stall.resumeAndSettle());
+
+    user->enter(2, "supplydescription", "Morphine later");
+    EXPECT_EQ(choose(user->menu().m_save),
+        QStringList { "Your earlier changes were saved, after this window read the rows it shows, so those "
+                      "rows are not current. Nothing was saved now.\r\n\r\nData > Refresh shows what is "
+                      "stored now." });
+    EXPECT_EQ(frame->microHelp(), QStringLiteral("The rows shown are not current; nothing was saved."));
+    EXPECT_EQ(stored("supplysize", 2), QStringLiteral("7"));
+    EXPECT_EQ(stored("supplydescription", 2), QStringLiteral("Morphine 2 mg/mL injection"));
+    EXPECT_EQ(grid().ModifiedCount(), 1) << "what was typed stays on the screen";
+    choose(user->menu().m_refresh, { 2 });
+    EXPECT_EQ(grid().GetItemString(user->rowOf(2), u"supplysize"), QStringLiteral("7"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Postgres, InventorySheetLostCommitTest, ::testing::Values(sqltest::Kind::Postgres),
+    [](const auto& p) { return std::string(sqltest::kindName(p.param)); });
 
 } // namespace

@@ -32,6 +32,8 @@
 //   SetItemStatus(row, NewModified)        any                   NewModified   unchanged
 //   successful Update (resetUpdate)        Primary and Filter    NotModified   NotModified;
 //                                          rows                  Delete emptied, originals := values
+//   resetUpdate(snapshot) (see below)      rows of the snapshot  as resetUpdate then, with the
+//                                                                changes made since
 // Original values: what each item held when retrieved (inserted rows: their initial value);
 // GetItemX(..., original = true) answers it; resetUpdate and retrieval set it.
 //
@@ -166,6 +168,18 @@ public:
     // --- update seam -----------------------------------------------------------------------
     // After a successful Update: every status NotModified, originals := values, Delete emptied.
     void resetUpdate();
+    // An Update whose COMMIT has no known outcome yet (its answer was lost): the caller keeps the
+    // rows as that Update(false) left them (snapshotUpdate, right after it) until it can tell.
+    // resetUpdate(snapshot) once the COMMIT is known to have gone through: the grid becomes what
+    // resetUpdate() would have made of it then, and what was changed since stays a change (an
+    // item modified since that holds another value than the one stored stays modified, its
+    // original the value stored; rows inserted since stay New or NewModified; rows deleted since
+    // stay in Delete, found by what was stored). The rows that Update deleted leave Delete. Rows
+    // read or reset since (Retrieve, Reset, another data object) are the database's own: nothing
+    // is done to them, and the answer is false.
+    struct UpdateSnapshot; // DataGrid_p.h
+    std::shared_ptr<const UpdateSnapshot> snapshotUpdate() const;
+    bool resetUpdate(const UpdateSnapshot& snapshot);
 
     // --- items ---------------------------------------------------------------------------
     // Column by number (1-based; computed fields follow the columns) or by name (columns and

@@ -20,6 +20,11 @@
 //   since it was retrieved, and reporting success would lose a change silently.
 // - Update never commits: callers commit, sometimes after several saves. Update(false) leaves
 //   every status for the caller's resetUpdate once its commit went through.
+// - A commit whose outcome is not known yet (its answer was lost) resets nothing: the caller keeps
+//   snapshotUpdate() and, once the commit is known to have gone through, resetUpdate(snapshot)
+//   marks saved what that Update stored and keeps every change made since as a change, so the next
+//   Update finds the rows as they were stored and writes only what was changed since. Known not
+//   to have gone through: the statuses are as they were, and the next Update writes it all again.
 // - A long retrieval reads its rows in steps when the grid has a watcher (RetrieveObserver), which
 //   may let the window run between steps. The rules of such a retrieval:
 //   - DBCancel (or the watcher's Cancel) stops it after the current step. The rows read so far
@@ -242,6 +247,66 @@ int DataGrid::Update(bool resetFlag)
     if (m_events)
         m_events->updateEnd(inserted, updated, deleted);
     return 1;
+}
+
+std::shared_ptr<const DataGrid::UpdateSnapshot> DataGrid::snapshotUpdate() const
+{
+    auto snapshot = std::make_shared<UpdateSnapshot>();
+    snapshot->epoch = m_rowsEpoch;
+    for (const Buffer b : { Buffer::Primary, Buffer::Filter })
+        for (const std::uint32_t r : m_rows->buffers[int(b)]) {
+            snapshot->rows.push_back(r);
+            snapshot->statuses.push_back(rowStatus(r));
+        }
+    for (const ColumnStore& column : m_rows->columns) {
+        ColumnStore& values = snapshot->values.emplace_back(column.type());
+        for (std::uint32_t i = 0; i < snapshot->rows.size(); ++i) {
+            values.appendNull();
+            values.copyFrom(i, column, snapshot->rows[i]);
+        }
+    }
+    const auto& del = m_rows->buffers[int(Buffer::Delete)];
+    snapshot->deleted.assign(del.begin(), del.end());
+    return snapshot;
+}
+
+bool DataGrid::resetUpdate(const UpdateSnapshot& snapshot)
+{
+    if (snapshot.epoch != m_rowsEpoch || snapshot.values.size() != m_rows->columns.size())
+        return false;
+    auto& del = m_rows->buffers[int(Buffer::Delete)];
+    del.erase(std::remove_if(del.begin(), del.end(),
+                  [&](std::uint32_t r) {
+                      return std::find(snapshot.deleted.begin(), snapshot.deleted.end(), r)
+                          != snapshot.deleted.end();
+                  }),
+        del.end());
+    for (std::uint32_t i = 0; i < snapshot.rows.size(); ++i) {
+        if (snapshot.statuses[i] == Status::New)
+            continue; // not written: it stays an insert, as it is now
+        const std::uint32_t r = snapshot.rows[i];
+        for (int c = 0; c < int(m_rows->columns.size()); ++c) {
+            const ColumnStore& stored = snapshot.values[std::size_t(c)];
+            const bool same = readValue(m_rows->columns[std::size_t(c)], r) == readValue(stored, i);
+            auto& slotOf = m_rows->originalSlots[std::size_t(c)];
+            if (same) {
+                slotOf.erase(r);
+            } else if (const auto it = slotOf.find(r); it != slotOf.end()) {
+                m_rows->originals[std::size_t(c)].copyFrom(it->second, stored, i);
+            } else {
+                ColumnStore& originals = m_rows->originals[std::size_t(c)];
+                const std::uint32_t slot = originals.size();
+                originals.appendNull();
+                originals.copyFrom(slot, stored, i);
+                slotOf.emplace(r, slot);
+            }
+            // A value stored again by the user is no change; a copy the program marked unchanged
+            // stays unchanged.
+            setItemModified(r, c, !same && itemModified(r, c));
+        }
+        setRowStatus(r, anyItemModified(r) ? Status::DataModified : Status::NotModified);
+    }
+    return true;
 }
 
 } // namespace grid

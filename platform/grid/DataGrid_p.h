@@ -26,6 +26,16 @@ struct DataGrid::Rows {
     std::vector<std::unordered_map<std::uint32_t, std::uint32_t>> originalSlots;
 };
 
+// The rows as an Update(false) left them: every row of Primary and Filter with its status and
+// values, and the rows of Delete, while the rows' storage is the same (epoch).
+struct DataGrid::UpdateSnapshot {
+    std::uint64_t epoch = 0;
+    std::vector<std::uint32_t> rows;
+    std::vector<Status> statuses;
+    std::vector<ColumnStore> values; // one per column; value i belongs to rows[i]
+    std::vector<std::uint32_t> deleted;
+};
+
 inline bool DataGrid::validRow(int row, Buffer b) const
 {
     return row >= 1 && row <= int(m_rows->buffers[int(b)].size());

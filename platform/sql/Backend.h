@@ -3,8 +3,11 @@
 // rendered statement with its bound values, describe a statement's columns, call a stored
 // procedure, commit and roll back, and run a schema script. Each backend keeps Oracle's behaviour
 // on its own side: a failed statement leaves the open transaction usable, and its native errors
-// arrive mapped to the Oracle numbers the system tests.
+// arrive mapped to the Oracle numbers the system tests. A server backend also tells which
+// transaction a COMMIT whose answer was lost was to store, and what became of it when asked
+// (CommitOutcome.h).
 
+#include "platform/sql/CommitOutcome.h"
 #include "platform/sql/Dialect.h"
 #include "platform/sql/RowCursor.h"
 #include "platform/sql/WaitLimits.h"
@@ -99,6 +102,15 @@ public:
     virtual std::unique_ptr<RowCursor> call(const QString& name, const QVariantList& values, DbStatus& status)
         = 0;
     virtual bool commit(DbStatus& status) = 0;
+    // After a commit() that failed because its answer was lost with the connection: the server's
+    // id of the transaction it was to store (0: no answer was lost, or no transaction was open).
+    virtual quint64 commitInDoubt() const { return 0; }
+    // What became of the transaction `id`, asked on this connection (NotKnown when it cannot say).
+    virtual CommitOutcome outcomeOf(quint64 id)
+    {
+        Q_UNUSED(id);
+        return CommitOutcome::NotKnown;
+    }
     virtual bool rollback(DbStatus& status) = 0;
     // A multi-statement script (schema and data), outside the statement rules.
     virtual bool runScript(const QString& script, DbStatus& status) = 0;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <poll.h>
+#include <utility>
 #include <vector>
 
 namespace sql {
@@ -145,6 +146,7 @@ void PostgresBackend::loseConnection()
 {
     m_lost = true;
     m_inTransaction = false;
+    m_transactionId = 0;
     m_streamTransaction = false;
 }
 
@@ -268,8 +270,23 @@ bool PostgresBackend::beginForChange(DbStatus& status)
         return true;
     // A read-only transaction of the streams' own cannot take a change: their rows are read and
     // it ends first.
-    if (!beforeStatement(status) || !simple(m_configuredReadOnly ? "BEGIN" : "BEGIN READ WRITE", status))
+    if (!beforeStatement(status))
         return false;
+    // The transaction's id comes with its BEGIN, in the same exchange: what a COMMIT whose answer
+    // is lost is looked up by.
+    PGresult* begun = exec(m_configuredReadOnly ? "BEGIN; SELECT pg_current_xact_id()"
+                                                : "BEGIN READ WRITE; SELECT pg_current_xact_id()");
+    const bool refused = failed(begun, QStringLiteral("BEGIN"), Dialect::Kind::Plain, status);
+    if (!refused && PQntuples(begun) == 1)
+        m_transactionId = std::strtoull(PQgetvalue(begun, 0, 0), nullptr, 10);
+    PQclear(begun);
+    if (refused) {
+        if (!m_lost) {
+            DbStatus ignored;
+            simple("ROLLBACK", ignored); // a BEGIN that went through is not left open
+        }
+        return false;
+    }
     m_inTransaction = true;
     return true;
 }
@@ -415,13 +432,43 @@ void PostgresBackend::restoreZone()
 
 bool PostgresBackend::commit(DbStatus& status)
 {
+    m_inDoubt = 0;
     // The streams' cursors end with the transaction: their rows are read first.
     if (!connected(status) || !settle(true, status) || !beforeStatement(status))
         return false;
     if (!m_inTransaction)
         return true;
     m_inTransaction = false;
-    return simple("COMMIT", status);
+    const quint64 id = std::exchange(m_transactionId, 0);
+    if (simple("COMMIT", status))
+        return true;
+    // Lost with the connection, the answer cannot say whether the COMMIT was carried out.
+    if (m_lost)
+        m_inDoubt = id;
+    return false;
+}
+
+CommitOutcome PostgresBackend::outcomeOf(quint64 id)
+{
+    DbStatus status;
+    if (!connected(status) || !beforeStatement(status))
+        return CommitOutcome::NotKnown;
+    const QByteArray text = QByteArray::number(id);
+    const char* values[] = { text.constData() };
+    PGresult* r = answer(PQsendQueryParams(
+        m_conn, "SELECT pg_xact_status($1::xid8)", 1, nullptr, values, nullptr, nullptr, 0));
+    // Null: the id is older than the server's records reach; nothing is known then either.
+    CommitOutcome outcome = CommitOutcome::NotKnown;
+    if (!failed(r, QStringLiteral("SELECT pg_xact_status"), Dialect::Kind::Plain, status) && PQntuples(r) == 1
+        && !PQgetisnull(r, 0, 0)) {
+        const char* said = PQgetvalue(r, 0, 0);
+        if (qstrcmp(said, "committed") == 0)
+            outcome = CommitOutcome::Committed;
+        else if (qstrcmp(said, "aborted") == 0)
+            outcome = CommitOutcome::NotCommitted;
+    }
+    PQclear(r);
+    return outcome;
 }
 
 bool PostgresBackend::rollback(DbStatus& status)
@@ -432,6 +479,7 @@ bool PostgresBackend::rollback(DbStatus& status)
     if (!m_inTransaction)
         return true;
     m_inTransaction = false;
+    m_transactionId = 0;
     const bool ok = simple("ROLLBACK", status);
     restoreZone();
     return ok;

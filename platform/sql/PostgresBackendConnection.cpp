@@ -76,6 +76,8 @@ bool PostgresBackend::open(const ConnectSettings& settings, DbStatus& status)
     m_lost = false;
     m_gaveUp = false;
     m_inTransaction = false;
+    m_transactionId = 0;
+    m_inDoubt = 0;
     m_limits = settings.limits;
     if (!applyLimits(status)) {
         close();
@@ -120,6 +122,7 @@ void PostgresBackend::close()
     m_conn = nullptr;
     m_gaveUp = false;
     m_inTransaction = false;
+    m_transactionId = 0;
     m_streamTransaction = false;
     m_lost = false;
     if (QSqlDatabase::contains(m_connection)) {

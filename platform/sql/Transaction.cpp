@@ -152,26 +152,23 @@ bool Transaction::connect()
         m_backend->close();
         m_backend.reset();
     }
-    std::unique_ptr<Backend> backend;
-    if (namesPostgres(DBMS)) {
-        backend = std::make_unique<PostgresBackend>();
-        m_dialect = std::make_unique<PostgresDialect>();
-        m_postgres = true;
-    } else if (namesSqlite(DBMS)) {
-        backend = std::make_unique<SqliteBackend>();
-        m_dialect = std::make_unique<SqliteDialect>();
-        m_postgres = false;
-    } else {
+    std::unique_ptr<Backend> backend = newBackend();
+    if (!backend) {
         setFailure(code::kNoListener,
             QStringLiteral("Database interface \"%1\" is not supported").arg(DBMS.left(40)));
         return false;
     }
+    m_postgres = namesPostgres(DBMS);
+    if (m_postgres)
+        m_dialect = std::make_unique<PostgresDialect>();
+    else
+        m_dialect = std::make_unique<SqliteDialect>();
     m_rendered.clear();
     for (Recent& recent : m_recent)
         recent = {};
-    ConnectSettings settings { Database, ServerName, LogID, LogPass, QString(), {} };
+    ConnectSettings settings;
     QString refused;
-    if (!WaitLimits::take(DBParm, settings.limits, settings.options, refused)) {
+    if (!connectSettings(settings, refused)) {
         m_dialect.reset();
         setFailure(code::kNoListener, refused);
         return false;
@@ -185,6 +182,21 @@ bool Transaction::connect()
     }
     m_backend = std::move(backend);
     return true;
+}
+
+std::unique_ptr<Backend> Transaction::newBackend() const
+{
+    if (namesPostgres(DBMS))
+        return std::make_unique<PostgresBackend>();
+    if (namesSqlite(DBMS))
+        return std::make_unique<SqliteBackend>();
+    return nullptr;
+}
+
+bool Transaction::connectSettings(ConnectSettings& settings, QString& refused) const
+{
+    settings = { Database, ServerName, LogID, LogPass, QString(), {} };
+    return WaitLimits::take(DBParm, settings.limits, settings.options, refused);
 }
 
 bool Transaction::disconnect()
@@ -205,16 +217,54 @@ bool Transaction::commit()
 {
     clearStatus();
     m_lastStatement = QStringLiteral("COMMIT");
+    m_lastCommit = {};
     DbStatus status;
     if (!m_backend)
         status.set(code::kNotConnected, QStringLiteral("Not connected"));
-    else
-        m_backend->commit(status);
-    if (!status.ok())
+    else if (!m_backend->commit(status)) {
+        if (const quint64 id = m_backend->commitInDoubt())
+            settleLostAnswer(id, status);
+    }
+    if (!status.ok()) {
+        if (!m_lastCommit.answerLost)
+            m_lastCommit.outcome = CommitOutcome::NotCommitted;
         setFailure(status.code, status.text);
-    else
+    } else {
         ++m_commits;
+    }
     return status.ok();
+}
+
+void Transaction::settleLostAnswer(quint64 id, DbStatus& status)
+{
+    m_lastCommit.answerLost = true;
+    m_lastCommit.transactionId = id;
+    CommitAnswerLostStep::run();
+    m_lastCommit.outcome = askCommitOutcome(id);
+    switch (m_lastCommit.outcome) {
+    case CommitOutcome::Committed:
+        status = DbStatus {}; // stored: the commit is done, on a connection that is gone
+        break;
+    case CommitOutcome::NotCommitted:
+        status.text += QStringLiteral("; the database did not store the transaction");
+        break;
+    case CommitOutcome::NotKnown:
+        status.text += QStringLiteral("; whether the database stored the transaction is not known yet");
+        break;
+    }
+}
+
+CommitOutcome Transaction::askCommitOutcome(quint64 id) const
+{
+    ConnectSettings settings;
+    QString refused;
+    std::unique_ptr<Backend> asking = newBackend();
+    DbStatus status;
+    if (id == 0 || !asking || !connectSettings(settings, refused) || !asking->open(settings, status))
+        return CommitOutcome::NotKnown;
+    const CommitOutcome outcome = asking->outcomeOf(id);
+    asking->close();
+    return outcome;
 }
 
 bool Transaction::rollback()

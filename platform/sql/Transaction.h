@@ -24,7 +24,13 @@
 //   (ErrorClass::Database) when the call fails, after setting the status above.
 // - Texts that reach a log (lastStatement(), maskedDbParm()) carry no literal values and no
 //   password.
+// - A COMMIT whose answer was lost on the way (a server backend: the connection failed or the
+//   server stopped answering after it was sent) is not taken as failed: what became of the
+//   transaction is asked on a new connection of the same profile (CommitOutcome.h). Stored:
+//   commit() succeeds (SQLCode 0), although the connection is lost. Not stored, or not known yet:
+//   it fails as a lost connection (3113), its text saying which. lastCommit() tells the outcome.
 
+#include "platform/sql/CommitOutcome.h"
 #include "platform/sql/ConnectionSettings.h"
 #include "platform/sql/Dialect.h"
 #include "platform/sql/RowCursor.h"
@@ -40,6 +46,8 @@ namespace sql {
 
 class Backend;
 class DynamicCursor;
+struct ConnectSettings;
+struct DbStatus;
 
 class Transaction {
 public:
@@ -72,6 +80,13 @@ public:
     // Successful commits since the object was made: lets a long unit tell whether work it saved
     // was committed by someone else's COMMIT on the same transaction meanwhile.
     quint64 commitCount() const { return m_commits; }
+    // What became of the last commit(): Committed or NotCommitted as its answer said, or, when the
+    // answer was lost, as the database said when asked (NotKnown: it could not say yet).
+    const CommitRecord& lastCommit() const { return m_lastCommit; }
+    // Asks the database what became of the transaction `id` (a CommitRecord's transactionId), on a
+    // new connection of this profile, closed again before it answers. NotKnown when the server
+    // cannot be asked or is still at it. The status above is left as it is.
+    CommitOutcome askCommitOutcome(quint64 id) const;
     bool isConnected() const;
     bool isPostgres() const;
 
@@ -117,6 +132,12 @@ private:
 
     void clearStatus();
     void setFailure(long code, const QString& text);
+    // The backend for DBMS (null for one not supported) and the connect settings of the profile
+    // (false with the reason when DBParm's wait limits are refused).
+    std::unique_ptr<Backend> newBackend() const;
+    bool connectSettings(ConnectSettings& settings, QString& refused) const;
+    // The COMMIT of transaction `id` lost its answer: its outcome, asked, decides the status.
+    void settleLostAnswer(quint64 id, DbStatus& status);
     Dialect::Rendered render(const QString& statement);
     // The values a rendered statement binds (its own, then the caller's), with the backend set to
     // the transaction's AutoCommit; false after a failure (not connected, a wrong count).
@@ -142,6 +163,7 @@ private:
     Recent m_recent[kRecent];
     int m_nextRecent = 0;
     quint64 m_commits = 0;
+    CommitRecord m_lastCommit;
 };
 
 } // namespace sql

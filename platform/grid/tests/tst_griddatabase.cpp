@@ -553,6 +553,108 @@ TEST_P(GridDatabaseTest, ARowNobodyTouchedIsNeverTakenAsChanged)
     EXPECT_EQ(countOf(t, "SELECT COUNT(*) FROM forms WHERE note = 'seen'"), qint64(std::size(cases)));
 }
 
+// A save whose COMMIT had no known outcome (its answer was lost) that turns out to have gone
+// through: resetUpdate(snapshot) marks saved what that Update stored and keeps as a change what was
+// changed since, so the next save writes just that and finds every row as it was stored. The first
+// save renames supply 1, deletes row 2 and inserts row 4; each case then changes something, or
+// nothing, before the outcome is known.
+TEST_P(GridDatabaseTest, AnUpdateFoundCommittedLaterKeepsWhatWasChangedSince)
+{
+    const auto args
+        = std::vector<rt::Value> { rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) };
+    const auto text = [](const char* t) { return rt::Value::fromString(QString::fromUtf8(t)); };
+    // Rows after the first save: id 1 at row 1, id 3 at row 2, id 4 at row 3.
+    struct Case {
+        const char* name;
+        std::function<void(DataGrid&)> since;
+        int modified;
+        const char* written; // updateend of the next save: inserted/updated/deleted
+        const char* stored; // the table at the end: id:name:database, by id
+    };
+    const Case cases[] = {
+        { "nothing", [](DataGrid&) {}, 0, "0/0/0", "1:Smyth:main;3:Jones:aux;4:Four:" },
+        { "the item it stored, again", [&](DataGrid& d) { d.SetItem(1, u"name", text("Smythe")); }, 1,
+            "0/1/0", "1:Smythe:main;3:Jones:aux;4:Four:" },
+        { "another item of a row it stored", [&](DataGrid& d) { d.SetItem(1, u"database", text("moved")); },
+            1, "0/1/0", "1:Smyth:moved;3:Jones:aux;4:Four:" },
+        { "the row it inserted", [&](DataGrid& d) { d.SetItem(3, u"name", text("Four B")); }, 1, "0/1/0",
+            "1:Smyth:main;3:Jones:aux;4:Four B:" },
+        { "a row inserted since",
+            [&](DataGrid& d) {
+                const int row = d.InsertRow(0);
+                d.SetItem(row, u"id", rt::Value::fromLongLong(5));
+                d.SetItem(row, u"name", text("Five"));
+            },
+            1, "1/0/0", "1:Smyth:main;3:Jones:aux;4:Four:;5:Five:" },
+        { "a row it stored, deleted since", [](DataGrid& d) { d.DeleteRow(1); }, 0, "0/0/1",
+            "3:Jones:aux;4:Four:" },
+        { "the value it stored, typed again",
+            [&](DataGrid& d) {
+                d.SetItem(1, u"name", text("Smithers"));
+                d.SetItem(1, u"name", text("Smyth"));
+            },
+            0, "0/0/0", "1:Smyth:main;3:Jones:aux;4:Four:" },
+        { "a copy the program marked unchanged",
+            [&](DataGrid& d) {
+                d.SetItem(2, u"name", text("Copy"));
+                d.SetItemStatus(2, 0, Buffer::Primary, Status::NotModified);
+            },
+            0, "0/0/0", "1:Smyth:main;3:Jones:aux;4:Four:" },
+    };
+    const auto table = [this] {
+        auto rows = t.retrieve(QStringLiteral("SELECT id, name, \"database\" FROM probe ORDER BY id"));
+        QStringList out;
+        while (rows && rows->next())
+            out << QStringLiteral("%1:%2:%3")
+                       .arg(rows->toInt64(0))
+                       .arg(rows->value(1).toString(), rows->value(2).toString());
+        return out.join(u';');
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(g.Retrieve(args), 3);
+        ASSERT_EQ(g.SetItem(1, u"name", text("Smyth")), 1);
+        ASSERT_EQ(g.DeleteRow(2), 1);
+        const int added = g.InsertRow(0);
+        ASSERT_EQ(g.SetItem(added, u"id", rt::Value::fromLongLong(4)), 1);
+        ASSERT_EQ(g.SetItem(added, u"name", text("Four")), 1);
+        ASSERT_EQ(g.Update(false), 1);
+        const auto snapshot = g.snapshotUpdate();
+        ASSERT_TRUE(t.commit()); // as the database, asked later, says it did
+        c.since(g);
+        ASSERT_TRUE(g.resetUpdate(*snapshot));
+        EXPECT_EQ(g.ModifiedCount(), c.modified);
+        EXPECT_EQ(g.GetItemString(
+                      g.Find(QStringLiteral("id = 3"), 1, g.RowCount()), u"name", Buffer::Primary, true),
+            QStringLiteral("Jones"));
+        events.calls.clear();
+        events.errors.clear();
+        ASSERT_EQ(g.Update(false), 1) << (events.errors.empty() ? "" : events.errors[0].text.toStdString());
+        EXPECT_EQ(events.calls.back(), std::string("updateend ") + c.written);
+        ASSERT_TRUE(t.commit());
+        g.resetUpdate();
+        EXPECT_EQ(table(), QString::fromUtf8(c.stored));
+        // The table as it was for the next case.
+        for (const char* st :
+            { "DELETE FROM probe", "INSERT INTO probe VALUES (1, 'Smith', 12.5, 'main', '2024-01-20', 'A')",
+                "INSERT INTO probe VALUES (2, 'O''Brien', NULL, NULL, NULL, 'B')",
+                "INSERT INTO probe VALUES (3, 'Jones', 0.25, 'aux', '2024-02-29', 'A')" })
+            ASSERT_TRUE(t.execute(QString::fromUtf8(st))) << st << ": " << t.SQLErrText.toStdString();
+        ASSERT_TRUE(t.commit());
+    }
+    // Rows read again since are the database's own: the snapshot no longer applies to them.
+    ASSERT_EQ(g.Retrieve(args), 3);
+    ASSERT_EQ(g.SetItem(1, u"name", text("Smyth")), 1);
+    ASSERT_EQ(g.Update(false), 1);
+    const auto snapshot = g.snapshotUpdate();
+    ASSERT_TRUE(t.rollback());
+    ASSERT_EQ(g.Retrieve(args), 3);
+    ASSERT_EQ(g.SetItem(1, u"name", text("Smithson")), 1);
+    EXPECT_FALSE(g.resetUpdate(*snapshot));
+    EXPECT_EQ(g.GetItemString(1, u"name", Buffer::Primary, true), QStringLiteral("Smith"));
+    EXPECT_EQ(g.ModifiedCount(), 1);
+}
+
 TEST_P(GridDatabaseTest, ChildListRetrievesThroughItsOwnTransaction)
 {
     DataGrid* child = g.GetChild(u"kind");

@@ -4,8 +4,10 @@
 #include "platform/sql/Schema.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace sqltest {
@@ -77,6 +79,22 @@ const PgServer& pgServer()
         return s;
     }();
     return server;
+}
+
+bool serverSessionSettled(sql::Transaction& probe, qint64 pid, int timeoutMs)
+{
+    // Each read runs on its own, so each sees the server's activity anew.
+    const QString running = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = :pid "
+                                           "AND (state IS DISTINCT FROM 'idle' OR backend_xid IS NOT NULL)");
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        QVariant n;
+        if (probe.selectInto(running, { pid }, { &n }) && n.toLongLong() == 0)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
 }
 
 void configureAdmin(sql::Transaction& t, const QString& database)

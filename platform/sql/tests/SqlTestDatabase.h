@@ -40,6 +40,11 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
+// Waits, asking on `probe` (a connection of the same cluster) at most `timeoutMs`, until the server
+// process `pid` runs no transaction: its session idle after a COMMIT carried out, or ended. False
+// when it still runs one then.
+bool serverSessionSettled(sql::Transaction& probe, qint64 pid, int timeoutMs = 30000);
+
 // Settings of the cluster's maintenance database with AutoCommit on (CREATE/DROP DATABASE).
 void configureAdmin(sql::Transaction& t, const QString& database = QStringLiteral("postgres"));
 

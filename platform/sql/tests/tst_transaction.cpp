@@ -719,6 +719,87 @@ TEST_P(TransactionTest, AServerThatStopsAnsweringIsGivenUpAsALostConnection)
     }
 }
 
+// A COMMIT whose answer is lost (the session's server process is stopped: the COMMIT goes out,
+// nothing comes back, and the connection is given up) is not taken as failed: what became of the
+// transaction is asked on a new connection, by the id its BEGIN read. The test decides it in the
+// step between the give-up and the question: the process goes on and carries the COMMIT out; it is
+// terminated first; or it stays stopped, and the question asked again once it went on says stored.
+TEST_P(TransactionTest, ACommitWhoseAnswerWasLostIsLookedUpNotGuessed)
+{
+    if (GetParam() != Kind::Postgres)
+        GTEST_SKIP() << "an embedded database answers every COMMIT itself";
+    using sql::CommitOutcome;
+    enum class Then { GoesOn, Terminated, StaysStopped };
+    const struct {
+        const char* what;
+        Then then;
+        bool committed; // commit()'s answer
+        CommitOutcome outcome;
+        const char* says; // in SQLErrText when it failed
+        bool stored; // the table holds the change at the end
+    } cases[] = {
+        { "the process goes on and commits", Then::GoesOn, true, CommitOutcome::Committed, "", true },
+        { "the process is terminated first", Then::Terminated, false, CommitOutcome::NotCommitted,
+            "did not store the transaction", false },
+        { "the process stays stopped", Then::StaysStopped, false, CommitOutcome::NotKnown, "is not known yet",
+            true },
+    };
+    const QString nameOf2 = QStringLiteral("SELECT username FROM users WHERE userkey = 2");
+    QVariant original;
+    ASSERT_TRUE(t.selectInto(nameOf2, {}, { &original }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Transaction w;
+        db->configure(w);
+        w.DBParm += QStringLiteral(";answer_wait=0.2");
+        ASSERT_TRUE(w.connect()) << w.SQLErrText.toStdString();
+        QVariant pid;
+        ASSERT_TRUE(w.selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, { &pid }));
+        ASSERT_TRUE(w.execute(QStringLiteral("UPDATE users SET username = 'answer lost' WHERE userkey = 2")));
+        auto stopped = std::make_unique<testsupport::StoppedProcess>(pid.toLongLong());
+        ASSERT_TRUE(stopped->stopped());
+        bool stepRan = false;
+        {
+            const sql::CommitAnswerLostStep step([&] {
+                stepRan = true;
+                if (c.then == Then::StaysStopped)
+                    return;
+                QVariant ended;
+                if (c.then == Then::Terminated) {
+                    EXPECT_TRUE(t.selectInto(
+                        QStringLiteral("SELECT pg_terminate_backend(:pid)"), { pid }, { &ended }));
+                }
+                stopped.reset();
+                EXPECT_TRUE(sqltest::serverSessionSettled(t, pid.toLongLong()));
+            });
+            EXPECT_EQ(w.commit(), c.committed) << w.SQLErrText.toStdString();
+        }
+        EXPECT_TRUE(stepRan) << "the answer was given up";
+        const sql::CommitRecord record = w.lastCommit();
+        EXPECT_EQ(record.outcome, c.outcome);
+        EXPECT_TRUE(record.answerLost);
+        EXPECT_NE(record.transactionId, 0u);
+        EXPECT_FALSE(w.isConnected()) << "the connection that lost the answer is not used again";
+        EXPECT_EQ(w.SQLCode, c.committed ? 0 : -1);
+        if (!c.committed) {
+            EXPECT_EQ(w.SQLDBCode, 3113);
+            EXPECT_TRUE(w.SQLErrText.contains(QLatin1String(c.says))) << w.SQLErrText.toStdString();
+        }
+        if (c.then == Then::StaysStopped) {
+            EXPECT_EQ(w.askCommitOutcome(record.transactionId), CommitOutcome::NotKnown) << "still at it";
+            stopped.reset();
+            ASSERT_TRUE(sqltest::serverSessionSettled(t, pid.toLongLong()));
+            EXPECT_EQ(w.askCommitOutcome(record.transactionId), CommitOutcome::Committed);
+        }
+        QVariant name;
+        ASSERT_TRUE(t.selectInto(nameOf2, {}, { &name }));
+        EXPECT_EQ(name.toString(), c.stored ? QStringLiteral("answer lost") : original.toString());
+        ASSERT_TRUE(
+            t.execute(QStringLiteral("UPDATE users SET username = :name WHERE userkey = 2"), { original }));
+        ASSERT_TRUE(t.commit());
+    }
+}
+
 TEST_P(TransactionTest, DynamicCursorSteps)
 {
     sql::DynamicCursor keyCursor(t);
@@ -861,6 +942,9 @@ TEST(SqliteFile, DeletedWhileATransactionRunsFailsItsCommit)
         if (keyTaken) {
             EXPECT_TRUE(t.execute(insert, { key })) << t.SQLErrText.toStdString();
             EXPECT_FALSE(t.commit());
+            // The file answers its COMMIT itself: never a lost answer to look up.
+            EXPECT_EQ(t.lastCommit().outcome, sql::CommitOutcome::NotCommitted);
+            EXPECT_FALSE(t.lastCommit().answerLost);
         }
         EXPECT_EQ(t.SQLCode, -1);
         EXPECT_EQ(t.SQLDBCode, 3113);
