@@ -36,8 +36,8 @@ QString headline(const grid::DataGrid& grid, grid::Buffer buffer, qint32 row)
 
 } // namespace
 
-QString reportDbError(grid::DataGrid& grid, qint32 code, const QString& text, grid::Buffer buffer, qint32 row,
-    const QString& title, const QString& object)
+QString reportDbError(grid::DataGrid& grid, qint32 code, rt::DbErrorKind kind, const QString& text,
+    grid::Buffer buffer, qint32 row, const QString& title, const QString& object)
 {
     const QString message = headline(grid, buffer, row) + QStringLiteral("\r\n")
         + ErrorReport::kDatabaseMessageIs + QStringLiteral("\r\n") + text;
@@ -51,6 +51,7 @@ QString reportDbError(grid::DataGrid& grid, qint32 code, const QString& text, gr
         error.Object = object;
         error.ObjectEvent = QStringLiteral("DBError");
         error.Line = 0;
+        error.DbKind = kind;
         rt::SignalError();
     }
     return message;

@@ -9,13 +9,14 @@
 //  2. rolls back the transaction the grid is bound to (none bound: nothing to roll back);
 //  3. unless the code is 0, 1 or 100, fills the run time's error object (Number: the whole code;
 //     Text: the message; WindowMenu: the title; Object: the ancestor's name; ObjectEvent
-//     "DBError"; Line 0) and signals it to the application.
+//     "DBError"; Line 0; DbKind: the failure's kind) and signals it to the application.
 // It answers the message; what follows (focus and scrolling, the store's error fields and log
 // line) is the ancestor's.
 
+#include "platform/core/DbErrorKind.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QString>
 
-QString reportDbError(grid::DataGrid& grid, qint32 code, const QString& text, grid::Buffer buffer, qint32 row,
-    const QString& title, const QString& object);
+QString reportDbError(grid::DataGrid& grid, qint32 code, rt::DbErrorKind kind, const QString& text,
+    grid::Buffer buffer, qint32 row, const QString& title, const QString& object);

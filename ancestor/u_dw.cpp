@@ -15,6 +15,8 @@
 #include "util/registry/f_get_registry_setting.h"
 #include "util/text/f_get_next_parm.h"
 
+#include <QScopedValueRollback>
+
 u_dw::u_dw(QWidget* parent, const QString& name)
     : GridAncestor(parent, name)
 {
@@ -266,7 +268,8 @@ void u_dw::tellRefusal(qint32 row, const QString& column, const QString& data)
 qint32 u_dw::dberror(
     qint32 sqldbcode, const QString& sqlerrtext, const QString&, grid::Buffer buffer, qint32 row)
 {
-    reportDbError(engine(), sqldbcode, sqlerrtext, buffer, row, is_title, QStringLiteral("u_dw"));
+    reportDbError(
+        engine(), sqldbcode, m_dbErrorKind, sqlerrtext, buffer, row, is_title, QStringLiteral("u_dw"));
     setFocus();
     uf_scroll_to_row(row, 0, QString(), false);
     return 1;
@@ -299,9 +302,10 @@ GridEventInt u_dw::updateEnd(GridEventInt inserted, GridEventInt updated, GridEv
     return 0;
 }
 
-GridEventInt u_dw::dbError(
-    GridEventInt code, const QString& text, const QString& statement, grid::Buffer buffer, int row)
+GridEventInt u_dw::dbError(GridEventInt code, rt::DbErrorKind kind, const QString& text,
+    const QString& statement, grid::Buffer buffer, int row)
 {
+    const QScopedValueRollback reported(m_dbErrorKind, kind);
     // The engine may hand over its transaction's own fields, which the rollback clears: the event
     // keeps copies.
     const bool retrieving = m_retrieve == Retrieve::Running;

@@ -133,7 +133,8 @@ private:
 
 // Shared by the backend's files.
 QString nativeText(sqlite3* db);
-long mapResult(int extended, const QString& message, const QString& statementText, Dialect::Kind kind);
+// The number and kind of a native result code (SqliteResults.def), for a statement of this text.
+Failure mapResult(int extended, const QString& message, const QString& statementText, Dialect::Kind kind);
 void sqlSysdate(sqlite3_context* ctx, int, sqlite3_value**);
 void sqlToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 

@@ -10,8 +10,10 @@
 // rollback(); reads before it run on their own (nothing is left open on a server between reads)
 // and see the latest committed data.
 // Status after every call: SQLCode 0 done, 100 no row, -1 error; SQLDBCode the error number (the
-// Oracle number where the system tests one); SQLErrText the native text; SQLNRows the rows read
-// or changed.
+// Oracle number where the system tests one); SQLErrKind its kind (DbErrorKind.h: a value refused,
+// busy, the connection lost, a setting refused, other; None after success), decided where the
+// backend read its native condition: callers that tell a user or a log what to do read the kind,
+// not the number; SQLErrText the native text; SQLNRows the rows read or changed.
 //
 // Rules kept:
 // - Values are always bound. Placeholders are ":name" or "?", bound in order of appearance.
@@ -26,6 +28,7 @@
 //   password.
 
 #include "platform/sql/ConnectionSettings.h"
+#include "platform/sql/DbCondition.h"
 #include "platform/sql/Dialect.h"
 #include "platform/sql/RowCursor.h"
 
@@ -40,6 +43,7 @@ namespace sql {
 
 class Backend;
 class DynamicCursor;
+struct DbStatus;
 
 class Transaction {
 public:
@@ -62,6 +66,7 @@ public:
     std::optional<long> SQLCode;
     long SQLNRows = 0;
     long SQLDBCode = 0;
+    rt::DbErrorKind SQLErrKind = rt::DbErrorKind::None;
     QString SQLErrText;
     QString SQLReturnData;
 
@@ -116,7 +121,9 @@ private:
     friend class DynamicCursor;
 
     void clearStatus();
-    void setFailure(long code, const QString& text);
+    void setFailure(Failure failure, const QString& text);
+    void setFailure(Condition condition, const QString& text) { setFailure(failureOf(condition), text); }
+    void setFailure(const DbStatus& status);
     Dialect::Rendered render(const QString& statement);
     // The values a rendered statement binds (its own, then the caller's), with the backend set to
     // the transaction's AutoCommit; false after a failure (not connected, a wrong count).

@@ -1,8 +1,7 @@
 #include "util/errors/SignalledErrorLog.h"
 
+#include "util/errors/RoutedErrors.h"
 #include "util/log/f_log.h"
-
-#include "platform/core/ErrorObject.h"
 
 void logSignalledError(const rt::ErrorObject& e)
 {
@@ -11,4 +10,18 @@ void logSignalledError(const rt::ErrorObject& e)
     if (e.Object == u"u_ds" && e.ObjectEvent == u"DBError")
         return;
     f_log(QStringLiteral("system"), e.WindowMenu, e.Object, e.ObjectEvent, QString::number(e.Number), e.Text);
+}
+
+SignalledErrorsLogged::SignalledErrorsLogged()
+    : m_shown(rt::systemErrorHandler())
+{
+    rt::setSystemErrorHandler([](const rt::ErrorObject& e) {
+        const RoutedErrors::Reporting reporting;
+        logSignalledError(e);
+    });
+}
+
+SignalledErrorsLogged::~SignalledErrorsLogged()
+{
+    rt::setSystemErrorHandler(m_shown);
 }
