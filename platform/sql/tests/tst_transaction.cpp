@@ -44,6 +44,16 @@ protected:
         return tr.connect();
     }
 
+    // `holder` changes user 2 and keeps it held; `waiter` is connected with `dbParm` added.
+    void holdUserWith(Transaction& holder, Transaction& waiter, const QString& dbParm)
+    {
+        ASSERT_TRUE(open(holder));
+        ASSERT_TRUE(holder.execute(QStringLiteral("UPDATE users SET username = 'held' WHERE userkey = 2")));
+        db->configure(waiter);
+        waiter.DBParm += dbParm;
+        ASSERT_TRUE(waiter.connect()) << waiter.SQLErrText.toStdString();
+    }
+
     long count(Transaction& tr, const QString& statement, const QVariantList& inputs = {})
     {
         QVariant n;
@@ -706,13 +716,8 @@ TEST_P(TransactionTest, LostServerIsReportedAs3113Then3114)
 // the same statement goes through.
 TEST_P(TransactionTest, AWaitForWhatAnotherConnectionHoldsEndsAfterTheLockWaitAsBusy)
 {
-    Transaction holder;
-    ASSERT_TRUE(open(holder));
-    ASSERT_TRUE(holder.execute(QStringLiteral("UPDATE users SET username = 'held' WHERE userkey = 2")));
-    Transaction waiter;
-    db->configure(waiter);
-    waiter.DBParm += QStringLiteral(";lock_wait=0.3");
-    ASSERT_TRUE(waiter.connect()) << waiter.SQLErrText.toStdString();
+    Transaction holder, waiter;
+    holdUserWith(holder, waiter, QStringLiteral(";lock_wait=0.3"));
     static int notices = 0;
     notices = 0;
     sql::setWorkNotice([] { ++notices; });
@@ -734,6 +739,32 @@ TEST_P(TransactionTest, AWaitForWhatAnotherConnectionHoldsEndsAfterTheLockWaitAs
     QVariant name;
     ASSERT_TRUE(t.selectInto(QStringLiteral("SELECT username FROM users WHERE userkey = 2"), {}, { &name }));
     EXPECT_EQ(name.toString(), QStringLiteral("mine"));
+}
+
+// The server counts a statement's wait for a held row as the statement's work: the lock wait ends
+// before answer_wait does. With only a short answer_wait given, the lock wait gives way to it, and a
+// statement kept waiting by a held row ends as busy, not as a statement that ran too long; the two
+// given the other way round refuse the connect, naming both, as a setting to correct.
+TEST_P(TransactionTest, ALockWaitEndsBeforeTheAnswerWait)
+{
+    if (GetParam() != Kind::Postgres)
+        GTEST_SKIP() << "an embedded database has no limit on a statement";
+    Transaction holder, waiter;
+    holdUserWith(holder, waiter, QStringLiteral(";answer_wait=1"));
+    EXPECT_FALSE(waiter.execute(QStringLiteral("UPDATE users SET username = 'mine' WHERE userkey = 2")));
+    EXPECT_EQ(waiter.SQLDBCode, 54) << waiter.SQLErrText.toStdString();
+    EXPECT_EQ(waiter.SQLErrKind, rt::DbErrorKind::Busy);
+    EXPECT_TRUE(waiter.isConnected());
+    ASSERT_TRUE(holder.rollback());
+
+    Transaction contrary;
+    db->configure(contrary);
+    contrary.DBParm += QStringLiteral(";lock_wait=2;answer_wait=1");
+    EXPECT_FALSE(contrary.connect());
+    EXPECT_EQ(contrary.SQLErrKind, rt::DbErrorKind::Configuration);
+    EXPECT_TRUE(contrary.SQLErrText.contains(QStringLiteral("lock_wait (2 seconds)"))
+        && contrary.SQLErrText.contains(QStringLiteral("answer_wait (1 second)")))
+        << contrary.SQLErrText.toStdString();
 }
 
 // A server process that stops answering (stopped: the kernel still acknowledges what is sent, so
