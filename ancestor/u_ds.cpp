@@ -21,8 +21,9 @@ u_ds::~u_ds()
 qint32 u_ds::dberror(
     qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, grid::Buffer buffer, qint32 row)
 {
-    const QString message = reportDbError(
-        *this, sqldbcode, m_dbErrorKind, sqlerrtext, buffer, row, is_title, QStringLiteral("u_ds"));
+    const QString message = reportDbError(*this, sqldbcode, m_dbErrorKind, sqlerrtext, buffer, row,
+        { is_title, QStringLiteral("u_ds"),
+            is_title.isEmpty() ? QString() : QStringLiteral("the rows of ") + is_title, false });
     il_db_error_code = sqldbcode;
     is_db_error_text = sqlerrtext;
     is_db_error_sql = sqlsyntax;

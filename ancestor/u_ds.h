@@ -12,7 +12,8 @@
 // - dberror (a statement of Retrieve or Update failed) makes the report of DbErrorReport_p.h: the
 //   message names the verb and row, the transaction the store is bound to is rolled back, and,
 //   unless the code is 0, 1 or 100, the run time's error object is filled (Object "u_ds", also in
-//   descendants; Number the whole code; DbKind the failure's kind) and signalled.
+//   descendants; Number the whole code; DbKind the failure's kind) and signalled (a read kept
+//   waiting by another workstation is told as such instead, naming the rows after is_title).
 //   Then, for every code, the three error fields take the code, the database's text and the
 //   statement, and the failure is logged through f_log: level "1", category "", the store's class
 //   name (a descendant's own), script "dberror", error code "", message: the code, "; " and the

@@ -268,8 +268,9 @@ void u_dw::tellRefusal(qint32 row, const QString& column, const QString& data)
 qint32 u_dw::dberror(
     qint32 sqldbcode, const QString& sqlerrtext, const QString&, grid::Buffer buffer, qint32 row)
 {
-    reportDbError(
-        engine(), sqldbcode, m_dbErrorKind, sqlerrtext, buffer, row, is_title, QStringLiteral("u_dw"));
+    reportDbError(engine(), sqldbcode, m_dbErrorKind, sqlerrtext, buffer, row,
+        { is_title, QStringLiteral("u_dw"),
+            is_description.isEmpty() ? QString() : QStringLiteral("the ") + is_description, true });
     setFocus();
     uf_scroll_to_row(row, 0, QString(), false);
     return 1;

@@ -66,8 +66,9 @@
 // button object it is handed and passes cb_ buttons (and toggle buttons) on to buttonclicked once.
 //
 // Database errors (dberror): DbErrorReport_p.h, on the transaction the grid is bound to, with the
-// kind of failure the engine's event carried; then the grid takes the focus and scrolls to the
-// reported row. Answers 1 (the engine shows no box).
+// kind of failure the engine's event carried (a read kept waiting by another workstation is told
+// as such, naming the rows as is_description does); then the grid takes the focus and scrolls to
+// the reported row. Answers 1 (the engine shows no box).
 // A retrieve that fails is told on the frame's status line ("Retrieving " + is_description +
 // " failed.") and leaves retrieveFailed() TRUE until a retrieve ends well: whatever rows the grid
 // still shows are not what the database holds now, and the window says so; meanwhile every page

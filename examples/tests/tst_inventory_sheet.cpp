@@ -449,6 +449,48 @@ TEST_P(InventorySheetHeldTest, ASaveOfASupplyAnotherWorkstationHoldsSaysSoAndSav
     EXPECT_EQ(user.grid().engine().ModifiedCount(), 0);
 }
 
+// Data > Refresh while another workstation holds the supply table for work of its own (LOCK TABLE)
+// longer than the installation's lock wait: the read is told as such, not as a system error. No
+// error window opens; a message says what is held, that nothing is wrong with this workstation, that
+// the rows shown are kept, and to try again; the rows stay; the failure is in the error log. Once the
+// other workstation is done, Refresh reads the rows again.
+TEST_P(InventorySheetHeldTest, ARefreshOfSuppliesAnotherWorkstationHoldsSaysSoAndKeepsTheRows)
+{
+    if (GetParam() != sqltest::Kind::Postgres)
+        GTEST_SKIP() << "SQLite's readers never wait for a writer (WAL)";
+    w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+    ASSERT_NE(frame, nullptr);
+    const SheetUser user(frame);
+    sql::Transaction other;
+    m_db->configure(other);
+    ASSERT_TRUE(other.connect());
+    ASSERT_TRUE(other.execute(QStringLiteral("LOCK TABLE supply IN ACCESS EXCLUSIVE MODE")));
+    {
+        rt::ScriptedMessageBoxes boxes { 1 };
+        rt::ScriptedResponseWindows windows;
+        user.choose(user.menu().m_refresh);
+        EXPECT_TRUE(windows.opened().isEmpty()) << windows.opened().join(u' ').toStdString();
+        EXPECT_EQ(boxes.askedTexts(),
+            QStringList(
+                { "The supplies and lots could not be read: another workstation holds them for a change "
+                  "of its own, longer than this workstation waits. Nothing is wrong with this "
+                  "workstation, and the rows shown are kept.\r\n\r\nTry again in a moment." }));
+    }
+    EXPECT_EQ(user.grid().engine().RowCount(), 9) << "the rows stay";
+    EXPECT_EQ(frame->microHelp(), QStringLiteral("Retrieving supplies and lots failed."));
+    ASSERT_TRUE(other.rollback());
+    QVariant logged;
+    ASSERT_TRUE(other.selectInto(QStringLiteral("SELECT count(*) FROM errorlog WHERE errorcodeparm LIKE "
+                                                "'Error while retrieving rows.;%lock timeout%'"),
+        {}, { &logged }));
+    EXPECT_EQ(logged.toInt(), 1);
+
+    rt::ScriptedMessageBoxes none;
+    user.choose(user.menu().m_refresh);
+    EXPECT_TRUE(none.asked().isEmpty());
+    EXPECT_EQ(frame->supplies()->retrieved(), 9);
+}
+
 SQLTEST_BACKENDS(InventorySheetHeldTest);
 
 } // namespace
