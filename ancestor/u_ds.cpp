@@ -3,6 +3,7 @@
 #include "ancestor/DbErrorReport_p.h"
 #include "platform/core/TextFunctions.h"
 #include "platform/object/ObjectIdentity.h"
+#include "util/log/HeldDatabaseLog.h"
 #include "util/log/f_log.h"
 
 #include <QScopedValueRollback>
@@ -27,6 +28,7 @@ qint32 u_ds::dberror(
     il_db_error_code = sqldbcode;
     is_db_error_text = sqlerrtext;
     is_db_error_sql = sqlsyntax;
+    const HeldDatabaseLog held(m_dbErrorKind);
     f_log(QStringLiteral("1"), QString(), rt::ClassName(this), QStringLiteral("dberror"), QString(),
         QString::number(il_db_error_code) + QStringLiteral("; ") + message);
     return 1;

@@ -17,7 +17,8 @@
 //   Then, for every code, the three error fields take the code, the database's text and the
 //   statement, and the failure is logged through f_log: level "1", category "", the store's class
 //   name (a descendant's own), script "dberror", error code "", message: the code, "; " and the
-//   report's message. The engine shows no box.
+//   report's message (after a busy failure without waiting for the held database again,
+//   HeldDatabaseLog.h). The engine shows no box.
 // - updatestart clears the three fields (code 0, texts "") and lets the save go ahead.
 // - uf_set_texts(title, second): each trimmed, null counting as ""; answers 1.
 // - A value the store refuses (SetItem of a text that is no value of the column) is refused by

@@ -2,6 +2,7 @@
 // a data store's failed save keeps its error, logs it and rolls back the transaction it is bound
 // to; the next save clears the error; the grid control rolls back its own transaction (not sqlca)
 // and shows the retrieve and save status texts.
+#include "ancestor/SaveRefusalWatch.h"
 #include "ancestor/u_ds.h"
 #include "ancestor/u_dw.h"
 #include "util/globals.h"
@@ -293,6 +294,37 @@ TEST_P(GridAncestorsDatabase, AReadKeptWaitingByAnotherWorkstationIsToldAsBusy)
 
     EXPECT_EQ(grid.engine().Retrieve(), 1);
     EXPECT_EQ(store.Retrieve(), 1);
+}
+
+// A save that another workstation's change keeps waiting on SQLite, which holds the whole file: the
+// refusal is told after that one wait. Its log entry does not wait for the same held file again
+// (here sqlca, which writes the log, would wait ten minutes): it goes to the offline file at once,
+// and the error log gets it no sooner than the replay, not by a second wait.
+TEST_P(GridAncestorsDatabase, ASaveRefusedByAHeldFileIsLoggedWithoutWaitingAgain)
+{
+    if (GetParam() != sqltest::Kind::Sqlite)
+        GTEST_SKIP() << "a server holds rows, not the database: the log entry is stored as ever";
+    connectWith(sqlca, QStringLiteral("lock_wait=600"));
+    sql::Transaction saving;
+    connectWith(saving, QStringLiteral("lock_wait=0.2"));
+    u_dw grid;
+    bind(grid, QStringLiteral("stock"), saving);
+    ASSERT_EQ(grid.engine().Retrieve(), 1);
+    grid.engine().SetItem(1, u"name", rt::Value::fromString(QStringLiteral("Lint")));
+
+    SaveRefusalWatch::Kind refused = SaveRefusalWatch::Kind::None;
+    {
+        const sqltest::HeldByAnotherWorkstation held(*m_db, QStringLiteral("UPDATE t_stock SET name = name"));
+        ASSERT_TRUE(held.holds());
+        const SaveRefusalWatch watch(grid.engine());
+        EXPECT_EQ(grid.engine().Update(), -1);
+        refused = watch.refusal().kind;
+        EXPECT_TRUE(offlineText().contains(QStringLiteral("database is locked")))
+            << offlineText().toStdString();
+    }
+    EXPECT_EQ(refused, SaveRefusalWatch::Kind::RowLocked);
+    EXPECT_TRUE(signalled.isEmpty()) << "the save's caller tells the user";
+    EXPECT_EQ(count(), 0) << "the entry waits for the replay in the offline file";
 }
 
 SQLTEST_BACKENDS(GridAncestorsDatabase);

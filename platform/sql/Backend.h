@@ -50,6 +50,10 @@ public:
     virtual void close() = 0;
     virtual bool isLost() const = 0;
     virtual void setAutoCommit(bool on) = 0;
+    // While on, a statement that finds the database file held by another connection fails as busy
+    // at once instead of waiting (Transaction::NoWaitForHeldFile). Backends whose waits are for
+    // rows and tables, not for the whole database, keep their waits.
+    virtual void setFileWaitSuspended(bool suspended) { (void)suspended; }
 
     // Runs a statement; on success returns its rows (possibly none) and the rows it changed.
     virtual std::unique_ptr<RowCursor> run(

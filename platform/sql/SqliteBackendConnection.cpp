@@ -196,6 +196,8 @@ bool SqliteBackend::open(const ConnectSettings& settings, DbStatus& status)
 int SqliteBackend::waitForLock(void* backend, int tries)
 {
     auto* self = static_cast<SqliteBackend*>(backend);
+    if (self->m_fileWaitSuspended)
+        return 0;
     if (tries == 0)
         self->m_lockWaited.start();
     const qint64 left = self->m_lockWaitMs - self->m_lockWaited.elapsed();

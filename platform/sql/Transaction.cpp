@@ -184,6 +184,7 @@ bool Transaction::connect()
         return false;
     }
     backend->setAutoCommit(AutoCommit);
+    backend->setFileWaitSuspended(m_fileWaitSuspensions > 0);
     DbStatus status;
     if (!backend->open(settings, status)) {
         m_dialect.reset();
@@ -192,6 +193,19 @@ bool Transaction::connect()
     }
     m_backend = std::move(backend);
     return true;
+}
+
+Transaction::NoWaitForHeldFile::NoWaitForHeldFile(Transaction& transaction)
+    : m_transaction(transaction)
+{
+    if (m_transaction.m_fileWaitSuspensions++ == 0 && m_transaction.m_backend)
+        m_transaction.m_backend->setFileWaitSuspended(true);
+}
+
+Transaction::NoWaitForHeldFile::~NoWaitForHeldFile()
+{
+    if (--m_transaction.m_fileWaitSuspensions == 0 && m_transaction.m_backend)
+        m_transaction.m_backend->setFileWaitSuspended(false);
 }
 
 bool Transaction::disconnect()

@@ -104,6 +104,21 @@ public:
     // result (when it has one more column than outputs), the others fill the outputs in order.
     long callRemote(const QString& name, const QVariantList& inputs, const QList<QVariant*>& outputs);
 
+    // While one lives, the transaction's statements do not wait for a database file that another
+    // connection holds as a whole (SQLite): they fail as busy (54) at once. For work that follows a
+    // busy failure and would only wait as long again on the same file (the log entry that reports
+    // it). A server's waits are for rows and tables, and stay as they are. Scopes nest.
+    class NoWaitForHeldFile {
+    public:
+        explicit NoWaitForHeldFile(Transaction& transaction);
+        ~NoWaitForHeldFile();
+        NoWaitForHeldFile(const NoWaitForHeldFile&) = delete;
+        NoWaitForHeldFile& operator=(const NoWaitForHeldFile&) = delete;
+
+    private:
+        Transaction& m_transaction;
+    };
+
     // Runs a schema script (statements separated by ";"): for setting up databases only.
     bool runScript(const QString& script);
 
@@ -149,6 +164,7 @@ private:
     Recent m_recent[kRecent];
     int m_nextRecent = 0;
     quint64 m_commits = 0;
+    int m_fileWaitSuspensions = 0; // NoWaitForHeldFile scopes alive
 };
 
 } // namespace sql

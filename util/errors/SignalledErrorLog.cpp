@@ -1,6 +1,7 @@
 #include "util/errors/SignalledErrorLog.h"
 
 #include "util/errors/RoutedErrors.h"
+#include "util/log/HeldDatabaseLog.h"
 #include "util/log/f_log.h"
 
 void logSignalledError(const rt::ErrorObject& e)
@@ -9,6 +10,7 @@ void logSignalledError(const rt::ErrorObject& e)
     // lists are read by data stores): a second line would log one failure twice.
     if (e.Object == u"u_ds" && e.ObjectEvent == u"DBError")
         return;
+    const HeldDatabaseLog held(e.DbKind);
     f_log(QStringLiteral("system"), e.WindowMenu, e.Object, e.ObjectEvent, QString::number(e.Number), e.Text);
 }
 
