@@ -1,5 +1,6 @@
 #include "ancestor/SaveRefusalWatch.h"
 
+#include "util/errors/RoutedErrors.h"
 #include "util/errors/SignalledErrorLog.h"
 
 #include "platform/grid/Definition.h"
@@ -69,6 +70,12 @@ qint32 SaveRefusalWatch::dbError(qint32 code, rt::DbErrorKind dbKind, const QStr
     // keeps the log entry out as well, which then goes to the offline file) is logged, not shown.
     if (kind == Kind::RowChanged || kind == Kind::ValueRefused || kind == Kind::RowLocked) {
         const SignalledErrorsLogged logged;
+        return m_host->dbError(code, dbKind, text, statement, buffer, row);
+    }
+    // The connection check still runs (and says so where it re-established the connection); where
+    // it could not, the save's caller says that the connection was lost.
+    if (kind == Kind::ConnectionLost) {
+        const RoutedErrors::LostConnectionToldByCaller told;
         return m_host->dbError(code, dbKind, text, statement, buffer, row);
     }
     return m_host->dbError(code, dbKind, text, statement, buffer, row);

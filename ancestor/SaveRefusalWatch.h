@@ -15,10 +15,12 @@
 // row). The first three are the user's data, not a fault of the system: the error signalled for
 // them goes to the application log only (SignalledErrorLog.h), not to the application's
 // system-error event (the error window), and the save's caller tells the user. A lost connection
-// and any other error go where they went before: the error router checks the connection and
-// reconnects it, or shows the error window. Every other event passes to the grid's host, which
-// hears them itself again once the watch is gone. Only the first refusal of the save is kept
-// (Update stops at it).
+// goes to the connection check, which reconnects it and says so; where it could not, no error
+// window opens either (RoutedErrors::LostConnectionToldByCaller) and the save's caller says that
+// the connection was lost and to save again once the database answers. Any other error goes where
+// it went before: the error window. Every other event passes to the grid's host, which hears them
+// itself again once the watch is gone. Only the first refusal of the save is kept (Update stops at
+// it).
 
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DataGridEvents.h"

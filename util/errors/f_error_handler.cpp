@@ -132,8 +132,11 @@ QString f_error_handler(const rt::Nullable<QString>& kindIn, sql::Transaction* s
         g_messagebox_open = false;
         return QStringLiteral("ignore");
     }
-    if (result == -1)
+    if (result == -1) {
+        if (dbKind == rt::DbErrorKind::ConnectionLost && RoutedErrors::lostConnectionToldByCaller())
+            return QStringLiteral("ignore");
         record.connection_lost = f_check_database_connection_failure();
+    }
     return answerOf(record, report);
 }
 

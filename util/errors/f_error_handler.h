@@ -16,9 +16,10 @@
 // database failure among it), and why a lost connection could not be re-established.
 //
 // The kind of database failure (the statement's for "sql", the error object's otherwise) decides
-// one case before that: a refused setting (Configuration) skips the check, which could only
+// two cases before that: a refused setting (Configuration) skips the check, which could only
 // connect again with the same setting, and goes straight to the window, which says that a setting
-// has to be corrected.
+// has to be corrected; a lost connection that the check could not re-establish while its caller
+// tells the user of it (RoutedErrors::LostConnectionToldByCaller) opens no window: "ignore".
 //
 // One window per error and action, and none for an error met while another is being reported
 // (RoutedErrors.h): a repeat is answered as the first one was, a nested one with "ignore". Nor
