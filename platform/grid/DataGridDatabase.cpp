@@ -13,9 +13,9 @@
 //   every other updatable column's value as read (RowWriter_p.h), so that a row another
 //   workstation changed, removed or replaced since it was read is neither written over nor
 //   deleted unseen.
-// - Update stops at the first statement that fails, raises dberror (native code, native text,
-//   the statement text with placeholders, buffer, row) and answers -1; every status stays as it
-//   was, so the caller may roll back and save again. A DELETE or UPDATE that finds no row counts
+// - Update stops at the first statement that fails, raises dberror (native code, its kind,
+//   native text, the statement text with placeholders, buffer, row) and answers -1; every status
+//   stays as it was, so the caller may roll back and save again. A DELETE or UPDATE that finds no row counts
 //   as failed (code -3, "Row changed between retrieve and update"): the row changed or went
 //   since it was retrieved, and reporting success would lose a change silently.
 // - Update never commits: callers commit, sometimes after several saves. Update(false) leaves
