@@ -1,8 +1,11 @@
 #include "ancestor/DbErrorReport_p.h"
 
 #include "util/errors/ErrorReport.h"
+#include "util/errors/SignalledErrorLog.h"
+#include "util/globals.h"
 
 #include "platform/core/ErrorObject.h"
+#include "platform/object/MessageBox.h"
 #include "platform/sql/Transaction.h"
 
 namespace {
@@ -34,10 +37,25 @@ QString headline(const grid::DataGrid& grid, grid::Buffer buffer, qint32 row)
         + QString::number(row) + u'.';
 }
 
+// What is held, that nothing is wrong here, what is kept and what to do.
+void tellHeldRows(const DbErrorSource& source)
+{
+    QString rows = source.rows.trimmed().isEmpty() ? QStringLiteral("the rows") : source.rows.trimmed();
+    rows[0] = rows[0].toUpper();
+    const QString text = rows
+        + QStringLiteral(" could not be read: another workstation holds them for a change of its own, "
+                         "longer than this workstation waits. Nothing is wrong with this workstation")
+        + (source.shown ? QStringLiteral(", and the rows shown are kept.") : QStringLiteral("."))
+        + QStringLiteral("\r\n\r\nTry again in a moment.");
+    g_messagebox_open = true;
+    rt::MessageBox(source.title, text, rt::Icon::Information, rt::Buttons::OK);
+    g_messagebox_open = false;
+}
+
 } // namespace
 
-QString reportDbError(grid::DataGrid& grid, qint32 code, const QString& text, grid::Buffer buffer, qint32 row,
-    const QString& title, const QString& object)
+QString reportDbError(grid::DataGrid& grid, qint32 code, rt::DbErrorKind kind, const QString& text,
+    grid::Buffer buffer, qint32 row, const DbErrorSource& source)
 {
     const QString message = headline(grid, buffer, row) + QStringLiteral("\r\n")
         + ErrorReport::kDatabaseMessageIs + QStringLiteral("\r\n") + text;
@@ -47,11 +65,20 @@ QString reportDbError(grid::DataGrid& grid, qint32 code, const QString& text, gr
         rt::ErrorObject& error = rt::error();
         error.Number = code;
         error.Text = message;
-        error.WindowMenu = title;
-        error.Object = object;
+        error.WindowMenu = source.title;
+        error.Object = source.object;
         error.ObjectEvent = QStringLiteral("DBError");
         error.Line = 0;
-        rt::SignalError();
+        error.DbKind = kind;
+        if (kind == rt::DbErrorKind::Busy && grid.isRetrieving()) {
+            {
+                const SignalledErrorsLogged logged;
+                rt::SignalError();
+            }
+            tellHeldRows(source);
+        } else {
+            rt::SignalError();
+        }
     }
     return message;
 }

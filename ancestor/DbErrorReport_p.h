@@ -9,13 +9,30 @@
 //  2. rolls back the transaction the grid is bound to (none bound: nothing to roll back);
 //  3. unless the code is 0, 1 or 100, fills the run time's error object (Number: the whole code;
 //     Text: the message; WindowMenu: the title; Object: the ancestor's name; ObjectEvent
-//     "DBError"; Line 0) and signals it to the application.
+//     "DBError"; Line 0; DbKind: the failure's kind) and signals it to the application.
+// A read that another workstation's work kept waiting past the lock wait (the kind Busy while the
+// grid retrieves) is none of the system's faults: its error object goes to the application log
+// only (SignalledErrorLog.h), not to the application's system-error event and its error window,
+// and the user is told in a message box what is held, that nothing is wrong with the workstation,
+// that the rows already read are kept (Retrieve keeps them when its statement cannot start), and
+// to try again in a moment.
 // It answers the message; what follows (focus and scrolling, the store's error fields and log
 // line) is the ancestor's.
 
+#include "platform/core/DbErrorKind.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QString>
 
-QString reportDbError(grid::DataGrid& grid, qint32 code, const QString& text, grid::Buffer buffer, qint32 row,
-    const QString& title, const QString& object);
+// Who reports: the grid's title (the error object's WindowMenu, the box's title), the ancestor's
+// name, what its rows are as a sentence names them ("the supplies and lots") and whether they are
+// on the screen.
+struct DbErrorSource {
+    QString title;
+    QString object;
+    QString rows;
+    bool shown = false;
+};
+
+QString reportDbError(grid::DataGrid& grid, qint32 code, rt::DbErrorKind kind, const QString& text,
+    grid::Buffer buffer, qint32 row, const DbErrorSource& source);

@@ -3,33 +3,26 @@
 #include "util/errors/RoutedErrors.h"
 #include "util/errors/SignalledErrorLog.h"
 
-#include "platform/core/ErrorObject.h"
 #include "platform/grid/Definition.h"
-#include "platform/sql/Backend.h"
 
-SaveRefusalWatch::Kind SaveRefusalWatch::kindOf(qint32 code)
+SaveRefusalWatch::Kind SaveRefusalWatch::kindOf(qint32 code, rt::DbErrorKind kind)
 {
-    switch (code) {
-    case grid::kRowChanged:
+    // The engine's own finding: the row is not as the grid read it.
+    if (code == grid::kRowChanged)
         return Kind::RowChanged;
-    case sql::code::kTooLarge:
-    case sql::code::kTooPrecise:
-    case sql::code::kNullInsert:
-    case sql::code::kNullUpdate:
-    case sql::code::kCheckFailed:
-    case sql::code::kUniqueKey:
-    case sql::code::kParentMissing:
+    switch (kind) {
+    case rt::DbErrorKind::ValueRefused:
         return Kind::ValueRefused;
-    case sql::code::kBusy:
-    case sql::code::kDeadlock:
+    case rt::DbErrorKind::Busy:
         return Kind::RowLocked;
-    case sql::code::kLostConnection:
-    case sql::code::kNotConnected:
-    case sql::code::kNoListener:
+    case rt::DbErrorKind::ConnectionLost:
         return Kind::ConnectionLost;
-    default:
-        return Kind::Other;
+    case rt::DbErrorKind::None:
+    case rt::DbErrorKind::Configuration:
+    case rt::DbErrorKind::Other:
+        break;
     }
+    return Kind::Other;
 }
 
 SaveRefusalWatch::SaveRefusalWatch(grid::DataGrid& grid)
@@ -64,31 +57,28 @@ qint32 SaveRefusalWatch::updateEnd(qint32 inserted, qint32 updated, qint32 delet
     return m_host ? m_host->updateEnd(inserted, updated, deleted) : 0;
 }
 
-qint32 SaveRefusalWatch::dbError(
-    qint32 code, const QString& text, const QString& statement, grid::Buffer buffer, int row)
+qint32 SaveRefusalWatch::dbError(qint32 code, rt::DbErrorKind dbKind, const QString& text,
+    const QString& statement, grid::Buffer buffer, int row)
 {
-    const Kind kind = kindOf(code);
+    const Kind kind = kindOf(code, dbKind);
     if (m_refusal.kind == Kind::None)
         m_refusal = { kind, row, buffer, text, kind == Kind::ValueRefused ? namedColumn(text) : QString() };
     if (!m_host)
         return 0;
-    if (kind != Kind::RowChanged && kind != Kind::ValueRefused && kind != Kind::RowLocked)
-        return m_host->dbError(code, text, statement, buffer, row);
     // The application's own event is back however the grid's event ends. The user is told of the
     // refusal: what goes wrong while it is logged (on SQLite the file the other workstation holds
-    // keeps the log entry out as well, which then waits in the offline file) is logged, not shown.
-    struct LogOnly {
-        rt::SystemErrorHandler shown = rt::systemErrorHandler();
-        LogOnly()
-        {
-            rt::setSystemErrorHandler([](const rt::ErrorObject& e) {
-                const RoutedErrors::Reporting reporting;
-                logSignalledError(e);
-            });
-        }
-        ~LogOnly() { rt::setSystemErrorHandler(shown); }
-    } logOnly;
-    return m_host->dbError(code, text, statement, buffer, row);
+    // keeps the log entry out as well, which then goes to the offline file) is logged, not shown.
+    if (kind == Kind::RowChanged || kind == Kind::ValueRefused || kind == Kind::RowLocked) {
+        const SignalledErrorsLogged logged;
+        return m_host->dbError(code, dbKind, text, statement, buffer, row);
+    }
+    // The connection check still runs (and says so where it re-established the connection); where
+    // it could not, the save's caller says that the connection was lost.
+    if (kind == Kind::ConnectionLost) {
+        const RoutedErrors::LostConnectionToldByCaller told;
+        return m_host->dbError(code, dbKind, text, statement, buffer, row);
+    }
+    return m_host->dbError(code, dbKind, text, statement, buffer, row);
 }
 
 QString SaveRefusalWatch::namedColumn(const QString& text) const

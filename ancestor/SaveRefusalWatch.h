@@ -1,24 +1,26 @@
 #pragma once
-// While a grid saves: what stopped the save at the database, sorted by what its user has to do.
-//  - RowChanged: another user changed or removed the row since the grid read it (the grid's -3):
-//    read the rows again.
+// While a grid saves: what stopped the save at the database, sorted by what its user has to do,
+// from the kind of failure the database layer decided (DbErrorKind.h):
+//  - RowChanged: another user changed or removed the row since the grid read it (the engine's
+//    own finding, code grid::kRowChanged): read the rows again.
 //  - ValueRefused: the database refused a value of the row (a text too long, a number too large, a
-//    required value missing, a check, a key already used or naming nothing: 12899, 1438, 1400,
-//    1407, 2290, 1, 2291): change the value.
+//    required value missing, a check, a key already used or naming nothing): change the value.
 //  - RowLocked: another workstation held the row (or the database file) for a change of its own
-//    longer than the connection's lock wait (54), or the two waited for each other (60): the same
+//    longer than the connection's lock wait, or the two waited for each other (Busy): the same
 //    save goes through once it is done.
-//  - ConnectionLost: the connection failed (3113, 3114, 12541).
-//  - Other: anything else.
+//  - ConnectionLost: the connection failed (the server stopped, restarted, cannot be reached).
+//  - Other: anything else (a refused setting among it).
 // The grid's database-error event still runs whole (DbErrorReport_p.h: the rollback, so that
 // nothing of the save is half-stored; the error object filled and signalled; the grid on the
 // row). The first three are the user's data, not a fault of the system: the error signalled for
-// them goes to the application log only, not to the application's system-error event (the error
-// window), and the save's caller tells the user; an error met while it is logged is logged, not
-// shown (RoutedErrors.h). A lost connection and any other error go where
-// they went before: the error router checks the connection and reconnects it, or shows the error
-// window. Every other event passes to the grid's host, which hears them itself again once the
-// watch is gone. Only the first refusal of the save is kept (Update stops at it).
+// them goes to the application log only (SignalledErrorLog.h), not to the application's
+// system-error event (the error window), and the save's caller tells the user. A lost connection
+// goes to the connection check, which reconnects it and says so; where it could not, no error
+// window opens either (RoutedErrors::LostConnectionToldByCaller) and the save's caller says that
+// the connection was lost and to save again once the database answers. Any other error goes where
+// it went before: the error window. Every other event passes to the grid's host, which hears them
+// itself again once the watch is gone. Only the first refusal of the save is kept (Update stops at
+// it).
 
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DataGridEvents.h"
@@ -28,7 +30,7 @@
 class SaveRefusalWatch : private grid::DataGridEvents {
 public:
     enum class Kind { None, RowChanged, ValueRefused, RowLocked, ConnectionLost, Other };
-    static Kind kindOf(qint32 code);
+    static Kind kindOf(qint32 code, rt::DbErrorKind kind);
 
     explicit SaveRefusalWatch(grid::DataGrid& grid);
     ~SaveRefusalWatch() override;
@@ -54,8 +56,8 @@ private:
     qint32 retrieveEnd(qint32 rows) override;
     qint32 updateStart() override;
     qint32 updateEnd(qint32 inserted, qint32 updated, qint32 deleted) override;
-    qint32 dbError(
-        qint32 code, const QString& text, const QString& statement, grid::Buffer buffer, int row) override;
+    qint32 dbError(qint32 code, rt::DbErrorKind kind, const QString& text, const QString& statement,
+        grid::Buffer buffer, int row) override;
     QString namedColumn(const QString& text) const;
 
     grid::DataGrid& m_grid;

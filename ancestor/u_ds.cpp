@@ -3,7 +3,10 @@
 #include "ancestor/DbErrorReport_p.h"
 #include "platform/core/TextFunctions.h"
 #include "platform/object/ObjectIdentity.h"
+#include "util/log/HeldDatabaseLog.h"
 #include "util/log/f_log.h"
+
+#include <QScopedValueRollback>
 
 u_ds::u_ds(QObject* parent)
     : QObject(parent)
@@ -19,11 +22,13 @@ u_ds::~u_ds()
 qint32 u_ds::dberror(
     qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, grid::Buffer buffer, qint32 row)
 {
-    const QString message
-        = reportDbError(*this, sqldbcode, sqlerrtext, buffer, row, is_title, QStringLiteral("u_ds"));
+    const QString message = reportDbError(*this, sqldbcode, m_dbErrorKind, sqlerrtext, buffer, row,
+        { is_title, QStringLiteral("u_ds"),
+            is_title.isEmpty() ? QString() : QStringLiteral("the rows of ") + is_title, false });
     il_db_error_code = sqldbcode;
     is_db_error_text = sqlerrtext;
     is_db_error_sql = sqlsyntax;
+    const HeldDatabaseLog held(m_dbErrorKind);
     f_log(QStringLiteral("1"), QString(), rt::ClassName(this), QStringLiteral("dberror"), QString(),
         QString::number(il_db_error_code) + QStringLiteral("; ") + message);
     return 1;
@@ -49,9 +54,10 @@ GridEventInt u_ds::updateStart()
     return updatestart();
 }
 
-GridEventInt u_ds::dbError(
-    GridEventInt code, const QString& text, const QString& statement, grid::Buffer buffer, int row)
+GridEventInt u_ds::dbError(GridEventInt code, rt::DbErrorKind kind, const QString& text,
+    const QString& statement, grid::Buffer buffer, int row)
 {
+    const QScopedValueRollback reported(m_dbErrorKind, kind);
     // The engine may hand over its transaction's own fields, which the rollback clears: the event
     // keeps copies.
     return dberror(qint32(code), QString(text), QString(statement), buffer, row);

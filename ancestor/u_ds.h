@@ -12,10 +12,13 @@
 // - dberror (a statement of Retrieve or Update failed) makes the report of DbErrorReport_p.h: the
 //   message names the verb and row, the transaction the store is bound to is rolled back, and,
 //   unless the code is 0, 1 or 100, the run time's error object is filled (Object "u_ds", also in
-//   descendants; Number the whole code) and signalled. Then, for every code, the three error
-//   fields take the code, the database's text and the statement, and the failure is logged through
-//   f_log: level "1", category "", the store's class name (a descendant's own), script "dberror",
-//   error code "", message: the code, "; " and the report's message. The engine shows no box.
+//   descendants; Number the whole code; DbKind the failure's kind) and signalled (a read kept
+//   waiting by another workstation is told as such instead, naming the rows after is_title).
+//   Then, for every code, the three error fields take the code, the database's text and the
+//   statement, and the failure is logged through f_log: level "1", category "", the store's class
+//   name (a descendant's own), script "dberror", error code "", message: the code, "; " and the
+//   report's message (after a busy failure without waiting for the held database again,
+//   HeldDatabaseLog.h). The engine shows no box.
 // - updatestart clears the three fields (code 0, texts "") and lets the save go ahead.
 // - uf_set_texts(title, second): each trimmed, null counting as ""; answers 1.
 // - A value the store refuses (SetItem of a text that is no value of the column) is refused by
@@ -53,6 +56,10 @@ public:
 
 private:
     GridEventInt updateStart() override;
-    GridEventInt dbError(GridEventInt code, const QString& text, const QString& statement,
-        grid::Buffer buffer, int row) override;
+    GridEventInt dbError(GridEventInt code, rt::DbErrorKind kind, const QString& text,
+        const QString& statement, grid::Buffer buffer, int row) override;
+
+    // The kind of the failure the engine's dbError carries, for dberror (None when it is raised
+    // otherwise).
+    rt::DbErrorKind m_dbErrorKind = rt::DbErrorKind::None;
 };

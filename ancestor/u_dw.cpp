@@ -16,6 +16,8 @@
 #include "util/registry/f_get_registry_setting.h"
 #include "util/text/f_get_next_parm.h"
 
+#include <QScopedValueRollback>
+
 u_dw::u_dw(QWidget* parent, const QString& name)
     : GridAncestor(parent, name)
     , m_commit(std::make_unique<GridCommit>(*this))
@@ -287,7 +289,9 @@ void u_dw::refusalNoLongerHolds(int, int column)
 qint32 u_dw::dberror(
     qint32 sqldbcode, const QString& sqlerrtext, const QString&, grid::Buffer buffer, qint32 row)
 {
-    reportDbError(engine(), sqldbcode, sqlerrtext, buffer, row, is_title, QStringLiteral("u_dw"));
+    reportDbError(engine(), sqldbcode, m_dbErrorKind, sqlerrtext, buffer, row,
+        { is_title, QStringLiteral("u_dw"),
+            is_description.isEmpty() ? QString() : QStringLiteral("the ") + is_description, true });
     setFocus();
     uf_scroll_to_row(row, 0, QString(), false);
     return 1;
@@ -322,9 +326,10 @@ GridEventInt u_dw::updateEnd(GridEventInt inserted, GridEventInt updated, GridEv
     return 0;
 }
 
-GridEventInt u_dw::dbError(
-    GridEventInt code, const QString& text, const QString& statement, grid::Buffer buffer, int row)
+GridEventInt u_dw::dbError(GridEventInt code, rt::DbErrorKind kind, const QString& text,
+    const QString& statement, grid::Buffer buffer, int row)
 {
+    const QScopedValueRollback reported(m_dbErrorKind, kind);
     // The engine may hand over its transaction's own fields, which the rollback clears: the event
     // keeps copies.
     const bool retrieving = m_retrieve == Retrieve::Running;

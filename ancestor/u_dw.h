@@ -70,8 +70,10 @@
 // control raises buttonclicked for a press on a button object; clicked does the toggle step for a
 // button object it is handed and passes cb_ buttons (and toggle buttons) on to buttonclicked once.
 //
-// Database errors (dberror): DbErrorReport_p.h, on the transaction the grid is bound to; then the
-// grid takes the focus and scrolls to the reported row. Answers 1 (the engine shows no box).
+// Database errors (dberror): DbErrorReport_p.h, on the transaction the grid is bound to, with the
+// kind of failure the engine's event carried (a read kept waiting by another workstation is told
+// as such, naming the rows as is_description does); then the grid takes the focus and scrolls to
+// the reported row. Answers 1 (the engine shows no box).
 // A retrieve that fails is told on the frame's status line ("Retrieving " + is_description +
 // " failed.") and leaves retrieveFailed() TRUE until a retrieve ends well: whatever rows the grid
 // still shows are not what the database holds now, and the window says so; meanwhile every page
@@ -236,8 +238,8 @@ private:
     GridEventInt retrieveEnd(GridEventInt rows) override;
     GridEventInt updateStart() override;
     GridEventInt updateEnd(GridEventInt inserted, GridEventInt updated, GridEventInt deleted) override;
-    GridEventInt dbError(GridEventInt code, const QString& text, const QString& statement,
-        grid::Buffer buffer, int row) override;
+    GridEventInt dbError(GridEventInt code, rt::DbErrorKind kind, const QString& text,
+        const QString& statement, grid::Buffer buffer, int row) override;
 
     void captureItem();
     void restoreCapturedItem();
@@ -260,4 +262,7 @@ private:
     enum class Retrieve { None, Running, Done, Failed };
     Retrieve m_retrieve = Retrieve::None;
     std::unique_ptr<GridCommit> m_commit;
+    // The kind of the failure the engine's dbError carries, for the original's dberror event,
+    // which has no argument for it (None when dberror is raised otherwise).
+    rt::DbErrorKind m_dbErrorKind = rt::DbErrorKind::None;
 };

@@ -2,8 +2,10 @@
 // A real outage of the throwaway PostgreSQL cluster, for the tests that run on a cluster of their
 // own (scripts/pg-cluster.sh run): down() shuts the server down, so that every session ends and
 // no new one can start; up() starts it again on the same port with the same data; restart() kills
-// it at once, as a crash would, and starts it again (every session ends, the data stays). All go
-// through the script, which knows how to run the server's tools. Header only.
+// it at once, as a crash would, and starts it again (every session ends, the data stays).
+// beginRestart() does the same without waiting for it, so that what the test does meanwhile meets
+// the restart; restartDone() waits for its end. All go through the script, which knows how to run
+// the server's tools. Header only.
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +37,12 @@ public:
     bool up(QString* error = nullptr) const { return run(QStringLiteral("up"), error); }
     bool restart(QString* error = nullptr) const { return run(QStringLiteral("restart"), error); }
 
+    void beginRestart()
+    {
+        m_restart.start(QStringLiteral("bash"), { m_script, QStringLiteral("restart"), m_state });
+    }
+    bool restartDone(QString* error = nullptr) { return finished(m_restart, error); }
+
     // The server's main process (the first line of postmaster.pid in its data folder), 0 when
     // it cannot be read: the process a test stops to play a server that no longer answers.
     qint64 postmasterPid() const
@@ -57,6 +65,10 @@ private:
     {
         QProcess script;
         script.start(QStringLiteral("bash"), { m_script, verb, m_state });
+        return finished(script, error);
+    }
+    static bool finished(QProcess& script, QString* error)
+    {
         const bool ok = script.waitForFinished(120000) && script.exitStatus() == QProcess::NormalExit
             && script.exitCode() == 0;
         if (!ok && error)
@@ -66,6 +78,7 @@ private:
 
     QString m_state;
     QString m_script;
+    QProcess m_restart;
 };
 
 } // namespace testsupport

@@ -11,12 +11,15 @@ namespace {
 // The failure the engine tells of while one read runs.
 struct ReadFailure : grid::DataGridEvents {
     qint32 code = 0;
+    rt::DbErrorKind kind = rt::DbErrorKind::Other;
     QString text;
     bool told = false;
 
-    qint32 dbError(qint32 failureCode, const QString& failureText, const QString&, grid::Buffer, int) override
+    qint32 dbError(qint32 failureCode, rt::DbErrorKind failureKind, const QString& failureText,
+        const QString&, grid::Buffer, int) override
     {
         code = failureCode;
+        kind = failureKind;
         text = failureText;
         told = true;
         return 0;
@@ -48,6 +51,7 @@ qint32 retrieveReported(UtilDataStore& store, const std::vector<rt::Value>& argu
     // were read but not taken): the report carries the failure of this read.
     transaction->SQLCode = -1;
     transaction->SQLDBCode = failure.code;
+    transaction->SQLErrKind = failure.kind;
     transaction->SQLErrText = failure.told
         ? failure.text
         : QStringLiteral("The read was refused before it reached the database.");

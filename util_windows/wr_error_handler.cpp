@@ -36,6 +36,13 @@ const QString wr_error_handler::kClosingText = QStringLiteral(
     "Select Exit to close QuorvantaApp. Details shows what went wrong and Print prints it for your system "
     "administrator.");
 
+const QString wr_error_handler::kSettingText
+    = QStringLiteral("QuorvantaApp application cannot use its database as it is set up: a setting of the "
+                     "database connection is refused and has to be corrected.");
+const QString wr_error_handler::kSettingClosingText = QStringLiteral(
+    "QuorvantaApp application cannot use its database as it is set up: a setting of the "
+    "database connection is refused and has to be corrected, and the application has to close.");
+
 namespace {
 
 const QString kSql = QStringLiteral("sql");
@@ -168,6 +175,11 @@ void wr_error_handler::open()
     if (istr_error.ends_application)
         offerOnlyToClose();
     QString message = mle_error_msg->Text();
+    if (istr_error.databaseKind(m_error) == rt::DbErrorKind::Configuration) {
+        const qsizetype choices = message.indexOf(QStringLiteral("\n\n"));
+        message = (istr_error.ends_application ? kSettingClosingText : kSettingText)
+            + (choices < 0 ? QString() : message.mid(choices));
+    }
     if (istr_error.error_kind == kSql) {
         message = f_replace_chars(message, kSystem, QStringLiteral("database")).value_or(message);
         rt::trigger_event(this, "ue_load_sql_error");

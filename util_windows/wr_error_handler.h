@@ -34,6 +34,10 @@
 // message of its own (kClosingText, the same template rules): the window says the application has
 // to close and offers Exit, not Ignore. Closed any other way it still answers "ignore": the caller
 // then closes the application its own way (the frame's notice, then its exit).
+// A database failure of the kind Configuration (a refused setting of the connection: DBParm, DBMS,
+// the database, the login; str_error_handler::databaseKind) is no error the application met but a
+// setting to correct: the message's first paragraph says so (kSettingText, or kSettingClosingText
+// when it ends the application), the rest as above.
 // Opened where nobody can answer it (platform/object/Unattended.h) the window answers
 // "shutdown": the router has written the error to standard error, and the run ends on it.
 
@@ -59,6 +63,9 @@ public:
     // The design texts of mle_error_msg: an error the user may go on after, and one that closes.
     static const QString kGoOnText;
     static const QString kClosingText;
+    // The first paragraph for a refused setting of the database connection.
+    static const QString kSettingText;
+    static const QString kSettingClosingText;
 
     explicit wr_error_handler(QWidget* parent = nullptr);
 

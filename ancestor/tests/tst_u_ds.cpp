@@ -2,6 +2,7 @@
 // a data store's failed save keeps its error, logs it and rolls back the transaction it is bound
 // to; the next save clears the error; the grid control rolls back its own transaction (not sqlca)
 // and shows the retrieve and save status texts.
+#include "ancestor/SaveRefusalWatch.h"
 #include "ancestor/u_ds.h"
 #include "ancestor/u_dw.h"
 #include "util/globals.h"
@@ -9,6 +10,7 @@
 
 #include "platform/core/ErrorObject.h"
 #include "platform/grid/Definition.h"
+#include "platform/sql/tests/HeldByAnotherWorkstation.h"
 #include "platform/window/Frame.h"
 
 #include <QApplication>
@@ -69,6 +71,27 @@ protected:
     {
         rt::setSystemErrorHandler({});
         UtilTest::TearDown();
+    }
+    // A grid and a store of the stock rows on `t`, named as the reports name them.
+    static void bind(u_dw& grid, const QString& description, sql::Transaction& t)
+    {
+        grid.uf_set_selection_mode(QStringLiteral("none"), QStringLiteral("Stock"), QString(), description);
+        grid.setDataObject(QStringLiteral("t_ds_stock"));
+        grid.engine().SetTransObject(&t);
+    }
+    static void bind(dtb_stock& store, const QString& title, sql::Transaction& t)
+    {
+        store.uf_set_texts(title, QString());
+        store.setDataObject(QStringLiteral("t_ds_stock"));
+        store.SetTransObject(&t);
+    }
+    // `t` connected again to the test's database, with these connection settings.
+    void connectWith(sql::Transaction& t, const QString& dbParm)
+    {
+        t.disconnect();
+        m_db->configure(t);
+        t.DBParm = dbParm;
+        ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
     }
     QList<rt::ErrorObject> signalled;
 };
@@ -199,14 +222,9 @@ TEST_P(GridAncestorsDatabase, AFailedRetrieveIsReportedAsARetrieve)
     ASSERT_TRUE(sqlca.execute(QStringLiteral("DROP TABLE t_stock")));
     ASSERT_TRUE(sqlca.commit());
     u_dw grid;
-    grid.uf_set_selection_mode(
-        QStringLiteral("none"), QStringLiteral("Stock"), QString(), QStringLiteral("stock"));
-    grid.setDataObject(QStringLiteral("t_ds_stock"));
-    grid.engine().SetTransObject(&sqlca);
+    bind(grid, QStringLiteral("stock"), sqlca);
     dtb_stock store;
-    store.uf_set_texts(QStringLiteral("Stock"), QString());
-    store.setDataObject(QStringLiteral("t_ds_stock"));
-    store.SetTransObject(&sqlca);
+    bind(store, QStringLiteral("Stock"), sqlca);
     struct Case {
         const char* object;
         std::function<qint32()> retrieve;
@@ -226,6 +244,87 @@ TEST_P(GridAncestorsDatabase, AFailedRetrieveIsReportedAsARetrieve)
         EXPECT_TRUE(signalled[0].Text.startsWith(head)) << signalled[0].Text.toStdString();
         EXPECT_TRUE(signalled[0].Text.size() > head.size()) << "the database's own text follows";
     }
+}
+
+// A read that another workstation keeps waiting past the lock wait (it holds the table for a change
+// of its own) is none of the system's faults, for a grid control and a data store alike: nothing
+// reaches the application's system-error event (so no error window), a box says what is held, that
+// nothing is wrong with this workstation and to try again, the rows read before stay, and the
+// failure is in the log. Once the other workstation is done, the same retrieve reads the rows.
+TEST_P(GridAncestorsDatabase, AReadKeptWaitingByAnotherWorkstationIsToldAsBusy)
+{
+    if (GetParam() != sqltest::Kind::Postgres)
+        GTEST_SKIP() << "SQLite's readers never wait for a writer (WAL)";
+    connectWith(sqlca, sqlca.DBParm + QStringLiteral(";lock_wait=0.3"));
+    u_dw grid;
+    bind(grid, QStringLiteral("stock rows"), sqlca);
+    dtb_stock store;
+    bind(store, QStringLiteral("Stock list"), sqlca);
+    ASSERT_EQ(grid.engine().Retrieve(), 1);
+    ASSERT_EQ(store.Retrieve(), 1);
+
+    rt::ScriptedMessageBoxes boxes;
+    {
+        const sqltest::HeldByAnotherWorkstation held(
+            *m_db, QStringLiteral("LOCK TABLE t_stock IN ACCESS EXCLUSIVE MODE"));
+        ASSERT_TRUE(held.holds());
+        EXPECT_EQ(grid.engine().Retrieve(), -1);
+        EXPECT_EQ(store.Retrieve(), -1);
+    }
+    EXPECT_TRUE(signalled.isEmpty()) << signalled.value(0).Text.toStdString();
+    const QString after = QStringLiteral(
+        " could not be read: another workstation holds them for a change of its own, longer than this "
+        "workstation waits. Nothing is wrong with this workstation");
+    EXPECT_EQ(boxes.askedTexts(),
+        QStringList({ QStringLiteral("The stock rows") + after
+                + QStringLiteral(", and the rows shown are kept.\r\n\r\nTry again in a moment."),
+            QStringLiteral("The rows of Stock list") + after
+                + QStringLiteral(".\r\n\r\nTry again in a moment.") }));
+    EXPECT_EQ(grid.engine().RowCount(), 1);
+    EXPECT_EQ(store.RowCount(), 1);
+    EXPECT_EQ(store.il_db_error_code, 54);
+    const auto logged = rows(QStringLiteral("subsystemparm, errorcodeparm"));
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0][0], "u_dw");
+    EXPECT_EQ(logged[1][0], "dtb_stock");
+    for (const QStringList& entry : logged)
+        EXPECT_TRUE(
+            entry[1].contains(QStringLiteral("Error while retrieving rows.;Database error message is:;")))
+            << entry[1].toStdString();
+
+    EXPECT_EQ(grid.engine().Retrieve(), 1);
+    EXPECT_EQ(store.Retrieve(), 1);
+}
+
+// A save that another workstation's change keeps waiting on SQLite, which holds the whole file: the
+// refusal is told after that one wait. Its log entry does not wait for the same held file again
+// (here sqlca, which writes the log, would wait ten minutes): it goes to the offline file at once,
+// and the error log gets it no sooner than the replay, not by a second wait.
+TEST_P(GridAncestorsDatabase, ASaveRefusedByAHeldFileIsLoggedWithoutWaitingAgain)
+{
+    if (GetParam() != sqltest::Kind::Sqlite)
+        GTEST_SKIP() << "a server holds rows, not the database: the log entry is stored as ever";
+    connectWith(sqlca, QStringLiteral("lock_wait=600"));
+    sql::Transaction saving;
+    connectWith(saving, QStringLiteral("lock_wait=0.2"));
+    u_dw grid;
+    bind(grid, QStringLiteral("stock"), saving);
+    ASSERT_EQ(grid.engine().Retrieve(), 1);
+    grid.engine().SetItem(1, u"name", rt::Value::fromString(QStringLiteral("Lint")));
+
+    SaveRefusalWatch::Kind refused = SaveRefusalWatch::Kind::None;
+    {
+        const sqltest::HeldByAnotherWorkstation held(*m_db, QStringLiteral("UPDATE t_stock SET name = name"));
+        ASSERT_TRUE(held.holds());
+        const SaveRefusalWatch watch(grid.engine());
+        EXPECT_EQ(grid.engine().Update(), -1);
+        refused = watch.refusal().kind;
+        EXPECT_TRUE(offlineText().contains(QStringLiteral("database is locked")))
+            << offlineText().toStdString();
+    }
+    EXPECT_EQ(refused, SaveRefusalWatch::Kind::RowLocked);
+    EXPECT_TRUE(signalled.isEmpty()) << "the save's caller tells the user";
+    EXPECT_EQ(count(), 0) << "the entry waits for the replay in the offline file";
 }
 
 SQLTEST_BACKENDS(GridAncestorsDatabase);

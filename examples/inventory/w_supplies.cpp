@@ -3,6 +3,7 @@
 #include "ancestor/FrameMicrohelp.h"
 #include "ancestor/GridCommit.h"
 #include "ancestor/SaveRefusalWatch.h"
+#include "util/database/f_check_database_connection.h"
 #include "util/globals.h"
 
 #include "platform/core/TextFunctions.h"
@@ -171,6 +172,7 @@ qint32 w_supplies::ue_save()
     // The statuses stay until the commit went through, so the changes stay on the screen.
     using Kind = SaveRefusalWatch::Kind;
     SaveRefusalWatch::Refusal refused;
+    const quint64 reconnects = f_check_database_connection_reconnects();
     int saved = -1;
     {
         const SaveRefusalWatch watch(g);
@@ -188,10 +190,11 @@ qint32 w_supplies::ue_save()
         tellRefusal(refused);
         return ii_rc = 0;
     }
-    showFrameMicrohelp(refused.kind == Kind::ConnectionLost
-            ? QStringLiteral("Your changes were not saved: the connection to the database was lost. They are "
-                             "still shown; save them again once the database answers.")
-            : QStringLiteral("Your changes were not saved; they are still shown."));
+    if (refused.kind == Kind::ConnectionLost) {
+        tellConnectionLost(f_check_database_connection_reconnects() != reconnects);
+        return ii_rc = 0;
+    }
+    showFrameMicrohelp(QStringLiteral("Your changes were not saved; they are still shown."));
     return ii_rc = 0;
 }
 
@@ -245,6 +248,25 @@ void w_supplies::tellRefusal(const SaveRefusalWatch::Refusal& refusal)
     }
     rt::MessageBox(is_title, text, rt::Icon::Exclamation, rt::Buttons::OK);
     showFrameMicrohelp(status);
+}
+
+void w_supplies::tellConnectionLost(bool reestablished)
+{
+    // The connection check has said so in its box, asking to retry.
+    if (reestablished) {
+        showFrameMicrohelp(
+            QStringLiteral("Your changes were not saved: the connection to the database was lost "
+                           "and is back. They are still shown; save them again."));
+        return;
+    }
+    rt::MessageBox(is_title,
+        QStringLiteral("The connection to the database was lost, so none of your changes were saved.\r\n\r\n"
+                       "Your changes are still shown: save them again, with File > Save, once the database "
+                       "answers."),
+        rt::Icon::Exclamation, rt::Buttons::OK);
+    showFrameMicrohelp(
+        QStringLiteral("Your changes were not saved: the connection to the database was lost. They are "
+                       "still shown; save them again once the database answers."));
 }
 
 bool w_supplies::hasChanges() const

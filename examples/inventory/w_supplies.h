@@ -15,13 +15,14 @@
 // whole, and a message names the supply and says how to go on: a supply that another user changed
 // or removed since the sheet read it (Refresh), a value the database refused (change it; the
 // column is named where the database names it), a supply another workstation holds for a change of
-// its own (try again). Any other failure goes through the error window (a lost connection through
-// the connection check); the status line says the changes were not saved. The changes stay on the
-// screen in every case. A COMMIT whose answer was lost is looked up, never taken as failed: stored
-// (said so), not stored (as any failure), or not known yet (said so; the next save asks again
-// first, so it never takes this save for another user's change; ancestor/GridCommit.h). The
-// refresh on coming back to the sheet never reads over unsaved changes; the menu's Refresh asks to
-// save them first.
+// its own (try again). A lost connection goes through the connection check, which reconnects and
+// says so (save again); where it could not, a message says that the connection was lost and to
+// save again once the database answers. Any other failure goes through the error window; the
+// status line says the changes were not saved. The changes stay on the screen in every case. A
+// COMMIT whose answer was lost is looked up, never taken as failed: stored (said so), not stored (as
+// any failure), or not known yet (said so; the next save asks again first, so it never takes this
+// save for another user's change; ancestor/GridCommit.h). The refresh on coming back to the sheet
+// never reads over unsaved changes; the menu's Refresh asks to save them first.
 
 #include "ancestor/SaveRefusalWatch.h"
 #include "ancestor/w_sheet_anc.h"
@@ -56,6 +57,9 @@ private:
     bool hasChanges() const; // an entry being typed, modified or deleted rows
     // The database refused the save for the user's data: which supply, why, and how to go on.
     void tellRefusal(const SaveRefusalWatch::Refusal& refusal);
+    // The connection was lost during the save: it came back (the connection check's box said so),
+    // or the user saves again once the database answers.
+    void tellConnectionLost(bool reestablished);
     void retrieve();
 
     qint32 m_retrieved = 0;

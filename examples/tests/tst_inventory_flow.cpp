@@ -434,6 +434,52 @@ TEST(InventoryStart, ARegistryStoreItMayNotWriteEndsItWithTheWindowThatSaysItHas
     }
 }
 
+// A database setting the connect refuses (a wait limit that is no number of seconds) is told as a
+// setting to correct, not as a lost connection: the window that ends the start says so and gives
+// the refusal, which names the setting, as the cause.
+TEST(InventoryStart, ARefusedDatabaseSettingIsToldAsASettingToCorrect)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString error;
+    ASSERT_TRUE(prepareInventory(dir.path(), InventoryDatabase::sqliteIn(dir.path()), error))
+        << error.toStdString();
+    ASSERT_EQ(profile::SetProfileString(g_ini_file, QStringLiteral("database"), QStringLiteral("dbparm"),
+                  QStringLiteral("lock_wait=abc")),
+        1);
+    QString page;
+    rt::setHaltHandler([] {});
+    rt::ScriptedResponseWindows script { [&](rt::Window* w) {
+        auto* window = qobject_cast<wr_error_handler*>(w);
+        ASSERT_NE(window, nullptr);
+        page = window->mle_error_msg->Text();
+        QTest::mouseClick(window->cb_exit, Qt::LeftButton);
+    } };
+    rt::runProgram(QStringLiteral("inventory"), [&] {
+        w_inventory_frame frame;
+        rt::Open(&frame);
+        rt::processPostedEvents();
+        return 0;
+    });
+    rt::setHaltHandler([] { ADD_FAILURE() << "the application was halted"; });
+    EXPECT_EQ(script.opened(), QStringList({ "wr_error_handler" }));
+    EXPECT_TRUE(
+        page.startsWith(QStringLiteral("Ravelbay application cannot use its database as it is set up: a "
+                                       "setting of the database connection is refused and has to be "
+                                       "corrected, and the application has to close.")))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("Cause: DBParm lock_wait must be a number of seconds from 0.1 to 3600, not \"abc\"")))
+        << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("connection lost"))) << page.toStdString();
+
+    rt::discardPostedEvents();
+    sqlca.disconnect();
+    ClosingAfterError::reset();
+    RoutedErrors::endAction();
+    qunsetenv("QUORVANTA_REGISTRY");
+}
+
 // An installation keeps the database profile its user or administrator set, in the INI file or
 // in the registry: a start writes a profile (and the node name) only where there is none, and a
 // start that an option points at another database refuses such an installation.

@@ -13,6 +13,8 @@
 //  - Data > Refresh while the server's process is stopped (it does not answer, but the kernel
 //    still accepts what is sent): given up after the installation's wait and handled as a server
 //    that refuses.
+//  - File > Save while the server is away, or restarted under it: a lost connection, told as one
+//    (no error window), the changes kept on the screen and stored by a later save.
 #include "examples/inventory/InventorySetup.h"
 #include "examples/inventory/ScannerLine.h"
 #include "examples/inventory/m_inventory.h"
@@ -157,6 +159,19 @@ protected:
         t.disconnect();
         return n.toLongLong();
     }
+    // The supply's description as stored, read on a connection of its own.
+    QString storedDescription(int supply)
+    {
+        sql::Transaction t;
+        m_db->configure(t);
+        QVariant description;
+        if (!t.connect()
+            || !t.selectInto(QStringLiteral("SELECT supplydescription FROM supply WHERE supplykey = ?"),
+                { supply }, { &description }))
+            ADD_FAILURE() << t.SQLErrText.toStdString();
+        t.disconnect();
+        return description.toString();
+    }
     // The offline file's records, the entries waiting for the error log.
     int waitingOffline() const
     {
@@ -278,6 +293,90 @@ TEST_F(InventoryOutage, EntriesLoggedDuringAnOutageReachTheErrorLogOnceTheConnec
     EXPECT_EQ(logged(lost), 2);
     EXPECT_EQ(logged(QStringLiteral("Logged out of Ravelbay.")), 1);
     EXPECT_EQ(logged(QStringLiteral("Functions accessed: %")), 1);
+}
+
+// File > Save while the server is away: the save's first statement finds the session gone, and the
+// connection check behind its report cannot reconnect. That is a lost connection, not a system error
+// the application cannot recover from: no error window; a message says that none of the changes were
+// saved, that they are still shown, and to save again once the database answers. Once the server is
+// back, the next save finds no session, the check reconnects and asks to retry (the box of a
+// re-established connection), and the save after it stores the changes.
+TEST_F(InventoryOutage, ASaveWhileTheServerIsAwayKeepsTheChangesAndSaysToSaveAgain)
+{
+    w_supplies* sheet = logIn();
+    ASSERT_NE(sheet, nullptr);
+    answerErrorWindows();
+    const SheetUser user(m_frame.get());
+    user.activate();
+    user.enter(3, "supplydescription", "Amoxicillin saved later");
+    const grid::DataGrid& g = user.grid().engine();
+    ASSERT_EQ(g.ModifiedCount(), 1);
+
+    QString error;
+    ASSERT_TRUE(m_outage.down(&error)) << error.toStdString();
+    user.choose(user.menu().m_save);
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+    EXPECT_EQ(boxes(),
+        QStringList(
+            { "The connection to the database was lost, so none of your changes were saved.\r\n\r\nYour "
+              "changes are still shown: save them again, with File > Save, once the database answers." }));
+    EXPECT_EQ(m_frame->microHelp(),
+        QStringLiteral("Your changes were not saved: the connection to the database was lost. They are still "
+                       "shown; save them again once the database answers."));
+    EXPECT_EQ(g.ModifiedCount(), 1) << "the changes stay";
+
+    ASSERT_TRUE(m_outage.up(&error)) << error.toStdString();
+    user.choose(user.menu().m_save);
+    EXPECT_TRUE(m_errors.isEmpty());
+    EXPECT_EQ(boxes().mid(1),
+        QStringList({ "The database connection was lost and re-established. Please retry the action." }));
+    EXPECT_EQ(g.ModifiedCount(), 1);
+    user.choose(user.menu().m_save);
+    EXPECT_EQ(boxes().size(), 2) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(g.ModifiedCount(), 0);
+    EXPECT_EQ(storedDescription(3), QStringLiteral("Amoxicillin saved later"));
+    EXPECT_TRUE(m_errors.isEmpty());
+}
+
+// The server is killed and started again while File > Save waits for a supply another workstation
+// holds (scripts/pg-cluster.sh restart). The save meets a lost connection: whether the check behind
+// its report finds the server back (and asks to retry) or still starting (and the message says to
+// save again once the database answers), no error window opens and the changes stay; once the
+// server is up, saving again stores them.
+TEST_F(InventoryOutage, ASaveThatARestartOfTheServerInterruptsIsALostConnection)
+{
+    w_supplies* sheet = logIn();
+    ASSERT_NE(sheet, nullptr);
+    answerErrorWindows();
+    const SheetUser user(m_frame.get());
+    user.activate();
+    user.enter(3, "supplydescription", "Amoxicillin after the restart");
+    const grid::DataGrid& g = user.grid().engine();
+    sql::Transaction other;
+    m_db->configure(other);
+    ASSERT_TRUE(other.connect()) << other.SQLErrText.toStdString();
+    ASSERT_TRUE(
+        other.execute(QStringLiteral("UPDATE supply SET supplysize = supplysize WHERE supplykey = 3")));
+
+    m_outage.beginRestart();
+    user.choose(user.menu().m_save);
+    QString error;
+    ASSERT_TRUE(m_outage.restartDone(&error)) << error.toStdString();
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+    const QStringList told = boxes();
+    ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0] == u"The database connection was lost and re-established. Please retry the action."
+        || told[0].startsWith(
+            u"The connection to the database was lost, so none of your changes were saved."))
+        << told[0].toStdString();
+    EXPECT_EQ(g.ModifiedCount(), 1) << "the changes stay";
+
+    // Saving again stores them: at most once more the check reconnects first.
+    for (int i = 0; i < 2 && g.ModifiedCount() > 0; ++i)
+        user.choose(user.menu().m_save);
+    EXPECT_EQ(g.ModifiedCount(), 0) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(storedDescription(3), QStringLiteral("Amoxicillin after the restart"));
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
 }
 
 // The scanner interface window while the server is away and after it came back. Away: the window

@@ -550,17 +550,60 @@ TEST_P(InventorySheetHeldTest, ASaveOfASupplyAnotherWorkstationHoldsSaysSoAndSav
     EXPECT_EQ(user.grid().engine().ModifiedCount(), 0);
 }
 
+// Data > Refresh while another workstation holds the supply table for work of its own (LOCK TABLE)
+// longer than the installation's lock wait: the read is told as such, not as a system error. No
+// error window opens; a message says what is held, that nothing is wrong with this workstation, that
+// the rows shown are kept, and to try again; the rows stay; the failure is in the error log. Once the
+// other workstation is done, Refresh reads the rows again.
+TEST_P(InventorySheetHeldTest, ARefreshOfSuppliesAnotherWorkstationHoldsSaysSoAndKeepsTheRows)
+{
+    if (GetParam() != sqltest::Kind::Postgres)
+        GTEST_SKIP() << "SQLite's readers never wait for a writer (WAL)";
+    w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+    ASSERT_NE(frame, nullptr);
+    const SheetUser user(frame);
+    sql::Transaction other;
+    m_db->configure(other);
+    ASSERT_TRUE(other.connect());
+    ASSERT_TRUE(other.execute(QStringLiteral("LOCK TABLE supply IN ACCESS EXCLUSIVE MODE")));
+    {
+        rt::ScriptedMessageBoxes boxes { 1 };
+        rt::ScriptedResponseWindows windows;
+        user.choose(user.menu().m_refresh);
+        EXPECT_TRUE(windows.opened().isEmpty()) << windows.opened().join(u' ').toStdString();
+        EXPECT_EQ(boxes.askedTexts(),
+            QStringList(
+                { "The supplies and lots could not be read: another workstation holds them for a change "
+                  "of its own, longer than this workstation waits. Nothing is wrong with this "
+                  "workstation, and the rows shown are kept.\r\n\r\nTry again in a moment." }));
+    }
+    EXPECT_EQ(user.grid().engine().RowCount(), 9) << "the rows stay";
+    EXPECT_EQ(frame->microHelp(), QStringLiteral("Retrieving supplies and lots failed."));
+    ASSERT_TRUE(other.rollback());
+    QVariant logged;
+    ASSERT_TRUE(other.selectInto(QStringLiteral("SELECT count(*) FROM errorlog WHERE errorcodeparm LIKE "
+                                                "'Error while retrieving rows.;%lock timeout%'"),
+        {}, { &logged }));
+    EXPECT_EQ(logged.toInt(), 1);
+
+    rt::ScriptedMessageBoxes none;
+    user.choose(user.menu().m_refresh);
+    EXPECT_TRUE(none.asked().isEmpty());
+    EXPECT_EQ(frame->supplies()->retrieved(), 9);
+}
+
 SQLTEST_BACKENDS(InventorySheetHeldTest);
 
 // A save whose COMMIT lost its answer (PostgreSQL). A deferred trigger on the supply table holds
-// the COMMIT (it waits for an advisory lock the test holds), the workstation's own server process
+// the COMMIT (it waits for an advisory lock the test holds, without the connection's lock wait,
+// which is shorter than its answer wait), the workstation's own server process
 // is stopped there, and the installation's short answer wait gives the answer up after a few
 // seconds. What became of the save is decided in the step between the give-up and the question the
 // program asks: the process goes on and carries the COMMIT out, or is terminated first, or stays
 // stopped for now.
 class InventorySheetLostCommitTest : public InventorySheetTest {
 protected:
-    InventorySheetLostCommitTest() { m_moreDbParm = QStringLiteral("answer_wait=1;lock_wait=600"); }
+    InventorySheetLostCommitTest() { m_moreDbParm = QStringLiteral("answer_wait=1"); }
 
     void SetUp() override
     {
@@ -570,7 +613,7 @@ protected:
         sql::Transaction t;
         m_db->configure(t);
         ASSERT_TRUE(t.connect() && t.runScript(QStringLiteral(R"sql(
-            CREATE FUNCTION supply_commit_stall() RETURNS trigger LANGUAGE plpgsql AS $$
+            CREATE FUNCTION supply_commit_stall() RETURNS trigger LANGUAGE plpgsql SET lock_timeout = 0 AS $$
             BEGIN PERFORM pg_advisory_xact_lock(4711); RETURN NULL; END $$;
             CREATE CONSTRAINT TRIGGER supply_commit_stall AFTER UPDATE ON supply
               DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION supply_commit_stall();

@@ -5,8 +5,11 @@
 // installs one; the framework's error window reads the same six fields) and returns.
 //
 // Number is 32-bit: the original kept it in 16 bits, so 70000 arrived as 4464 and 100001 as
-// -31071 and the error window showed a number that was never raised.
+// -31071 and the error window showed a number that was never raised. DbKind is ours: the kind of
+// the database failure the object describes (DbErrorKind.h), None for any other error; handlers
+// read it rather than the number.
 
+#include "platform/core/DbErrorKind.h"
 #include "platform/core/RuntimeError.h"
 
 #include <QString>
@@ -22,6 +25,7 @@ struct ErrorObject {
     QString Object;
     QString ObjectEvent;
     qint32 Line = 0;
+    DbErrorKind DbKind = DbErrorKind::None;
 };
 
 // The one error object of the process (GUI thread only).

@@ -1,7 +1,5 @@
 #include "platform/dbengine/Errors.h"
 
-#include "platform/sql/Backend.h"
-
 namespace dbengine {
 
 EDBEngineError::EDBEngineError(const QList<DBError>& errors)
@@ -10,9 +8,9 @@ EDBEngineError::EDBEngineError(const QList<DBError>& errors)
 {
 }
 
-EDBEngineError EngineError(long nativeCode, const QString& text)
+EDBEngineError EngineError(long nativeCode, rt::DbErrorKind kind, const QString& text)
 {
-    const bool lost = nativeCode == sql::code::kLostConnection || nativeCode == sql::code::kNotConnected;
+    const bool lost = kind == rt::DbErrorKind::ConnectionLost;
     return EDBEngineError(
         { DBError { lost ? engine::kLostConnection : engine::kGeneralSqlError, qint32(nativeCode), text } });
 }

@@ -8,10 +8,12 @@
 //
 // Engine codes the layer reports (the numbers the server's registry lists recognise):
 //   13059 a statement failed (general SQL error), with the database's native number;
-//   13578 the connection was lost (native 3113, or 3114 when it was already gone);
+//   13578 the connection was lost (a failure of the kind ConnectionLost: native 3113, or 3114 when
+//         it was already gone);
 //   13594 the database could not be opened.
 // Native numbers are those platform/sql maps the backends' conditions to (the Oracle numbers).
 
+#include "platform/core/DbErrorKind.h"
 #include "platform/dispatch/Exception.h"
 
 #include <QList>
@@ -48,8 +50,8 @@ private:
     QList<DBError> m_errors;
 };
 
-// The engine error for a failed call of the transaction layer: its native number and text.
-EDBEngineError EngineError(long nativeCode, const QString& text);
+// The engine error for a failed call of the transaction layer: its native number, kind and text.
+EDBEngineError EngineError(long nativeCode, rt::DbErrorKind kind, const QString& text);
 EDBEngineError OpenError(long nativeCode, const QString& text);
 
 } // namespace dbengine

@@ -287,7 +287,7 @@ void Query::Open()
     const QVariantList values = boundValues(text);
     const auto cursor = t.retrieve(text, values);
     if (!cursor)
-        throw EngineError(t.SQLDBCode, t.SQLErrText);
+        throw EngineError(t.SQLDBCode, t.SQLErrKind, t.SQLErrText);
     if (cursor->columnCount() == 0)
         throw EDatabaseError(QStringLiteral("Error creating cursor handle"));
     readResult(*cursor);
@@ -311,7 +311,7 @@ void Query::readResult(sql::RowCursor& cursor)
         rows.push_back(std::move(row));
     }
     if (cursor.failed())
-        throw EngineError(cursor.errorCode(), cursor.errorText());
+        throw EngineError(cursor.errorCode(), cursor.errorKind(), cursor.errorText());
     m_fields = std::move(fields);
     m_rows = std::move(rows);
 }
@@ -333,7 +333,7 @@ void Query::ExecSQL()
     const QString text = Text();
     const QVariantList values = boundValues(text);
     if (!t.execute(text, values))
-        throw EngineError(t.SQLDBCode, t.SQLErrText);
+        throw EngineError(t.SQLDBCode, t.SQLErrKind, t.SQLErrText);
     m_rowsAffected = t.SQLNRows;
 }
 
@@ -566,7 +566,7 @@ void Query::runWrite(const QString& statement, const QVariantList& values, bool 
 {
     sql::Transaction& t = database().transaction();
     if (!t.execute(statement, values))
-        throw EngineError(t.SQLDBCode, t.SQLErrText);
+        throw EngineError(t.SQLDBCode, t.SQLErrKind, t.SQLErrText);
     if (oneRow && t.SQLNRows != 1)
         throw EDatabaseError(QStringLiteral("Record changed by another user"));
 }

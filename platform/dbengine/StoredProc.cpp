@@ -113,7 +113,7 @@ PgProcedure describePg(Database& database, const QString& name, int overload)
             "ORDER BY p.oid"),
         { name.toLower() });
     if (!cursor)
-        throw EngineError(t.SQLDBCode, t.SQLErrText);
+        throw EngineError(t.SQLDBCode, t.SQLErrKind, t.SQLErrText);
     const int wanted = overload <= 1 ? 1 : overload;
     int seen = 0;
     while (cursor->next()) {
@@ -142,7 +142,7 @@ PgProcedure describePg(Database& database, const QString& name, int overload)
         return p;
     }
     if (cursor->failed())
-        throw EngineError(cursor->errorCode(), cursor->errorText());
+        throw EngineError(cursor->errorCode(), cursor->errorKind(), cursor->errorText());
     notFound(name);
 }
 
@@ -212,10 +212,10 @@ void ProcedureCatalog::execute(Database& database, const QString& name, int over
         QStringLiteral("SELECT * FROM ") + name.toLower() + u'(' + marks.join(QStringLiteral(", ")) + u')',
         values);
     if (!cursor)
-        throw EngineError(t.SQLDBCode, t.SQLErrText);
+        throw EngineError(t.SQLDBCode, t.SQLErrKind, t.SQLErrText);
     if (!cursor->next()) {
         if (cursor->failed())
-            throw EngineError(cursor->errorCode(), cursor->errorText());
+            throw EngineError(cursor->errorCode(), cursor->errorKind(), cursor->errorText());
         return;
     }
     auto valueAt = [&](int column) {

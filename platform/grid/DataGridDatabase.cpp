@@ -13,9 +13,9 @@
 //   every other updatable column's value as read (RowWriter_p.h), so that a row another
 //   workstation changed, removed or replaced since it was read is neither written over nor
 //   deleted unseen.
-// - Update stops at the first statement that fails, raises dberror (native code, native text,
-//   the statement text with placeholders, buffer, row) and answers -1; every status stays as it
-//   was, so the caller may roll back and save again. A DELETE or UPDATE that finds no row counts
+// - Update stops at the first statement that fails, raises dberror (native code, its kind,
+//   native text, the statement text with placeholders, buffer, row) and answers -1; every status
+//   stays as it was, so the caller may roll back and save again. A DELETE or UPDATE that finds no row counts
 //   as failed (code -3, "Row changed between retrieve and update"): the row changed or went
 //   since it was retrieved, and reporting success would lose a change silently.
 // - Update never commits: callers commit, sometimes after several saves. Update(false) leaves
@@ -107,9 +107,10 @@ qint32 DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
     m_cancelRequested = false;
     m_destroyedFlag = &destroyed;
 
-    auto fail = [&](qint32 code, const QString& text) {
+    auto fail = [&](sql::Failure failure, const QString& text) {
         if (m_events)
-            m_events->dbError(code, text, m_def->retrieveSql, Buffer::Primary, 0);
+            m_events->dbError(
+                qint32(failure.code), failure.kind, text, m_def->retrieveSql, Buffer::Primary, 0);
         return qint32(-1);
     };
     if (m_events && m_events->retrieveStart() == 1)
@@ -117,14 +118,15 @@ qint32 DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
     if (destroyed)
         return -1;
     if (!m_trans)
-        return fail(sql::code::kNotConnected, QStringLiteral("No transaction is set for the grid"));
+        return fail(sql::failureOf(sql::Condition::NoTransaction),
+            QStringLiteral("No transaction is set for the grid"));
     // With a watcher the rows come from the server a block at a time, so that the first ones
     // show at once and a cancel stops the reading; without one, reading the whole result in one
     // exchange is faster (measured: a few rows or a few thousand).
     std::unique_ptr<sql::RowCursor> cursor = m_trans->retrieve(m_def->retrieveSql, inputs,
         m_observer ? sql::Transaction::Fetch::Blocks : sql::Transaction::Fetch::Whole);
     if (!cursor)
-        return fail(m_trans->SQLDBCode, m_trans->SQLErrText);
+        return fail({ m_trans->SQLDBCode, m_trans->SQLErrKind }, m_trans->SQLErrText);
     if (m_observer)
         m_observer->retrieveBegins();
     // A grid usually retrieves the same rows again (a refresh): room for as many rows as it
@@ -132,15 +134,15 @@ qint32 DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
     beginLoad(std::uint32_t(RowCount() + FilteredCount()));
     const std::uint64_t epoch = m_rowsEpoch;
     RowLoader loader(*this, *cursor);
-    auto failLoad = [&](qint32 code, const QString& text) {
+    auto failLoad = [&](sql::Failure failure, const QString& text) {
         clearRows();
         if (m_observer)
             m_observer->retrieveEnds(-1, true);
-        return fail(code, text);
+        return fail(failure, text);
     };
     if (!loader.columnsMatch())
-        return failLoad(
-            sql::code::kSelectList, QStringLiteral("The statement gives fewer columns than the grid has"));
+        return failLoad(sql::failureOf(sql::Condition::SelectList),
+            QStringLiteral("The statement gives fewer columns than the grid has"));
 
     RowLoader::Step step = RowLoader::Step::More;
     QElapsedTimer sinceTold;
@@ -168,8 +170,8 @@ qint32 DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
     }
     if (step == RowLoader::Step::Failed) {
         if (cursor->failed())
-            return failLoad(cursor->errorCode(), cursor->errorText());
-        return failLoad(sql::code::kBadConversion, loader.error());
+            return failLoad({ cursor->errorCode(), cursor->errorKind() }, cursor->errorText());
+        return failLoad(sql::failureOf(sql::Condition::BadConversion), loader.error());
     }
     endLoad();
     const qint32 rows = RowCount();
@@ -189,19 +191,19 @@ int DataGrid::Update(bool resetFlag)
         return -1;
     if (m_events && m_events->updateStart() == 1)
         return -1;
-    auto fail = [&](qint32 code, const QString& text, const QString& statement, Buffer b, int row) {
+    auto fail = [&](const RowWriter::Failure& f, Buffer b, int row) {
         if (m_events)
-            m_events->dbError(code, text, statement, b, row);
+            m_events->dbError(f.code, f.kind, f.text, f.statement, b, row);
         return -1;
     };
-    if (!m_trans)
-        return fail(sql::code::kNotConnected, QStringLiteral("No transaction is set for the grid"), QString(),
+    if (!m_trans) {
+        const sql::Failure none = sql::failureOf(sql::Condition::NoTransaction);
+        return fail(
+            { qint32(none.code), none.kind, QStringLiteral("No transaction is set for the grid"), {} },
             Buffer::Primary, 0);
+    }
     RowWriter writer(*this, statements, *m_trans);
-    auto failed = [&](Buffer b, int row) {
-        const RowWriter::Failure& f = writer.failure();
-        return fail(f.code, f.text, f.statement, b, row);
-    };
+    auto failed = [&](Buffer b, int row) { return fail(writer.failure(), b, row); };
 
     qint32 inserted = 0, updated = 0, deleted = 0;
     const auto& del = m_rows->buffers[int(Buffer::Delete)];

@@ -17,7 +17,9 @@ bool readsNull(const rt::Value& v)
 
 RowWriter::Failure rowChanged(const QString& statement)
 {
-    return { kRowChanged, QStringLiteral("Row changed between retrieve and update"), statement };
+    // The engine's own finding, not the database's: no kind of database failure but Other.
+    return { kRowChanged, rt::DbErrorKind::Other, QStringLiteral("Row changed between retrieve and update"),
+        statement };
 }
 
 bool sameAsRead(const rt::Value& now, const rt::Value& read)
@@ -80,7 +82,7 @@ bool RowWriter::run(const QString& text, const QVariantList& values)
 {
     if (m_trans.execute(text, values))
         return true;
-    m_failure = { qint32(m_trans.SQLDBCode), m_trans.SQLErrText, text };
+    m_failure = { qint32(m_trans.SQLDBCode), m_trans.SQLErrKind, m_trans.SQLErrText, text };
     return false;
 }
 
@@ -180,14 +182,14 @@ RowWriter::Reread RowWriter::reread(std::uint32_t r)
     const QString select = m_statements.rereadText(m_trans.isPostgres());
     const std::unique_ptr<sql::RowCursor> cursor = m_trans.retrieve(select, keys);
     if (!cursor) {
-        m_failure = { qint32(m_trans.SQLDBCode), m_trans.SQLErrText, select };
+        m_failure = { qint32(m_trans.SQLDBCode), m_trans.SQLErrKind, m_trans.SQLErrText, select };
         return Reread::Failed;
     }
     m_reread->beginLoad(1);
     RowLoader loader(*m_reread, *cursor);
     const RowLoader::Step step = loader.columnsMatch() ? loader.load() : RowLoader::Step::Failed;
     if (step == RowLoader::Step::Failed && cursor->failed()) {
-        m_failure = { qint32(cursor->errorCode()), cursor->errorText(), select };
+        m_failure = { qint32(cursor->errorCode()), cursor->errorKind(), cursor->errorText(), select };
         return Reread::Failed;
     }
     // A value that no longer converts to its column was changed by someone too.

@@ -19,6 +19,7 @@
 // A statement the database refuses is a failure with the database's code and text. After any
 // failure the caller stops the save (statements sent before it are still pending).
 
+#include "platform/core/DbErrorKind.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/UpdateSql_p.h"
 
@@ -38,6 +39,7 @@ class RowWriter {
 public:
     struct Failure {
         qint32 code = 0;
+        rt::DbErrorKind kind = rt::DbErrorKind::None;
         QString text;
         QString statement; // with placeholders, never values
     };

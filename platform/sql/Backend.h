@@ -3,11 +3,13 @@
 // rendered statement with its bound values, describe a statement's columns, call a stored
 // procedure, commit and roll back, and run a schema script. Each backend keeps Oracle's behaviour
 // on its own side: a failed statement leaves the open transaction usable, and its native errors
-// arrive mapped to the Oracle numbers the system tests. A server backend also tells which
-// transaction a COMMIT whose answer was lost was to store, and what became of it when asked
+// arrive as the layer's conditions (DbConditions.def): the Oracle numbers the system tests, each
+// with its kind, decided in one table per backend and nowhere else. A server backend also tells
+// which transaction a COMMIT whose answer was lost was to store, and what became of it when asked
 // (CommitOutcome.h).
 
 #include "platform/sql/CommitOutcome.h"
+#include "platform/sql/DbCondition.h"
 #include "platform/sql/Dialect.h"
 #include "platform/sql/RowCursor.h"
 #include "platform/sql/WaitLimits.h"
@@ -18,16 +20,19 @@
 
 namespace sql {
 
-// The outcome of a backend call: 0 or the (mapped) error number, and the native text.
+// The outcome of a backend call: 0 or the failure's number and kind, and the native text.
 struct DbStatus {
     long code = 0;
+    ErrorKind kind = ErrorKind::None;
     QString text;
     bool ok() const { return code == 0; }
-    void set(long c, const QString& t)
+    void set(Failure failure, const QString& t)
     {
-        code = c;
+        code = failure.code;
+        kind = failure.kind;
         text = t;
     }
+    void set(Condition condition, const QString& t) { set(failureOf(condition), t); }
 };
 
 struct ConnectSettings {
@@ -39,32 +44,6 @@ struct ConnectSettings {
     WaitLimits limits; // taken from DBParm
 };
 
-// Numbers the layer reports for conditions of its own.
-namespace code {
-constexpr long kLostConnection = 3113;
-constexpr long kNotConnected = 3114;
-constexpr long kNoListener = 12541;
-constexpr long kNoSequence = 2289;
-constexpr long kBadZone = 1882;
-constexpr long kNoProcedure = 6550;
-constexpr long kNotAllBound = 1008;
-constexpr long kTooManyRows = 1422;
-constexpr long kSelectList = 1007;
-constexpr long kBadConversion = 1722;
-constexpr long kBadStatement = 900;
-constexpr long kBusy = 54;
-constexpr long kDeadlock = 60;
-// A value the database refused to store.
-constexpr long kUniqueKey = 1;
-constexpr long kNullInsert = 1400;
-constexpr long kNullUpdate = 1407;
-constexpr long kCheckFailed = 2290;
-constexpr long kParentMissing = 2291;
-constexpr long kChildFound = 2292;
-constexpr long kTooLarge = 12899;
-constexpr long kTooPrecise = 1438;
-} // namespace code
-
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -74,6 +53,10 @@ public:
     virtual void close() = 0;
     virtual bool isLost() const = 0;
     virtual void setAutoCommit(bool on) = 0;
+    // While on, a statement that finds the database file held by another connection fails as busy
+    // at once instead of waiting (Transaction::NoWaitForHeldFile). Backends whose waits are for
+    // rows and tables, not for the whole database, keep their waits.
+    virtual void setFileWaitSuspended(bool suspended) { (void)suspended; }
 
     // Runs a statement; on success returns its rows (possibly none) and the rows it changed.
     virtual std::unique_ptr<RowCursor> run(

@@ -66,10 +66,10 @@ bool Dialect::isTimeZoneName(const QString& zone)
     return zone.size() <= 64 && (isZoneOffset(zone) || re.match(zone).hasMatch());
 }
 
-Dialect::Rendered Dialect::refused(long code, const QString& text)
+Dialect::Rendered Dialect::refused(Condition condition, const QString& text)
 {
     Rendered r;
-    r.errorCode = code;
+    r.refusal = condition;
     r.error = text;
     return r;
 }
@@ -106,7 +106,7 @@ Dialect::Rendered Dialect::render(const QString& text) const
     if (const auto m = nextValuePattern().match(text); m.hasMatch()) {
         const QString sequence = m.captured(1);
         if (!isSequenceName(sequence))
-            return refused(2289,
+            return refused(Condition::NoSequence,
                 QStringLiteral("Sequence name refused: \"%1\" (a letter, then letters, digits "
                                "or _, at most 30 characters)")
                     .arg(shown(sequence)));
@@ -117,7 +117,7 @@ Dialect::Rendered Dialect::render(const QString& text) const
     if (const auto m = alterSessionPattern().match(text); m.hasMatch()) {
         const QString zone = m.captured(1);
         if (!isTimeZoneName(zone))
-            return refused(1882,
+            return refused(Condition::BadZone,
                 QStringLiteral("Time zone name refused: \"%1\" (a region name such as "
                                "US/Eastern or an offset such as -05:00)")
                     .arg(shown(zone)));

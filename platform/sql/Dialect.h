@@ -6,6 +6,7 @@
 // its backend. Names that enter a text (sequence and zone names) are checked against a strict
 // pattern first; a refused name gives an error, never a statement.
 
+#include "platform/sql/DbCondition.h"
 #include "platform/sql/StatementText.h"
 
 #include <QString>
@@ -29,7 +30,7 @@ public:
         QVariantList values; // values the rendering binds before the caller's own
         int placeholders = 0; // placeholders of the caller's text
         QString name; // the checked sequence or zone name
-        long errorCode = 0; // the Oracle number of a refusal
+        Condition refusal = Condition::BadStatement; // why it was refused
         QString error;
     };
 
@@ -52,7 +53,7 @@ public:
     static bool isTimeZoneName(const QString& zone);
     static bool isZoneOffset(const QString& zone);
 
-    static Rendered refused(long code, const QString& text);
+    static Rendered refused(Condition condition, const QString& text);
 
 protected:
     // A fixed statement rendered for the backend: its kind, the backend's text (empty where the

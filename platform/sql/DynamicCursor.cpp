@@ -16,7 +16,7 @@ DynamicCursor::~DynamicCursor() = default;
 bool DynamicCursor::outOfOrder(const QString& step)
 {
     m_transaction.setFailure(
-        code::kBadStatement, QStringLiteral("%1: the cursor is not in the right state").arg(step));
+        Condition::BadStatement, QStringLiteral("%1: the cursor is not in the right state").arg(step));
     return false;
 }
 
@@ -26,7 +26,7 @@ bool DynamicCursor::prepare(const QString& text)
     m_statement = m_transaction.render(text);
     m_prepared = m_statement.ok;
     if (m_prepared && !m_transaction.isConnected()) {
-        m_transaction.setFailure(code::kNotConnected, QStringLiteral("Not connected"));
+        m_transaction.setFailure(Condition::NotConnected, QStringLiteral("Not connected"));
         m_prepared = false;
     }
     return m_prepared;
@@ -42,7 +42,7 @@ int DynamicCursor::describe()
     DbStatus status;
     const int n = m_transaction.m_backend->describe(m_statement, status);
     if (n < 0)
-        m_transaction.setFailure(status.code, status.text);
+        m_transaction.setFailure(status);
     return n;
 }
 

@@ -38,13 +38,14 @@ public:
             }
             if (!m_failure.ok()) {
                 const DbStatus failure = std::exchange(m_failure, DbStatus {});
-                fail(failure.code, failure.text);
+                fail(failure.code, failure.kind, failure.text);
                 return false;
             }
             if (m_done)
                 return false;
             if (!m_backend) {
-                fail(code::kNotConnected, QStringLiteral("Not connected to the database"));
+                const Failure lost = failureOf(Condition::NotConnected);
+                fail(lost.code, lost.kind, QStringLiteral("Not connected to the database"));
                 return false;
             }
             DbStatus status;

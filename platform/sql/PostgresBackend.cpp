@@ -43,12 +43,6 @@ QString errorText(const PGresult* result, const QByteArray& sqlState)
     return text;
 }
 
-// The server ended the session (an administrator's terminate, a shutdown) or the link failed.
-bool isConnectionState(const QByteArray& s)
-{
-    return s == "08006" || s == "08003" || s == "57P01" || s == "57P02" || s == "57P03";
-}
-
 // A statement that may run outside the transaction: the fixed reads, and the plain statements
 // whose first word is that of a query. Whether one of them changes data after all (a function
 // that writes, a row lock, nextval) is the server's to say: outside a transaction the session
@@ -78,45 +72,37 @@ bool readsOnly(const Dialect::Rendered& st)
 } // namespace
 
 // The server refused a change in a read-only transaction (SQLSTATE 25006).
-const long kReadOnlyRefusal = PostgresBackend::mapSqlState("25006", Dialect::Kind::Plain, {});
+const long kReadOnlyRefusal = PostgresBackend::mapSqlState("25006", Dialect::Kind::Plain, {}).code;
 
-long PostgresBackend::mapSqlState(const QByteArray& s, Dialect::Kind kind, QStringView statement)
+Failure PostgresBackend::mapSqlState(const QByteArray& s, Dialect::Kind kind, QStringView statement)
 {
     const QStringView text = statement.trimmed();
     const auto startsWith = [text](QStringView word) { return text.startsWith(word, Qt::CaseInsensitive); };
     if (s == "42P01")
-        return kind == Dialect::Kind::NextValue ? code::kNoSequence : 942;
+        return failureOf(kind == Dialect::Kind::NextValue ? Condition::NoSequence : Condition::NoTable);
     if (s == "23503")
-        return startsWith(u"delete") ? code::kChildFound : code::kParentMissing;
+        return failureOf(startsWith(u"delete") ? Condition::ChildFound : Condition::ParentMissing);
     if (s == "23502")
-        return startsWith(u"update") ? code::kNullUpdate : code::kNullInsert;
-    static const struct {
-        const char* sqlState;
-        long code;
-    } fixed[] = {
-        { "23505", code::kUniqueKey },
-        { "23514", code::kCheckFailed },
-        { "22001", code::kTooLarge },
-        { "22003", code::kTooPrecise },
-        { "40P01", code::kDeadlock },
-        { "55P03", code::kBusy },
-        { "42883", code::kNoProcedure },
-        { "22008", 1878 },
-        { "22009", 1878 },
-    };
-    for (const auto& f : fixed)
-        if (s == f.sqlState)
-            return f.code;
-    if (isConnectionState(s))
-        return code::kLostConnection;
+        return failureOf(startsWith(u"update") ? Condition::NullUpdate : Condition::NullInsert);
     if (s == "22023" && kind == Dialect::Kind::SetSessionZone)
-        return code::kBadZone;
+        return failureOf(Condition::BadZone);
+    static constexpr struct {
+        const char* sqlState;
+        Condition condition;
+    } known[] = {
+#define PG_STATE(state, condition) { state, Condition::condition },
+#include "platform/sql/PostgresStates.def"
+#undef PG_STATE
+    };
+    for (const auto& k : known)
+        if (s == k.sqlState)
+            return failureOf(k.condition);
     if (s.size() != 5)
-        return code::kBadStatement;
+        return failureOf(Condition::BadStatement);
     long packed = 0;
     for (char c : s)
         packed = (packed << 6) | ((c - '0') & 0x3F);
-    return packed;
+    return { packed, ErrorKind::Other };
 }
 
 bool PostgresBackend::failed(PGresult* result, const QString& text, Dialect::Kind kind, DbStatus& status)
@@ -132,13 +118,14 @@ bool PostgresBackend::failed(PGresult* result, const QString& text, Dialect::Kin
         message = QStringLiteral("The database server sent no answer for %1 seconds; the connection "
                                  "to it was given up")
                       .arg(QLocale::c().toString(giveUpAfterMs() / 1000.0));
-    if (m_gaveUp || PQstatus(m_conn) == CONNECTION_BAD || isConnectionState(sqlState)) {
+    const Failure failure = mapSqlState(sqlState, kind, text);
+    if (m_gaveUp || PQstatus(m_conn) == CONNECTION_BAD || failure.kind == ErrorKind::ConnectionLost) {
         loseConnection();
-        status.set(code::kLostConnection,
+        status.set(Condition::LostConnection,
             message.isEmpty() ? QStringLiteral("Connection to the server lost") : message);
         return true;
     }
-    status.set(mapSqlState(sqlState, kind, text), message);
+    status.set(failure, message);
     return true;
 }
 

@@ -34,6 +34,27 @@ QString boundedConnect(const QString& options, const WaitLimits& limits)
 
 } // namespace
 
+// A connect that failed has no SQLSTATE, only the client library's text (and the server's, when it
+// answered). A refused password is the login's to correct (1017); a refused option, a database or
+// role that does not exist, or a server that lets this login in from nowhere, are the profile's
+// (12541, a setting): connecting again as it is cannot help. Anything else is a server that cannot
+// be reached now (12541): stopped, starting up, shutting down, too busy, or a wrong address.
+Condition PostgresBackend::connectFailure(QStringView text)
+{
+    if (text.contains(u"authentication failed"))
+        return Condition::LoginRefused;
+    static constexpr QStringView refused[]
+        = { u"does not exist", u"invalid connection option", u"no pg_hba.conf entry", u"invalid value for" };
+    for (QStringView words : refused)
+        if (text.contains(words))
+            return Condition::SettingRefused;
+    // The client library's own refusals of an option: "invalid port number", "invalid sslmode
+    // value", "invalid integer value ... for connection option".
+    if (text.trimmed().startsWith(u"invalid "))
+        return Condition::SettingRefused;
+    return Condition::NoListener;
+}
+
 PostgresBackend::PostgresBackend()
     : m_connection(QStringLiteral("rt_sql_pg_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1)))
 {
@@ -56,9 +77,7 @@ bool PostgresBackend::open(const ConnectSettings& settings, DbStatus& status)
         db.setConnectOptions(boundedConnect(settings.options, settings.limits));
         if (!db.open()) {
             const QString text = db.lastError().text();
-            // A refused login is the one failure told apart; any other failure to reach the
-            // database as asked is "no listener", which the connection check recognises.
-            status.set(text.contains(u"authentication failed") ? 1017 : code::kNoListener, text);
+            status.set(connectFailure(text), text);
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connection);
             return false;
@@ -69,7 +88,7 @@ bool PostgresBackend::open(const ConnectSettings& settings, DbStatus& status)
             m_conn = *static_cast<PGconn* const*>(handle.constData());
     }
     if (!m_conn) {
-        status.set(code::kNoListener, QStringLiteral("The PostgreSQL driver gave no connection handle"));
+        status.set(Condition::NoListener, QStringLiteral("The PostgreSQL driver gave no connection handle"));
         close();
         return false;
     }
@@ -100,8 +119,8 @@ bool PostgresBackend::applyLimits(DbStatus& status)
                                .toLatin1();
     if (simple(set.constData(), status))
         return true;
-    if (status.code != code::kLostConnection)
-        status.code = code::kNoListener; // the session cannot be used as the profile asks
+    if (status.kind != ErrorKind::ConnectionLost)
+        status.set(Condition::SettingRefused, status.text); // the session cannot be used as the profile asks
     return false;
 }
 
@@ -134,7 +153,7 @@ void PostgresBackend::close()
 bool PostgresBackend::connected(DbStatus& status)
 {
     if (!m_conn || m_lost) {
-        status.set(code::kNotConnected, QStringLiteral("Not connected to the database"));
+        status.set(Condition::NotConnected, QStringLiteral("Not connected to the database"));
         return false;
     }
     return true;

@@ -60,9 +60,9 @@ std::unique_ptr<RowCursor> PostgresBackend::streamOnce(
     // once it runs fails here, as the whole-result path would.
     sendFetch(*cursor, cursor->m_nextBlock);
     if (!collect(*cursor) || cursor->m_blocks.empty()) {
-        status = cursor->m_failure.ok()
-            ? DbStatus { code::kLostConnection, QStringLiteral("No rows arrived") }
-            : cursor->m_failure;
+        status = cursor->m_failure;
+        if (status.ok())
+            status.set(Condition::LostConnection, QStringLiteral("No rows arrived"));
         return nullptr; // the cursor's destructor ends what is left
     }
     cursor->showFirst();

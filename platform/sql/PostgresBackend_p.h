@@ -45,9 +45,12 @@
 //   TCP, so only a deadline on the socket tells). A wait for a row that another session holds
 //   ends after lock_wait (lock_timeout) as busy (54). The busy pointer's notice is told while
 //   waiting (WorkNotice.h).
-// - SQLSTATEs map to the Oracle numbers the system tests through a fixed table; any other
-//   SQLSTATE is reported as its five characters packed six bits each (always >= 262144, so it
-//   never reads as an Oracle number).
+// - SQLSTATEs map to the layer's conditions, the Oracle numbers the system tests with their kinds,
+//   through one table (PostgresStates.def, and four that depend on the statement in mapSqlState);
+//   any other SQLSTATE is reported as its five characters packed six bits each (always >= 262144,
+//   so it never reads as an Oracle number), of the kind Other. A failed connect has no SQLSTATE,
+//   only the client library's text: connectFailure() reads it (a refused login or setting is the
+//   profile's to correct; anything else is a server that cannot be reached now).
 //
 // Its files: PostgresBackend.cpp (statements, transactions, the session zone, errors),
 // PostgresBackendConnection.cpp (open and close), PostgresBackendStreams.cpp (streamed queries),
@@ -88,8 +91,10 @@ public:
     bool rollback(DbStatus& status) override;
     bool runScript(const QString& script, DbStatus& status) override;
 
-    // The number reported for a SQLSTATE of a statement (exposed for the tests of the table).
-    static long mapSqlState(const QByteArray& sqlState, Dialect::Kind kind, QStringView statement);
+    // The number and kind reported for a SQLSTATE of a statement, and for the text of a connect
+    // that failed (exposed for the tests of the tables).
+    static Failure mapSqlState(const QByteArray& sqlState, Dialect::Kind kind, QStringView statement);
+    static Condition connectFailure(QStringView clientText);
 
     // Rows asked for by the first fetch of a streamed query, and the most asked for by any later one.
     static constexpr int kFirstBlock = 100;

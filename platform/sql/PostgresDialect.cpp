@@ -18,7 +18,7 @@ Dialect::Rendered PostgresDialect::sessionZone() const
 Dialect::Rendered PostgresDialect::setSessionZone(const QString& zone) const
 {
     if (!isTimeZoneName(zone))
-        return refused(1882, QStringLiteral("Time zone name refused"));
+        return refused(Condition::BadZone, QStringLiteral("Time zone name refused"));
     // The name passed the strict pattern (no quote can occur), so it may enter the text.
     return accepted(Kind::SetSessionZone,
         isZoneOffset(zone) ? QStringLiteral("SET TIME ZONE INTERVAL '%1' HOUR TO MINUTE").arg(zone)

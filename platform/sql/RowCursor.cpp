@@ -46,12 +46,13 @@ QVariant RowCursor::typedValue(int column, ColumnKind kind) const
     return toText(column);
 }
 
-void RowCursor::fail(long code, const QString& text)
+void RowCursor::fail(long code, rt::DbErrorKind kind, const QString& text)
 {
     m_errorCode = code;
+    m_errorKind = kind;
     m_errorText = text;
     if (m_onFailure)
-        m_onFailure(code, text);
+        m_onFailure(code, kind, text);
 }
 
 } // namespace sql

@@ -4,6 +4,8 @@
 // text of a value stays valid until the next call of next(). value() gives a QVariant for callers
 // that want one. A cursor must not outlive the transaction that opened it.
 
+#include "platform/core/DbErrorKind.h"
+
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -41,23 +43,23 @@ public:
 
     bool failed() const { return m_errorCode != 0; }
     long errorCode() const { return m_errorCode; }
+    rt::DbErrorKind errorKind() const { return m_errorKind; }
     const QString& errorText() const { return m_errorText; }
 
     // Told of a failure while rows are read (the transaction sets its SQLCode from it).
-    void setFailureHandler(std::function<void(long, const QString&)> handler)
-    {
-        m_onFailure = std::move(handler);
-    }
+    using FailureHandler = std::function<void(long, rt::DbErrorKind, const QString&)>;
+    void setFailureHandler(FailureHandler handler) { m_onFailure = std::move(handler); }
 
 protected:
-    void fail(long code, const QString& text);
+    void fail(long code, rt::DbErrorKind kind, const QString& text);
     // value() for a column whose kind is known.
     QVariant typedValue(int column, ColumnKind kind) const;
 
 private:
     long m_errorCode = 0;
+    rt::DbErrorKind m_errorKind = rt::DbErrorKind::None;
     QString m_errorText;
-    std::function<void(long, const QString&)> m_onFailure;
+    FailureHandler m_onFailure;
 };
 
 } // namespace sql

@@ -24,29 +24,34 @@ bool startsWithWord(const QString& text, QStringView word)
 
 } // namespace
 
-// Native result codes become the Oracle numbers the system tests; every other code is reported as
-// 100000 + the extended result code, so that no SQLite code can read as an Oracle number (SQLite's
-// generic error 1 would otherwise pass for a unique-key violation, which callers treat as harmless).
-long mapResult(int extended, const QString& message, const QString& statementText, Dialect::Kind kind)
+// Native result codes become the layer's conditions through the table of SqliteResults.def and
+// the three rules here that read the statement; any other code keeps a number of its own.
+Failure mapResult(int extended, const QString& message, const QString& statementText, Dialect::Kind kind)
 {
     const int primary = extended & 0xFF;
-    if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY
-        || extended == SQLITE_CONSTRAINT_ROWID)
-        return code::kUniqueKey;
     if (extended == SQLITE_CONSTRAINT_FOREIGNKEY)
-        return startsWithWord(statementText, u"delete") ? code::kChildFound : code::kParentMissing;
+        return failureOf(
+            startsWithWord(statementText, u"delete") ? Condition::ChildFound : Condition::ParentMissing);
     if (extended == SQLITE_CONSTRAINT_NOTNULL)
-        return startsWithWord(statementText, u"update") ? code::kNullUpdate : code::kNullInsert;
-    if (extended == SQLITE_CONSTRAINT_CHECK)
-        return code::kCheckFailed;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return code::kBusy;
-    if (primary == SQLITE_CANTOPEN || primary == SQLITE_NOTADB)
-        return code::kNoListener;
-    if (message.startsWith(u"no such table")) {
-        return kind == Dialect::Kind::NextValue ? code::kNoSequence : 942;
-    }
-    return 100000 + extended;
+        return failureOf(
+            startsWithWord(statementText, u"update") ? Condition::NullUpdate : Condition::NullInsert);
+    if (message.startsWith(u"no such table"))
+        return failureOf(kind == Dialect::Kind::NextValue ? Condition::NoSequence : Condition::NoTable);
+    static constexpr struct {
+        int code;
+        bool extended;
+        Condition condition;
+    } known[] = {
+#define SQLITE_EXTENDED(code, condition) { code, true, Condition::condition },
+#define SQLITE_PRIMARY(code, condition) { code, false, Condition::condition },
+#include "platform/sql/SqliteResults.def"
+#undef SQLITE_EXTENDED
+#undef SQLITE_PRIMARY
+    };
+    for (const auto& k : known)
+        if ((k.extended ? extended : primary) == k.code)
+            return failureOf(k.condition);
+    return { 100000 + extended, ErrorKind::Other };
 }
 
 bool SqliteBackend::control(Control which, DbStatus& status)
@@ -91,7 +96,7 @@ std::unique_ptr<RowCursor> SqliteBackend::run(
 {
     rowsChanged = 0;
     if (!m_db) {
-        status.set(code::kNotConnected, QStringLiteral("Not connected"));
+        status.set(Condition::NotConnected, QStringLiteral("Not connected"));
         return nullptr;
     }
     // A key taken outside a transaction opens the transaction it belongs to: the look at the file
@@ -111,7 +116,7 @@ std::unique_ptr<RowCursor> SqliteBackend::run(
             QStringList { QStringLiteral("sessiontimezone") }, QList<QVariantList> { { m_zone } });
     if (st.kind == Dialect::Kind::SetSessionZone) {
         if (!zoneAvailable(st.name)) {
-            status.set(code::kBadZone, QStringLiteral("Time zone region not found: %1").arg(st.name));
+            status.set(Condition::BadZone, QStringLiteral("Time zone region not found: %1").arg(st.name));
             return nullptr;
         }
         m_zone = st.name;
@@ -164,7 +169,7 @@ int SqliteBackend::stepFirst(const Dialect::Rendered& st, const QVariantList& va
             rowsChanged = sqlite3_changes64(m_db);
         if (rc == SQLITE_DONE && st.kind == Dialect::Kind::NextValue) {
             releaseStatement(st.text, statement);
-            status.set(code::kNoSequence, QStringLiteral("Sequence %1 does not exist").arg(st.name));
+            status.set(Condition::NoSequence, QStringLiteral("Sequence %1 does not exist").arg(st.name));
             return 0;
         }
         return rc;
@@ -259,7 +264,7 @@ std::unique_ptr<RowCursor> SqliteBackend::nextValueInTransaction(
         return nullptr;
     };
     auto noSequence = [&]() {
-        status.set(code::kNoSequence, QStringLiteral("Sequence %1 does not exist").arg(st.name));
+        status.set(Condition::NoSequence, QStringLiteral("Sequence %1 does not exist").arg(st.name));
         return nullptr;
     };
 
@@ -300,7 +305,7 @@ std::unique_ptr<RowCursor> SqliteBackend::nextValueInTransaction(
 int SqliteBackend::describe(const Dialect::Rendered& st, DbStatus& status)
 {
     if (!m_db) {
-        status.set(code::kNotConnected, QStringLiteral("Not connected"));
+        status.set(Condition::NotConnected, QStringLiteral("Not connected"));
         return -1;
     }
     if (!fileStillThere(status))
@@ -320,7 +325,7 @@ int SqliteBackend::describe(const Dialect::Rendered& st, DbStatus& status)
 bool SqliteBackend::commit(DbStatus& status)
 {
     if (!m_db) {
-        status.set(code::kNotConnected, QStringLiteral("Not connected"));
+        status.set(Condition::NotConnected, QStringLiteral("Not connected"));
         return false;
     }
     if (!fileStillThere(status))
@@ -336,7 +341,7 @@ bool SqliteBackend::commit(DbStatus& status)
 bool SqliteBackend::rollback(DbStatus& status)
 {
     if (!m_db) {
-        status.set(code::kNotConnected, QStringLiteral("Not connected"));
+        status.set(Condition::NotConnected, QStringLiteral("Not connected"));
         return false;
     }
     if (!m_inTransaction)
@@ -348,7 +353,7 @@ bool SqliteBackend::rollback(DbStatus& status)
 bool SqliteBackend::runScript(const QString& script, DbStatus& status)
 {
     if (!m_db) {
-        status.set(code::kNotConnected, QStringLiteral("Not connected"));
+        status.set(Condition::NotConnected, QStringLiteral("Not connected"));
         return false;
     }
     if (!fileStillThere(status))

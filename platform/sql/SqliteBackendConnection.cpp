@@ -81,7 +81,7 @@ bool SqliteBackend::createFile(const QString& path, bool demoData, DbStatus& sta
     int rc = sqlite3_open_v2(
         QFile::encodeName(temp).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        status.set(code::kNoListener,
+        status.set(Condition::SettingRefused,
             QStringLiteral("Cannot create the database file %1: %2")
                 .arg(path, db ? nativeText(db) : QString::fromUtf8(sqlite3_errstr(rc))));
         sqlite3_close(db);
@@ -100,14 +100,16 @@ bool SqliteBackend::createFile(const QString& path, bool demoData, DbStatus& sta
     sqlite3_close(db);
     if (rc != SQLITE_OK) {
         QFile::remove(temp);
-        status.set(100000 + rc, QStringLiteral("Cannot create the database file %1: %2").arg(path, failure));
+        status.set(Failure { 100000 + rc, ErrorKind::Other },
+            QStringLiteral("Cannot create the database file %1: %2").arg(path, failure));
         return false;
     }
     // Another process may have made the file meanwhile: then that one is used.
     if (!os::RenameFileIfAbsent(temp, path)) {
         QFile::remove(temp);
         if (!QFileInfo::exists(path)) {
-            status.set(code::kNoListener, QStringLiteral("Cannot create the database file %1").arg(path));
+            status.set(
+                Condition::SettingRefused, QStringLiteral("Cannot create the database file %1").arg(path));
             return false;
         }
     }
@@ -119,20 +121,20 @@ bool SqliteBackend::open(const ConnectSettings& settings, DbStatus& status)
     close();
     const QString path = settings.database;
     if (path.isEmpty()) {
-        status.set(code::kNoListener, QStringLiteral("No database file given"));
+        status.set(Condition::SettingRefused, QStringLiteral("No database file given"));
         return false;
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!QFileInfo::exists(path)) {
         if (hasVanished(absolute)) {
-            status.set(code::kNoListener,
+            status.set(Condition::NoListener,
                 QStringLiteral("The database file %1 is gone: it was deleted while in use, and an empty "
                                "one is not made in its place")
                     .arg(absolute));
             return false;
         }
         if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
-            status.set(code::kNoListener,
+            status.set(Condition::SettingRefused,
                 QStringLiteral("The folder of the database file %1 does not exist").arg(path));
             return false;
         }
@@ -144,7 +146,7 @@ bool SqliteBackend::open(const ConnectSettings& settings, DbStatus& status)
         db.setDatabaseName(path);
         db.setConnectOptions(settings.options);
         if (!db.open()) {
-            status.set(code::kNoListener, db.lastError().text());
+            status.set(Condition::NoListener, db.lastError().text());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connection);
             return false;
@@ -154,7 +156,7 @@ bool SqliteBackend::open(const ConnectSettings& settings, DbStatus& status)
             m_db = *static_cast<sqlite3* const*>(handle.constData());
     }
     if (!m_db) {
-        status.set(code::kNoListener, QStringLiteral("The SQLite driver gave no connection handle"));
+        status.set(Condition::NoListener, QStringLiteral("The SQLite driver gave no connection handle"));
         close();
         return false;
     }
@@ -178,7 +180,7 @@ bool SqliteBackend::open(const ConnectSettings& settings, DbStatus& status)
     // locks that the process's SQLite connections hold on it.
     m_file = ::open(QFile::encodeName(absolute).constData(), O_PATH | O_CLOEXEC);
     if (m_file < 0) {
-        status.set(code::kNoListener,
+        status.set(Condition::NoListener,
             QStringLiteral("The database file %1 cannot be reached: %2")
                 .arg(absolute, QString::fromLocal8Bit(std::strerror(errno))));
         close();
@@ -194,6 +196,8 @@ bool SqliteBackend::open(const ConnectSettings& settings, DbStatus& status)
 int SqliteBackend::waitForLock(void* backend, int tries)
 {
     auto* self = static_cast<SqliteBackend*>(backend);
+    if (self->m_fileWaitSuspended)
+        return 0;
     if (tries == 0)
         self->m_lockWaited.start();
     const qint64 left = self->m_lockWaitMs - self->m_lockWaited.elapsed();
@@ -219,15 +223,15 @@ bool SqliteBackend::fileStillThere(DbStatus& status)
     const int rc = ::stat(m_nativePath.constData(), &st);
     const int error = errno;
     if (rc == 0) {
-        status.set(code::kLostConnection,
+        status.set(Condition::LostConnection,
             QStringLiteral("The database file %1 was replaced by another file after it was opened")
                 .arg(m_path));
     } else if (error == ENOENT) {
         setVanished(m_path, true);
-        status.set(code::kLostConnection,
+        status.set(Condition::LostConnection,
             QStringLiteral("The database file %1 was deleted after it was opened").arg(m_path));
     } else {
-        status.set(code::kLostConnection,
+        status.set(Condition::LostConnection,
             QStringLiteral("The database file %1 cannot be reached: %2")
                 .arg(m_path, QString::fromLocal8Bit(std::strerror(error))));
     }

@@ -54,7 +54,7 @@ sqlite3_stmt* SqliteBackend::acquire(const QString& text, DbStatus& status)
         return nullptr;
     }
     if (!statement)
-        status.set(code::kBadStatement, QStringLiteral("Empty statement"));
+        status.set(Condition::BadStatement, QStringLiteral("Empty statement"));
     return statement;
 }
 
@@ -83,7 +83,7 @@ bool SqliteBackend::bindAll(
     sqlite3_stmt* statement, const QVariantList& values, DbStatus& status, Texts texts)
 {
     if (sqlite3_bind_parameter_count(statement) != values.size()) {
-        status.set(code::kNotAllBound,
+        status.set(Condition::NotAllBound,
             QStringLiteral("The statement takes %1 values, %2 were given")
                 .arg(sqlite3_bind_parameter_count(statement))
                 .arg(values.size()));

@@ -39,7 +39,7 @@ std::unique_ptr<RowCursor> SqliteBackend::call(
     const QString& name, const QVariantList& values, DbStatus& status)
 {
     if (!m_db) {
-        status.set(code::kNotConnected, QStringLiteral("Not connected"));
+        status.set(Condition::NotConnected, QStringLiteral("Not connected"));
         return nullptr;
     }
     if (!fileStillThere(status))
@@ -49,12 +49,12 @@ std::unique_ptr<RowCursor> SqliteBackend::call(
         : procedure == u"j_handlev8passwordchanges"                                 ? 2
                                                                                     : -1;
     if (expected < 0) {
-        status.set(
-            code::kNoProcedure, QStringLiteral("Procedure %1 is not available on this database").arg(name));
+        status.set(Condition::NoProcedure,
+            QStringLiteral("Procedure %1 is not available on this database").arg(name));
         return nullptr;
     }
     if (values.size() != expected) {
-        status.set(code::kNoProcedure,
+        status.set(Condition::NoProcedure,
             QStringLiteral("Wrong number of arguments in call to %1 (%2 expected)").arg(name).arg(expected));
         return nullptr;
     }
@@ -70,7 +70,7 @@ std::unique_ptr<RowCursor> SqliteBackend::call(
             const QString zone = row.at(3).toString();
             if (!Dialect::isTimeZoneName(zone) || !zoneAvailable(zone)) {
                 status.set(
-                    code::kBadZone, QStringLiteral("Time zone region not found: %1").arg(zone.left(64)));
+                    Condition::BadZone, QStringLiteral("Time zone region not found: %1").arg(zone.left(64)));
                 return nullptr;
             }
             m_zone = zone;

@@ -8,7 +8,8 @@
 //   temporary name and renamed into place, so a second process never sees a half-made file.
 // - WAL journal and foreign keys on. Several processes can write: a statement that finds the file
 //   held by another connection's change waits for it up to the connection's lock_wait
-//   (WaitLimits.h), then fails as busy (54).
+//   (WaitLimits.h), then fails as busy (54); while the wait is suspended
+//   (Transaction::NoWaitForHeldFile) it fails as busy at once.
 // - With AutoCommit off, the first statement that writes opens the transaction (BEGIN IMMEDIATE,
 //   which takes the write lock at once and so cannot deadlock against another writer); reads
 //   outside a transaction see the latest committed data, as Oracle's statements do.
@@ -62,6 +63,7 @@ public:
     void close() override;
     bool isLost() const override { return m_lost; }
     void setAutoCommit(bool on) override { m_autoCommit = on; }
+    void setFileWaitSuspended(bool suspended) override { m_fileWaitSuspended = suspended; }
     std::unique_ptr<RowCursor> run(const Dialect::Rendered& statement, const QVariantList& values,
         DbStatus& status, qint64& rowsChanged) override;
     bool execute(const Dialect::Rendered& statement, const QVariantList& values, DbStatus& status,
@@ -114,6 +116,7 @@ private:
     int m_file = -1; // a handle on the opened file (O_PATH), looked at before statements
     bool m_lost = false;
     int m_lockWaitMs = WaitLimits::kDefaultLockWaitMs;
+    bool m_fileWaitSuspended = false;
     QElapsedTimer m_lockWaited; // since the wait for the current lock began
     sqlite3* m_db = nullptr;
     bool m_autoCommit = false;
@@ -133,7 +136,8 @@ private:
 
 // Shared by the backend's files.
 QString nativeText(sqlite3* db);
-long mapResult(int extended, const QString& message, const QString& statementText, Dialect::Kind kind);
+// The number and kind of a native result code (SqliteResults.def), for a statement of this text.
+Failure mapResult(int extended, const QString& message, const QString& statementText, Dialect::Kind kind);
 void sqlSysdate(sqlite3_context* ctx, int, sqlite3_value**);
 void sqlToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 

@@ -67,7 +67,9 @@ public:
         if (rc != SQLITE_DONE) {
             sqlite3* db = sqlite3_db_handle(m_statement);
             const QString text = nativeText(db);
-            fail(mapResult(sqlite3_extended_errcode(db), text, m_text, Dialect::Kind::Plain), text);
+            const Failure failure
+                = mapResult(sqlite3_extended_errcode(db), text, m_text, Dialect::Kind::Plain);
+            fail(failure.code, failure.kind, text);
         }
         return false;
     }

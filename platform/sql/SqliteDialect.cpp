@@ -19,7 +19,7 @@ Dialect::Rendered SqliteDialect::sessionZone() const
 Dialect::Rendered SqliteDialect::setSessionZone(const QString& zone) const
 {
     if (!isTimeZoneName(zone))
-        return refused(1882, QStringLiteral("Time zone name refused"));
+        return refused(Condition::BadZone, QStringLiteral("Time zone name refused"));
     return accepted(Kind::SetSessionZone, QString(), zone);
 }
 

@@ -112,17 +112,24 @@ void Transaction::clearStatus()
     tellWork(); // every statement, call and connect passes here first
     SQLCode = 0;
     SQLDBCode = 0;
+    SQLErrKind = rt::DbErrorKind::None;
     SQLNRows = 0;
     SQLErrText.clear();
     SQLReturnData.clear();
 }
 
-void Transaction::setFailure(long code, const QString& text)
+void Transaction::setFailure(Failure failure, const QString& text)
 {
     SQLCode = -1;
-    SQLDBCode = code;
+    SQLDBCode = failure.code;
+    SQLErrKind = failure.kind;
     SQLErrText = text;
-    dbError(code, text, lastStatement());
+    dbError(failure.code, text, lastStatement());
+}
+
+void Transaction::setFailure(const DbStatus& status)
+{
+    setFailure(Failure { status.code, status.kind }, status.text);
 }
 
 QString Transaction::lastStatement() const
@@ -154,7 +161,7 @@ bool Transaction::connect()
     }
     std::unique_ptr<Backend> backend = newBackend();
     if (!backend) {
-        setFailure(code::kNoListener,
+        setFailure(Condition::SettingRefused,
             QStringLiteral("Database interface \"%1\" is not supported").arg(DBMS.left(40)));
         return false;
     }
@@ -170,14 +177,15 @@ bool Transaction::connect()
     QString refused;
     if (!connectSettings(settings, refused)) {
         m_dialect.reset();
-        setFailure(code::kNoListener, refused);
+        setFailure(Condition::SettingRefused, refused);
         return false;
     }
     backend->setAutoCommit(AutoCommit);
+    backend->setFileWaitSuspended(m_fileWaitSuspensions > 0);
     DbStatus status;
     if (!backend->open(settings, status)) {
         m_dialect.reset();
-        setFailure(status.code, status.text);
+        setFailure(status);
         return false;
     }
     m_backend = std::move(backend);
@@ -199,12 +207,25 @@ bool Transaction::connectSettings(ConnectSettings& settings, QString& refused) c
     return WaitLimits::take(DBParm, settings.limits, settings.options, refused);
 }
 
+Transaction::NoWaitForHeldFile::NoWaitForHeldFile(Transaction& transaction)
+    : m_transaction(transaction)
+{
+    if (m_transaction.m_fileWaitSuspensions++ == 0 && m_transaction.m_backend)
+        m_transaction.m_backend->setFileWaitSuspended(true);
+}
+
+Transaction::NoWaitForHeldFile::~NoWaitForHeldFile()
+{
+    if (--m_transaction.m_fileWaitSuspensions == 0 && m_transaction.m_backend)
+        m_transaction.m_backend->setFileWaitSuspended(false);
+}
+
 bool Transaction::disconnect()
 {
     clearStatus();
     m_lastStatement = QStringLiteral("DISCONNECT");
     if (!m_backend) {
-        setFailure(code::kNotConnected, QStringLiteral("Not connected"));
+        setFailure(Condition::NotConnected, QStringLiteral("Not connected"));
         return false;
     }
     m_backend->close();
@@ -220,7 +241,7 @@ bool Transaction::commit()
     m_lastCommit = {};
     DbStatus status;
     if (!m_backend)
-        status.set(code::kNotConnected, QStringLiteral("Not connected"));
+        status.set(Condition::NotConnected, QStringLiteral("Not connected"));
     else if (!m_backend->commit(status)) {
         if (const quint64 id = m_backend->commitInDoubt())
             settleLostAnswer(id, status);
@@ -228,7 +249,7 @@ bool Transaction::commit()
     if (!status.ok()) {
         if (!m_lastCommit.answerLost)
             m_lastCommit.outcome = CommitOutcome::NotCommitted;
-        setFailure(status.code, status.text);
+        setFailure(status);
     } else {
         ++m_commits;
     }
@@ -273,11 +294,11 @@ bool Transaction::rollback()
     m_lastStatement = QStringLiteral("ROLLBACK");
     DbStatus status;
     if (!m_backend)
-        status.set(code::kNotConnected, QStringLiteral("Not connected"));
+        status.set(Condition::NotConnected, QStringLiteral("Not connected"));
     else
         m_backend->rollback(status);
     if (!status.ok())
-        setFailure(status.code, status.text);
+        setFailure(status);
     return status.ok();
 }
 
@@ -298,7 +319,7 @@ Dialect::Rendered Transaction::render(const QString& statement)
     }
     Dialect::Rendered r = dialect().render(statement);
     if (!r.ok) {
-        setFailure(r.errorCode ? r.errorCode : code::kBadStatement, r.error);
+        setFailure(r.refusal, r.error);
         return r;
     }
     if (m_rendered.size() >= kRenderedCacheSize)
@@ -310,11 +331,11 @@ Dialect::Rendered Transaction::render(const QString& statement)
 bool Transaction::valuesFor(const Dialect::Rendered& st, const QVariantList& inputs, QVariantList& values)
 {
     if (!m_backend) {
-        setFailure(code::kNotConnected, QStringLiteral("Not connected"));
+        setFailure(Condition::NotConnected, QStringLiteral("Not connected"));
         return false;
     }
     if (st.placeholders != inputs.size()) {
-        setFailure(code::kNotAllBound,
+        setFailure(Condition::NotAllBound,
             QStringLiteral("The statement has %1 placeholders, %2 values were given")
                 .arg(st.placeholders)
                 .arg(inputs.size()));
@@ -338,11 +359,13 @@ std::unique_ptr<RowCursor> Transaction::start(
     auto cursor = fetch == Fetch::Blocks ? m_backend->stream(st, values, status)
                                          : m_backend->run(st, values, status, changed);
     if (!cursor) {
-        setFailure(status.code, status.text);
+        setFailure(status);
         return nullptr;
     }
     SQLNRows = long(changed);
-    cursor->setFailureHandler([this](long c, const QString& t) { setFailure(c, t); });
+    cursor->setFailureHandler([this](long c, rt::DbErrorKind k, const QString& t) {
+        setFailure(Failure { c, k }, t);
+    });
     return cursor;
 }
 
@@ -356,7 +379,7 @@ bool Transaction::readRow(RowCursor& cursor, const QList<QVariant*>& into, bool 
         return true;
     }
     if (into.size() != cursor.columnCount()) {
-        setFailure(code::kSelectList,
+        setFailure(Condition::SelectList,
             QStringLiteral("The select list has %1 columns for %2 host variables")
                 .arg(cursor.columnCount())
                 .arg(into.size()));
@@ -367,7 +390,7 @@ bool Transaction::readRow(RowCursor& cursor, const QList<QVariant*>& into, bool 
     for (int i = 0; i < into.size(); ++i) {
         QVariant v = cursor.value(i);
         if (!v.isNull() && into[i] && !ValueText::convertLike(*into[i], v)) {
-            setFailure(code::kBadConversion,
+            setFailure(Condition::BadConversion,
                 QStringLiteral("Column %1 does not convert to its host variable's type").arg(i + 1));
             return false;
         }
@@ -375,7 +398,7 @@ bool Transaction::readRow(RowCursor& cursor, const QList<QVariant*>& into, bool 
     }
     if (singleton) {
         if (cursor.next()) {
-            setFailure(code::kTooManyRows, QStringLiteral("Exact fetch returns more than one row"));
+            setFailure(Condition::TooManyRows, QStringLiteral("Exact fetch returns more than one row"));
             return false;
         }
         if (cursor.failed())
@@ -407,7 +430,7 @@ bool Transaction::execute(const QString& statement, const QVariantList& inputs)
     DbStatus status;
     qint64 changed = 0;
     if (!m_backend->execute(st, values, status, changed)) {
-        setFailure(status.code, status.text);
+        setFailure(status);
         return false;
     }
     SQLNRows = long(changed);
@@ -420,7 +443,7 @@ bool Transaction::executeImmediate(const QString& text)
     if (!st.ok)
         return false;
     if (st.kind != Dialect::Kind::SetSessionZone) {
-        setFailure(code::kBadStatement,
+        setFailure(Condition::BadStatement,
             QStringLiteral("Only ALTER SESSION SET TIME_ZONE = '<zone>' is executed immediately"));
         return false;
     }
@@ -439,18 +462,19 @@ std::unique_ptr<RowCursor> Transaction::startCall(const QString& name, const QVa
     clearStatus();
     m_lastStatement = QStringLiteral("CALL %1").arg(name.left(40));
     if (!Dialect::isSequenceName(name)) {
-        setFailure(code::kNoProcedure, QStringLiteral("Procedure name refused: \"%1\"").arg(name.left(40)));
+        setFailure(
+            Condition::NoProcedure, QStringLiteral("Procedure name refused: \"%1\"").arg(name.left(40)));
         return nullptr;
     }
     if (!m_backend) {
-        setFailure(code::kNotConnected, QStringLiteral("Not connected"));
+        setFailure(Condition::NotConnected, QStringLiteral("Not connected"));
         return nullptr;
     }
     m_backend->setAutoCommit(AutoCommit);
     DbStatus status;
     auto cursor = m_backend->call(name, bindable(inputs), status);
     if (!cursor)
-        setFailure(status.code, status.text);
+        setFailure(status);
     return cursor;
 }
 
@@ -477,8 +501,8 @@ bool Transaction::callFunction(const QString& name, const QVariantList& inputs, 
     }
     QVariant v = cursor->value(0);
     if (result && !v.isNull() && !ValueText::convertLike(*result, v)) {
-        setFailure(
-            code::kBadConversion, QStringLiteral("The result does not convert to its host variable's type"));
+        setFailure(Condition::BadConversion,
+            QStringLiteral("The result does not convert to its host variable's type"));
         raise(QStringLiteral("Error fetching the result of %1").arg(name.left(40)));
     }
     assignHost(result, v);
@@ -498,7 +522,7 @@ long Transaction::callRemote(const QString& name, const QVariantList& inputs, co
     const int columns = cursor->columnCount();
     const bool hasResult = columns == outputs.size() + 1;
     if (!hasResult && columns != outputs.size()) {
-        setFailure(code::kNoProcedure,
+        setFailure(Condition::NoProcedure,
             QStringLiteral("Procedure %1 gives %2 values for %3 outputs")
                 .arg(name.left(40))
                 .arg(columns)
@@ -510,7 +534,7 @@ long Transaction::callRemote(const QString& name, const QVariantList& inputs, co
     for (int i = 0; i < outputs.size(); ++i) {
         QVariant v = cursor->value(first + i);
         if (!v.isNull() && outputs[i] && !ValueText::convertLike(*outputs[i], v)) {
-            setFailure(code::kBadConversion,
+            setFailure(Condition::BadConversion,
                 QStringLiteral("Output %1 does not convert to its variable's type").arg(i + 1));
             raise(QStringLiteral("Error calling remote procedure %1").arg(name.left(40)));
         }
@@ -528,11 +552,11 @@ bool Transaction::runScript(const QString& script)
     m_lastStatement = QStringLiteral("(schema script)");
     DbStatus status;
     if (!m_backend)
-        status.set(code::kNotConnected, QStringLiteral("Not connected"));
+        status.set(Condition::NotConnected, QStringLiteral("Not connected"));
     else
         m_backend->runScript(script, status);
     if (!status.ok())
-        setFailure(status.code, status.text);
+        setFailure(status);
     return status.ok();
 }
 

@@ -10,8 +10,10 @@
 // rollback(); reads before it run on their own (nothing is left open on a server between reads)
 // and see the latest committed data.
 // Status after every call: SQLCode 0 done, 100 no row, -1 error; SQLDBCode the error number (the
-// Oracle number where the system tests one); SQLErrText the native text; SQLNRows the rows read
-// or changed.
+// Oracle number where the system tests one); SQLErrKind its kind (DbErrorKind.h: a value refused,
+// busy, the connection lost, a setting refused, other; None after success), decided where the
+// backend read its native condition: callers that tell a user or a log what to do read the kind,
+// not the number; SQLErrText the native text; SQLNRows the rows read or changed.
 //
 // Rules kept:
 // - Values are always bound. Placeholders are ":name" or "?", bound in order of appearance.
@@ -32,6 +34,7 @@
 
 #include "platform/sql/CommitOutcome.h"
 #include "platform/sql/ConnectionSettings.h"
+#include "platform/sql/DbCondition.h"
 #include "platform/sql/Dialect.h"
 #include "platform/sql/RowCursor.h"
 
@@ -70,6 +73,7 @@ public:
     std::optional<long> SQLCode;
     long SQLNRows = 0;
     long SQLDBCode = 0;
+    rt::DbErrorKind SQLErrKind = rt::DbErrorKind::None;
     QString SQLErrText;
     QString SQLReturnData;
 
@@ -114,6 +118,21 @@ public:
     // result (when it has one more column than outputs), the others fill the outputs in order.
     long callRemote(const QString& name, const QVariantList& inputs, const QList<QVariant*>& outputs);
 
+    // While one lives, the transaction's statements do not wait for a database file that another
+    // connection holds as a whole (SQLite): they fail as busy (54) at once. For work that follows a
+    // busy failure and would only wait as long again on the same file (the log entry that reports
+    // it). A server's waits are for rows and tables, and stay as they are. Scopes nest.
+    class NoWaitForHeldFile {
+    public:
+        explicit NoWaitForHeldFile(Transaction& transaction);
+        ~NoWaitForHeldFile();
+        NoWaitForHeldFile(const NoWaitForHeldFile&) = delete;
+        NoWaitForHeldFile& operator=(const NoWaitForHeldFile&) = delete;
+
+    private:
+        Transaction& m_transaction;
+    };
+
     // Runs a schema script (statements separated by ";"): for setting up databases only.
     bool runScript(const QString& script);
 
@@ -131,7 +150,9 @@ private:
     friend class DynamicCursor;
 
     void clearStatus();
-    void setFailure(long code, const QString& text);
+    void setFailure(Failure failure, const QString& text);
+    void setFailure(Condition condition, const QString& text) { setFailure(failureOf(condition), text); }
+    void setFailure(const DbStatus& status);
     // The backend for DBMS (null for one not supported) and the connect settings of the profile
     // (false with the reason when DBParm's wait limits are refused).
     std::unique_ptr<Backend> newBackend() const;
@@ -164,6 +185,7 @@ private:
     int m_nextRecent = 0;
     quint64 m_commits = 0;
     CommitRecord m_lastCommit;
+    int m_fileWaitSuspensions = 0; // NoWaitForHeldFile scopes alive
 };
 
 } // namespace sql

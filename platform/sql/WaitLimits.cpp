@@ -20,20 +20,50 @@ int milliseconds(QStringView text)
     return ms < WaitLimits::kShortestMs || ms > WaitLimits::kLongestMs ? -1 : int(ms);
 }
 
+QString seconds(int ms)
+{
+    return QLocale::c().toString(ms / 1000.0)
+        + (ms == 1000 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
+}
+
+// The lock wait must end before the server's limit on the statement does: it counts the wait for a
+// held row as the statement's work, and a save would end as a statement that ran too long instead
+// of as busy. A default gives way to a limit that is given; two given the other way round refuse.
+bool keepOrder(WaitLimits& limits, bool lockGiven, bool answerGiven, QString& error)
+{
+    if (limits.lockWaitMs < limits.answerWaitMs)
+        return true;
+    if (lockGiven && answerGiven) {
+        error = QStringLiteral("DBParm lock_wait (%1) must be shorter than answer_wait (%2): "
+                               "the server ends a statement at answer_wait, its wait for a held row included")
+                    .arg(seconds(limits.lockWaitMs), seconds(limits.answerWaitMs));
+        return false;
+    }
+    if (answerGiven)
+        limits.lockWaitMs = limits.answerWaitMs / 2;
+    else
+        limits.answerWaitMs = 2 * limits.lockWaitMs;
+    return true;
+}
+
 } // namespace
 
 bool WaitLimits::take(const QString& dbParm, WaitLimits& limits, QString& driverOptions, QString& error)
 {
     limits = WaitLimits {};
+    bool lockGiven = false, answerGiven = false;
     QStringList kept;
     for (const QString& part : dbParm.split(u';')) {
         const qsizetype eq = part.indexOf(u'=');
         const QStringView key = eq < 0 ? QStringView() : QStringView(part).left(eq).trimmed();
         int* limit = nullptr;
-        if (key.compare(u"lock_wait", Qt::CaseInsensitive) == 0)
+        if (key.compare(u"lock_wait", Qt::CaseInsensitive) == 0) {
             limit = &limits.lockWaitMs;
-        else if (key.compare(u"answer_wait", Qt::CaseInsensitive) == 0)
+            lockGiven = true;
+        } else if (key.compare(u"answer_wait", Qt::CaseInsensitive) == 0) {
             limit = &limits.answerWaitMs;
+            answerGiven = true;
+        }
         if (!limit) {
             kept << part;
             continue;
@@ -49,6 +79,8 @@ bool WaitLimits::take(const QString& dbParm, WaitLimits& limits, QString& driver
             return false;
         }
     }
+    if (!keepOrder(limits, lockGiven, answerGiven, error))
+        return false;
     // Nothing but the two limits: no empty option is left for the driver.
     while (!kept.isEmpty() && kept.constLast().trimmed().isEmpty())
         kept.removeLast();

@@ -9,9 +9,13 @@
 //    statement fails as a lost connection (3113), as with a server that refuses. It also bounds a
 //    connect, unless DBParm gives libpq's own connect_timeout. Default 30.
 // A value is a number of seconds (fractions allowed) from kShortestMs to kLongestMs; anything
-// else is refused with a text that names the setting. Keys are matched without regard to case
-// and blanks around them; the drivers, which refuse keys they do not know, get DBParm without
-// these two. Nothing here throws.
+// else is refused with a text that names the setting. lock_wait must be shorter than answer_wait:
+// the server counts a statement's wait for a held row as its work, and a longer lock wait would end
+// a save as a statement that ran too long rather than as busy. Both given the other way round are
+// refused, naming both; where one of them is left out, its default gives way to the other (a
+// lock_wait of half the given answer_wait, an answer_wait of twice the given lock_wait). Keys are matched
+// without regard to case and blanks around them; the drivers, which refuse keys they do not know, get DBParm
+// without these two. Nothing here throws.
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
 
-#include "platform/sql/Backend.h"
+#include "platform/sql/DbCondition.h"
 #include "platform/sql/DynamicCursor.h"
 
 namespace {
@@ -24,7 +24,9 @@ qint32 readKey(const rt::Nullable<QString>& sequence, const QString& script)
     sql::DynamicCursor cursor(sqlca);
     if (!sequence || !sql::Dialect::isSequenceName(*sequence)) {
         sqlca.SQLCode = -1;
-        sqlca.SQLDBCode = sql::code::kNoSequence;
+        const sql::Failure refused = sql::failureOf(sql::Condition::NoSequence);
+        sqlca.SQLDBCode = refused.code;
+        sqlca.SQLErrKind = refused.kind;
         sqlca.SQLErrText = QStringLiteral("Sequence name refused: \"%1\"").arg(sequence.value_or(QString()));
     }
     step("Error DECLARING cursor for next key.");

@@ -1,6 +1,7 @@
 #include "util/database/u_trans_orafunc.h"
 
 #include "util/globals.h"
+#include "util/log/HeldDatabaseLog.h"
 #include "util/log/f_log.h"
 
 #include "platform/core/RuntimeError.h"
@@ -39,6 +40,7 @@ void u_trans_orafunc::dbError(long code, const QString&, const QString& statemen
     const QString message = QStringLiteral("Error in u_trans_orafunc_2020 - db code: ")
         + QString::number(code) + QStringLiteral("; error:  ") + SQLErrText
         + QStringLiteral("; error syntax: ") + statement;
+    const HeldDatabaseLog held(SQLErrKind);
     f_log(QStringLiteral("1"), QString(), ClassName(), QStringLiteral("dberror"), QString(), message);
 }
 

@@ -4,7 +4,8 @@
 // (DBMS, ServerName, Database, LogID, LogPass, DBParm) and logs that it did; it is not connected.
 // It carries the declared database procedures as members and four functions of its own (server
 // date, session zone, setting the zone by name, setting it through settimezone), and records
-// every failed statement of its connection in the log (dbError).
+// every failed statement of its connection in the log (dbError; after a busy failure without
+// waiting for the held database again, HeldDatabaseLog.h).
 //
 // u_trans_orafunc_84 is its twin with the same members: its constructor copies the same profile
 // without a log line, and it records nothing on a failed statement.

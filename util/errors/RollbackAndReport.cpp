@@ -7,11 +7,13 @@ namespace {
 struct Status {
     std::optional<long> code;
     long dbCode = 0;
+    rt::DbErrorKind kind = rt::DbErrorKind::None;
     QString text;
 
     explicit Status(const sql::Transaction& t)
         : code(t.SQLCode)
         , dbCode(t.SQLDBCode)
+        , kind(t.SQLErrKind)
         , text(t.SQLErrText)
     {
     }
@@ -19,6 +21,7 @@ struct Status {
     {
         t.SQLCode = code;
         t.SQLDBCode = dbCode;
+        t.SQLErrKind = kind;
         t.SQLErrText = text;
     }
 };

@@ -7,6 +7,7 @@ namespace {
 
 struct State {
     int depth = 0;
+    int lostConnectionTold = 0; // LostConnectionToldByCaller scopes alive
     int count = 0;
     std::optional<RoutedErrors::Report> last;
     QHash<QString, QString> answers; // identity -> answer, this action
@@ -33,6 +34,21 @@ RoutedErrors::Reporting::~Reporting()
 bool RoutedErrors::reportInProgress()
 {
     return state().depth > 0;
+}
+
+RoutedErrors::LostConnectionToldByCaller::LostConnectionToldByCaller()
+{
+    ++state().lostConnectionTold;
+}
+
+RoutedErrors::LostConnectionToldByCaller::~LostConnectionToldByCaller()
+{
+    --state().lostConnectionTold;
+}
+
+bool RoutedErrors::lostConnectionToldByCaller()
+{
+    return state().lostConnectionTold > 0;
 }
 
 void RoutedErrors::counted(const Report& report, bool nested)

@@ -15,6 +15,11 @@
 //
 // The count of reports and the last one let a caller tell that a database error was reported
 // during a step of its own (the frame's notice before it closes, the offscreen flow).
+//
+// A caller that tells its user itself of a lost connection (a save: its changes were not stored,
+// they are still shown, save again once the database answers) says so for the span of its work
+// (LostConnectionToldByCaller): the router still checks the connection and, where that
+// re-establishes it, says so in its box, but opens no error window where it could not.
 
 #include <QDateTime>
 #include <QString>
@@ -38,6 +43,15 @@ public:
         Reporting& operator=(const Reporting&) = delete;
     };
     static bool reportInProgress();
+
+    class LostConnectionToldByCaller {
+    public:
+        LostConnectionToldByCaller();
+        ~LostConnectionToldByCaller();
+        LostConnectionToldByCaller(const LostConnectionToldByCaller&) = delete;
+        LostConnectionToldByCaller& operator=(const LostConnectionToldByCaller&) = delete;
+    };
+    static bool lostConnectionToldByCaller();
 
     // Counts the report; one that is not nested becomes the last one (a nested one is a
     // consequence of the error being reported, not what the user is told of).

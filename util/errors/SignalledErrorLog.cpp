@@ -1,8 +1,8 @@
 #include "util/errors/SignalledErrorLog.h"
 
+#include "util/errors/RoutedErrors.h"
+#include "util/log/HeldDatabaseLog.h"
 #include "util/log/f_log.h"
-
-#include "platform/core/ErrorObject.h"
 
 void logSignalledError(const rt::ErrorObject& e)
 {
@@ -10,5 +10,20 @@ void logSignalledError(const rt::ErrorObject& e)
     // lists are read by data stores): a second line would log one failure twice.
     if (e.Object == u"u_ds" && e.ObjectEvent == u"DBError")
         return;
+    const HeldDatabaseLog held(e.DbKind);
     f_log(QStringLiteral("system"), e.WindowMenu, e.Object, e.ObjectEvent, QString::number(e.Number), e.Text);
+}
+
+SignalledErrorsLogged::SignalledErrorsLogged()
+    : m_shown(rt::systemErrorHandler())
+{
+    rt::setSystemErrorHandler([](const rt::ErrorObject& e) {
+        const RoutedErrors::Reporting reporting;
+        logSignalledError(e);
+    });
+}
+
+SignalledErrorsLogged::~SignalledErrorsLogged()
+{
+    rt::setSystemErrorHandler(m_shown);
 }

@@ -117,6 +117,11 @@ QString f_error_handler(const rt::Nullable<QString>& kindIn, sql::Transaction* s
         return QStringLiteral("ignore");
     const RoutedErrors::Reporting reporting;
 
+    // A refused setting is the profile's to correct: the check would only connect again with the
+    // same setting and tell of that as a lost connection.
+    const rt::DbErrorKind dbKind = record.databaseKind(rt::error());
+    if (dbKind == rt::DbErrorKind::Configuration)
+        return answerOf(record, report);
     bool reconnected = false;
     const int result = f_check_database_connection(QStringLiteral("f_error_handler"), reconnected);
     if (result == 1 && reconnected) {
@@ -127,8 +132,11 @@ QString f_error_handler(const rt::Nullable<QString>& kindIn, sql::Transaction* s
         g_messagebox_open = false;
         return QStringLiteral("ignore");
     }
-    if (result == -1)
+    if (result == -1) {
+        if (dbKind == rt::DbErrorKind::ConnectionLost && RoutedErrors::lostConnectionToldByCaller())
+            return QStringLiteral("ignore");
         record.connection_lost = f_check_database_connection_failure();
+    }
     return answerOf(record, report);
 }
 

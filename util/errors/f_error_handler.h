@@ -12,8 +12,14 @@
 // connection check: when it has just re-established the connection the user gets one message
 // box and the error counts as handled. Otherwise the error window "wr_error_handler" opens (by
 // class name, modally) with a str_error_handler_parm as its parameter. The record carries the
-// failed statement's status as it was before the check ran statements of its own, and why a lost
-// connection could not be re-established.
+// failed statement's status as it was before the check ran statements of its own (its kind of
+// database failure among it), and why a lost connection could not be re-established.
+//
+// The kind of database failure (the statement's for "sql", the error object's otherwise) decides
+// two cases before that: a refused setting (Configuration) skips the check, which could only
+// connect again with the same setting, and goes straight to the window, which says that a setting
+// has to be corrected; a lost connection that the check could not re-establish while its caller
+// tells the user of it (RoutedErrors::LostConnectionToldByCaller) opens no window: "ignore".
 //
 // One window per error and action, and none for an error met while another is being reported
 // (RoutedErrors.h): a repeat is answered as the first one was, a nested one with "ignore". Nor

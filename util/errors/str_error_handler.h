@@ -12,9 +12,14 @@
 // lost); and when, the time of the report. ends_application: the error met a step whose failure
 // ends the application (ClosingNotice.h), so the window offers only to close.
 //
+// The kind of the database failure reported travels with it: in the statement's status for "sql"
+// (sqlerrkind, beside sqldbcode) and in the run time's error object for "system" (DbKind);
+// databaseKind() reads whichever the record's kind names.
+//
 // The record travels by value. The message object carries objects only, so the open parameter of
 // the window is a str_error_handler_parm holding a copy; the window copies the record out of it.
 
+#include "platform/core/ErrorObject.h"
 #include "platform/core/Nullable.h"
 #include "platform/sql/Transaction.h"
 
@@ -31,6 +36,7 @@ struct str_sql_status {
     long sqlnrows = 0;
     QString sqlerrtext;
     QString sqlreturndata;
+    rt::DbErrorKind sqlerrkind = rt::DbErrorKind::None;
 
     static str_sql_status of(const sql::Transaction& transaction);
 };
@@ -48,6 +54,9 @@ struct str_error_handler {
 
     // The status to show: the one taken when the error was routed, else what trans holds now.
     std::optional<str_sql_status> statementStatus() const;
+    // The kind of the database failure: the statement's ("sql") or the error object's ("system");
+    // None for any other record.
+    rt::DbErrorKind databaseKind(const rt::ErrorObject& error) const;
 };
 
 class str_error_handler_parm : public QObject {

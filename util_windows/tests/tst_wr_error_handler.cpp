@@ -248,6 +248,56 @@ TEST_F(ErrorWindow, TheFirstPageGivesTheDatabasesReasonAndThePrintoutWhatFailed)
     qunsetenv("QUORVANTA_PRINT_PDF");
 }
 
+// A refused setting of the database connection is no error the application met: the first page
+// says that a setting has to be corrected (and, where that ends the application, that it has to
+// close), then the setting's refusal as the cause, then the choices; so for a statement's failure
+// and for a signalled one alike.
+TEST_F(ErrorWindow, ARefusedSettingSaysASettingHasToBeCorrected)
+{
+    const QString refusal
+        = QStringLiteral("DBParm lock_wait must be a number of seconds from 0.1 to 3600, not \"abc\"");
+    sql::Transaction trans;
+    str_error_handler connect = kind("sql");
+    connect.trans = &trans;
+    connect.app_message = QStringLiteral("Error connecting to the database.");
+    connect.trans_status
+        = str_sql_status { -1, 12541, 0, refusal, QString(), rt::DbErrorKind::Configuration };
+    str_error_handler atStart = connect;
+    atStart.ends_application = true;
+    rt::ErrorObject signalled { 12541,
+        QStringLiteral("Error while retrieving rows.\r\nDatabase error message is:\r\n") + refusal,
+        QStringLiteral("Supplies"), QStringLiteral("u_dw"), QStringLiteral("DBError"), 0 };
+    signalled.DbKind = rt::DbErrorKind::Configuration;
+    const QString setting
+        = QStringLiteral("Ravelbay application cannot use its database as it is set up: a setting "
+                         "of the database connection is refused and has to be corrected");
+    const struct {
+        const char* name;
+        str_error_handler record;
+        rt::ErrorObject error;
+        QString first;
+    } cases[] = {
+        { "a connect", connect, {}, setting + u'.' },
+        { "a connect that ends the application", atStart, {},
+            setting + QStringLiteral(", and the application has to close.") },
+        { "a grid's signalled error", kind("system"), signalled, setting + u'.' },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt::error() = c.error;
+        QString shown;
+        show(
+            c.record, [&](wr_error_handler& w) { shown = w.mle_error_msg->Text(); },
+            [](wr_error_handler& w) { rt::trigger_event(w.cb_exit, "clicked"); });
+        const QStringList paragraphs = shown.split(QStringLiteral("\n\n"));
+        ASSERT_EQ(paragraphs.size(), 3) << shown.toStdString();
+        EXPECT_EQ(paragraphs[0], c.first);
+        EXPECT_EQ(paragraphs[1], QStringLiteral("Cause: ") + refusal);
+        EXPECT_TRUE(paragraphs[2].startsWith(QStringLiteral("Select "))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("system error"))) << shown.toStdString();
+    }
+}
+
 TEST_F(ErrorWindow, SqlGridShowsTheTransactionWithThePasswordMasked)
 {
     sql::Transaction trans;

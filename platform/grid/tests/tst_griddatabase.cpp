@@ -76,6 +76,7 @@ struct Recorder : grid::DataGridEvents {
     qint32 refuseStart = 0;
     struct Error {
         qint32 code;
+        rt::DbErrorKind kind;
         QString text, statement;
         Buffer buffer;
         int row;
@@ -102,10 +103,11 @@ struct Recorder : grid::DataGridEvents {
         calls.push_back("updateend " + std::to_string(i) + "/" + std::to_string(u) + "/" + std::to_string(d));
         return 0;
     }
-    qint32 dbError(qint32 code, const QString& text, const QString& statement, Buffer b, int row) override
+    qint32 dbError(qint32 code, rt::DbErrorKind kind, const QString& text, const QString& statement, Buffer b,
+        int row) override
     {
         calls.push_back("dberror");
-        errors.push_back({ code, text, statement, b, row });
+        errors.push_back({ code, kind, text, statement, b, row });
         return 1;
     }
 };

@@ -44,6 +44,16 @@ protected:
         return tr.connect();
     }
 
+    // `holder` changes user 2 and keeps it held; `waiter` is connected with `dbParm` added.
+    void holdUserWith(Transaction& holder, Transaction& waiter, const QString& dbParm)
+    {
+        ASSERT_TRUE(open(holder));
+        ASSERT_TRUE(holder.execute(QStringLiteral("UPDATE users SET username = 'held' WHERE userkey = 2")));
+        db->configure(waiter);
+        waiter.DBParm += dbParm;
+        ASSERT_TRUE(waiter.connect()) << waiter.SQLErrText.toStdString();
+    }
+
     long count(Transaction& tr, const QString& statement, const QVariantList& inputs = {})
     {
         QVariant n;
@@ -436,21 +446,25 @@ TEST_P(TransactionTest, ErrorNumbersAreMapped)
     ASSERT_TRUE(t.execute(QStringLiteral("CREATE TABLE refusals (k INTEGER PRIMARY KEY, note VARCHAR(5) NOT "
                                          "NULL, n NUMERIC(3, 0), c INTEGER CHECK (c > 0))")));
     ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO refusals VALUES (2, 'a', 1, 1)")));
+    using ErrKind = rt::DbErrorKind;
     struct Case {
         const char* statement;
         long dbCode;
+        ErrKind kind;
         bool serverOnly = false; // SQLite keeps no length or precision
     };
     const Case cases[] = {
-        { "SELECT * FROM no_such_table", 942 }, { "INSERT INTO apptype (apptypekey) VALUES (10)", 1 },
-        { "INSERT INTO node (nodekey, nodename, departmentkey) VALUES (900, 'X', 999)", 2291 },
-        { "DELETE FROM department WHERE departmentkey = 1", 2292 },
-        { "INSERT INTO refusals (k, c) VALUES (3, 1)", 1400 },
-        { "UPDATE refusals SET note = NULL WHERE k = 2", 1407 },
-        { "UPDATE refusals SET c = 0 WHERE k = 2", 2290 },
-        { "UPDATE refusals SET note = 'longer' WHERE k = 2", 12899, true },
-        { "UPDATE refusals SET n = 1000 WHERE k = 2", 1438, true },
-        { "SELEC 1", 0 }, // any other failure: a number that reads as no Oracle number
+        { "SELECT * FROM no_such_table", 942, ErrKind::Other },
+        { "INSERT INTO apptype (apptypekey) VALUES (10)", 1, ErrKind::ValueRefused },
+        { "INSERT INTO node (nodekey, nodename, departmentkey) VALUES (900, 'X', 999)", 2291,
+            ErrKind::ValueRefused },
+        { "DELETE FROM department WHERE departmentkey = 1", 2292, ErrKind::Other },
+        { "INSERT INTO refusals (k, c) VALUES (3, 1)", 1400, ErrKind::ValueRefused },
+        { "UPDATE refusals SET note = NULL WHERE k = 2", 1407, ErrKind::ValueRefused },
+        { "UPDATE refusals SET c = 0 WHERE k = 2", 2290, ErrKind::ValueRefused },
+        { "UPDATE refusals SET note = 'longer' WHERE k = 2", 12899, ErrKind::ValueRefused, true },
+        { "UPDATE refusals SET n = 1000 WHERE k = 2", 1438, ErrKind::ValueRefused, true },
+        { "SELEC 1", 0, ErrKind::Other }, // any other failure: a number that reads as no Oracle number
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
@@ -462,7 +476,10 @@ TEST_P(TransactionTest, ErrorNumbersAreMapped)
             EXPECT_EQ(t.SQLDBCode, c.dbCode);
         else
             EXPECT_GE(t.SQLDBCode, 100000);
+        EXPECT_EQ(t.SQLErrKind, c.kind);
     }
+    EXPECT_TRUE(t.execute(QStringLiteral("UPDATE refusals SET c = 1 WHERE k = 2")));
+    EXPECT_EQ(t.SQLErrKind, ErrKind::None) << "a statement that went through clears the kind";
 
     Transaction nowhere;
     db->configure(nowhere);
@@ -472,6 +489,51 @@ TEST_P(TransactionTest, ErrorNumbersAreMapped)
         nowhere.DBParm = QStringLiteral("port=1");
     EXPECT_FALSE(nowhere.connect());
     EXPECT_EQ(nowhere.SQLDBCode, 12541);
+}
+
+// A connect that fails is told by what it takes to go on: a setting to correct (a wait limit that
+// is no number, a database interface that is not known, a database file whose folder is not there,
+// a database or login the server does not know) or a database that cannot be reached now (the
+// server refuses the connection). The numbers stay the Oracle ones the system tests.
+TEST_P(TransactionTest, AFailedConnectIsToldAsASettingOrAsNoAnswer)
+{
+    using ErrKind = rt::DbErrorKind;
+    const bool server = GetParam() == Kind::Postgres;
+    const struct {
+        const char* what;
+        std::function<void(Transaction&)> set;
+        long dbCode;
+        ErrKind kind;
+        bool serverOnly;
+    } cases[] = {
+        { "a wait limit that is no number",
+            [](Transaction& c) { c.DBParm += QStringLiteral(";lock_wait=abc"); }, 12541,
+            ErrKind::Configuration, false },
+        { "an unknown database interface", [](Transaction& c) { c.DBMS = QStringLiteral("Informix"); }, 12541,
+            ErrKind::Configuration, false },
+        { server ? "a database the server does not know" : "a file in a folder that is not there",
+            [server](Transaction& c) {
+                c.Database = server ? QStringLiteral("rt_no_such_database")
+                                    : QStringLiteral("/nonexistent-folder/workstation.db");
+            },
+            12541, ErrKind::Configuration, false },
+        { "a wrong password", [](Transaction& c) { c.LogPass = QStringLiteral("not-the-password"); }, 1017,
+            ErrKind::Configuration, true },
+        { "a server that refuses connections", [](Transaction& c) { c.DBParm = QStringLiteral("port=1"); },
+            12541, ErrKind::ConnectionLost, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.serverOnly && !server)
+            continue;
+        Transaction refused;
+        db->configure(refused);
+        c.set(refused);
+        EXPECT_FALSE(refused.connect());
+        EXPECT_EQ(refused.SQLCode, -1);
+        EXPECT_EQ(refused.SQLDBCode, c.dbCode) << refused.SQLErrText.toStdString();
+        EXPECT_EQ(refused.SQLErrKind, c.kind) << refused.SQLErrText.toStdString();
+    }
 }
 
 // The error text of a refused statement names what was refused, never the values it carried:
@@ -637,8 +699,10 @@ TEST_P(TransactionTest, LostServerIsReportedAs3113Then3114)
     QVariant now;
     EXPECT_FALSE(t.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, { &now }));
     EXPECT_EQ(t.SQLDBCode, 3113);
+    EXPECT_EQ(t.SQLErrKind, rt::DbErrorKind::ConnectionLost);
     EXPECT_FALSE(t.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, { &now }));
     EXPECT_EQ(t.SQLDBCode, 3114);
+    EXPECT_EQ(t.SQLErrKind, rt::DbErrorKind::ConnectionLost);
     EXPECT_FALSE(t.isConnected());
     // The connection check's repair: disconnect and connect again.
     t.disconnect();
@@ -652,13 +716,8 @@ TEST_P(TransactionTest, LostServerIsReportedAs3113Then3114)
 // the same statement goes through.
 TEST_P(TransactionTest, AWaitForWhatAnotherConnectionHoldsEndsAfterTheLockWaitAsBusy)
 {
-    Transaction holder;
-    ASSERT_TRUE(open(holder));
-    ASSERT_TRUE(holder.execute(QStringLiteral("UPDATE users SET username = 'held' WHERE userkey = 2")));
-    Transaction waiter;
-    db->configure(waiter);
-    waiter.DBParm += QStringLiteral(";lock_wait=0.3");
-    ASSERT_TRUE(waiter.connect()) << waiter.SQLErrText.toStdString();
+    Transaction holder, waiter;
+    holdUserWith(holder, waiter, QStringLiteral(";lock_wait=0.3"));
     static int notices = 0;
     notices = 0;
     sql::setWorkNotice([] { ++notices; });
@@ -669,6 +728,7 @@ TEST_P(TransactionTest, AWaitForWhatAnotherConnectionHoldsEndsAfterTheLockWaitAs
     EXPECT_FALSE(updated);
     EXPECT_EQ(waiter.SQLCode, -1);
     EXPECT_EQ(waiter.SQLDBCode, 54) << waiter.SQLErrText.toStdString();
+    EXPECT_EQ(waiter.SQLErrKind, rt::DbErrorKind::Busy);
     EXPECT_GE(duringTheWait, 1) << "the wait tells the busy pointer's notice";
     EXPECT_TRUE(waiter.isConnected());
 
@@ -679,6 +739,32 @@ TEST_P(TransactionTest, AWaitForWhatAnotherConnectionHoldsEndsAfterTheLockWaitAs
     QVariant name;
     ASSERT_TRUE(t.selectInto(QStringLiteral("SELECT username FROM users WHERE userkey = 2"), {}, { &name }));
     EXPECT_EQ(name.toString(), QStringLiteral("mine"));
+}
+
+// The server counts a statement's wait for a held row as the statement's work: the lock wait ends
+// before answer_wait does. With only a short answer_wait given, the lock wait gives way to it, and a
+// statement kept waiting by a held row ends as busy, not as a statement that ran too long; the two
+// given the other way round refuse the connect, naming both, as a setting to correct.
+TEST_P(TransactionTest, ALockWaitEndsBeforeTheAnswerWait)
+{
+    if (GetParam() != Kind::Postgres)
+        GTEST_SKIP() << "an embedded database has no limit on a statement";
+    Transaction holder, waiter;
+    holdUserWith(holder, waiter, QStringLiteral(";answer_wait=1"));
+    EXPECT_FALSE(waiter.execute(QStringLiteral("UPDATE users SET username = 'mine' WHERE userkey = 2")));
+    EXPECT_EQ(waiter.SQLDBCode, 54) << waiter.SQLErrText.toStdString();
+    EXPECT_EQ(waiter.SQLErrKind, rt::DbErrorKind::Busy);
+    EXPECT_TRUE(waiter.isConnected());
+    ASSERT_TRUE(holder.rollback());
+
+    Transaction contrary;
+    db->configure(contrary);
+    contrary.DBParm += QStringLiteral(";lock_wait=2;answer_wait=1");
+    EXPECT_FALSE(contrary.connect());
+    EXPECT_EQ(contrary.SQLErrKind, rt::DbErrorKind::Configuration);
+    EXPECT_TRUE(contrary.SQLErrText.contains(QStringLiteral("lock_wait (2 seconds)"))
+        && contrary.SQLErrText.contains(QStringLiteral("answer_wait (1 second)")))
+        << contrary.SQLErrText.toStdString();
 }
 
 // A server process that stops answering (stopped: the kernel still acknowledges what is sent, so
@@ -893,6 +979,7 @@ TEST(SqliteFile, DeletedOrReplacedWhileOpenIsALostConnection)
             "INSERT INTO errorlog (errorlogkey, errordate, errorcodeparm) VALUES (778, SYSDATE, 'lost')")));
         EXPECT_EQ(t.SQLCode, -1);
         EXPECT_EQ(t.SQLDBCode, 3113);
+        EXPECT_EQ(t.SQLErrKind, rt::DbErrorKind::ConnectionLost);
         EXPECT_TRUE(t.SQLErrText.contains(path)) << t.SQLErrText.toStdString();
         EXPECT_TRUE(t.SQLErrText.contains(replaced ? QStringLiteral("replaced") : QStringLiteral("deleted")))
             << t.SQLErrText.toStdString();
@@ -910,6 +997,7 @@ TEST(SqliteFile, DeletedOrReplacedWhileOpenIsALostConnection)
         } else {
             EXPECT_FALSE(t.connect());
             EXPECT_EQ(t.SQLDBCode, 12541);
+            EXPECT_EQ(t.SQLErrKind, rt::DbErrorKind::ConnectionLost) << "not a setting: the file was lost";
             EXPECT_TRUE(t.SQLErrText.contains(QStringLiteral("gone"))) << t.SQLErrText.toStdString();
             EXPECT_FALSE(QFile::exists(path));
         }

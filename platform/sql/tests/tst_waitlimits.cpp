@@ -33,6 +33,15 @@ TEST(WaitLimits, AreTakenFromDBParmAndTheRestGoesToTheDriver)
         { "answer_wait=3601", -1, -1, "answer_wait" },
         { "answer_wait=nan", -1, -1, "answer_wait" },
         { "lock_wait=-5", -1, -1, "lock_wait" },
+        // The lock wait ends before the statement's limit: a default gives way to a limit given,
+        // two given the other way round are refused, naming both.
+        { "answer_wait=5", 2500, 5000, "" },
+        { "answer_wait=0.2", 100, 200, "" },
+        { "lock_wait=40;port=1", 40000, 80000, "port=1" },
+        { "lock_wait=4.9;answer_wait=5", 4900, 5000, "" },
+        { "lock_wait=60;answer_wait=5", -1, -1,
+            "lock_wait (60 seconds) must be shorter than answer_wait (5 seconds)" },
+        { "answer_wait=5;lock_wait=5", -1, -1, "answer_wait (5 seconds)" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dbParm);

@@ -196,4 +196,30 @@ TEST_P(FErrorHandler, LostConnection)
     }
 }
 
+// A connect refused for a setting (a wait limit that is no number) is the profile's to correct: no
+// connection check runs (it could only connect again with the same setting and call that a lost
+// connection), and the window gets the statement's own refusal and its kind, nothing of a lost
+// connection.
+TEST_P(FErrorHandler, ARefusedSettingGoesToTheWindowWithoutTheConnectionCheck)
+{
+    sqlca.disconnect();
+    sqlca.DBParm += QStringLiteral(";lock_wait=abc");
+    ASSERT_FALSE(sqlca.connect());
+    ASSERT_EQ(sqlca.SQLErrKind, rt::DbErrorKind::Configuration);
+    clearTextLog();
+    rt::ScriptedMessageBoxes boxes;
+    f_error_handler(QStringLiteral("sql"), &sqlca, QStringLiteral("Error connecting to the database."),
+        QStringLiteral("Ravelbay Frame"));
+    EXPECT_TRUE(boxes.asked().isEmpty());
+    ASSERT_EQ(ErrorWindowStandIn::opened.size(), 1u);
+    const str_error_handler& record = ErrorWindowStandIn::opened.back();
+    EXPECT_EQ(record.connection_lost, QString());
+    EXPECT_EQ(record.databaseKind(rt::error()), rt::DbErrorKind::Configuration);
+    ASSERT_TRUE(record.trans_status);
+    EXPECT_TRUE(record.trans_status->sqlerrtext.contains(QStringLiteral("lock_wait")))
+        << record.trans_status->sqlerrtext.toStdString();
+    EXPECT_FALSE(textLogLines().join(u'\n').contains(QStringLiteral("f_check_database_connection")))
+        << textLogLines().join(u'\n').toStdString();
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/core/Halt.h"
 #include "platform/object/MessageBox.h"
+#include "platform/sql/tests/HeldByAnotherWorkstation.h"
 
 #include <QCoreApplication>
 
@@ -164,6 +165,36 @@ TEST_P(FSqlError, AnswersOfTheRouter)
 // A statement that failed because the connection was gone: the router reconnects silently (one
 // box, no window, no halt) and the entry reaches the table through the new connection with the
 // failed statement's code.
+// A statement that another workstation's change kept waiting on SQLite, which holds the whole file:
+// the log entries that report it (the transaction's own dberror line and the report's) do not wait
+// for the same held file again (sqlca, which writes the log, would wait ten minutes here). They go to
+// the offline file at once, not to the error log.
+TEST_P(FSqlError, TheEntryOfABusyFailureDoesNotWaitForTheHeldFileAgain)
+{
+    if (GetParam() != sqltest::Kind::Sqlite)
+        GTEST_SKIP() << "a server holds rows, not the database: the entry is stored as ever";
+    sqlca.disconnect();
+    sqlca.DBParm = QStringLiteral("lock_wait=600");
+    ASSERT_TRUE(sqlca.connect()) << sqlca.SQLErrText.toStdString();
+    u_trans_orafunc second;
+    second.DBParm = QStringLiteral("lock_wait=0.2");
+    ASSERT_TRUE(second.connect()) << second.SQLErrText.toStdString();
+    {
+        const sqltest::HeldByAnotherWorkstation held(
+            *m_db, QStringLiteral("UPDATE users SET username = username WHERE userkey = 2"));
+        ASSERT_TRUE(held.holds());
+        EXPECT_FALSE(second.execute(QStringLiteral("UPDATE users SET username = 'mine' WHERE userkey = 2")));
+        ASSERT_EQ(second.SQLErrKind, rt::DbErrorKind::Busy);
+        f_sqlerror(second, kMessage, QStringLiteral("f_caller"));
+        EXPECT_TRUE(offlineText().contains(QStringLiteral("Error selecting from Users table. (54)")))
+            << offlineText().toStdString();
+    }
+    EXPECT_TRUE(offlineText().contains(QStringLiteral("Error in u_trans_orafunc_2020 - db code: 54")))
+        << offlineText().toStdString();
+    EXPECT_EQ(count(), 0) << "the entries wait for the replay in the offline file";
+    second.disconnect();
+}
+
 TEST_P(FSqlError, SilentReconnect)
 {
     rt::ScriptedMessageBoxes boxes;
