@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sql {
@@ -28,7 +29,8 @@ QString seconds(int ms)
 
 // The lock wait must end before the server's limit on the statement does: it counts the wait for a
 // held row as the statement's work, and a save would end as a statement that ran too long instead
-// of as busy. A default gives way to a limit that is given; two given the other way round refuse.
+// of as busy. A default gives way to a limit that is given, within the range a limit may take; two
+// given the other way round refuse, and so does one that leaves the other no room in that range.
 bool keepOrder(WaitLimits& limits, bool lockGiven, bool answerGiven, QString& error)
 {
     if (limits.lockWaitMs < limits.answerWaitMs)
@@ -40,10 +42,17 @@ bool keepOrder(WaitLimits& limits, bool lockGiven, bool answerGiven, QString& er
         return false;
     }
     if (answerGiven)
-        limits.lockWaitMs = limits.answerWaitMs / 2;
+        limits.lockWaitMs = std::max(limits.answerWaitMs / 2, WaitLimits::kShortestMs);
     else
-        limits.answerWaitMs = 2 * limits.lockWaitMs;
-    return true;
+        limits.answerWaitMs = std::min(2 * limits.lockWaitMs, WaitLimits::kLongestMs);
+    if (limits.lockWaitMs < limits.answerWaitMs)
+        return true;
+    error = answerGiven
+        ? QStringLiteral("DBParm answer_wait (%1) is too short: lock_wait must be shorter, and at least %2")
+              .arg(seconds(limits.answerWaitMs), seconds(WaitLimits::kShortestMs))
+        : QStringLiteral("DBParm lock_wait (%1) is too long: answer_wait must be longer, and at most %2")
+              .arg(seconds(limits.lockWaitMs), seconds(WaitLimits::kLongestMs));
+    return false;
 }
 
 } // namespace

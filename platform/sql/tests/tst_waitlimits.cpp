@@ -42,6 +42,11 @@ TEST(WaitLimits, AreTakenFromDBParmAndTheRestGoesToTheDriver)
         { "lock_wait=60;answer_wait=5", -1, -1,
             "lock_wait (60 seconds) must be shorter than answer_wait (5 seconds)" },
         { "answer_wait=5;lock_wait=5", -1, -1, "answer_wait (5 seconds)" },
+        // A limit given alone leaves the other its range: the one it gives way to stays in it.
+        { "lock_wait=1800", 1800000, 3600000, "" },
+        { "lock_wait=2716", 2716000, 3600000, "" },
+        { "lock_wait=3600", -1, -1, "lock_wait (3600 seconds) is too long" },
+        { "answer_wait=0.1", -1, -1, "answer_wait (0.1 seconds) is too short" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dbParm);
