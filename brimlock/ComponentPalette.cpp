@@ -5,7 +5,7 @@
 #include <mutex>
 
 namespace {
-std::mutex g_guard;
+std::mutex g_paletteGuard;
 QHash<QString, QStringList>& pages()
 {
     static QHash<QString, QStringList> p;
@@ -15,7 +15,7 @@ QHash<QString, QStringList>& pages()
 
 void ComponentPalette::add(const QString& page, const QString& className)
 {
-    std::lock_guard<std::mutex> lock(g_guard);
+    std::lock_guard<std::mutex> lock(g_paletteGuard);
     QStringList& classes = pages()[page];
     if (!classes.contains(className))
         classes << className;
@@ -23,6 +23,6 @@ void ComponentPalette::add(const QString& page, const QString& className)
 
 QStringList ComponentPalette::Classes(const QString& page)
 {
-    std::lock_guard<std::mutex> lock(g_guard);
+    std::lock_guard<std::mutex> lock(g_paletteGuard);
     return pages().value(page);
 }

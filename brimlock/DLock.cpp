@@ -10,7 +10,7 @@
 
 namespace {
 
-std::mutex g_guard;
+std::mutex g_openMutexesGuard;
 // Open mutexes by lock folder and name: every handle to one mutex shares one NamedMutex.
 QHash<QString, std::weak_ptr<os::NamedMutex>>& openMutexes()
 {
@@ -23,7 +23,7 @@ QHash<QString, std::weak_ptr<os::NamedMutex>>& openMutexes()
 MutexHandle OpenNamedMutex(const QString& name)
 {
     const QString key = os::LockDirectory() + u'\n' + name;
-    std::lock_guard<std::mutex> lock(g_guard);
+    std::lock_guard<std::mutex> lock(g_openMutexesGuard);
     if (MutexHandle open = openMutexes().value(key).lock())
         return open;
     auto mutex = std::make_shared<os::NamedMutex>(name);

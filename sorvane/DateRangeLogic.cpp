@@ -12,7 +12,7 @@ namespace {
 const QString kDiscrepancyResolution = QStringLiteral("Discrepancy Resolution");
 const QString kMedicationTracking = QStringLiteral("Medication Tracking");
 
-QString nextField(rt::Nullable<QString>& parm)
+QString nextCommaField(rt::Nullable<QString>& parm)
 {
     return f_get_next_parm(parm, QStringLiteral(",")).value_or(QString());
 }
@@ -39,18 +39,18 @@ DateRangeOpening readDateRangeParm(const rt::Nullable<QString>& parm, const rt::
 {
     rt::Nullable<QString> rest = parm.value_or(QString());
     DateRangeOpening o;
-    o.windowName = nextField(rest);
-    o.beginText = nextField(rest);
-    o.endText = nextField(rest);
+    o.windowName = nextCommaField(rest);
+    o.beginText = nextCommaField(rest);
+    o.endText = nextCommaField(rest);
     QString flag;
     const qint32 type = appType.value_or(0);
     if (appType && type == 19) {
-        o.title = nextField(rest);
+        o.title = nextCommaField(rest);
         o.helpContext = inventoryHelpContext(o.windowName, variant);
         if (o.windowName == kDiscrepancyResolution)
-            flag = nextField(rest);
+            flag = nextCommaField(rest);
     } else {
-        flag = nextField(rest);
+        flag = nextCommaField(rest);
         o.helpContext = appType && (type == 11 || type == 28) ? 180 : 472;
         o.title = o.windowName + QStringLiteral(" - ") + designedTitle;
     }

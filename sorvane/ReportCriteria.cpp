@@ -17,7 +17,7 @@
 
 namespace {
 
-QString nextField(rt::Nullable<QString>& parm)
+QString nextCriterionField(rt::Nullable<QString>& parm)
 {
     return f_get_next_parm(parm, QStringLiteral(";")).value_or(QString());
 }
@@ -54,10 +54,10 @@ ReportCriteriaParm readReportCriteriaParm(const rt::Nullable<QString>& parm)
 {
     rt::Nullable<QString> rest = parm.value_or(QString());
     ReportCriteriaParm p;
-    p.windowName = nextField(rest);
-    p.daysText = nextField(rest);
-    p.hoursText = nextField(rest);
-    p.facility = nextField(rest) == u"F";
+    p.windowName = nextCriterionField(rest);
+    p.daysText = nextCriterionField(rest);
+    p.hoursText = nextCriterionField(rest);
+    p.facility = nextCriterionField(rest) == u"F";
     return p;
 }
 

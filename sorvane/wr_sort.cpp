@@ -26,7 +26,7 @@ namespace {
 
 const QString kSortValue = QStringLiteral("sort");
 
-rt::Value textValue(const QString& value)
+rt::Value sortText(const QString& value)
 {
     return rt::Value::fromString(value);
 }
@@ -65,8 +65,8 @@ void wr_sort::appendRow(const QString& column, const QString& order)
 {
     grid::DataGrid& g = dw_anc->engine();
     const int r = g.InsertRow(0);
-    g.SetItem(r, u"column", textValue(column));
-    g.SetItem(r, u"order", textValue(order));
+    g.SetItem(r, u"column", sortText(column));
+    g.SetItem(r, u"order", sortText(order));
 }
 
 void wr_sort::ue_after_open()
@@ -143,7 +143,7 @@ void wr_sort::addRow()
 {
     grid::DataGrid& g = dw_anc->engine();
     const int r = g.InsertRow(0);
-    g.SetItem(r, u"order", textValue(QStringLiteral("a")));
+    g.SetItem(r, u"order", sortText(QStringLiteral("a")));
     focusRow(r);
 }
 
@@ -152,13 +152,13 @@ void wr_sort::insertRow()
     grid::DataGrid& g = dw_anc->engine();
     const int r = g.InsertRow(std::max(dw_anc->GetRow(), 0));
     if (r > 0)
-        g.SetItem(r, u"order", textValue(QStringLiteral("a")));
+        g.SetItem(r, u"order", sortText(QStringLiteral("a")));
     focusRow(r);
 }
 
 void wr_sort::blankRowAdded(int row)
 {
-    dw_anc->engine().SetItem(row, u"order", textValue(QStringLiteral("a")));
+    dw_anc->engine().SetItem(row, u"order", sortText(QStringLiteral("a")));
 }
 
 void wr_sort::restoreCallerCriteria()
@@ -177,9 +177,9 @@ void wr_sort::resetClicked()
     const u_sort* helper = sortHelper();
     for (qsizetype i = 1; i <= helper->is_initial_column.size(); ++i) {
         const int r = g.InsertRow(0);
-        g.SetItem(r, u"column", textValue(helper->is_initial_column[i - 1]));
+        g.SetItem(r, u"column", sortText(helper->is_initial_column[i - 1]));
         if (i <= helper->is_initial_direction.size())
-            g.SetItem(r, u"order", textValue(helper->is_initial_direction[i - 1]));
+            g.SetItem(r, u"order", sortText(helper->is_initial_direction[i - 1]));
     }
     if (helper->is_initial_column.isEmpty())
         g.InsertRow(0);
@@ -196,7 +196,7 @@ void wr_sort::okClicked()
     const int count = int(rows.size());
     criteria::SortBuild b = criteria::buildSort(rows);
     for (int row : b.defaultedRows)
-        dw_anc->engine().SetItem(row, u"order", textValue(QStringLiteral("a")));
+        dw_anc->engine().SetItem(row, u"order", sortText(QStringLiteral("a")));
     if (b.status == 1) {
         idw_grid->SetRedraw(false);
         b.status = idw_grid->SetSort(b.expression);

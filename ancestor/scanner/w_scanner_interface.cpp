@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kSystem = QStringLiteral("system");
+const QString kSystemSection = QStringLiteral("system");
 const QString kWindowClass = QStringLiteral("w_scanner_interface");
 
 bool isInventoryApp()
@@ -120,8 +120,8 @@ qint32 ScannerWindowScan::ue_init()
 {
     QString portText;
     const qint32 portOk = openPort(portText);
-    const QString simulate = rt::Trim(
-        rt::Lower(profile::ProfileString(g_ini_file, kSystem, QStringLiteral("scannersimulate"), QString())));
+    const QString simulate = rt::Trim(rt::Lower(
+        profile::ProfileString(g_ini_file, kSystemSection, QStringLiteral("scannersimulate"), QString())));
     if (portOk == 1 || simulate == u"y") {
         m_window->idt_last_refresh = m_window->m_serverTime();
         // A list that cannot be read leaves the next ones unread: they would fail, and be reported,
@@ -180,7 +180,7 @@ qint32 ScannerWindowScan::ue_parse_barcode()
 {
     // Read on every scan, so a test barcode set in the INI file counts at once.
     const QString testBarcode
-        = profile::ProfileString(g_ini_file, kSystem, QStringLiteral("testbc"), QString());
+        = profile::ProfileString(g_ini_file, kSystemSection, QStringLiteral("testbc"), QString());
     FLogScanSink sink(*m_window);
     const ScanParseResult r = parseScan(is_barcode, testBarcode, &sink);
     // The result's texts are views into is_barcode or the test barcode: copied before either changes.

@@ -59,7 +59,7 @@ bool tagIs(const LayoutControl& c, const char* word)
     return c.tag && *c.tag == QLatin1String(word);
 }
 
-LayoutResult grid(const LayoutControl& c, const QString& trimmed, const SheetLayoutInput& in)
+LayoutResult gridLayout(const LayoutControl& c, const QString& trimmed, const SheetLayoutInput& in)
 {
     Shape s(c.geometry, in);
     if (trimmed == u"dddw")
@@ -171,7 +171,7 @@ LayoutResult layoutSheetControl(const LayoutControl& control, const SheetLayoutI
     const QString code = sheetResizeCode(control.tag);
     switch (control.kind) {
     case ControlKind::DataWindow:
-        return grid(control, trimmed, in);
+        return gridLayout(control, trimmed, in);
     case ControlKind::CommandButton:
     case ControlKind::PictureButton:
     case ControlKind::OleControl:

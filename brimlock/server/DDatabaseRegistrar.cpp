@@ -6,7 +6,7 @@
 #include <mutex>
 
 namespace {
-std::mutex g_guard;
+std::mutex g_registrarGuard;
 QString g_commandLine;
 bool g_recorded = false;
 } // namespace
@@ -67,7 +67,7 @@ void DDatabaseRegistrar::BuildRegistrationScript()
 void StartServerRegistrar(const QString& commandLine)
 {
     {
-        std::lock_guard<std::mutex> lock(g_guard);
+        std::lock_guard<std::mutex> lock(g_registrarGuard);
         g_commandLine = commandLine;
         g_recorded = true;
     }
@@ -78,7 +78,7 @@ void RunServerRegistrar()
 {
     QString line;
     {
-        std::lock_guard<std::mutex> lock(g_guard);
+        std::lock_guard<std::mutex> lock(g_registrarGuard);
         if (!g_recorded)
             return;
         line = g_commandLine;

@@ -9,14 +9,14 @@
 
 namespace {
 
-std::recursive_mutex g_guard;
+std::recursive_mutex g_dataModuleGuard;
 TDataModule1* DataModule1 = nullptr; // the process-wide pointer
 
 } // namespace
 
 TDataModule1* TDataModule1::Instance()
 {
-    std::lock_guard<std::recursive_mutex> lock(g_guard);
+    std::lock_guard<std::recursive_mutex> lock(g_dataModuleGuard);
     if (!DataModule1)
         DataModule1 = new TDataModule1;
     return DataModule1;
@@ -24,7 +24,7 @@ TDataModule1* TDataModule1::Instance()
 
 TDataModule1* TDataModule1::Existing()
 {
-    std::lock_guard<std::recursive_mutex> lock(g_guard);
+    std::lock_guard<std::recursive_mutex> lock(g_dataModuleGuard);
     return DataModule1;
 }
 
@@ -42,7 +42,7 @@ bool TDataModule1::CreateInstance(QString* error)
 
 void TDataModule1::DestroyInstanceForTesting()
 {
-    std::lock_guard<std::recursive_mutex> lock(g_guard);
+    std::lock_guard<std::recursive_mutex> lock(g_dataModuleGuard);
     delete std::exchange(DataModule1, nullptr);
 }
 

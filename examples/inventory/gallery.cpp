@@ -28,7 +28,7 @@ void demoDatabase()
     qAddPostRoutine([] { sqlca.disconnect(); });
 }
 
-QWidget* frame()
+QWidget* galleryFrame()
 {
     demoDatabase();
     g_app_type = 19;
@@ -54,5 +54,5 @@ QWidget* sheet()
 
 } // namespace
 
-RT_GALLERY_WINDOW("w_inventory_frame", frame);
+RT_GALLERY_WINDOW("w_inventory_frame", galleryFrame);
 RT_GALLERY_WINDOW("w_supplies", sheet);

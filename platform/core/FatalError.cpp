@@ -11,7 +11,7 @@ namespace rt {
 
 namespace {
 
-SystemErrorHandler& handlerSlot()
+SystemErrorHandler& systemErrorHandlerSlot()
 {
     static SystemErrorHandler handler;
     return handler;
@@ -23,7 +23,7 @@ bool g_ended = false; // a fatal error was reported: the program's status is kHa
 // Tells the application's handler; false when there is none or it failed (it says why).
 bool tellTheHandler(const ErrorObject& e)
 {
-    const SystemErrorHandler handler = handlerSlot();
+    const SystemErrorHandler handler = systemErrorHandlerSlot();
     if (!handler)
         return false;
     try {
@@ -39,7 +39,7 @@ bool tellTheHandler(const ErrorObject& e)
 
 void setFatalErrorHandler(SystemErrorHandler handler)
 {
-    handlerSlot() = std::move(handler);
+    systemErrorHandlerSlot() = std::move(handler);
 }
 
 void endOnFatalError(const QString& cause, const QString& object, const QString& objectEvent) noexcept

@@ -7,7 +7,7 @@ namespace rt {
 
 namespace {
 
-HaltHandler& handlerSlot()
+HaltHandler& haltHandlerSlot()
 {
     static HaltHandler handler;
     return handler;
@@ -29,12 +29,12 @@ void watchTheApplicationLoop(QCoreApplication* app)
 
 void setHaltHandler(HaltHandler handler)
 {
-    handlerSlot() = std::move(handler);
+    haltHandlerSlot() = std::move(handler);
 }
 
 void Halt()
 {
-    if (const HaltHandler& handler = handlerSlot()) {
+    if (const HaltHandler& handler = haltHandlerSlot()) {
         handler();
         return;
     }

@@ -11,7 +11,7 @@ namespace dbengine {
 
 namespace {
 
-std::mutex g_guard;
+std::mutex g_databasesGuard;
 QHash<QString, Database*>& names()
 {
     static QHash<QString, Database*> table;
@@ -40,7 +40,7 @@ Database::~Database()
 {
     if (m_transaction->isConnected())
         m_transaction->disconnect();
-    std::lock_guard<std::mutex> lock(g_guard);
+    std::lock_guard<std::mutex> lock(g_databasesGuard);
     if (!m_databaseName.isEmpty() && names().value(m_databaseName) == this)
         names().remove(m_databaseName);
 }
@@ -52,13 +52,13 @@ QString Database::ConfigKey()
 
 Database* Database::Find(const QString& databaseName)
 {
-    std::lock_guard<std::mutex> lock(g_guard);
+    std::lock_guard<std::mutex> lock(g_databasesGuard);
     return names().value(databaseName);
 }
 
 void Database::SetDatabaseName(const QString& name)
 {
-    std::lock_guard<std::mutex> lock(g_guard);
+    std::lock_guard<std::mutex> lock(g_databasesGuard);
     if (name == m_databaseName)
         return;
     if (!name.isEmpty() && names().contains(name))

@@ -18,7 +18,7 @@ struct Registered {
     ProcedureCatalog::Body body;
 };
 
-std::mutex g_guard;
+std::mutex g_registeredGuard;
 QHash<QString, Registered>& registered()
 {
     static QHash<QString, Registered> table;
@@ -27,7 +27,7 @@ QHash<QString, Registered>& registered()
 
 bool findRegistered(const QString& name, Registered& out)
 {
-    std::lock_guard<std::mutex> lock(g_guard);
+    std::lock_guard<std::mutex> lock(g_registeredGuard);
     const auto it = registered().constFind(name.toUpper());
     if (it == registered().constEnd())
         return false;
@@ -155,13 +155,13 @@ void readInto(Param* param, const dispatch::Variant& value)
 
 void ProcedureCatalog::add(const QString& name, const std::vector<ProcedureParam>& params, Body body)
 {
-    std::lock_guard<std::mutex> lock(g_guard);
+    std::lock_guard<std::mutex> lock(g_registeredGuard);
     registered().insert(name.toUpper(), Registered { params, std::move(body) });
 }
 
 void ProcedureCatalog::remove(const QString& name)
 {
-    std::lock_guard<std::mutex> lock(g_guard);
+    std::lock_guard<std::mutex> lock(g_registeredGuard);
     registered().remove(name.toUpper());
 }
 

@@ -13,7 +13,7 @@ namespace {
 // The parsers below read the text a byte at a time (see the text case of loadValue) and test
 // the fixed places of a date or time all at once: one branch for the usual, valid value.
 
-constexpr std::int64_t kPow10[19] = { 1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+constexpr std::int64_t kTensPowers[19] = { 1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
     1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000, 1000000000000000,
     10000000000000000, 100000000000000000, 1000000000000000000 };
 
@@ -72,7 +72,7 @@ inline std::int64_t isoTime(std::string_view s, std::size_t at)
             return -1;
         frac = frac * 10 + int(digit);
     }
-    return ms + frac * kPow10[3 - n];
+    return ms + frac * kTensPowers[3 - n];
 }
 
 // A plain decimal text ("-12.345") as a mantissa of `scale` fraction digits, rounded half away
@@ -103,7 +103,7 @@ inline bool plainDecimal(std::string_view s, int scale, std::int64_t& out)
     }
     if (p != end || !anyDigit || scale > 18 || wholeDigits + scale > 18)
         return false;
-    m = m * std::uint64_t(kPow10[scale - frac]) + (roundUp ? 1 : 0);
+    m = m * std::uint64_t(kTensPowers[scale - frac]) + (roundUp ? 1 : 0);
     out = negative ? -std::int64_t(m) : std::int64_t(m);
     return true;
 }

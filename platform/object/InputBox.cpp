@@ -11,7 +11,7 @@
 namespace rt {
 
 namespace {
-ScriptedInputBoxes* g_script = nullptr;
+ScriptedInputBoxes* g_inputScript = nullptr;
 
 std::optional<QString> runDialog(const InputBoxRequest& request, const QString& initialText)
 {
@@ -41,14 +41,14 @@ std::optional<QString> runDialog(const InputBoxRequest& request, const QString& 
 
 ScriptedInputBoxes::ScriptedInputBoxes(std::initializer_list<std::optional<QString>> answers)
     : m_answers(answers)
-    , m_previous(g_script)
+    , m_previous(g_inputScript)
 {
-    g_script = this;
+    g_inputScript = this;
 }
 
 ScriptedInputBoxes::~ScriptedInputBoxes()
 {
-    g_script = m_previous;
+    g_inputScript = m_previous;
 }
 
 std::optional<QString> ScriptedInputBoxes::respond(const InputBoxRequest& request)
@@ -67,8 +67,8 @@ std::optional<QString> InputBox(
     const QString& title, const QString& prompt, int maxLength, const QString& initialText)
 {
     const InputBoxRequest request { title, prompt, maxLength };
-    if (g_script)
-        return g_script->respond(request);
+    if (g_inputScript)
+        return g_inputScript->respond(request);
     if (nobodyToAnswer()) {
         tellStandardError(
             QStringLiteral("input box \"%1\": %2 [cancelled: nobody can answer here]").arg(title, prompt));

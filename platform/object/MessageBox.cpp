@@ -12,7 +12,7 @@ namespace rt {
 
 namespace {
 
-ScriptedMessageBoxes* g_script = nullptr;
+ScriptedMessageBoxes* g_messageScript = nullptr;
 
 std::vector<QMessageBox::StandardButton> standardButtons(Buttons buttons)
 {
@@ -64,14 +64,14 @@ int buttonCount(Buttons buttons)
 
 ScriptedMessageBoxes::ScriptedMessageBoxes(std::initializer_list<int> answers)
     : m_answers(answers)
-    , m_previous(g_script)
+    , m_previous(g_messageScript)
 {
-    g_script = this;
+    g_messageScript = this;
 }
 
 ScriptedMessageBoxes::~ScriptedMessageBoxes()
 {
-    g_script = m_previous;
+    g_messageScript = m_previous;
 }
 
 int ScriptedMessageBoxes::respond(const MessageBoxRequest& request)
@@ -89,8 +89,8 @@ int ScriptedMessageBoxes::respond(const MessageBoxRequest& request)
 int MessageBox(const QString& title, const QString& text, Icon icon, Buttons buttons, int defaultButton)
 {
     const MessageBoxRequest request { title, text, icon, buttons, clampButton(defaultButton, buttons) };
-    if (g_script)
-        return g_script->respond(request);
+    if (g_messageScript)
+        return g_messageScript->respond(request);
 
     // Over the active window, which may go while the box is up (a popup that closes when it
     // loses the activation to the box): the box then goes with it and answers as closed.

@@ -26,7 +26,7 @@ struct OpenFile {
     bool atEnd = false;
 };
 
-std::mutex g_guard;
+std::mutex g_lineFileGuard;
 std::map<int, OpenFile> g_files;
 int g_nextHandle = 1;
 
@@ -61,7 +61,7 @@ int FileOpen(const QString& path, FileMode mode, const FileOpenOptions& options)
         ::close(fd);
         return -1;
     }
-    std::lock_guard<std::mutex> lock(g_guard);
+    std::lock_guard<std::mutex> lock(g_lineFileGuard);
     const int handle = g_nextHandle++;
     if (g_nextHandle <= 0)
         g_nextHandle = 1;
@@ -75,7 +75,7 @@ int FileOpen(const QString& path, FileMode mode, const FileOpenOptions& options)
 
 int FileRead(int handle, QString& line)
 {
-    std::lock_guard<std::mutex> lock(g_guard);
+    std::lock_guard<std::mutex> lock(g_lineFileGuard);
     auto it = g_files.find(handle);
     if (it == g_files.end() || it->second.mode != FileMode::Read)
         return -1;
@@ -110,7 +110,7 @@ int FileRead(int handle, QString& line)
 
 int FileWrite(int handle, const QString& text)
 {
-    std::lock_guard<std::mutex> lock(g_guard);
+    std::lock_guard<std::mutex> lock(g_lineFileGuard);
     auto it = g_files.find(handle);
     if (it == g_files.end() || it->second.mode == FileMode::Read)
         return -1;
@@ -124,7 +124,7 @@ int FileWrite(int handle, const QString& text)
 
 int FileClose(int handle)
 {
-    std::lock_guard<std::mutex> lock(g_guard);
+    std::lock_guard<std::mutex> lock(g_lineFileGuard);
     auto it = g_files.find(handle);
     if (it == g_files.end())
         return -1;

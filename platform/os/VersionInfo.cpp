@@ -8,7 +8,7 @@
 namespace os {
 
 namespace {
-std::mutex g_guard;
+std::mutex g_versionGuard;
 std::optional<VersionInfo>& registered()
 {
     static std::optional<VersionInfo> info;
@@ -31,13 +31,13 @@ VersionInfo BuildVersionInfo()
 
 void RegisterVersionInfo(const VersionInfo& info)
 {
-    std::lock_guard<std::mutex> lock(g_guard);
+    std::lock_guard<std::mutex> lock(g_versionGuard);
     registered() = info;
 }
 
 bool CurrentVersionInfo(VersionInfo& out)
 {
-    std::lock_guard<std::mutex> lock(g_guard);
+    std::lock_guard<std::mutex> lock(g_versionGuard);
     const VersionInfo info = registered() ? *registered() : BuildVersionInfo();
     if (info.productName.isEmpty())
         return false;

@@ -17,7 +17,7 @@ namespace sql {
 
 namespace {
 
-QAtomicInt g_connectionCounter;
+QAtomicInt g_postgresConnectionCounter;
 
 // The driver's options, with a bound on the connect (libpq's connect_timeout, whole seconds, at
 // least 2) unless they hold one: a server whose process is stopped still lets the kernel accept
@@ -56,7 +56,7 @@ Condition PostgresBackend::connectFailure(QStringView text)
 }
 
 PostgresBackend::PostgresBackend()
-    : m_connection(QStringLiteral("rt_sql_pg_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1)))
+    : m_connection(QStringLiteral("rt_sql_pg_%1").arg(g_postgresConnectionCounter.fetchAndAddRelaxed(1)))
 {
 }
 

@@ -33,7 +33,7 @@ namespace sql {
 
 namespace {
 
-QAtomicInt g_connectionCounter;
+QAtomicInt g_sqliteConnectionCounter;
 
 // Database files deleted while a connection had them open (absolute paths), for every backend of
 // the process: such a file is not made anew by a later connect.
@@ -62,7 +62,7 @@ void setVanished(const QString& path, bool vanished)
 } // namespace
 
 SqliteBackend::SqliteBackend()
-    : m_connection(QStringLiteral("rt_sql_sqlite_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1)))
+    : m_connection(QStringLiteral("rt_sql_sqlite_%1").arg(g_sqliteConnectionCounter.fetchAndAddRelaxed(1)))
 {
 }
 

@@ -37,5 +37,5 @@ struct GalleryRegistrar {
 #define RT_GALLERY_CONCAT(a, b) RT_GALLERY_CONCAT2(a, b)
 // RT_GALLERY_WINDOW("wr_sample", [] { return new wr_sample; });
 #define RT_GALLERY_WINDOW(name, factory)                                                                     \
-    static const ::rt::detail::GalleryRegistrar RT_GALLERY_CONCAT(rt_gallery_registrar_, __LINE__)(          \
+    static const ::rt::detail::GalleryRegistrar RT_GALLERY_CONCAT(rt_gallery_registrar_, __COUNTER__)(       \
         name, factory)

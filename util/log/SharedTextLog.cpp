@@ -49,7 +49,7 @@ struct HeldFile {
     }
 };
 
-std::mutex g_guard; // the held files are one per process, whichever thread logs
+std::mutex g_sharedLogGuard; // the held files are one per process, whichever thread logs
 HeldFile g_lock;
 HeldFile g_log;
 
@@ -103,7 +103,7 @@ bool takeLock(const QByteArray& lockName)
     return false;
 }
 
-// The line in UTF-8 with its line end, in a buffer kept between lines (under g_guard): an ASCII
+// The line in UTF-8 with its line end, in a buffer kept between lines (under g_sharedLogGuard): an ASCII
 // line (the usual one) is narrowed into it, any other is converted.
 const QByteArray& lineBytes(const QString& line)
 {
@@ -129,7 +129,7 @@ qint64 SharedTextLog::write(const QString& appPath, const QString& logFile, std:
     // taken anyway would land as ".lock" in whatever folder the program was started from).
     if (logFile.trimmed().isEmpty())
         return -1;
-    const std::lock_guard<std::mutex> guard(g_guard);
+    const std::lock_guard<std::mutex> guard(g_sharedLogGuard);
     const Names& names = namesFor(appPath, logFile);
     const QByteArray& logName = names.logName;
     if (!takeLock(names.lockName)) {

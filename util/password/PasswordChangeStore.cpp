@@ -24,7 +24,7 @@ std::optional<int> nullableInt(const QVariant& value)
     return value.isNull() ? std::optional<int>() : std::optional<int>(value.toInt());
 }
 
-rt::Value text(const QString& s)
+rt::Value textOrNull(const QString& s)
 {
     return s.isEmpty() ? rt::Value::null(rt::ValueType::String) : rt::Value::fromString(s);
 }
@@ -197,9 +197,9 @@ int PasswordChangeStore::save(
     }
     const int row = rows.InsertRow(0);
     rows.SetItem(row, u"userkey", rt::Value::fromLong(m_userKey));
-    rows.SetItem(row, u"mspw", text(stored));
-    rows.SetItem(row, u"dash", text(salt));
-    rows.SetItem(row, u"mspwupper", text(decision.versionEight ? QString() : decision.upper91));
+    rows.SetItem(row, u"mspw", textOrNull(stored));
+    rows.SetItem(row, u"dash", textOrNull(salt));
+    rows.SetItem(row, u"mspwupper", textOrNull(decision.versionEight ? QString() : decision.upper91));
     rows.SetItem(row, u"creationdate", rt::Value::fromDateTime(now));
     rows.SetItem(row, u"version",
         rt::Value::fromString(decision.versionEight ? QStringLiteral("8.4") : QStringLiteral("9.1")));

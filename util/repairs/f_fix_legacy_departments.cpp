@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString kScriptName = QStringLiteral("f_fix_legacy_departments");
+const QString kDepartmentsScript = QStringLiteral("f_fix_legacy_departments");
 const QString kUnlinked = QStringLiteral("SELECT count(*) FROM department d WHERE NOT EXISTS (SELECT 1 FROM "
                                          "facilitydept f WHERE f.departmentkey = "
                                          "d.departmentkey)");
@@ -49,7 +49,7 @@ void linkDepartments(const QString& script)
     if (linked > 0
         && startup_repair::commit(
             QStringLiteral("Error committing after update of FacilityDept table."), script))
-        startup_repair::log(script, kScriptName,
+        startup_repair::log(script, kDepartmentsScript,
             QStringLiteral(
                 "Fixed %1 FacilityDept records. An older version of Trelm was used to add departments.")
                 .arg(linked));
@@ -74,7 +74,7 @@ qint16 f_fix_legacy_departments()
                 QStringLiteral("Error committing after update of Department table."), script))
             count = 0;
         if (count > 0)
-            startup_repair::log(script, kScriptName,
+            startup_repair::log(script, kDepartmentsScript,
                 QStringLiteral(
                     "Fixed %1 Department records for Allow Add Patient. An older version of Trelm was used "
                     "to add departments.")

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kScriptName = QStringLiteral("f_fix_legacy_user_passwords");
+const QString kUserPasswordsScript = QStringLiteral("f_fix_legacy_user_passwords");
 
 void addRow(UtilDataStore& target, qint64 userKey, const QString& form, const QDateTime& created,
     const QString& version, const QString& status)
@@ -100,13 +100,13 @@ qint16 f_fix_legacy_user_passwords()
     target->Reset();
 
     if (saved > 0)
-        startup_repair::log(script, kScriptName,
+        startup_repair::log(script, kUserPasswordsScript,
             QStringLiteral(
                 "Fixed %1 user password history records. An older version of Trelm was used to add user "
                 "accounts.")
                 .arg(saved));
     if (failed)
-        startup_repair::log(script, kScriptName,
+        startup_repair::log(script, kUserPasswordsScript,
             QStringLiteral("Error adding UserValidation records. An older version of Trelm was used to add "
                            "user accounts."));
     return saved;
