@@ -46,7 +46,7 @@ const QString wr_error_handler::kSettingClosingText = QStringLiteral(
 namespace {
 
 const QString kSql = QStringLiteral("sql");
-const QString kErrorHandlerSection = QStringLiteral("system");
+const QString kSystemKind = QStringLiteral("system");
 
 // The report's grid, as wide as the report's lines. The two detail grids, one row across with each
 // column under its heading, are definitions of the library (d_error_sql, d_error_system).
@@ -181,10 +181,9 @@ void wr_error_handler::open()
             + (choices < 0 ? QString() : message.mid(choices));
     }
     if (istr_error.error_kind == kSql) {
-        message
-            = f_replace_chars(message, kErrorHandlerSection, QStringLiteral("database")).value_or(message);
+        message = f_replace_chars(message, kSystemKind, QStringLiteral("database")).value_or(message);
         rt::trigger_event(this, "ue_load_sql_error");
-    } else if (istr_error.error_kind == kErrorHandlerSection) {
+    } else if (istr_error.error_kind == kSystemKind) {
         rt::trigger_event(this, "ue_load_system_error");
     }
 
@@ -328,7 +327,7 @@ void wr_error_handler::showDetails()
     SetHeight(kDetailsHeight);
     mle_error_msg->hide();
     const bool sql = istr_error.error_kind == kSql;
-    if (sql || istr_error.error_kind == kErrorHandlerSection) {
+    if (sql || istr_error.error_kind == kSystemKind) {
         (sql ? dw_sql : dw_system)->show();
         mle_report->SetText(reportText());
         mle_report->show();
@@ -340,7 +339,7 @@ void wr_error_handler::printDetails()
 {
     const rt::PointerScope busy(rt::Pointer::HourGlass);
     // The whole report, a line per row, rather than the detail grid, whose columns a page cuts.
-    if (istr_error.error_kind != kSql && istr_error.error_kind != kErrorHandlerSection)
+    if (istr_error.error_kind != kSql && istr_error.error_kind != kSystemKind)
         return;
     fillReportGrid();
     dw_report->Print();

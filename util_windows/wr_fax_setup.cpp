@@ -23,11 +23,12 @@ RT_REGISTER_CLASS(wr_fax_setup);
 
 namespace {
 
-const QString kFaxSetupSection = QStringLiteral("fax");
+// The registry section of the fax settings, and the "when printing" setting that always faxes.
+const QString kFaxSetting = QStringLiteral("fax");
 
 void store(const QString& name, const QString& text)
 {
-    f_set_registry_setting(kFaxSetupSection, name, QString(), text, 0);
+    f_set_registry_setting(kFaxSetting, name, QString(), text, 0);
 }
 
 } // namespace
@@ -81,13 +82,13 @@ wr_fax_setup::wr_fax_setup(QWidget* parent)
 void wr_fax_setup::open()
 {
     w_resp_anc::open();
-    is_driver = registrySettingText(kFaxSetupSection, QStringLiteral("driver"));
-    is_whenprinting = registrySettingText(kFaxSetupSection, QStringLiteral("whenprinting"));
-    const QString recipients = registrySettingText(kFaxSetupSection, QStringLiteral("recipients"));
+    is_driver = registrySettingText(kFaxSetting, QStringLiteral("driver"));
+    is_whenprinting = registrySettingText(kFaxSetting, QStringLiteral("whenprinting"));
+    const QString recipients = registrySettingText(kFaxSetting, QStringLiteral("recipients"));
     sle_fax->setText(is_driver);
     sle_recipients->setText(recipients);
     // Only a stored "fax" faxes every print: faxing a grid reads anything else as "default".
-    const bool alwaysFax = rt::Lower(is_whenprinting) == kFaxSetupSection;
+    const bool alwaysFax = rt::Lower(is_whenprinting) == kFaxSetting;
     rb_always_fax->SetChecked(alwaysFax);
     rb_default_printer->SetChecked(!alwaysFax);
     rt::trigger_event(this, "ue_init");
@@ -107,7 +108,7 @@ void wr_fax_setup::set_fax_driver_clicked()
         rt::MessageBox(is_title, QString::fromLatin1(rt::kNoDefaultPrinterMessage));
         return;
     }
-    if (registrySettingText(kFaxSetupSection, QStringLiteral("driver")) == device) {
+    if (registrySettingText(kFaxSetting, QStringLiteral("driver")) == device) {
         rt::MessageBox(is_title, QStringLiteral("The default printer is already set as the fax driver."),
             rt::Icon::Information);
         return;
@@ -122,10 +123,10 @@ void wr_fax_setup::set_fax_driver_clicked()
 void wr_fax_setup::recipients_clicked()
 {
     const rt::PointerScope busy(rt::Pointer::HourGlass);
-    const QString before = registrySettingText(kFaxSetupSection, QStringLiteral("recipients"));
+    const QString before = registrySettingText(kFaxSetting, QStringLiteral("recipients"));
     if (auto* recipients = rt::Factory::createAs<rt::Window>(QStringLiteral("wr_recipients")))
         rt::OpenWithParm(recipients, sle_recipients->text(), this);
-    const QString after = registrySettingText(kFaxSetupSection, QStringLiteral("recipients"));
+    const QString after = registrySettingText(kFaxSetting, QStringLiteral("recipients"));
     if (before != after)
         sle_recipients->setText(after);
 }
@@ -146,8 +147,8 @@ void wr_fax_setup::ok_clicked()
     }
     if (sle_fax->text() != is_driver)
         store(QStringLiteral("driver"), rt::Trim(sle_fax->text()));
-    if (rb_always_fax->Checked() && is_whenprinting != kFaxSetupSection)
-        store(QStringLiteral("whenprinting"), kFaxSetupSection);
+    if (rb_always_fax->Checked() && is_whenprinting != kFaxSetting)
+        store(QStringLiteral("whenprinting"), kFaxSetting);
     else if (rb_default_printer->Checked() && is_whenprinting != QLatin1String("default"))
         store(QStringLiteral("whenprinting"), QStringLiteral("default"));
     setCloseAllowed(true);

@@ -22,7 +22,7 @@ RT_REGISTER_CLASS(wr_recipients);
 
 namespace {
 
-const QString kRecipientsSection = QStringLiteral("fax");
+const QString kFaxSection = QStringLiteral("fax");
 const QString kColumns[] = { QStringLiteral("name"), QStringLiteral("phone"), QStringLiteral("company"),
     QStringLiteral("subject") };
 
@@ -53,7 +53,7 @@ wr_recipients::wr_recipients(QWidget* parent)
 void wr_recipients::open()
 {
     w_resp_anc::open();
-    const QString count = registrySettingText(kRecipientsSection, QStringLiteral("recipients"));
+    const QString count = registrySettingText(kFaxSection, QStringLiteral("recipients"));
     const qint32 recipients = rt::IsNumber(count) ? count.trimmed().toInt() : 0;
     dw_1->engine().Reset();
     if (recipients > 0) {
@@ -76,8 +76,7 @@ void wr_recipients::ue_cancel()
 qint32 wr_recipients::wf_load_recipients()
 {
     for (int n = 1; n <= 4; ++n) {
-        QString list
-            = registrySettingText(kRecipientsSection, QStringLiteral("recipdata") + QString::number(n));
+        QString list = registrySettingText(kFaxSection, QStringLiteral("recipdata") + QString::number(n));
         QString name, phone, company, subject, schedule;
         while (f_getnextrecipient(list, name, phone, company, subject, schedule) == 1) {
             const int row = dw_1->engine().InsertRow(0);
@@ -213,15 +212,14 @@ void wr_recipients::ok_clicked()
 void wr_recipients::save()
 {
     const int count = qMax(0, dw_1->engine().RowCount());
-    f_set_registry_setting(
-        kRecipientsSection, QStringLiteral("recipients"), QString(), QString::number(count), 0);
+    f_set_registry_setting(kFaxSection, QStringLiteral("recipients"), QString(), QString::number(count), 0);
     QStringList entries;
     for (int row = 1; row <= count; ++row)
         entries << wf_get_recipient_entry(row);
     const auto lists = recipientLists(entries);
     for (std::size_t n = 0; n < lists.size(); ++n)
         f_set_registry_setting(
-            kRecipientsSection, QStringLiteral("recipdata") + QString::number(n + 1), QString(), lists[n], 0);
+            kFaxSection, QStringLiteral("recipdata") + QString::number(n + 1), QString(), lists[n], 0);
 }
 
 void wr_recipients::cancel_clicked()
