@@ -17,6 +17,8 @@ as "file:line: what is wrong":
      has them. A header whose own .cpp includes it before anything else (comments aside) is that
      file already: the build compiles it on its own, with those very flags, so the script leaves it
      to the build (CI builds every source with warnings as errors) and compiles only the others.
+     Where the build compiles sources in unity batches, only the first source of a batch is
+     compiled with nothing before it: the headers of the others are compiled here.
      That keeps the check to seconds, where compiling every header again cost minutes. The files
      and their objects lie in BUILD/headers-alone/; through ccache, when it is there, a header that
      did not change since it last compiled costs nothing the next time.
@@ -41,6 +43,9 @@ PRIVATE_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]*_p\.h)[>"]')
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 # What a compile command writes or reads besides its flags: dropped, with the value they take.
+# CMake's unity batches: a generated file that includes the batch's sources by their full paths.
+UNITY_BATCH = re.compile(r"^unity_\d+_cxx\.cxx$")
+UNITY_INCLUDE = re.compile(r'^#include "([^"]+)"$', re.M)
 OUTPUT_OPTIONS = {"-o": 1, "-c": 0, "-MD": 0, "-MMD": 0, "-MT": 1, "-MF": 1, "-MQ": 1}
 LAUNCHERS = {"ccache", "sccache"}
 MAX_ERROR_LINES = 12
@@ -155,19 +160,32 @@ def compile_alone(header, entry, folder, launcher):
     return "\n".join("    " + line for line in lines[:MAX_ERROR_LINES])
 
 
+def compiled_sources(root, entries):
+    """The tree's sources, each with the compile_commands.json entry that compiles it, and the set
+    of those that nothing comes before in their compiler run: a source compiled alone, or the first
+    of a unity batch (a batch's entry is its generated file, which includes its sources in order)."""
+    sources, first = {}, set()
+    for entry in entries:
+        path = Path(entry["directory"], entry["file"]).resolve()
+        batch = UNITY_INCLUDE.findall(path.read_text(encoding="utf-8")) if UNITY_BATCH.search(path.name) else [path]
+        for place, included in enumerate(Path(p).resolve() for p in batch):
+            if included.is_relative_to(root):
+                relative = included.relative_to(root).as_posix()
+                sources[relative] = entry
+                if place == 0:
+                    first.add(relative)
+    return sources, first
+
+
 def check_compiles(root, headers, entries, folder, jobs):
     """Rule 2 over `headers`, as "file:line: what" texts (with the compiler's words below each); the
     files that include one header each are written under `folder`."""
-    sources = {}
-    for entry in entries:
-        path = Path(entry["directory"], entry["file"]).resolve()
-        if path.is_relative_to(root):
-            sources[path.relative_to(root).as_posix()] = entry
+    sources, opens_batch = compiled_sources(root, entries)
     problems = []
     work = []
     for header in headers:
         own = header[:-2] + ".cpp"
-        if own in sources and opens_with((root / own).read_text(encoding="utf-8", errors="replace"), header):
+        if own in opens_batch and opens_with((root / own).read_text(encoding="utf-8", errors="replace"), header):
             continue  # the build compiles it on its own
         source = flags_source(header, sources)
         if source is None:
