@@ -9,6 +9,8 @@
 #include "ancestor/u_filter.h"
 #include "ancestor/u_sort.h"
 #include "ancestor/u_toggle.h"
+#include "platform/core/HiddenControls.h"
+#include "platform/core/QuotedText.h"
 #include "platform/core/TextFunctions.h"
 #include "platform/grid/CoreBridge.h"
 #include "platform/grid/Definition.h"
@@ -203,7 +205,15 @@ void u_dw::uf_trim_changed_item()
 
 qint32 u_dw::itemerror(qint32 row, const QString& dwo, const QString& data)
 {
-    const std::optional<grid::ColKind> kind = kindOf(dwo);
+    const int column = engine().columnNumber(dwo);
+    const grid::DataGrid::EntryCheck check = column > 0 ? engine().checkEntry(row, column, data).check
+                                                        : grid::DataGrid::EntryCheck::NotConverted;
+    // A text longer than its column, or one holding a control character, stays in its cell for the
+    // user to put right (or to give up with Escape): dropped, what was typed would be lost, and the
+    // item keeps its value meanwhile. Any other entry is refused and the focus may move.
+    const bool stays
+        = check == grid::DataGrid::EntryCheck::TooLong || check == grid::DataGrid::EntryCheck::HiddenControl;
+    const std::optional<grid::ColKind> kind = stays ? std::nullopt : kindOf(dwo);
     if (kind == grid::ColKind::Char) {
         if (data.isEmpty())
             SetItem(row, dwo, rt::Value::null(rt::ValueType::String));
@@ -215,17 +225,11 @@ qint32 u_dw::itemerror(qint32 row, const QString& dwo, const QString& data)
     } else if (kind == grid::ColKind::DateTime) {
         SetItem(row, dwo, rt::Value::null(rt::ValueType::DateTime));
     }
-    const int column = engine().columnNumber(dwo);
-    const grid::DataGrid::EntryCheck check = column > 0 ? engine().checkEntry(row, column, data).check
-                                                        : grid::DataGrid::EntryCheck::NotConverted;
     if (!data.isEmpty()) {
         ibool_item_error = true;
         tellRefusal(dwo, data, check);
     }
-    // A text longer than its column stays in its cell for the user to shorten (or to give up with
-    // Escape): dropped, what was typed or pasted would be lost. Any other entry is refused and the
-    // focus may move.
-    return check == grid::DataGrid::EntryCheck::TooLong ? 1 : 3;
+    return stays ? 1 : 3;
 }
 
 namespace {
@@ -241,7 +245,13 @@ QString statusLineRefusal(const grid::DataGrid& g, const QString& column, const 
         QString why = g.property(column + QStringLiteral(".validationmsg")).value_or(QString());
         if (why.isEmpty() || why == u"?")
             why = QStringLiteral("It is not a valid value.");
-        return QStringLiteral("%1: \"%2\" was not taken. %3").arg(label, data, why);
+        return QStringLiteral("%1: \"%2\" was not taken. %3").arg(label, rt::isolated(data), why);
+    }
+    if (check == grid::DataGrid::EntryCheck::HiddenControl) {
+        const bool one = rt::hiddenControlsIn(data).size() == 1;
+        return QStringLiteral("%1: the entry holds %2, which a cell does not take: take %3 out, or press "
+                              "Escape to keep the old text.")
+            .arg(label, rt::hiddenControlsNamed(data), one ? QStringLiteral("it") : QStringLiteral("them"));
     }
     // The text itself would not fit the line that tells of it.
     if (check == grid::DataGrid::EntryCheck::TooLong)
@@ -258,7 +268,7 @@ QString statusLineRefusal(const grid::DataGrid& g, const QString& column, const 
     const std::string_view wanted
         = fraction ? std::string_view("a whole number") : grid::traitsOf(kind).refusal;
     return QStringLiteral("%1: \"%2\" is not %3; the entry was not taken%4.")
-        .arg(label, data, QLatin1String(wanted.data(), qsizetype(wanted.size())),
+        .arg(label, rt::isolated(data), QLatin1String(wanted.data(), qsizetype(wanted.size())),
             dated ? QStringLiteral(" and the cell is empty") : QString());
 }
 

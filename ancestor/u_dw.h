@@ -47,12 +47,17 @@
 // focus has moved: "<label>: "<text>" is not a number; the entry was not taken." (the label as
 // itemfocuschanged shows it; a date's refusal ends "...and the cell is empty."; a fraction in a
 // column of whole numbers "is not a whole number"), or, for a value the column's validation rule
-// refused, "<label>: "<text>" was not taken. " and the rule's validation message. A text longer
-// than its char(n) column is not dropped: itemerror answers 1, so it stays in its cell, whatever
-// the user did to leave it, to be shortened or given up with Escape (the old text shows again),
-// and the status line says "<label>: the entry of <count> characters was not taken. The column
-// holds at most <n>: shorten it, or press Escape to keep the old text." The text is the one the
-// cell took: one line, a number without blanks. Once an entry is taken (the view's entryTaken),
+// refused, "<label>: "<text>" was not taken. " and the rule's validation message. The text is the
+// one the cell took (one line, a number without blanks), isolated (rt::isolated): whichever way
+// its letters run, the sentence around it reads as written. A text longer than its char(n) column
+// is not dropped: itemerror answers 1, so it stays in its cell, whatever the user did to leave it,
+// to be shortened or given up with Escape (the old text shows again), and the status line says
+// "<label>: the entry of <count> characters was not taken. The column holds at most <n>: shorten
+// it, or press Escape to keep the old text." So too an entry of any column that holds a control
+// character or a bidirectional control (typed through an input method; a paste comes without
+// them): "<label>: the entry holds U+202E (right-to-left override), which a cell does not take:
+// take it out, or press Escape to keep the old text." Neither changes the item (a date column's
+// is not emptied). Once an entry is taken (the view's entryTaken),
 // the status line shows that column's help again: a refusal it told, of an entry or of a save,
 // no longer holds.
 //

@@ -5,6 +5,7 @@
 
 #include "platform/core/DateTimeText.h"
 #include "platform/core/Decimal.h"
+#include "platform/core/QuotedText.h"
 #include "platform/core/TextFunctions.h"
 #include "platform/core/Value.h"
 #include "platform/grid/ColumnType.h"
@@ -25,7 +26,8 @@ QString notANumber(const QString& field, const QString& value)
 {
     return QStringLiteral("An error occurred with the filter: ") + field
         + QStringLiteral(" takes a number, not ")
-        + (value.isEmpty() ? QStringLiteral("an empty value.") : u'"' + value + QStringLiteral("\"."));
+        + (value.isEmpty() ? QStringLiteral("an empty value.")
+                           : u'"' + rt::isolated(value) + QStringLiteral("\"."));
 }
 
 bool isTextType(const QString& type)

@@ -12,6 +12,7 @@
 #include "util/registry/f_get_registry_setting.h"
 #include "util/registry/f_set_registry_setting.h"
 
+#include "platform/core/QuotedText.h"
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"
 #include "platform/object/KeyCodes.h"
@@ -267,7 +268,7 @@ void wr_find::showOutcome(bool found, bool next)
         grid->SelectRow(0, false);
     const QString field = ddlb_col->Text();
     showFrameMicrohelp((next ? tr("No further row begins with \"%1\"") : tr("No row begins with \"%1\""))
-                           .arg(grid->is_quick_find_text)
+                           .arg(rt::isolated(grid->is_quick_find_text))
         + (field.isEmpty() ? QString() : tr(" in %1").arg(field)) + u'.');
 }
 

@@ -4,6 +4,7 @@
 #include "util/registry/f_set_registry_setting.h"
 
 #include "platform/core/NumberFunctions.h"
+#include "platform/core/QuotedText.h"
 #include "platform/core/TextFunctions.h"
 #include "platform/gridview/GridPrinter.h"
 #include "platform/object/Events.h"
@@ -114,7 +115,7 @@ void wr_fax_setup::set_fax_driver_clicked()
         return;
     }
     if (rt::MessageBox(is_title,
-            QStringLiteral("Are you sure '") + device + QStringLiteral("' is the fax driver?"),
+            QStringLiteral("Are you sure '") + rt::isolated(device) + QStringLiteral("' is the fax driver?"),
             rt::Icon::Question, rt::Buttons::YesNo, 1)
         == 1)
         sle_fax->setText(device);

@@ -7,6 +7,7 @@
 #include "util/registry/f_set_registry_setting.h"
 
 #include "platform/core/NumberText.h"
+#include "platform/core/QuotedText.h"
 #include "platform/core/TextFunctions.h"
 #include "platform/core/Value.h"
 #include "platform/grid/Definition.h"
@@ -162,7 +163,7 @@ void wr_recipients::delete_clicked()
     const QString name = rt::Trim(dw_1->engine().GetItemString(row, kColumns[0]).value_or(QString()));
     const QString question = name.isEmpty()
         ? QStringLiteral("Delete the current recipient?")
-        : QStringLiteral("Delete recipient '") + name + QStringLiteral("'?");
+        : QStringLiteral("Delete recipient '") + rt::isolated(name) + QStringLiteral("'?");
     if (rt::MessageBox(is_title, question, rt::Icon::Question, rt::Buttons::YesNo, 1) != 1)
         return;
     dw_1->engine().DeleteRow(row);

@@ -10,6 +10,7 @@
 #include "util/globals.h"
 #include "util/log/f_log.h"
 
+#include "platform/core/HiddenControls.h"
 #include "platform/core/TextFunctions.h"
 #include "platform/grid/Definition.h"
 #include "platform/object/Events.h"
@@ -52,12 +53,6 @@ const char* const kScansDefinition = R"json({
     { "type": "text", "name": "supplykey_t", "band": "header", "properties": { "text": "Supply" } },
     { "type": "text", "name": "lotkey_t", "band": "header", "properties": { "text": "Lot key" } }
   ] })json";
-
-// Scanned text as the list shows it: a group separator written as <GS>.
-QString shownText(const QString& scanned)
-{
-    return QString(scanned).replace(kGroupSeparator, QStringLiteral("<GS>"));
-}
 
 // What a resolved scan came to, in the words of the list. A damaged expiry comes first, whatever
 // the scan resolved to: the label's expiry is not known.
@@ -246,9 +241,10 @@ void w_scanner_interface::wf_show_scan()
                                            : il_ndc_supplykey.value_or(0);
     const qint32 lot = il_lotkey.value_or(0);
     // What was scanned is the text looked up: the whole scan when it is no GS1-128 or McKesson barcode.
-    m_shownScans.push_front({ rt::Value::fromString(shownText(uo_scan->is_barcode)),
+    // Scanned text shows its control characters by their abbreviations: a group separator as <GS>.
+    m_shownScans.push_front({ rt::Value::fromString(rt::withHiddenControlsShown(uo_scan->is_barcode)),
         rt::Value::fromString(scanOutcome(supply, lot, is_ndc, is_lot_number,
-            ib_expiration_unreadable ? shownText(is_expiration_text) : QString())),
+            ib_expiration_unreadable ? rt::withHiddenControlsShown(is_expiration_text) : QString())),
         rt::Value::fromString(is_ndc), rt::Value::fromString(is_lot_number),
         id_expiration_date ? rt::Value::fromDate(*id_expiration_date) : rt::Value::null(rt::ValueType::Date),
         keyValue(supply), keyValue(lot) });

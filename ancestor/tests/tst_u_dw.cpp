@@ -16,6 +16,7 @@
 #include "platform/object/Message.h"
 #include "platform/object/MessageBox.h"
 #include "platform/registry/RegistryFunctions.h"
+#include "testsupport/TypingUser.h"
 
 #include <QClipboard>
 #include <QHeaderView>
@@ -660,9 +661,10 @@ TEST_F(GridControl, RefusedEntriesAreQuietAndEmptyOnesNull)
         const char* typed;
         const char* said;
     } typed[] = {
-        { "count", "7x", R"(count: "7x" is not a number; the entry was not taken.)" },
-        { "count", "5000", R"(count: "5000" was not taken. Fewer than 1000 are counted.)" },
-        { "due", "soon", R"(due: "soon" is not a date; the entry was not taken and the cell is empty.)" },
+        { "count", "7x", "count: \"\u20687x\u2069\" is not a number; the entry was not taken." },
+        { "count", "5000", "count: \"\u20685000\u2069\" was not taken. Fewer than 1000 are counted." },
+        { "due", "soon",
+            "due: \"\u2068soon\u2069\" is not a date; the entry was not taken and the cell is empty." },
         { "name", "Sterile gauze swab 10 x 10 cm", nullptr }, // 29 characters: taken
     };
     for (const auto& t : typed) {
@@ -691,7 +693,7 @@ TEST_F(GridControl, RefusedEntriesAreQuietAndEmptyOnesNull)
         const char* pasted;
         const char* said; // nullptr: taken
     } pasted[] = {
-        { "7x\r\n", R"(count: "7x" is not a number; the entry was not taken.)" },
+        { "7x\r\n", "count: \"\u20687x\u2069\" is not a number; the entry was not taken." },
         { " 75 \n", nullptr },
     };
     for (const auto& p : pasted) {
@@ -762,11 +764,83 @@ TEST_F(GridControl, ATextTooLongForItsColumnStaysInItsCellToBeShortened)
     EXPECT_EQ(microhelp.last(), QStringLiteral("Supply name"));
 
     enter("count", QStringLiteral("7x"), Qt::Key_Return);
-    EXPECT_EQ(microhelp.last(), QStringLiteral(R"(count: "7x" is not a number; the entry was not taken.)"));
+    EXPECT_EQ(microhelp.last(),
+        QStringLiteral("count: \"\u20687x\u2069\" is not a number; the entry was not taken."));
     EXPECT_EQ(entry(), QStringLiteral("<no entry>"));
     enter("count", QStringLiteral("7"), Qt::Key_Return);
     EXPECT_EQ(grid->engine().GetItemNumber(4, u"count"), 7);
     EXPECT_EQ(microhelp.last(), QStringLiteral("count"));
+    EXPECT_TRUE(boxes.asked().isEmpty());
+}
+
+// An entry typed with a control character or a bidirectional control (an input method commits
+// what no key types) is refused whatever its column, and stays in its cell as the text too long
+// does: the status line names the characters, the item keeps its value (a date is not emptied),
+// Escape gives the entry up. Once they are taken out, the entry is taken.
+TEST_F(GridControl, AnEntryHoldingAControlCharacterStaysInItsCellNamingIt)
+{
+    rt::ScriptedMessageBoxes boxes;
+    rt::setShortDateFormat(QStringLiteral("mm/dd/yyyy"));
+    const auto entry = [this] {
+        const auto* field = qobject_cast<const QLineEdit*>(grid->currentEditor());
+        return field && field->isVisible() ? field->text() : QStringLiteral("<no entry>");
+    };
+    const struct {
+        const char* column; // its label is "Supply name", the others' their names
+        QString typed;
+        QString named;
+    } cases[] = {
+        { "name", QStringLiteral("Heparin 10 \u202ELm/stinu 0005"),
+            QStringLiteral("U+202E (right-to-left override), which a cell does not take: take it out") },
+        { "name", QStringLiteral("Ctl\u0001A\u001B[31mred\u007Fdel\u0001"),
+            QStringLiteral("U+0001 (control character SOH), U+001B (control character ESC) and U+007F "
+                           "(control character DEL), which a cell does not take: take them out") },
+        { "count", QStringLiteral("1\u20662"),
+            QStringLiteral("U+2066 (left-to-right isolate), which a cell does not take: take it out") },
+        { "due", QStringLiteral("03/01/2024\u009B"),
+            QStringLiteral("U+009B (control character CSI), which a cell does not take: take it out") },
+    };
+    grid->SetRow(4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        const QString column = QString::fromLatin1(c.column);
+        const QString before = text(4, c.column);
+        grid->ibool_item_error = false;
+        grid->SetColumn(column);
+        grid->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        typeWithInputMethod(c.typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(entry(), c.typed);
+        EXPECT_EQ(grid->GetColumnName(), column);
+        EXPECT_TRUE(grid->ibool_item_error);
+        EXPECT_EQ(microhelp.last(),
+            (column == u"name" ? QStringLiteral("Supply name") : column)
+                + QStringLiteral(": the entry holds ") + c.named
+                + QStringLiteral(", or press Escape to keep the old text."));
+        EXPECT_EQ(text(4, c.column), before);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(entry(), QStringLiteral("<no entry>"));
+        EXPECT_EQ(text(4, c.column), before);
+    }
+    // Taken out with the keys, the entry is taken.
+    grid->SetColumn(QStringLiteral("count"));
+    grid->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    typeWithInputMethod(QStringLiteral("1\u20662"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(entry(), QStringLiteral("<no entry>"));
+    EXPECT_EQ(grid->engine().GetItemNumber(4, u"count"), 12);
     EXPECT_TRUE(boxes.asked().isEmpty());
 }
 

@@ -18,6 +18,7 @@
 #include "util_windows/LoginPanel.h"
 #include "util_windows/wr_change_pw.h"
 
+#include "platform/core/HiddenControls.h"
 #include "platform/core/Value.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/gridview/GridModel.h"
@@ -423,7 +424,7 @@ bool InventoryFlow::scan(QString& line)
     }
     m_figures.scannedSupply = window->il_ravelbay_supplykey;
     m_figures.scannedLot = window->il_lotkey.value_or(0);
-    const QString shown = QString(data).replace(kGroupSeparator, QStringLiteral("<GS>"));
+    const QString shown = rt::withHiddenControlsShown(data); // its group separator as <GS>
     line = QStringLiteral("]C1%1 resolved to supply %2, lot %3 (%4)")
                .arg(shown)
                .arg(m_figures.scannedSupply)

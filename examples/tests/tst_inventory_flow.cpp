@@ -260,8 +260,8 @@ TEST_P(InventoryFlowTest, ANurseTypesCorrectsCancelsSavesAndLogsOut)
     nurse.click(6, "deaschedule");
     nurse.type("x");
     nurse.key(Qt::Key_Tab);
-    EXPECT_EQ(
-        frame->microHelp(), QStringLiteral(R"(Schedule: "x" is not a number; the entry was not taken.)"));
+    EXPECT_EQ(frame->microHelp(),
+        QStringLiteral("Schedule: \"\u2068x\u2069\" is not a number; the entry was not taken."));
     EXPECT_EQ(nurse.grid().engine().GetItemString(nurse.rowOf(3), u"supplydescription"),
         QStringLiteral("Amoxil 250 mg"));
     EXPECT_EQ(nurse.grid().engine().ModifiedCount(), 1);

@@ -16,9 +16,12 @@
 #include "platform/object/MessageBox.h"
 #include "platform/sql/CommitOutcome.h"
 #include "platform/window/WindowOpen.h"
+#include "testsupport/PdfText.h"
 #include "testsupport/StoppedProcess.h"
+#include "testsupport/TypingUser.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QThread>
@@ -222,11 +225,11 @@ TEST_P(InventorySheetTest, TypedValuesAreCheckedAsTheyAreTyped)
         const char* held; // the schedule the grid holds afterwards
         QString said; // on the status line; "" when taken
     } cases[] = {
-        { "99", "<null>", QStringLiteral(R"(Schedule: "99" was not taken. )") + rule },
-        { "-1", "<null>", QStringLiteral(R"(Schedule: "-1" was not taken. )") + rule },
-        { "0", "<null>", QStringLiteral(R"(Schedule: "0" was not taken. )") + rule },
+        { "99", "<null>", QStringLiteral("Schedule: \"\u206899\u2069\" was not taken. ") + rule },
+        { "-1", "<null>", QStringLiteral("Schedule: \"\u2068-1\u2069\" was not taken. ") + rule },
+        { "0", "<null>", QStringLiteral("Schedule: \"\u20680\u2069\" was not taken. ") + rule },
         { "2.5", "<null>",
-            QStringLiteral(R"(Schedule: "2.5" is not a whole number; the entry was not taken.)") },
+            QStringLiteral("Schedule: \"\u20682.5\u2069\" is not a whole number; the entry was not taken.") },
         { "5", "5", QString() },
         { "", "<null>", QString() },
         { "4", "4", QString() },
@@ -399,7 +402,7 @@ TEST_P(InventorySheetTest, AnEntryTakenClearsARefusalFromTheStatusLine)
     // A schedule refused, then one taken in the same cell.
     user.enter(3, "deaschedule", "9");
     QApplication::processEvents();
-    EXPECT_TRUE(frame->microHelp().startsWith(QStringLiteral(R"(Schedule: "9" was not taken.)")))
+    EXPECT_TRUE(frame->microHelp().startsWith(QStringLiteral("Schedule: \"\u20689\u2069\" was not taken.")))
         << frame->microHelp().toStdString();
     user.type("4");
     user.key(Qt::Key_Return);
@@ -493,6 +496,148 @@ TEST_P(InventorySheetTest, AValueTheDatabaseRefusesIsToldAsTheUsersData)
 }
 
 SQLTEST_BACKENDS(InventorySheetTest);
+
+// What a description takes: control characters and the bidirectional embedding, override and
+// isolate controls do not enter it (a paste comes without them, an entry typed with them is refused
+// and stays in its cell, naming them); a description of nothing but invisible characters is as
+// missing as an empty one; the joiners inside words stay. A description that another program
+// stored with such characters shows and prints them as what they are.
+class InventorySheetCharactersTest : public InventorySheetTest {
+protected:
+    static QString entry(const SheetUser& user)
+    {
+        const auto* field = qobject_cast<const QLineEdit*>(user.grid().currentEditor());
+        return field && field->isVisible() ? field->text() : QStringLiteral("<no entry>");
+    }
+};
+
+TEST_P(InventorySheetCharactersTest, ControlCharactersDoNotEnterADescription)
+{
+    w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+    ASSERT_NE(frame, nullptr);
+    const SheetUser user(frame);
+    rt::ScriptedMessageBoxes unexpected;
+    const QString override = QStringLiteral("Heparin 10 \u202ELm/stinu 0005");
+    const QString keepOld
+        = QStringLiteral(", which a cell does not take: take it out, or press Escape to keep "
+                         "the old text.");
+    const struct {
+        int supply;
+        const char* column;
+        bool pasted; // else typed
+        QString entered;
+        QString stored; // "" when refused: the supply keeps what it holds
+        QString said; // on the status line when refused
+    } cases[] = {
+        { 4, "supplydescription", true, override, QStringLiteral("Heparin 10 Lm/stinu 0005"), QString() },
+        { 3, "supplydescription", false, override, QString(),
+            QStringLiteral("Description: the entry holds U+202E (right-to-left override)") + keepOld },
+        { 5, "supplydescription", true, QStringLiteral("Ctl\u0001A\u001B[31mred\u007Fdel"),
+            QStringLiteral("CtlA[31mreddel"), QString() },
+        { 6, "supplydescription", true,
+            QStringLiteral("\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 4 mg"),
+            QStringLiteral("\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 4 mg"), QString() },
+        { 7, "supplydescription", false, QStringLiteral("\u0915\u094D\u200D\u0937 5 mg"),
+            QStringLiteral("\u0915\u094D\u200D\u0937 5 mg"), QString() },
+        { 8, "supplydescription", true, QStringLiteral("Saline flush\t10 mL\r\n"),
+            QStringLiteral("Saline flush 10 mL"), QString() },
+        { 7, "deaschedule", false, QStringLiteral("3\u0001"), QString(),
+            QStringLiteral("Schedule: the entry holds U+0001 (control character SOH)") + keepOld },
+        { 8, "deaschedule", true, QStringLiteral("\u202E4\r\n"), QStringLiteral("4"), QString() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entered.toStdString());
+        user.click(c.supply, c.column);
+        const QString before = stored(c.column, c.supply);
+        if (c.pasted) {
+            user.paste(c.entered);
+        } else {
+            user.key(Qt::Key_F2);
+            typeWithInputMethod(c.entered);
+        }
+        user.key(Qt::Key_Return);
+        QApplication::processEvents(); // the reason is told once the key is handled
+        if (c.said.isEmpty()) {
+            EXPECT_EQ(entry(user), QStringLiteral("<no entry>"));
+            EXPECT_EQ(shown(user, user.rowOf(c.supply), c.column), c.stored);
+        } else {
+            EXPECT_EQ(frame->microHelp(), c.said);
+            EXPECT_EQ(entry(user), c.entered) << "the entry stays to be put right";
+            user.key(Qt::Key_Escape);
+            EXPECT_EQ(shown(user, user.rowOf(c.supply), c.column), before);
+        }
+    }
+    user.choose(user.menu().m_save);
+    EXPECT_EQ(user.grid().engine().ModifiedCount(), 0);
+    for (const auto& c : cases) {
+        if (c.said.isEmpty()) {
+            EXPECT_EQ(stored(c.column, c.supply), c.stored);
+        }
+    }
+    EXPECT_EQ(stored("supplydescription", 3), QStringLiteral("Amoxicillin 250 mg capsule"));
+    EXPECT_EQ(stored("deaschedule", 7), QStringLiteral("2"));
+    EXPECT_TRUE(unexpected.asked().isEmpty());
+}
+
+// A zero-width space alone, pasted or typed, shows no description: the save names it as missing,
+// as it names an empty one, and stores nothing.
+TEST_P(InventorySheetCharactersTest, ADescriptionOfInvisibleCharactersIsMissing)
+{
+    w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+    ASSERT_NE(frame, nullptr);
+    const SheetUser user(frame);
+    for (const bool pasted : { true, false }) {
+        SCOPED_TRACE(pasted ? "pasted" : "typed");
+        user.click(3, "supplydescription");
+        if (pasted) {
+            user.paste(QStringLiteral("\u200B\r\n"));
+        } else {
+            user.key(Qt::Key_F2);
+            typeWithInputMethod(QStringLiteral("\u200B \u2060"));
+        }
+        user.key(Qt::Key_Return);
+        rt::ScriptedMessageBoxes boxes;
+        user.choose(user.menu().m_save);
+        ASSERT_EQ(boxes.asked().size(), 1);
+        EXPECT_EQ(boxes.asked().at(0).text, QStringLiteral("Please enter a value for 'Description'."));
+        EXPECT_EQ(stored("supplydescription", 3), QStringLiteral("Amoxicillin 250 mg capsule"));
+    }
+}
+
+// Stored by another program, a description holds a right-to-left override and an escape: the cell
+// and the printout show them by their abbreviations, in the order they are stored, not a text in
+// another order than the database holds.
+TEST_P(InventorySheetCharactersTest, ADescriptionStoredWithControlsShowsAndPrintsAsStored)
+{
+    sql::Transaction other;
+    m_db->configure(other);
+    ASSERT_TRUE(other.connect());
+    ASSERT_TRUE(other.execute(QStringLiteral("UPDATE supply SET supplydescription = :d WHERE supplykey = 4"),
+        { QStringLiteral("Heparin 10 \u202ELm/stinu 0005") }));
+    ASSERT_TRUE(other.execute(QStringLiteral("UPDATE supply SET supplydescription = :d WHERE supplykey = 5"),
+        { QStringLiteral("Insulin \u001B[31mred") }));
+    ASSERT_TRUE(other.commit());
+    other.disconnect();
+
+    w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+    ASSERT_NE(frame, nullptr);
+    const SheetUser user(frame);
+    EXPECT_EQ(
+        shown(user, user.rowOf(4), "supplydescription"), QStringLiteral("Heparin 10 <RLO>Lm/stinu 0005"));
+    EXPECT_EQ(shown(user, user.rowOf(5), "supplydescription"), QStringLiteral("Insulin <ESC>[31mred"));
+
+    const QString pdf = m_dir.filePath(QStringLiteral("stored.pdf"));
+    qputenv("QUORVANTA_PRINT_PDF", QFile::encodeName(pdf));
+    rt::ScriptedMessageBoxes boxes;
+    user.choose(user.menu().m_print);
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString printed = testsupport::pdfText(pdf);
+    EXPECT_TRUE(printed.contains(QStringLiteral("Heparin 10 <RLO>Lm/stinu 0005"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("5000 units/mL"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Insulin <ESC>[31mred"))) << printed.toStdString();
+}
+
+SQLTEST_BACKENDS(InventorySheetCharactersTest);
 
 // Another workstation holds what a save needs for a change of its own (a second session that has
 // changed supply 4 and not committed; on SQLite it holds the whole file). File > Save waits no

@@ -2,6 +2,7 @@
 
 #include "platform/core/DateFunctions.h"
 #include "platform/core/DateTimeText.h"
+#include "platform/core/HiddenControls.h"
 #include "platform/core/StringFormat.h"
 #include "platform/core/TextFunctions.h"
 
@@ -107,6 +108,9 @@ std::optional<rt::Value> valueFromText(const ColumnType& t, QStringView text)
 
 std::optional<rt::Value> typedValue(const ColumnType& t, QStringView text)
 {
+    // An entry that shows nothing (a zero-width space, say) is as empty as one of blanks.
+    if (!t.isText() && rt::showsNothing(text))
+        return nullOf(t);
     std::optional<rt::Value> v = valueFromText(t, text);
     if (v && !v->isNull() && t.kind == ColKind::Number && !t.fractions) {
         const std::optional<rt::Decimal> d = v->toDecimal();
@@ -184,8 +188,8 @@ QString entryText(const ColumnType& t, QStringView text)
 
 QString pastedLine(QStringView text, bool startsEntry, bool endsEntry)
 {
-    return oneLine(
-        text, startsEntry ? AtEnd::Nothing : AtEnd::Line, endsEntry ? AtEnd::Nothing : AtEnd::Line);
+    return oneLine(rt::withoutHiddenControls(text), startsEntry ? AtEnd::Nothing : AtEnd::Line,
+        endsEntry ? AtEnd::Nothing : AtEnd::Line);
 }
 
 qsizetype characterCount(QStringView text)

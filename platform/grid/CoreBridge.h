@@ -70,7 +70,9 @@ rt::Value nullOf(const ColumnType& t);
 // for every other type); nothing when the text is no value of that type.
 std::optional<rt::Value> valueFromText(const ColumnType& t, QStringView text);
 // A text a user typed into an item: as valueFromText, but a fraction typed into a column of whole
-// numbers is no value of it (the entry is refused there rather than rounded, as SetItem rounds).
+// numbers is no value of it (the entry is refused there rather than rounded, as SetItem rounds),
+// and a text that shows nothing (rt::showsNothing: a zero-width space alone) is the null of any
+// column but a text column, as an empty one is.
 std::optional<rt::Value> typedValue(const ColumnType& t, QStringView text);
 
 // The text a user typed or pasted, as a cell takes it: one line. No key types a tab or a line
@@ -83,7 +85,9 @@ QString entryText(const ColumnType& t, QStringView text);
 // What a paste puts into a cell's editor: the pasted text on one line (tabs and line breaks as
 // blanks), without the blanks and line breaks in front of it when it begins the entry (nothing of
 // the entry before it) and after it when it ends the entry (nothing after it). Inside an entry
-// they stay: there they part the pasted words from those around them.
+// they stay: there they part the pasted words from those around them. The control characters and
+// bidirectional controls a copied text brings along (rt::isHiddenControl) go: nobody sees them in
+// what was copied, and no entry takes them.
 QString pastedLine(QStringView text, bool startsEntry, bool endsEntry);
 // The characters of a text as the database counts them for a column's length: a pair of UTF-16
 // surrogates is one character.

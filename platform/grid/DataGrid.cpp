@@ -1,6 +1,7 @@
 #include "platform/grid/DataGrid.h"
 
 #include "platform/core/DateFunctions.h"
+#include "platform/core/HiddenControls.h"
 #include "platform/grid/ChangeObserver.h"
 #include "platform/grid/CoreBridge.h"
 #include "platform/grid/DataGrid_p.h"
@@ -443,16 +444,6 @@ int DataGrid::GetNextModified(int row, Buffer b) const
     return 0;
 }
 
-namespace {
-
-// A text of white space only (blanks, tabs, line breaks, no-break spaces), or none.
-bool showsNothing(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
-}
-
-} // namespace
-
 int DataGrid::FindRequired(Buffer b, int row, int& column, bool updateOnly) const
 {
     if (!m_def)
@@ -465,10 +456,10 @@ int DataGrid::FindRequired(Buffer b, int row, int& column, bool updateOnly) cons
         for (int c = (k == row ? column + 1 : 1); c <= columnCount(); ++c) {
             const int obj = m_def->columns[std::size_t(c - 1)].object;
             const ColumnStore& store = m_rows->columns[std::size_t(c - 1)];
-            // The transaction writes an empty text as NULL, and a text of blanks only shows no
-            // value: both are as missing as a null.
+            // The transaction writes an empty text as NULL, and a text of blanks or other
+            // invisible characters only shows no value: both are as missing as a null.
             if (m_objectProps[std::size_t(obj)].value(QStringLiteral("edit.required")) == u"yes"
-                && (store.isNull(r) || (store.type().isText() && showsNothing(store.text(r))))) {
+                && (store.isNull(r) || (store.type().isText() && rt::showsNothing(store.text(r))))) {
                 column = c;
                 return k;
             }
@@ -874,6 +865,10 @@ DataGrid::Entry DataGrid::checkEntry(int row, int column, QStringView text) cons
     }
     const ColumnType type = columnType(column);
     entry.text = bridge::entryText(type, text);
+    if (rt::holdsHiddenControl(entry.text)) {
+        entry.check = EntryCheck::HiddenControl;
+        return entry;
+    }
     const std::optional<rt::Value> value = bridge::typedValue(type, entry.text);
     if (!value)
         return entry;

@@ -228,15 +228,18 @@ public:
     // time's order before an entry is stored; every way a user's entry reaches an item goes
     // through here. The text is taken as the cell's one-line editor showed it (bridge::entryText:
     // tabs and line breaks inside as blanks and none at its ends, a text's blanks kept, no blanks
-    // around a number or a date), converted to the column's type (bridge::typedValue: a fraction
-    // in a whole-number column is refused, not rounded), held to a text column's length
+    // around a number or a date), refused when it holds a control character or a bidirectional
+    // embedding, override or isolate (rt::isHiddenControl: a paste comes without them, so they were
+    // typed, or put there by a drop or a script), converted to the column's type
+    // (bridge::typedValue: a fraction in a whole-number column is refused, not rounded; a text
+    // that shows nothing is a null, but in a text column), held to a text column's length
     // (char(n): at most n characters as the database counts them), then tested with the column's
     // validation rule, the property "validation": an expression in which the column's own name
     // stands for the value typed and every other column for the row's item (ItemRules_p.h). Only
     // TRUE passes; FALSE, null and a rule that does not compile refuse. "validationmsg" is the
     // text that tells the user why. Nothing is stored here. SetItem, the program's own writes,
     // stores a text whole, however long: the length is a rule of entries.
-    enum class EntryCheck : unsigned char { Taken, NotConverted, TooLong, RuleFailed };
+    enum class EntryCheck : unsigned char { Taken, HiddenControl, NotConverted, TooLong, RuleFailed };
     struct Entry {
         EntryCheck check = EntryCheck::NotConverted;
         rt::Value value; // the converted value (Taken, TooLong and RuleFailed)
@@ -245,9 +248,10 @@ public:
     Entry checkEntry(int row, int column, QStringView text) const;
 
     // Required columns (Edit.Required "yes") without a value (null; an empty text, which the
-    // transaction writes as NULL; a text of white space only, which shows none): the first after
-    // (row, column), going along the row and then down the buffer; only DataModified/NewModified
-    // rows when `updateOnly`. Answers the row (0 when none) and sets `column` to its column number.
+    // transaction writes as NULL; a text that shows nothing, rt::showsNothing: blanks, a zero-width
+    // space...): the first after (row, column), going along the row and then down the buffer; only
+    // DataModified/NewModified rows when `updateOnly`. Answers the row (0 when none) and sets
+    // `column` to its column number.
     int FindRequired(Buffer b, int row, int& column, bool updateOnly) const;
 
     // Code table of a choice column ("display\tdata" entries), filled at run time by index

@@ -1,5 +1,6 @@
 #include "platform/gridview/GridModel.h"
 
+#include "platform/core/HiddenControls.h"
 #include "platform/core/StringFormat.h"
 #include "platform/grid/CoreBridge.h"
 
@@ -437,7 +438,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     const Field& f = m_fields[std::size_t(index.column())];
     switch (role) {
     case Qt::DisplayRole:
-        return shownOnRow(row, f) ? displayText(row, f) : QString();
+        // What is stored shows as it is: a control character or a bidirectional control in it
+        // (another program may have stored one) shows as its abbreviation, "<RLO>", rather than
+        // acting on the text around it.
+        return shownOnRow(row, f) ? rt::withHiddenControlsShown(displayText(row, f)) : QString();
     case Qt::EditRole: {
         const rt::Value v = m_grid.getItem(row, f.gridColumn);
         return v.isNull() ? QString() : rt::String(v);

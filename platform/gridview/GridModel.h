@@ -16,6 +16,9 @@
 //   65536 x blue); values above 0xFFFFFF are the system's own colours and draw as the view's
 //   default. A selected row is highlighted over the column's colours.
 // - The row focus indicator (Hand!) shows as a pointing hand beside the current row.
+// - What a cell shows is what is stored: a control character or a bidirectional control in its
+//   text (one another program stored) shows as its abbreviation in angle brackets ("<RLO>",
+//   "<ESC>", rt::withHiddenControlsShown), here and on paper; its editor gets the text as it is.
 //
 // The model never writes to the engine: edits go through the view's pipeline (itemchanged /
 // itemerror) and scripts call SetItem directly. The model hears the engine's changes to the

@@ -3,6 +3,7 @@
 #include "platform/gridview/GridModel.h"
 #include "platform/gridview/GridView.h"
 
+#include "platform/core/QuotedText.h"
 #include "platform/grid/PageBands.h"
 #include "platform/object/MessageBox.h"
 
@@ -338,7 +339,7 @@ int GridPrinter::printOn(QPrinter& printer, QWidget* dialogParent, QString& erro
     if (!painter.begin(&printer)) {
         error = printer.outputFormat() == QPrinter::PdfFormat
             ? tr("The file %1 cannot be written.").arg(QDir::toNativeSeparators(printer.outputFileName()))
-            : tr("The printer \"%1\" did not accept the job.").arg(printer.printerName());
+            : tr("The printer \"%1\" did not accept the job.").arg(rt::isolated(printer.printerName()));
         return -1;
     }
     const double dots = printer.resolution() / 72.0;
@@ -363,7 +364,9 @@ int GridPrinter::printOn(QPrinter& printer, QWidget* dialogParent, QString& erro
         }
         if (page > 1 && !printer.newPage()) {
             painter.end();
-            error = tr("The printer \"%1\" stopped at page %2.").arg(printer.printerName()).arg(page);
+            error = tr("The printer \"%1\" stopped at page %2.")
+                        .arg(rt::isolated(printer.printerName()))
+                        .arg(page);
             return -1;
         }
         paintPage(painter, page);
@@ -389,7 +392,8 @@ GridPrinter::Target GridPrinter::chooseTarget(const QString& requested, const QS
         if (t.printer.isEmpty())
             t.printer = findPrinter(available, asked.section(u',', 0, 0).trimmed());
         if (t.printer.isEmpty())
-            t.error = tr("The printer \"%1\" is not available.").arg(asked.section(u',', 0, 0).trimmed());
+            t.error = tr("The printer \"%1\" is not available.")
+                          .arg(rt::isolated(asked.section(u',', 0, 0).trimmed()));
         return t;
     }
     if (!sessionPrinter.isEmpty())
@@ -470,7 +474,7 @@ int GridPrinter::run(const GridView& view, const QString& requestedPrinter)
         // This job's printer only; the system's default printer stays as it is.
         printer.setPrinterName(target.printer);
         if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName() != target.printer)
-            return fail(tr("The printer \"%1\" is not available.").arg(target.printer));
+            return fail(tr("The printer \"%1\" is not available.").arg(rt::isolated(target.printer)));
     }
     printer.setDocName(job.m_document);
     printer.setPageLayout(job.m_layout);

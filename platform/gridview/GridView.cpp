@@ -6,6 +6,8 @@
 #include "platform/gridview/PrintPreview.h"
 #include "platform/gridview/RetrieveProgress.h"
 
+#include "platform/core/HiddenControls.h"
+#include "platform/core/QuotedText.h"
 #include "platform/grid/CoreBridge.h"
 #include "platform/object/Events.h"
 #include "platform/object/KeyCodes.h"
@@ -532,7 +534,11 @@ QString GridView::refusalText(
         if (!message.isEmpty() && message != u"?")
             return message;
     }
-    return QStringLiteral("Item '%1' does not pass validation test.").arg(text);
+    // The text as typed may run right to left, or hold a control that would turn the sentence.
+    if (check == grid::DataGrid::EntryCheck::HiddenControl)
+        return QStringLiteral("Item '%1' holds %2, which a cell does not take.")
+            .arg(rt::isolated(text), rt::hiddenControlsNamed(text));
+    return QStringLiteral("Item '%1' does not pass validation test.").arg(rt::isolated(text));
 }
 
 bool GridView::cellTakesKeys() const

@@ -19,10 +19,13 @@
 // - Leaving an edited cell (or AcceptText) takes the typed or pasted text on one line (tabs and
 //   line breaks inside as blanks, none at its ends; no blanks around a number or date), converts
 //   it to the column's type, holds a text column to its length and tests the column's validation
-//   rule (DataGrid::checkEntry); the events below are handed the text as taken. Text that does not
-//   convert (a fraction in a whole-number column among it), is longer than its char(n) column or
-//   fails the rule raises itemerror(row, column, text): 0 rejects it with the engine's message
-//   box (the column's "validationmsg" when the rule refused it), 1 rejects it silently, 2 accepts
+//   rule (DataGrid::checkEntry); the events below are handed the text as taken. Text that holds a
+//   control character or a bidirectional control, does not convert (a fraction in a whole-number
+//   column among it), is longer than its char(n) column or fails the rule raises itemerror(row,
+//   column, text): 0 rejects it with the engine's message box (the column's "validationmsg" when
+//   the rule refused it, else the text isolated in "Item '...' does not pass validation test.", or
+//   "Item '...' holds U+202E (right-to-left override), which a cell does not take."), 1 rejects it
+//   silently, 2 accepts
 //   it (a text that is no value stores null), 3 rejects it silently and lets the focus move.
 //   Text that passes raises itemchanged(row, column, text) BEFORE the value is stored: 0 stores
 //   it (status as SetItem), 1 rejects it, 2 rejects it and lets the focus move. A rejected
@@ -36,7 +39,9 @@
 //   entry stored (itemchanged's 0, or itemerror's 2) is told by entryTaken(row, column).
 // - A paste into the cell, by Paste or in the open entry (its paste keys, its context menu's
 //   Paste), comes in as the one line the cell takes (CellEditActions.h): the editor shows what
-//   the entry is, line breaks and length included.
+//   the entry is, line breaks, control characters and length included.
+// - A cell shows its value as stored (GridModel): a control character or a bidirectional control
+//   in it shows as its abbreviation ("<RLO>"), on the screen and on paper.
 // - Mouse: clicked(x, y, row, object) for a left press (row 0 on the header, the object the
 //   column or its header text "<col>_t"), rbuttondown(x, y, row, object) for a right press,
 //   buttonclicked(row, 0, button) for a press on a button object of the header band. A press on

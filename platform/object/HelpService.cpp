@@ -1,5 +1,6 @@
 #include "platform/object/HelpService.h"
 
+#include "platform/core/QuotedText.h"
 #include "platform/object/MessageBox.h"
 
 #include <QDesktopServices>
@@ -37,8 +38,8 @@ int ShowHelp(const QString& file, HelpCommand command, std::optional<qint32> con
         return -1;
     }
     if (!info.isFile()) {
-        MessageBox(QObject::tr("Help"), QObject::tr("The help file \"%1\" cannot be found.").arg(file),
-            Icon::Exclamation);
+        MessageBox(QObject::tr("Help"),
+            QObject::tr("The help file \"%1\" cannot be found.").arg(isolated(file)), Icon::Exclamation);
         return -1;
     }
     const QUrl url = helpUrl(file, command, context);
@@ -46,7 +47,7 @@ int ShowHelp(const QString& file, HelpCommand command, std::optional<qint32> con
         MessageBox(QObject::tr("Help"),
             QObject::tr(
                 "The help file \"%1\" cannot be shown: this workstation has no program that opens it.")
-                .arg(file),
+                .arg(isolated(file)),
             Icon::Exclamation);
         return -1;
     }

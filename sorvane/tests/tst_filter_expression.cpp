@@ -145,11 +145,13 @@ TEST_F(FilterExpression, ChecksStopAtTheFirstFailingRow)
         // A numeric column takes only a number: nothing typed can change what the filter does. The
         // message names the field (its tag, else its name) and the value.
         { { row("", "qty", "=", "5 OR 1=1", "", "") },
-            "An error occurred with the filter: Quantity takes a number, not \"5 OR 1=1\".", 1, "" },
+            "An error occurred with the filter: Quantity takes a number, not \"\u20685 OR 1=1\u2069\".", 1,
+            "" },
         { { row("", "cost", "<", "", "", "") },
             "An error occurred with the filter: Unit cost takes a number, not an empty value.", 1, "" },
         { { row("", "gone", ">", "0) OR (1=1", "", "") },
-            "An error occurred with the filter: gone takes a number, not \"0) OR (1=1\".", 1, "" },
+            "An error occurred with the filter: gone takes a number, not \"\u20680) OR (1=1\u2069\".", 1,
+            "" },
         { { row("", "name", "=", "a", "", " "), row("", "qty", "=", "1", "", "") },
             "Please specify 'And' or 'Or'.", 1, "and_or" },
         { { row("", "name", "=", "a", "", ""), row("", "", "", "", "", "") }, "Please specify 'And' or 'Or'.",

@@ -212,7 +212,8 @@ TEST_F(FilterDialog, FailedChecksKeepTheDialogOpen)
         { { { nullptr, "shipped", "=", "02/30/2024", nullptr, nullptr } },
             "Criteria is not a valid date format.", "1value" },
         { { { nullptr, "qty", "=", "abc", nullptr, nullptr } },
-            "An error occurred with the filter: Quantity takes a number, not \"abc\".", "1value" },
+            "An error occurred with the filter: Quantity takes a number, not \"\u2068abc\u2069\".",
+            "1value" },
         { { { nullptr, "name", "=", "a", nullptr, nullptr }, { nullptr, "qty", "=", "5", nullptr, nullptr } },
             "Please specify 'And' or 'Or'.", "1and_or" },
         // The engine refuses unbalanced parentheses: the cursor goes to row 1.

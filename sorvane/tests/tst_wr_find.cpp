@@ -270,8 +270,8 @@ TEST_F(FindDialog, SaysWhenNothingIsFoundAndEnterFindsNext)
     });
     g_frame = nullptr;
     EXPECT_EQ(seen,
-        (QStringList { "3[3]", "3[]", "No row begins with \"aspx\" in Name.", "3[3]", "Search text", "4[4]",
-            "1", "4[4]", "No further row begins with \"asp\" in Name." }));
+        (QStringList { "3[3]", "3[]", "No row begins with \"\u2068aspx\u2069\" in Name.", "3[3]",
+            "Search text", "4[4]", "1", "4[4]", "No further row begins with \"\u2068asp\u2069\" in Name." }));
 }
 
 // What the Close button, the close box and the idle time-out save; the idle time-out never asks.

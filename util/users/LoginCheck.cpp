@@ -12,6 +12,8 @@
 #include "util/users/f_has_rights.h"
 #include "util/users/f_user_expired.h"
 
+#include "platform/core/QuotedText.h"
+
 #include <QDateTime>
 
 #include <utility>
@@ -106,12 +108,13 @@ LoginResult checkLogin(
         result.message = sqlca.isConnected() ? kLoginNotRead : kLoginNotReachable;
         return result;
     };
-    const auto refuse = [&](const QString& message) {
+    // The log keeps the message as it is; the user is told it with a stored name isolated in it.
+    const auto refuse = [&](const QString& message, const QString& told = QString()) {
         // A session lost while the user was checked refuses nothing: the login was not checked.
         if (!sqlca.isConnected())
             return notChecked();
         result.outcome = LoginResult::Outcome::Refused;
-        result.message = message;
+        result.message = told.isEmpty() ? message : told;
         if (message == kLoginRefused) {
             throttle.refused(id);
             result.waitSeconds = throttle.waitFor(id).seconds;
@@ -156,8 +159,11 @@ LoginResult checkLogin(
     const qint32 loggedOn = std::exchange(g_user_key, 0);
     const bool granted = f_has_rights(user->key, 0, 0, 0, accessKey, QString(), right);
     g_user_key = loggedOn;
-    if (!granted)
-        return refuse(QStringLiteral("User does not have %1 rights.").arg(right.value_or(QString())));
+    if (!granted) {
+        const QString rights = QStringLiteral("User does not have %1 rights.");
+        return refuse(
+            rights.arg(right.value_or(QString())), rights.arg(rt::isolated(right.value_or(QString()))));
+    }
 
     if (!sqlca.isConnected())
         return notChecked();

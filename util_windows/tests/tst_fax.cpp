@@ -348,8 +348,9 @@ TEST_F(FaxSetup, TakingTheDefaultPrinter)
         { "  ", 1, "There is no default printer defined for Windows.", "edited" },
         { "FaxPrinter,Fax Driver,FAX1:", 1, "The default printer is already set as the fax driver.",
             "edited" },
-        { "Laser,PCL 6,LPT1:", 2, "Are you sure 'Laser,PCL 6,LPT1:' is the fax driver?", "edited" },
-        { "Laser,PCL 6,LPT1:", 1, "Are you sure 'Laser,PCL 6,LPT1:' is the fax driver?",
+        { "Laser,PCL 6,LPT1:", 2, "Are you sure '\u2068Laser,PCL 6,LPT1:\u2069' is the fax driver?",
+            "edited" },
+        { "Laser,PCL 6,LPT1:", 1, "Are you sure '\u2068Laser,PCL 6,LPT1:\u2069' is the fax driver?",
             "Laser,PCL 6,LPT1:" },
     };
     for (const Case& c : cases) {
@@ -572,7 +573,7 @@ TEST_F(Recipients, AddInsertLimitAndDelete)
     EXPECT_EQ(asked[1].text, QStringLiteral("Cannot exceed 20 recipients."));
     EXPECT_EQ(insertedAt, 3);
     EXPECT_EQ(insertedName, QStringLiteral("R02"));
-    EXPECT_EQ(asked[2].text, QStringLiteral("Delete recipient 'Pat Lane'?"));
+    EXPECT_EQ(asked[2].text, QStringLiteral("Delete recipient '\u2068Pat Lane\u2069'?"));
     EXPECT_EQ(asked[3].text, QStringLiteral("Delete the current recipient?"));
     EXPECT_EQ(get(QStringLiteral("recipients")), QStringLiteral("18"));
 }

@@ -112,7 +112,7 @@ TEST_P(LoginWindows, DialogModeChoosesTheRight)
 {
     g_login_access_key = 53; // the application's login right, which user 1 does not hold
     EXPECT_EQ(showDialog(QStringLiteral("LOGIN"), { login(QStringLiteral("service"), kKnown) }), -1.0);
-    EXPECT_EQ(boxes(), QStringList({ "User does not have Schedule 1 rights." }));
+    EXPECT_EQ(boxes(), QStringList({ "User does not have \u2068Schedule 1\u2069 rights." }));
     EXPECT_EQ(g_user_key, 0);
     EXPECT_EQ(showDialog(QStringLiteral("witness"), { login(QStringLiteral("service"), kKnown) }), 1.0)
         << "any other mode asks for the login dialog right";

@@ -408,9 +408,12 @@ TEST_F(DataGridTest, ModifiedRowsAndRequiredColumns)
     // An empty text is written as NULL: it is missing too.
     ASSERT_EQ(g.SetItem(added, u"name", rt::Value::fromString(QStringLiteral(""))), 1);
     EXPECT_EQ(g.FindRequired(Buffer::Primary, 1, column, true), added);
-    // So is a text of blanks only: it shows no value.
-    ASSERT_EQ(g.SetItem(added, u"name", rt::Value::fromString(QStringLiteral("  \t\u00a0 "))), 1);
-    EXPECT_EQ(g.FindRequired(Buffer::Primary, 1, column, true), added);
+    // So is a text of blanks only, or of other characters that show nothing: it shows no value.
+    for (const QString& blank :
+        { QStringLiteral("  \t\u00a0 "), QStringLiteral("\u200B"), QStringLiteral(" \u200D\uFEFF\u202E") }) {
+        ASSERT_EQ(g.SetItem(added, u"name", rt::Value::fromString(blank)), 1);
+        EXPECT_EQ(g.FindRequired(Buffer::Primary, 1, column, true), added);
+    }
     ASSERT_EQ(g.SetItem(added, u"name", kText), 1);
     column = 0;
     EXPECT_EQ(g.FindRequired(Buffer::Primary, 1, column, false), 0);
@@ -957,6 +960,22 @@ TEST(DataGridEntryTest, AnEntryIsTakenOnOneLineWithinItsColumnsLength)
         { u"ratio", u"\n2.50 \n", Check::Taken, u"2.50", "2.5" },
         { u"due", u" 03/01/2024\r\n", Check::Taken, u"03/01/2024", "03/01/2024" },
         { u"stamp", u"03/01/2024\t10:30\n", Check::Taken, u"03/01/2024 10:30", "03/01/2024 10:30:00" },
+        // A control character or a bidirectional control is refused in every column, before the
+        // value is read and before the length is counted; other invisible characters are the
+        // text's, and one of them alone is empty where a number or a date is typed.
+        { u"memo", u"Heparin 10 \u202ELm/stinu 0005", Check::HiddenControl, u"Heparin 10 \u202ELm/stinu 0005",
+            nullptr },
+        { u"memo", u"Ctl\u0001A\u001B[31mred\u007Fdel", Check::HiddenControl,
+            u"Ctl\u0001A\u001B[31mred\u007Fdel", nullptr },
+        { u"note", u"ABCDEFG\u2069", Check::HiddenControl, u"ABCDEFG\u2069", nullptr },
+        { u"qty", u"1\u202E2", Check::HiddenControl, u"1\u202E2", nullptr },
+        { u"due", u"\u009B03/01/2024", Check::HiddenControl, u"\u009B03/01/2024", nullptr },
+        { u"memo", u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645", Check::Taken,
+            u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645", nullptr },
+        { u"memo", u"\u200B", Check::Taken, u"\u200B", "\u200B" },
+        { u"qty", u"\u200B", Check::Taken, u"\u200B", "" },
+        { u"due", u"\u200B\u00A0\u2060", Check::Taken, u"\u200B\u00A0\u2060", "" },
+        { u"qty", u"3\u200B", Check::NotConverted, u"3\u200B", nullptr },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(

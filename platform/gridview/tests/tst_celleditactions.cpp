@@ -7,11 +7,14 @@
 
 #include "platform/grid/Definition.h"
 #include "platform/object/Clipboard.h"
+#include "platform/object/MessageBox.h"
+#include "testsupport/TypingUser.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -239,6 +242,87 @@ TEST_F(CellEditActionsTest, APasteIsOneLineWithoutBlanksOrBreaksAtTheEndsOfTheEn
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text().size(), 40000);
     QTest::keyClick(editor, Qt::Key_Escape);
+}
+
+// Control characters and the bidirectional embedding, override and isolate controls do not enter a
+// cell: a paste comes in without them (the editor then shows what the cell takes), and an entry
+// typed with them (an input method commits what no key types) is refused, naming them, and stays
+// in its editor. Other invisible characters are letters of the text: the joiners inside a word stay,
+// and a zero-width space alone is taken (a number column takes it as empty). Tabs and line breaks
+// of a paste are blanks of its one line, as before.
+TEST_F(CellEditActionsTest, ControlAndBidirectionalCharactersDoNotEnterACell)
+{
+    enum class How { Typed, Pasted };
+    struct Case {
+        const char* what;
+        How how;
+        const char* column;
+        QString entered;
+        QString shown; // in the editor once entered
+        QString stored; // the item afterwards ("first row 1" or 10: refused)
+        QString told; // the engine's message box, "" when taken
+    };
+    const QString override = QStringLiteral("Heparin 10 \u202ELm/stinu 0005");
+    const QString escapes = QStringLiteral("Ctl\u0001A\u001B[31mred\u007Fdel");
+    const QString persian = QStringLiteral("\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645"); // ZWNJ inside
+    const QString devanagari = QStringLiteral("\u0915\u094D\u200D\u0937 10 mg"); // ZWJ inside
+    const Case cases[] = {
+        { "override pasted", How::Pasted, "name", override, QStringLiteral("Heparin 10 Lm/stinu 0005"),
+            QStringLiteral("Heparin 10 Lm/stinu 0005"), QString() },
+        { "override typed", How::Typed, "name", override, override, QStringLiteral("first row 1"),
+            QStringLiteral("Item '\u2068Heparin 10 \u202ELm/stinu 0005\u2069' holds U+202E (right-to-left "
+                           "override), which a cell does not take.") },
+        { "zero-width space pasted", How::Pasted, "name", QStringLiteral("\u200B"), QStringLiteral("\u200B"),
+            QStringLiteral("\u200B"), QString() },
+        { "escapes pasted", How::Pasted, "name", escapes, QStringLiteral("CtlA[31mreddel"),
+            QStringLiteral("CtlA[31mreddel"), QString() },
+        { "escapes typed", How::Typed, "name", escapes, escapes, QStringLiteral("first row 1"),
+            QStringLiteral("Item '\u2068") + escapes
+                + QStringLiteral("\u2069' holds U+0001 (control character SOH), U+001B (control character "
+                                 "ESC) and U+007F (control character DEL), which a cell does not take.") },
+        { "joiner pasted", How::Pasted, "name", persian, persian, persian, QString() },
+        { "joiner typed", How::Typed, "name", devanagari, devanagari, devanagari, QString() },
+        { "tab and line breaks pasted", How::Pasted, "name", QStringLiteral("\u2066Gauze\t5 cm\u2069\r\n"),
+            QStringLiteral("Gauze 5 cm"), QStringLiteral("Gauze 5 cm"), QString() },
+        { "number pasted", How::Pasted, "qty", QStringLiteral("\u202E12\r\n"), QStringLiteral("12"),
+            QStringLiteral("12"), QString() },
+        { "number typed", How::Typed, "qty", QStringLiteral("1\u202E2"), QStringLiteral("1\u202E2"),
+            QStringLiteral("10"),
+            QStringLiteral("Item '\u20681\u202E2\u2069' holds U+202E (right-to-left override), which a cell "
+                           "does not take.") },
+        { "number of a zero-width space", How::Pasted, "qty", QStringLiteral("\u200B"),
+            QStringLiteral("\u200B"), QString(), QString() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt::ScriptedMessageBoxes boxes;
+        view.engine().SetItem(1, u"name", rt::Value::fromString(QStringLiteral("first row 1")));
+        view.engine().SetItem(1, u"qty", rt::Value::fromLongLong(10));
+        go(1, c.column);
+        view.setFocus();
+        QTest::keyClick(&view, Qt::Key_F2); // the entry opens with its text selected
+        const QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        if (c.how == How::Pasted) {
+            rt::Clipboard(c.entered);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            typeWithInputMethod(c.entered);
+        }
+        EXPECT_EQ(editor->text(), c.shown);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        const rt::Value item
+            = view.engine().getItem(1, view.engine().columnNumber(QString::fromLatin1(c.column)));
+        EXPECT_EQ(item.isNull() ? QString() : item.toString(), c.stored);
+        EXPECT_EQ(boxes.askedTexts().join(u'\n'), c.told);
+        if (!c.told.isEmpty()) {
+            EXPECT_EQ(QApplication::focusWidget(), editor) << "the entry stays to be put right";
+            EXPECT_EQ(editor->text(), c.entered);
+            QTest::keyClick(editor, Qt::Key_Escape);
+        }
+        EXPECT_TRUE(!editor || !editor->isVisible()) << "the entry is over";
+    }
 }
 
 } // namespace

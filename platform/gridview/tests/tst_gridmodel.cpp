@@ -96,6 +96,31 @@ TEST_F(GridModelTest, ChoiceColumnsShowTheEntryForTheStoredValue)
     EXPECT_EQ(shown(1, "dd"), QStringLiteral("Deux"));
 }
 
+// A text stored by another program may hold a control character or a bidirectional control: the
+// cell shows it by its abbreviation, so that what shows (and prints) is what is stored; its editor
+// gets the text as it is. A list's display value is shown the same way.
+TEST_F(GridModelTest, ACellShowsItsControlCharactersAsWhatTheyAre)
+{
+    const struct {
+        QString stored;
+        QString shown;
+    } cases[] = {
+        { QStringLiteral("Heparin\u202E 10"), QStringLiteral("Heparin<RLO> 10") },
+        { QStringLiteral("C\u0001\u001B[31m\u007F"), QStringLiteral("C<SOH><ESC>[31m<DEL>") },
+        { QStringLiteral("\u0645\u06CC\u200C\u062E"), QStringLiteral("\u0645\u06CC\u200C\u062E") },
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(engine.SetItem(2, u"note", rt::Value::fromString(c.stored)), 1);
+        engine.SetItem(2, u"qty", rt::Value::fromLongLong(10)); // the note shows on this row
+        EXPECT_EQ(shown(2, "note"), c.shown);
+        EXPECT_EQ(role(2, "note", Qt::EditRole).toString(), c.stored);
+    }
+    grid::DataGrid* child = engine.GetChild(u"dd");
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(child->SetItem(2, u"label", rt::Value::fromString(QStringLiteral("T\u2067wo"))), 1);
+    EXPECT_EQ(shown(1, "dd"), QStringLiteral("T<RLI>wo"));
+}
+
 TEST_F(GridModelTest, ChoicesListTheChildRowsAndTheCodeTable)
 {
     auto texts = [&](const char* column) {

@@ -122,6 +122,22 @@ TEST_F(GridPrinterTest, PdfHoldsHeaderAndRowsAsShownOnEveryPage)
     EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Pages")), QString::number(pages));
 }
 
+// A text stored by another program with a bidirectional override or a control character in it is
+// printed as it is stored: the override shows as <RLO> and turns nothing around, an escape shows
+// as <ESC>, rather than as letters in another order than stored or as empty boxes.
+TEST_F(GridPrinterTest, APrintShowsWhatIsStored)
+{
+    rt::ScriptedMessageBoxes boxes;
+    auto& g = view.engine();
+    g.SetItem(1, u"lot", rt::Value::fromString(QStringLiteral("\u202Eedcba 10")));
+    g.SetItem(2, u"lot", rt::Value::fromString(QStringLiteral("A\u001Bb\u0001")));
+    ASSERT_EQ(view.Print(), 1);
+    const QString first = pdfText(pdf, 1);
+    EXPECT_TRUE(first.contains(QStringLiteral("<RLO>edcba 10"))) << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("10 abcde")));
+    EXPECT_TRUE(first.contains(QStringLiteral("A<ESC>b<SOH>"))) << first.toStdString();
+}
+
 // The header and footer bands of the definition print on every page: the title and the date
 // above the headings, "Page n of m" at the foot. The job is named after what is printed.
 TEST_F(GridPrinterTest, HeaderAndFooterBandsPrintOnEveryPage)
@@ -361,7 +377,7 @@ TEST_F(GridPrinterTest, FailuresAreReportedAndLeaveTheDefaultPrinterAlone)
             },
             "cannot be written" },
         { "unknown named printer", [&] { return view.PrintTo(QStringLiteral("No Such Fax,winfax,FAX:")); },
-            "\"No Such Fax\" is not available" },
+            "\"\u2068No Such Fax\u2069\" is not available" },
         { "no printer named", [&] { return view.PrintTo(QStringLiteral(" ")); }, "No printer was named" },
     };
     for (const Case& c : cases) {
@@ -396,7 +412,7 @@ TEST(GridPrinterTarget, ChoosesTheJobsPrinter)
         { QStringLiteral("Lab, 2nd floor"), {}, {}, QStringLiteral("Lab, 2nd floor"), {} },
         // A named printer that is missing fails; it never falls back to another printer or a file.
         { QStringLiteral("Missing,drv,port"), {}, QStringLiteral("Office"), {},
-            QStringLiteral("The printer \"Missing\" is not available.") },
+            QStringLiteral("The printer \"\u2068Missing\u2069\" is not available.") },
     };
     for (const Case& c : cases) {
         const auto t = gridview::GridPrinter::chooseTarget(c.requested, printers, c.session, c.systemDefault);

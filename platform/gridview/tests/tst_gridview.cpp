@@ -340,7 +340,7 @@ TEST(GridViewRuleTest, EntriesTheRuleOrTheTypeRefuseRaiseItemError)
     const Case cases[] = {
         { "3", 1, "3", "" },
         { "9", -1, "2", "From 1 to 5." },
-        { "2.5", -1, "2", "Item '2.5' does not pass validation test." },
+        { "2.5", -1, "2", "Item '\u20682.5\u2069' does not pass validation test." },
         { "", 1, "null", "" },
     };
     for (const Case& c : cases) {
@@ -364,7 +364,7 @@ TEST(GridViewRuleTest, EntriesTheRuleOrTheTypeRefuseRaiseItemError)
             stored.isNull() ? QStringLiteral("null") : stored.toString(), QString::fromLatin1(c.stored));
         ASSERT_EQ(boxes.asked().size(), *c.box ? 1 : 0);
         if (*c.box) {
-            EXPECT_EQ(boxes.asked().at(0).text, QString::fromLatin1(c.box));
+            EXPECT_EQ(boxes.asked().at(0).text, QString::fromUtf8(c.box));
         }
         EXPECT_EQ(view.log.filter(QStringLiteral("itemerror")).size(), *c.box ? 1 : 0);
         if (view.editing()) {
@@ -826,7 +826,8 @@ TEST_F(GridInputTest, ARefusedEntryKeepsTheCellWhereItsEditorIs)
         user.texts.clear();
         c.leave();
         settle();
-        EXPECT_EQ(user.texts, QStringList { QStringLiteral("Item 'abc' does not pass validation test.") });
+        EXPECT_EQ(user.texts,
+            QStringList { QStringLiteral("Item '\u2068abc\u2069' does not pass validation test.") });
         EXPECT_EQ(view->GetRow(), 7);
         EXPECT_EQ(view->GetColumnName(), QStringLiteral("id"));
         EXPECT_EQ(editorText(), QStringLiteral("abc"));
@@ -889,7 +890,8 @@ TEST_F(GridInputTest, OneEscapeCancelsARefusedEntry)
         user.texts.clear();
         c.refuse();
         settle();
-        ASSERT_EQ(user.texts, QStringList { QStringLiteral("Item 'abc' does not pass validation test.") });
+        ASSERT_EQ(user.texts,
+            QStringList { QStringLiteral("Item '\u2068abc\u2069' does not pass validation test.") });
         ASSERT_EQ(QApplication::focusWidget(), view->currentEditor());
         key(Qt::Key_Escape);
         EXPECT_EQ(editorText(), QStringLiteral("<closed>"));

@@ -42,10 +42,12 @@ TEST(HelpService, HelpThatCannotBeShownSaysWhy)
     EXPECT_EQ(rt::ShowHelp(file, rt::HelpCommand::Index), -1);
     EXPECT_EQ(help.shown().size(), 1);
     ASSERT_EQ(boxes.asked().size(), 3);
-    EXPECT_EQ(boxes.asked().at(0).text, "The help file \"/nonexistent/help.html\" cannot be found.");
+    EXPECT_EQ(
+        boxes.asked().at(0).text, "The help file \"\u2068/nonexistent/help.html\u2069\" cannot be found.");
     EXPECT_EQ(boxes.asked().at(1).text, "Help is not available: no help file is set up.");
     EXPECT_EQ(boxes.asked().at(2).text,
-        "The help file \"" + file + "\" cannot be shown: this workstation has no program that opens it.");
+        "The help file \"\u2068" + file
+            + "\u2069\" cannot be shown: this workstation has no program that opens it.");
 }
 
 } // namespace

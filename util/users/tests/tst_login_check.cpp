@@ -95,7 +95,7 @@ TEST_P(LoginCheck, OrderOfTheChecks)
         { "not at the workstation's department", [](LoginCheck&) { g_department_key = 2; }, "service", kKnown,
             30, O::Refused, "User account is not assigned to this department." },
         { "without the right", none, "service", kKnown, 53, O::Refused,
-            "User does not have Schedule 1 rights." },
+            "User does not have \u2068Schedule 1\u2069 rights." },
         { "reset password", sql("UPDATE uservalidation SET resetpw = 'Y' WHERE userkey = 1"), "service",
             kKnown, 30, O::ChangeDue, "" },
         { "a failed read checks nothing", sql("ALTER TABLE uservalidation RENAME TO uservalidation_gone"),
@@ -115,10 +115,12 @@ TEST_P(LoginCheck, OrderOfTheChecks)
         const bool checked = c.outcome != O::NotChecked && c.message != u"Please enter your user ID."
             && c.message != u"Please enter your password.";
         if (c.outcome == O::Refused && checked) {
+            // The log keeps a stored name as it is; the user is told it isolated in the sentence.
+            const QString logged = QString(c.message).remove(QChar(0x2068)).remove(QChar(0x2069));
             EXPECT_EQ(
                 count(QStringLiteral("systemparm = 'Login' AND errorcodeparm LIKE 'Login refused for user "
                                      "ID %1: %2'")
-                          .arg(c.id.trimmed(), c.message)),
+                          .arg(c.id.trimmed(), logged)),
                 1);
         } else {
             EXPECT_EQ(count(QStringLiteral("errorcodeparm LIKE 'Login refused%'")), 0);
