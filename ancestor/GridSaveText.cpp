@@ -217,8 +217,9 @@ QString GridSave::titleNote() const
 
 QString GridSave::status() const
 {
+    // The rows may have been read again since, the changes dropped: nothing is said of them here.
     if (unsettled())
-        return kNotKnownStatus;
+        return QStringLiteral("It is not yet known whether your last save was stored.");
     if (m_behind)
         return QStringLiteral("The rows shown are older than your last save.");
     return QStringLiteral("Ready");

@@ -961,7 +961,7 @@ TEST_P(InventorySheetLostCommitTest, ASaveStoredAfterTheRowsWereReadAgainSaysThe
     EXPECT_EQ(grid().ModifiedCount(), 0);
     EXPECT_EQ(grid().GetItemString(user->rowOf(2), u"supplysize"), QStringLiteral("1.5")) << "stored then";
     EXPECT_EQ(sheet->Title(), open);
-    EXPECT_EQ(frame->microHelp(), QString::fromLatin1(kNotKnownStatus));
+    EXPECT_EQ(frame->microHelp(), QStringLiteral("It is not yet known whether your last save was stored."));
     stall.release();
     ASSERT_TRUE(stall.resumeAndSettle());
 
