@@ -1,4 +1,4 @@
-#include "ancestor/SaveRefusalWatch.h"
+#include "ancestor/SaveRefusalWatch_p.h"
 
 #include "util/errors/RoutedErrors.h"
 #include "util/errors/SignalledErrorLog.h"
@@ -14,7 +14,7 @@ SaveRefusalWatch::Kind SaveRefusalWatch::kindOf(qint32 code, rt::DbErrorKind kin
     case rt::DbErrorKind::ValueRefused:
         return Kind::ValueRefused;
     case rt::DbErrorKind::Busy:
-        return Kind::RowLocked;
+        return Kind::Busy;
     case rt::DbErrorKind::ConnectionLost:
         return Kind::ConnectionLost;
     case rt::DbErrorKind::None:
@@ -62,18 +62,19 @@ qint32 SaveRefusalWatch::dbError(qint32 code, rt::DbErrorKind dbKind, const QStr
 {
     const Kind kind = kindOf(code, dbKind);
     if (m_refusal.kind == Kind::None)
-        m_refusal = { kind, row, buffer, text, kind == Kind::ValueRefused ? namedColumn(text) : QString() };
+        m_refusal = { kind, row, buffer, text,
+            kind == Kind::ValueRefused ? namedColumn(m_grid.definition(), text) : QString() };
     if (!m_host)
         return 0;
     // The application's own event is back however the grid's event ends. The user is told of the
     // refusal: what goes wrong while it is logged (on SQLite the file the other workstation holds
     // keeps the log entry out as well, which then goes to the offline file) is logged, not shown.
-    if (kind == Kind::RowChanged || kind == Kind::ValueRefused || kind == Kind::RowLocked) {
+    if (kind == Kind::RowChanged || kind == Kind::ValueRefused || kind == Kind::Busy) {
         const SignalledErrorsLogged logged;
         return m_host->dbError(code, dbKind, text, statement, buffer, row);
     }
     // The connection check still runs (and says so where it re-established the connection); where
-    // it could not, the save's caller says that the connection was lost.
+    // it could not, the save says that the connection was lost.
     if (kind == Kind::ConnectionLost) {
         const RoutedErrors::LostConnectionToldByCaller told;
         return m_host->dbError(code, dbKind, text, statement, buffer, row);
@@ -81,9 +82,8 @@ qint32 SaveRefusalWatch::dbError(qint32 code, rt::DbErrorKind dbKind, const QStr
     return m_host->dbError(code, dbKind, text, statement, buffer, row);
 }
 
-QString SaveRefusalWatch::namedColumn(const QString& text) const
+QString SaveRefusalWatch::namedColumn(const grid::Definition* definition, const QString& text)
 {
-    const grid::Definition* definition = m_grid.definition();
     if (!definition)
         return QString();
     // A name counts where it stands apart from letters and digits ("supply.supplysize",

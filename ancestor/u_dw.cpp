@@ -5,7 +5,7 @@
 
 #include "ancestor/DbErrorReport_p.h"
 #include "ancestor/FrameMicrohelp.h"
-#include "ancestor/GridCommit.h"
+#include "ancestor/GridSave.h"
 #include "ancestor/u_filter.h"
 #include "ancestor/u_sort.h"
 #include "ancestor/u_toggle.h"
@@ -22,7 +22,7 @@
 
 u_dw::u_dw(QWidget* parent, const QString& name)
     : GridAncestor(parent, name)
-    , m_commit(std::make_unique<GridCommit>(*this))
+    , m_save(std::make_unique<GridSave>(*this))
 {
     engine().setEvents(this);
     connect(this, &gridview::GridView::entryTaken, this, &u_dw::refusalNoLongerHolds);
@@ -158,7 +158,7 @@ qint32 u_dw::retrievestart()
 
 void u_dw::retrieveend(qint32)
 {
-    showFrameMicrohelp(QStringLiteral("Ready"));
+    showFrameMicrohelp(m_save->status());
 }
 
 qint32 u_dw::updatestart()
@@ -169,7 +169,7 @@ qint32 u_dw::updatestart()
 
 void u_dw::updateend(qint32, qint32, qint32)
 {
-    showFrameMicrohelp(QStringLiteral("Ready"));
+    showFrameMicrohelp(m_save->status());
 }
 
 qint32 u_dw::itemchanged(qint32 row, const QString& dwo, const QString& data)
@@ -312,7 +312,7 @@ GridEventInt u_dw::retrieveStart()
     const qint32 answer = retrievestart();
     if (answer != 1) {
         m_retrieve = Retrieve::Running;
-        m_commit->rowsReadAgain();
+        m_save->readStarts();
     }
     return answer;
 }
@@ -321,6 +321,7 @@ GridEventInt u_dw::retrieveEnd(GridEventInt rows)
 {
     m_retrieve = Retrieve::Done;
     setPrintNotice(QString());
+    m_save->rowsRead();
     retrieveend(qint32(rows));
     return 0;
 }

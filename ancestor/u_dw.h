@@ -88,8 +88,9 @@
 // that are not saved." (under the retrieve's notice when both hold), as its sheet would ask to
 // save them on closing.
 //
-// Saving: a save's COMMIT and what its outcome means for the rows and the user, a COMMIT whose
-// answer was lost included, go through saveCommit() (ancestor/GridCommit.h).
+// Saving: the save of the grid's changes, and what its user is told of it, is gridSave()
+// (ancestor/GridSave.h). While a save's outcome is not known, or the rows shown are older than
+// the window's own last save, retrieveend and updateend say so in place of "Ready".
 //
 // Helper objects: uf_set_filter_helper / uf_set_sort_helper / uf_set_toggle_helper with TRUE
 // create a new helper (an earlier one is destroyed), with FALSE or null only switch off;
@@ -112,7 +113,7 @@
 #include <memory>
 #include <optional>
 
-class GridCommit;
+class GridSave;
 class u_filter;
 class u_sort;
 class u_toggle;
@@ -228,8 +229,9 @@ public:
     int SetItem(int row, const QString& column, const rt::Value& value);
     int SetItemStatus(int row, const QString& column, grid::Status status);
 
-    // The COMMIT of this grid's saves (GridCommit.h).
-    GridCommit& saveCommit() { return *m_commit; }
+    // The save of this grid's changes (GridSave.h).
+    GridSave& gridSave() { return *m_save; }
+    const GridSave& gridSave() const { return *m_save; }
 
     // The last retrieve failed: the rows shown (if any) are not current.
     bool retrieveFailed() const { return m_retrieve == Retrieve::Failed; }
@@ -266,7 +268,7 @@ private:
     bool m_pressFromClick = false;
     enum class Retrieve { None, Running, Done, Failed };
     Retrieve m_retrieve = Retrieve::None;
-    std::unique_ptr<GridCommit> m_commit;
+    std::unique_ptr<GridSave> m_save;
     // The kind of the failure the engine's dbError carries, for the original's dberror event,
     // which has no argument for it (None when dberror is raised otherwise).
     rt::DbErrorKind m_dbErrorKind = rt::DbErrorKind::None;

@@ -1,6 +1,7 @@
 #include "ancestor/w_sheet_anc.h"
 
 #include "ancestor/EditActions_p.h"
+#include "ancestor/GridSave.h"
 #include "ancestor/MissingObjectLog_p.h"
 #include "ancestor/WindowHelp.h"
 #include "ancestor/globals.h"
@@ -100,6 +101,11 @@ w_sheet_anc::w_sheet_anc(QWidget* parent, GridMaker makeGrid)
     SetMinBox(true);
     SetMaxBox(true);
     addControl(dw_anc);
+    // A title that shows the row count says too while a save of the grid is open (GridSave.h).
+    dw_anc->gridSave().onChange([this] {
+        if (m_rowCountShown)
+            wf_show_row_count();
+    });
 }
 
 w_sheet_anc::~w_sheet_anc() = default;
@@ -272,7 +278,12 @@ qint16 w_sheet_anc::wf_accept_text()
     dw_anc->AcceptText();
     if (dw_anc->istr_changed_item.row > 0)
         dw_anc->uf_trim_changed_item();
-    return dw_anc->ibool_item_error ? 0 : 1;
+    if (!dw_anc->ibool_item_error)
+        return 1;
+    // An entry the grid keeps in its cell stops the action that wanted it applied: said, not
+    // silent, so that nobody takes a Save or a close for done.
+    dw_anc->gridSave().tellEntryWaiting(is_title);
+    return 0;
 }
 
 void w_sheet_anc::wf_check_modified()
@@ -472,8 +483,10 @@ qint16 w_sheet_anc::wf_load_saved_criteria()
 
 qint16 w_sheet_anc::wf_show_row_count()
 {
-    SetTitle(rowCountTitle(
-        is_title, dw_anc->engine().RowCount(), dw_anc->engine().FilteredCount(), dw_anc->retrieveFailed()));
+    SetTitle(rowCountTitle(is_title, dw_anc->engine().RowCount(), dw_anc->engine().FilteredCount(),
+                 dw_anc->retrieveFailed())
+        + dw_anc->gridSave().titleNote());
+    m_rowCountShown = true;
     return 1;
 }
 

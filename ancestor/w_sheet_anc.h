@@ -25,8 +25,17 @@
 // stays). The close releases the grid's helpers, saves the placement that changed
 // (ancestor/sheet/SheetPlacement_p.h) and posts "ue_sheet_closed" to g_frame.
 //
+// Save: the ancestor's ue_save applies the pending edit and checks the required columns; a
+// descendant that stores its grid's changes then calls dw_anc's save step (ancestor/GridSave.h)
+// and answers 1 when it stored them. The accept step (wf_accept_text, under the save, the close,
+// the filter and the accept events) stops at an entry the grid refuses; one the grid keeps in its
+// cell (a text too long for its column) is told in a message that names its row and column and
+// says that the action waits for it to be shortened or given up with Escape.
+//
 // wf_show_row_count puts the row count into the title (ancestor/sheet/SheetCriteria_p.h); after a
-// retrieve of dw_anc that failed the title also says that the rows shown are not current.
+// retrieve of dw_anc that failed the title also says that the rows shown are not current, and
+// while a save of dw_anc is open or the rows are older than the last save, it says that too
+// (GridSave::titleNote), at once when that changes.
 //
 // wf_load_saved_criteria replays the filter and the sort saved for the window through the two
 // dialogs in "presaved" mode, then turns the grid's redraw on again, which a replay leaves off.
@@ -182,4 +191,5 @@ private:
     rt::DutyTimer m_refreshTimer;
     std::unique_ptr<MissingObjectLog> m_missing; // MissingObjectLog_p.h
     bool m_toolbarVisible = true;
+    bool m_rowCountShown = false; // the title shows the row count (wf_show_row_count)
 };

@@ -2,7 +2,7 @@
 // a data store's failed save keeps its error, logs it and rolls back the transaction it is bound
 // to; the next save clears the error; the grid control rolls back its own transaction (not sqlca)
 // and shows the retrieve and save status texts.
-#include "ancestor/SaveRefusalWatch.h"
+#include "ancestor/GridSave.h"
 #include "ancestor/u_ds.h"
 #include "ancestor/u_dw.h"
 #include "util/globals.h"
@@ -312,17 +312,17 @@ TEST_P(GridAncestorsDatabase, ASaveRefusedByAHeldFileIsLoggedWithoutWaitingAgain
     ASSERT_EQ(grid.engine().Retrieve(), 1);
     grid.engine().SetItem(1, u"name", rt::Value::fromString(QStringLiteral("Lint")));
 
-    SaveRefusalWatch::Kind refused = SaveRefusalWatch::Kind::None;
+    GridSave::Outcome saved = GridSave::Outcome::Saved;
     {
         const sqltest::HeldByAnotherWorkstation held(*m_db, QStringLiteral("UPDATE t_stock SET name = name"));
         ASSERT_TRUE(held.holds());
-        const SaveRefusalWatch watch(grid.engine());
-        EXPECT_EQ(grid.engine().Update(), -1);
-        refused = watch.refusal().kind;
+        saved = grid.gridSave().save(QStringLiteral("Stock"));
         EXPECT_TRUE(offlineText().contains(QStringLiteral("database is locked")))
             << offlineText().toStdString();
     }
-    EXPECT_EQ(refused, SaveRefusalWatch::Kind::RowLocked);
+    EXPECT_EQ(saved, GridSave::Outcome::Busy);
+    ASSERT_EQ(m_boxes.asked().size(), 1);
+    EXPECT_TRUE(m_boxes.asked()[0].text.startsWith(QStringLiteral("Another workstation is saving")));
     EXPECT_TRUE(signalled.isEmpty()) << "the save's caller tells the user";
     EXPECT_EQ(count(), 0) << "the entry waits for the replay in the offline file";
 }

@@ -1,12 +1,8 @@
 #include "examples/inventory/w_supplies.h"
 
-#include "ancestor/FrameMicrohelp.h"
-#include "ancestor/GridCommit.h"
-#include "ancestor/SaveRefusalWatch.h"
-#include "util/database/f_check_database_connection.h"
+#include "ancestor/GridSave.h"
 #include "util/globals.h"
 
-#include "platform/core/TextFunctions.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/Definition.h"
 #include "platform/object/Events.h"
@@ -77,6 +73,13 @@ void shareSupplyEdit(grid::DataGrid& g, int row, int column, const rt::Value& va
     }
 }
 
+// A supply as its users know it: its key, and its description as the sheet read it.
+GridSave::RowName supplyName(const grid::DataGrid& g, int row, grid::Buffer buffer)
+{
+    return { QStringLiteral("Supply %1").arg(g.getItem(row, u"supplykey", buffer, true).intValue()),
+        g.GetItemString(row, u"supplydescription", buffer, true).value_or(QString()) };
+}
+
 } // namespace
 
 RT_REGISTER_CLASS(w_supplies);
@@ -125,7 +128,9 @@ void w_supplies::open()
     dw_anc->is_filter_mode = QStringLiteral("normal");
     dw_anc->is_sort_mode = QStringLiteral("normal");
     dw_anc->engine().SetTransObject(&sqlca);
-    dw_anc->saveCommit().setRefreshCommand(QStringLiteral("Data > Refresh"));
+    // How the save names a supply and this window's commands in what it tells the user.
+    dw_anc->gridSave().setRowName(supplyName);
+    dw_anc->gridSave().setCommands(QStringLiteral("File > Save"), QStringLiteral("Data > Refresh"));
     retrieve();
     wf_load_saved_criteria();
     wf_show_row_count();
@@ -159,114 +164,7 @@ qint32 w_supplies::ue_save()
 {
     if (w_sheet_anc::ue_save() != 1)
         return ii_rc;
-    grid::DataGrid& g = dw_anc->engine();
-    // An earlier save whose outcome was not known is settled before anything is written.
-    if (!dw_anc->saveCommit().settleEarlier(is_title))
-        return ii_rc = 0;
-    if (g.ModifiedCount() == 0 && g.DeletedCount() == 0)
-        return ii_rc;
-    // A statement that fails is reported by the grid and rolled back, so nothing of the save is
-    // stored. A refusal that is the user's data (a supply changed by another user, a value the
-    // database refused, a supply another workstation holds) is told here; any other error went
-    // through the error window. The commit and what its outcome means are the grid's (GridCommit.h).
-    // The statuses stay until the commit went through, so the changes stay on the screen.
-    using Kind = SaveRefusalWatch::Kind;
-    SaveRefusalWatch::Refusal refused;
-    const quint64 reconnects = f_check_database_connection_reconnects();
-    int saved = -1;
-    {
-        const SaveRefusalWatch watch(g);
-        saved = g.Update(false);
-        refused = watch.refusal();
-    }
-    if (saved == 1) {
-        const GridCommit::Result committed = dw_anc->saveCommit().commit(
-            is_title, QStringLiteral("COMMIT Error after Updating Supply table."), QStringLiteral("ue_save"));
-        if (committed != GridCommit::Result::NotSaved)
-            return ii_rc = committed == GridCommit::Result::Saved ? 1 : 0;
-    }
-    if (refused.kind == Kind::RowChanged || refused.kind == Kind::ValueRefused
-        || refused.kind == Kind::RowLocked) {
-        tellRefusal(refused);
-        return ii_rc = 0;
-    }
-    if (refused.kind == Kind::ConnectionLost) {
-        tellConnectionLost(f_check_database_connection_reconnects() != reconnects);
-        return ii_rc = 0;
-    }
-    showFrameMicrohelp(QStringLiteral("Your changes were not saved; they are still shown."));
-    return ii_rc = 0;
-}
-
-void w_supplies::tellRefusal(const SaveRefusalWatch::Refusal& refusal)
-{
-    const grid::DataGrid& g = dw_anc->engine();
-    const int row = refusal.row;
-    const grid::Buffer buffer = refusal.buffer;
-    const qint64 supply = g.getItem(row, u"supplykey", buffer, true).intValue();
-    const QString description
-        = g.GetItemString(row, u"supplydescription", buffer, true).value_or(QString()).trimmed();
-    const QString named = description.isEmpty()
-        ? QStringLiteral("Supply %1").arg(supply)
-        : QStringLiteral("Supply %1 (%2)").arg(supply).arg(description);
-    QString text, status;
-    switch (refusal.kind) {
-    case SaveRefusalWatch::Kind::RowChanged:
-        text = named
-            + QStringLiteral(" was changed or removed by another user after this window read it, so none "
-                             "of your changes were saved.\r\n\r\nYour changes are still shown. Data > "
-                             "Refresh shows what is stored now: answer No when it asks to save your "
-                             "changes (they are dropped then), or Cancel to keep them on the screen.");
-        status = QStringLiteral("Supply %1 was changed by another user; your changes were not saved.")
-                     .arg(supply);
-        break;
-    case SaveRefusalWatch::Kind::RowLocked:
-        text = named
-            + QStringLiteral(" is held by another workstation that is saving changes of its own, so none of "
-                             "your changes were saved.\r\n\r\nYour changes are still shown: try again in "
-                             "a moment, with File > Save.");
-        status = QStringLiteral("Supply %1 is held by another workstation; your changes were not saved. "
-                                "Try again in a moment.")
-                     .arg(supply);
-        break;
-    default: {
-        const QString column = refusal.column;
-        const QString label = column.isEmpty() ? QString() : rt::Trim(dw_anc->columnLabel(column));
-        text = QStringLiteral("The database refused ")
-            + (label.isEmpty() ? QStringLiteral("a value of ") : QStringLiteral("the %1 of ").arg(label))
-            + named + QStringLiteral(", so none of your changes were saved. It said: ")
-            + refusal.reason.simplified()
-            + QStringLiteral("\r\n\r\nYour changes are still shown: change the value and save again.");
-        status = (label.isEmpty() ? QStringLiteral("A value of Supply %1").arg(supply)
-                                  : QStringLiteral("The %1 of Supply %2").arg(label).arg(supply))
-            + QStringLiteral(" was refused; change it and save again.");
-        // The refused value is where the user will change it.
-        if (buffer == grid::Buffer::Primary && !column.isEmpty())
-            dw_anc->uf_scroll_to_row(row, qint16(g.columnNumber(column)), column, false);
-        break;
-    }
-    }
-    rt::MessageBox(is_title, text, rt::Icon::Exclamation, rt::Buttons::OK);
-    showFrameMicrohelp(status);
-}
-
-void w_supplies::tellConnectionLost(bool reestablished)
-{
-    // The connection check has said so in its box, asking to retry.
-    if (reestablished) {
-        showFrameMicrohelp(
-            QStringLiteral("Your changes were not saved: the connection to the database was lost "
-                           "and is back. They are still shown; save them again."));
-        return;
-    }
-    rt::MessageBox(is_title,
-        QStringLiteral("The connection to the database was lost, so none of your changes were saved.\r\n\r\n"
-                       "Your changes are still shown: save them again, with File > Save, once the database "
-                       "answers."),
-        rt::Icon::Exclamation, rt::Buttons::OK);
-    showFrameMicrohelp(
-        QStringLiteral("Your changes were not saved: the connection to the database was lost. They are "
-                       "still shown; save them again once the database answers."));
+    return ii_rc = GridSave::stored(dw_anc->gridSave().save(is_title)) ? 1 : 0;
 }
 
 bool w_supplies::hasChanges() const

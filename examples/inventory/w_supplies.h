@@ -10,21 +10,11 @@
 // whole number from 1 to 5, a description holds at most 60 characters (a longer one stays in its
 // cell to be shortened), and a description must not be left empty or blank (the save says so). A
 // supply with two lots shows on two rows, and is one record: u_dw_supply_lots keeps its rows
-// alike. Saving writes the supplies to the supply table through the grid's transaction and
-// commits, or stores nothing of it. A save that the database refuses for the user's data stops
-// whole, and a message names the supply and says how to go on: a supply that another user changed
-// or removed since the sheet read it (Refresh), a value the database refused (change it; the
-// column is named where the database names it), a supply another workstation holds for a change of
-// its own (try again). A lost connection goes through the connection check, which reconnects and
-// says so (save again); where it could not, a message says that the connection was lost and to
-// save again once the database answers. Any other failure goes through the error window; the
-// status line says the changes were not saved. The changes stay on the screen in every case. A
-// COMMIT whose answer was lost is looked up, never taken as failed: stored (said so), not stored (as
-// any failure), or not known yet (said so; the next save asks again first, so it never takes this
-// save for another user's change; ancestor/GridCommit.h). The refresh on coming back to the sheet
-// never reads over unsaved changes; the menu's Refresh asks to save them first.
+// alike. File > Save stores the supplies through the grid's save step (ancestor/GridSave.h), which
+// says what became of the save; the sheet gives it only the name of a supply ("Supply 4" and its
+// description) and the names of its commands. The refresh on coming back to the sheet never reads
+// over unsaved changes; the menu's Refresh asks to save them first.
 
-#include "ancestor/SaveRefusalWatch.h"
 #include "ancestor/w_sheet_anc.h"
 
 // The sheet's grid. An edit of a supply's field shows at once in every row of that supply. The row
@@ -55,11 +45,6 @@ public:
 
 private:
     bool hasChanges() const; // an entry being typed, modified or deleted rows
-    // The database refused the save for the user's data: which supply, why, and how to go on.
-    void tellRefusal(const SaveRefusalWatch::Refusal& refusal);
-    // The connection was lost during the save: it came back (the connection check's box said so),
-    // or the user saves again once the database answers.
-    void tellConnectionLost(bool reestablished);
     void retrieve();
 
     qint32 m_retrieved = 0;

@@ -19,6 +19,7 @@
 
 #include "platform/core/FatalError.h"
 #include "platform/core/Halt.h"
+#include "platform/core/QuotedText.h"
 #include "platform/gridview/GridModel.h"
 #include "platform/object/Events.h"
 #include "platform/object/MessageBox.h"
@@ -318,8 +319,9 @@ TEST_P(InventoryFlowTest, ANurseTypesCorrectsCancelsSavesAndLogsOut)
     ASSERT_TRUE(sqlca.execute(QStringLiteral("DELETE FROM supply WHERE supplykey = 6")));
     ASSERT_TRUE(sqlca.commit());
     const QString changed
-        = QStringLiteral("Supply 6 (Ondansetron 4 mg tablet) was changed or removed by another "
-                         "user after this window read it, so none of your changes were saved.");
+        = QStringLiteral("Supply 6 (%1) was changed or removed by another user after this window read it, so "
+                         "none of your changes were saved.")
+              .arg(rt::isolated(u"Ondansetron 4 mg tablet"));
     {
         rt::ScriptedMessageBoxes boxes { 1 };
         rt::ScriptedResponseWindows script;

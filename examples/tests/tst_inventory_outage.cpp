@@ -13,8 +13,9 @@
 //  - Data > Refresh while the server's process is stopped (it does not answer, but the kernel
 //    still accepts what is sent): given up after the installation's wait and handled as a server
 //    that refuses.
-//  - File > Save while the server is away, or restarted under it: a lost connection, told as one
-//    (no error window), the changes kept on the screen and stored by a later save.
+//  - File > Save while the server is away, or restarted under it: a lost connection, told once (no
+//    error window), the changes kept on the screen and stored by the first save after the server
+//    answers again.
 #include "examples/inventory/InventorySetup.h"
 #include "examples/inventory/ScannerLine.h"
 #include "examples/inventory/m_inventory.h"
@@ -299,8 +300,8 @@ TEST_F(InventoryOutage, EntriesLoggedDuringAnOutageReachTheErrorLogOnceTheConnec
 // connection check behind its report cannot reconnect. That is a lost connection, not a system error
 // the application cannot recover from: no error window; a message says that none of the changes were
 // saved, that they are still shown, and to save again once the database answers. Once the server is
-// back, the next save finds no session, the check reconnects and asks to retry (the box of a
-// re-established connection), and the save after it stores the changes.
+// back, the next save re-establishes the connection it knows lost, without a word (the user was told),
+// and stores the changes.
 TEST_F(InventoryOutage, ASaveWhileTheServerIsAwayKeepsTheChangesAndSaysToSaveAgain)
 {
     w_supplies* sheet = logIn();
@@ -327,12 +328,7 @@ TEST_F(InventoryOutage, ASaveWhileTheServerIsAwayKeepsTheChangesAndSaysToSaveAga
 
     ASSERT_TRUE(m_outage.up(&error)) << error.toStdString();
     user.choose(user.menu().m_save);
-    EXPECT_TRUE(m_errors.isEmpty());
-    EXPECT_EQ(boxes().mid(1),
-        QStringList({ "The database connection was lost and re-established. Please retry the action." }));
-    EXPECT_EQ(g.ModifiedCount(), 1);
-    user.choose(user.menu().m_save);
-    EXPECT_EQ(boxes().size(), 2) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(boxes().size(), 1) << boxes().join(u'\n').toStdString();
     EXPECT_EQ(g.ModifiedCount(), 0);
     EXPECT_EQ(storedDescription(3), QStringLiteral("Amoxicillin saved later"));
     EXPECT_TRUE(m_errors.isEmpty());
@@ -342,7 +338,7 @@ TEST_F(InventoryOutage, ASaveWhileTheServerIsAwayKeepsTheChangesAndSaysToSaveAga
 // holds (scripts/pg-cluster.sh restart). The save meets a lost connection: whether the check behind
 // its report finds the server back (and asks to retry) or still starting (and the message says to
 // save again once the database answers), no error window opens and the changes stay; once the
-// server is up, saving again stores them.
+// server is up, the next save stores them, without another word.
 TEST_F(InventoryOutage, ASaveThatARestartOfTheServerInterruptsIsALostConnection)
 {
     w_supplies* sheet = logIn();
@@ -371,9 +367,8 @@ TEST_F(InventoryOutage, ASaveThatARestartOfTheServerInterruptsIsALostConnection)
         << told[0].toStdString();
     EXPECT_EQ(g.ModifiedCount(), 1) << "the changes stay";
 
-    // Saving again stores them: at most once more the check reconnects first.
-    for (int i = 0; i < 2 && g.ModifiedCount() > 0; ++i)
-        user.choose(user.menu().m_save);
+    user.choose(user.menu().m_save);
+    EXPECT_EQ(boxes(), told);
     EXPECT_EQ(g.ModifiedCount(), 0) << boxes().join(u'\n').toStdString();
     EXPECT_EQ(storedDescription(3), QStringLiteral("Amoxicillin after the restart"));
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();

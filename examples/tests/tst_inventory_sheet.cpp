@@ -12,6 +12,7 @@
 #include "ancestor/u_cbox.h"
 #include "sorvane/wr_filter.h"
 
+#include "platform/core/QuotedText.h"
 #include "platform/gridview/GridModel.h"
 #include "platform/object/MessageBox.h"
 #include "platform/sql/CommitOutcome.h"
@@ -323,10 +324,15 @@ TEST_P(InventorySheetTest, AnEntryTooLongForItsColumnStaysInItsCellToBeShortened
     EXPECT_EQ(entry(), QStringLiteral("<no entry>"));
     EXPECT_EQ(g.GetItemString(user.rowOf(3), u"supplydescription"), words.left(59));
 
-    // 120 pasted, then File > Save: the save stops at the entry, which stays; Escape gives it up.
+    // 120 pasted, then File > Save: the save stops at the entry, which stays, and says that it
+    // waits for it; Escape gives it up.
     user.click(4, "supplydescription");
     user.paste(words.left(120));
-    user.choose(user.menu().m_save);
+    {
+        rt::ScriptedMessageBoxes waits;
+        user.choose(user.menu().m_save);
+        EXPECT_EQ(waits.asked().size(), 1);
+    }
     EXPECT_EQ(frame->microHelp(), tooLong.arg(120));
     EXPECT_EQ(entry(), words.left(120));
     EXPECT_EQ(stored("supplydescription", 3), QStringLiteral("Amoxicillin 250 mg capsule"));
@@ -418,7 +424,7 @@ TEST_P(InventorySheetTest, AnEntryTakenClearsARefusalFromTheStatusLine)
     other.disconnect();
     user.enter(4, "supplydescription", "Heparin edit");
     EXPECT_TRUE(user.saveToldInABox().startsWith(
-        QStringLiteral("Supply 4 (Heparin 5000 units/mL injection) was changed")));
+        QStringLiteral("Supply 4 (%1) was changed").arg(rt::isolated(u"Heparin 5000 units/mL injection"))));
     EXPECT_EQ(frame->microHelp(),
         QStringLiteral("Supply 4 was changed by another user; your changes were not saved."));
     user.enter(4, "supplydescription", "Heparin flush");
@@ -469,9 +475,9 @@ TEST_P(InventorySheetTest, AValueTheDatabaseRefusesIsToldAsTheUsersData)
         user.enter(4, "supplysize", c.typed);
         user.enter(3, "supplydescription", description.toLatin1().constData());
         const QString told = user.saveToldInABox();
-        EXPECT_TRUE(told.startsWith(QStringLiteral("The database refused %1 Supply 4 (Heparin 5000 units/mL "
-                                                   "injection), so none of your changes were saved.")
-                                        .arg(QLatin1String(c.said))))
+        EXPECT_TRUE(told.startsWith(
+            QStringLiteral("The database refused %1 Supply 4 (%2), so none of your changes were saved.")
+                .arg(QLatin1String(c.said), rt::isolated(u"Heparin 5000 units/mL injection"))))
             << told.toStdString();
         EXPECT_TRUE(told.contains(QLatin1String(c.rule))) << "the database's reason: " << told.toStdString();
         EXPECT_TRUE(told.endsWith(QStringLiteral("change the value and save again."))) << told.toStdString();
@@ -493,6 +499,64 @@ TEST_P(InventorySheetTest, AValueTheDatabaseRefusesIsToldAsTheUsersData)
         EXPECT_EQ(stored("supplydescription", 3), description);
         EXPECT_EQ(stored("supplysize", 4), QStringLiteral("2"));
     }
+}
+
+// A description too long for its column, typed into its cell and Return: the grid keeps it there to
+// be shortened. Every command that would apply it (File > Save, File > Log Out and Exit, the frame's
+// close box or Alt+F4, Data > Refresh) says in a message that it waits for that entry, by its supply
+// and column, and does nothing: nothing is stored, not even a change taken before in another row;
+// the user stays logged in, the entry stays. Given up with Escape, File > Save stores that change.
+TEST_P(InventorySheetTest, ACommandThatWaitsForAnEntryKeptInItsCellSaysSo)
+{
+    w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+    ASSERT_NE(frame, nullptr);
+    const SheetUser user(frame);
+    const QString typed = QStringLiteral("Amoxicillin 250 mg capsule, blister pack ").repeated(3).left(87);
+    const auto entry = [&user] {
+        const auto* field = qobject_cast<const QLineEdit*>(user.grid().currentEditor());
+        return field && field->isVisible() ? field->text() : QStringLiteral("<no entry>");
+    };
+    user.enter(5, "supplysize", "20");
+    user.click(3, "supplydescription");
+    user.type(typed.toLatin1().constData());
+    user.key(Qt::Key_Return);
+    ASSERT_EQ(entry(), typed);
+    const QString waits = QStringLiteral(
+        "This waits for the Description being typed for Supply 3 (%1): the entry was not taken, "
+        "and it stays in its cell.\r\n\r\nShorten it, or give it up with Escape (what the cell "
+        "held before shows again), then try again. Nothing was done meanwhile.")
+                              .arg(rt::isolated(u"Amoxicillin 250 mg capsule"));
+    const struct {
+        const char* command;
+        std::function<void()> choose;
+    } commands[] = {
+        { "File > Save", [&] { user.choose(user.menu().m_save); } },
+        { "File > Log Out and Exit", [&] { user.choose(user.menu().m_logout_exit); } },
+        // What the window manager sends for the close box and for Alt+F4.
+        { "the close box",
+            [&] {
+                frame->QWidget::close();
+                rt::processPostedEvents();
+            } },
+        { "Data > Refresh", [&] { user.choose(user.menu().m_refresh); } },
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        rt::ScriptedMessageBoxes boxes;
+        c.choose();
+        EXPECT_EQ(boxes.askedTexts(), QStringList { waits });
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(entry(), typed);
+        EXPECT_EQ(stored("supplysize", 5), QStringLiteral("10"));
+        EXPECT_EQ(stored("supplydescription", 3), QStringLiteral("Amoxicillin 250 mg capsule"));
+        EXPECT_EQ(user.grid().engine().ModifiedCount(), 1);
+    }
+    user.key(Qt::Key_Escape);
+    rt::ScriptedMessageBoxes none;
+    user.choose(user.menu().m_save);
+    EXPECT_TRUE(none.asked().isEmpty());
+    EXPECT_EQ(stored("supplysize", 5), QStringLiteral("20"));
+    EXPECT_EQ(stored("supplydescription", 3), QStringLiteral("Amoxicillin 250 mg capsule"));
 }
 
 SQLTEST_BACKENDS(InventorySheetTest);
@@ -662,17 +726,17 @@ TEST_P(InventorySheetHeldTest, ASaveOfASupplyAnotherWorkstationHoldsSaysSoAndSav
     ASSERT_TRUE(other.connect());
     ASSERT_TRUE(
         other.execute(QStringLiteral("UPDATE supply SET supplysize = supplysize WHERE supplykey = 4")));
-    // The server holds the row; the file is held as a whole, so the save stops at its first row.
-    const bool server = GetParam() == sqltest::Kind::Postgres;
-    const QString held = server ? QStringLiteral("Supply 4 (Heparin 5000 units/mL injection)")
-                                : QStringLiteral("Supply 3 (Amoxicillin 250 mg capsule)");
+    // The server holds the row, named; the file is held as a whole, whichever row the save met first.
+    const QString told = GetParam() == sqltest::Kind::Postgres
+        ? QStringLiteral("Supply 4 (%1) is held by another workstation that is saving changes of its own")
+              .arg(rt::isolated(u"Heparin 5000 units/mL injection"))
+        : QStringLiteral("Another workstation is saving changes of its own and holds what this save needs");
     {
         const BusyWatch busy(frame);
         EXPECT_EQ(user.saveToldInABox(),
-            held
-                + QStringLiteral(" is held by another workstation that is saving changes of its own, so none "
-                                 "of your changes were saved.\r\n\r\nYour changes are still shown: try "
-                                 "again in a moment, with File > Save."));
+            told
+                + QStringLiteral(", so none of your changes were saved.\r\n\r\nYour changes are still "
+                                 "shown: try again in a moment, with File > Save."));
         EXPECT_TRUE(busy.paintedBusy()) << "the window is painted under the busy pointer while it waits";
         // Where the menu was open lies the grid's header, which asks for no painting of its own.
         EXPECT_TRUE(busy.paintedBusy(user.grid().horizontalHeader()->viewport()));
@@ -907,15 +971,21 @@ protected:
     static constexpr const char* kSavedText
         = "Your changes were saved.\r\n\r\nThe connection to the database was lost before the database "
           "confirmed the save; asked again, it confirmed it. The connection has been re-established.";
-    static constexpr const char* kNotKnownText
-        = "The connection to the database was lost before the database could say whether it saved your "
-          "changes, so it is not yet known whether they were saved. The connection has been "
-          "re-established.\r\n\r\nYour changes are still shown. Data > Refresh in a moment shows what is "
-          "stored; saving again first finds out what became of these changes.";
-    static constexpr const char* kStillNotKnownText
-        = "It is still not known whether your earlier changes were saved: the database has not finished "
-          "with them yet, or cannot be asked. Nothing was saved now.\r\n\r\nYour changes are still "
-          "shown. Data > Refresh in a moment shows what is stored.";
+    // Which answer keeps the changes, while what became of them is not known.
+    static constexpr const char* kKeepAdvice
+        = "Your changes are still shown. To keep them, save again in a moment, with File > Save: that first "
+          "finds out what became of them. If Data > Refresh asks whether to save your changes, Yes does the "
+          "same, and No drops them, saved or not.";
+    static inline const QString kNotKnownText
+        = QStringLiteral("The connection to the database was lost before the database could say whether it "
+                         "saved your changes, so it is not yet known whether they were saved. The connection "
+                         "has been re-established.\r\n\r\n")
+        + QLatin1String(kKeepAdvice);
+    static inline const QString kStillNotKnownText
+        = QStringLiteral(
+              "It is still not known whether your earlier changes were saved: the database has not "
+              "finished with them yet, or cannot be asked. Nothing was saved now.\r\n\r\n")
+        + QLatin1String(kKeepAdvice);
     static constexpr const char* kNotKnownStatus
         = "It is not yet known whether your changes were saved; they are still shown.";
 };
@@ -938,7 +1008,9 @@ TEST_P(InventorySheetLostCommitTest, ASaveWhoseCommitLostItsAnswerIsToldWhatBeca
         { "carried out", 2, false, { kSavedText }, "Ready", "5" },
         { "ended first", 4, true,
             { "The database connection was lost and re-established. Please retry the action." },
-            "Your changes were not saved; they are still shown.", "1" },
+            "Your changes were not saved: the connection to the database was lost and is back. They are "
+            "still shown; save them again.",
+            "1" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -960,8 +1032,8 @@ TEST_P(InventorySheetLostCommitTest, ASaveWhoseCommitLostItsAnswerIsToldWhatBeca
             c.terminated ? grid::Status::DataModified : grid::Status::NotModified);
         EXPECT_TRUE(sqlca.isConnected());
     }
-    EXPECT_EQ(
-        logged(QStringLiteral("COMMIT Error after Updating Supply table.%did not store the transaction%")),
+    EXPECT_EQ(logged(QStringLiteral(
+                  "Error committing after update of supply table.%did not store the transaction%")),
         1);
     // The same save again, the database answering: stored.
     EXPECT_EQ(choose(user->menu().m_save), QStringList());
@@ -1013,34 +1085,52 @@ TEST_P(InventorySheetLostCommitTest, ASaveNotKnownYetIsAskedAboutAgainBeforeTheN
     }
 }
 
-// Not known yet, and the user reads the rows again meanwhile (Data > Refresh, the changes dropped):
-// the rows read cannot show the earlier save should it be stored later. Stored later, the next save
-// says that the rows shown are not current and stores nothing, rather than take its own earlier
-// changes for another user's; Data > Refresh then shows them.
+// Not known yet, and the user reads the rows again meanwhile (Data > Refresh, its question answered
+// No: the changes dropped). While the outcome is open the sheet says so, in its title and on its
+// status line, not "Ready". The rows read cannot show the earlier save should it be stored later.
+// Stored later: every save says that the rows shown are not current and stores nothing, until the
+// rows are read again, and never takes its own earlier changes for another user's; Data > Refresh
+// then shows them, and the next save stores.
 TEST_P(InventorySheetLostCommitTest, ASaveStoredAfterTheRowsWereReadAgainSaysTheRowsAreNotCurrent)
 {
     ASSERT_NO_FATAL_FAILURE(openSheet());
+    const w_supplies* sheet = frame->supplies();
+    const QString rows = QStringLiteral("Supplies and lots - 9 rows");
+    const QString open = rows + QStringLiteral(" - whether your last save was stored is not known yet");
     user->enter(2, "supplysize", "7");
     CommitStall stall(*m_db, sessionPid());
     EXPECT_EQ(saveStalled(stall, [] {}), QStringList { kNotKnownText });
+    EXPECT_EQ(sheet->Title(), open);
     // No: the changes are dropped.
     EXPECT_EQ(choose(user->menu().m_refresh, { 2 }), QStringList { "Do you want to save changes?" });
     EXPECT_EQ(grid().ModifiedCount(), 0);
     EXPECT_EQ(grid().GetItemString(user->rowOf(2), u"supplysize"), QStringLiteral("1.5")) << "stored then";
+    EXPECT_EQ(sheet->Title(), open);
+    EXPECT_EQ(frame->microHelp(), QStringLiteral("It is not yet known whether your last save was stored."));
     stall.release();
     ASSERT_TRUE(stall.resumeAndSettle());
 
     user->enter(2, "supplydescription", "Morphine later");
-    EXPECT_EQ(choose(user->menu().m_save),
-        QStringList { "Your earlier changes were saved, after this window read the rows it shows, so those "
-                      "rows are not current. Nothing was saved now.\r\n\r\nData > Refresh shows what is "
-                      "stored now." });
-    EXPECT_EQ(frame->microHelp(), QStringLiteral("The rows shown are not current; nothing was saved."));
-    EXPECT_EQ(stored("supplysize", 2), QStringLiteral("7"));
-    EXPECT_EQ(stored("supplydescription", 2), QStringLiteral("Morphine 2 mg/mL injection"));
-    EXPECT_EQ(grid().ModifiedCount(), 1) << "what was typed stays on the screen";
+    for (const char* save : { "first", "again" }) {
+        SCOPED_TRACE(save);
+        EXPECT_EQ(choose(user->menu().m_save),
+            QStringList {
+                "Your earlier changes were saved, after this window read the rows it shows, so those "
+                "rows are not current. Nothing was saved now.\r\n\r\nData > Refresh shows what is "
+                "stored now. When it asks whether to save your changes, answer No: what you changed "
+                "since is dropped then, to be changed again on the rows it shows." });
+        EXPECT_EQ(frame->microHelp(), QStringLiteral("The rows shown are not current; nothing was saved."));
+        EXPECT_EQ(sheet->Title(), rows + QStringLiteral(" - the rows shown are older than your last save"));
+        EXPECT_EQ(stored("supplysize", 2), QStringLiteral("7"));
+        EXPECT_EQ(stored("supplydescription", 2), QStringLiteral("Morphine 2 mg/mL injection"));
+        EXPECT_EQ(grid().ModifiedCount(), 1) << "what was typed stays on the screen";
+    }
     choose(user->menu().m_refresh, { 2 });
     EXPECT_EQ(grid().GetItemString(user->rowOf(2), u"supplysize"), QStringLiteral("7"));
+    EXPECT_EQ(sheet->Title(), rows);
+    user->enter(2, "supplydescription", "Morphine later");
+    EXPECT_EQ(choose(user->menu().m_save), QStringList());
+    EXPECT_EQ(stored("supplydescription", 2), QStringLiteral("Morphine later"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Postgres, InventorySheetLostCommitTest, ::testing::Values(sqltest::Kind::Postgres),

@@ -12,6 +12,7 @@
 
 #include "util/globals.h"
 
+#include "platform/core/QuotedText.h"
 #include "platform/object/Events.h"
 #include "platform/object/MessageBox.h"
 #include "platform/sql/tests/SqlTestDatabase.h"
@@ -159,9 +160,9 @@ TEST_F(InventoryTwoWorkstations, TheLaterSaveOfASupplyChangedMeanwhileIsRefusedA
         ASSERT_EQ(boxes.asked().size(), 1);
         const QString told = boxes.asked()[0].text;
         EXPECT_TRUE(
-            told.startsWith(QStringLiteral("Supply 4 (Heparin 5000 units/mL injection) was changed or "
-                                           "removed by another user after this window read it, so "
-                                           "none of your changes were saved.")))
+            told.startsWith(QStringLiteral("Supply 4 (%1) was changed or removed by another user after this "
+                                           "window read it, so none of your changes were saved.")
+                                .arg(rt::isolated(u"Heparin 5000 units/mL injection"))))
             << told.toStdString();
         EXPECT_TRUE(told.contains(QStringLiteral("Data > Refresh shows what is stored now")))
             << told.toStdString();

@@ -86,6 +86,10 @@ Failure PostgresBackend::mapSqlState(const QByteArray& s, Dialect::Kind kind, QS
         return failureOf(startsWith(u"update") ? Condition::NullUpdate : Condition::NullInsert);
     if (s == "22023" && kind == Dialect::Kind::SetSessionZone)
         return failureOf(Condition::BadZone);
+    // A rule of the table checked at the COMMIT refuses the changes as a whole; raised by code of the
+    // database at any other statement, it stays the database's own failure.
+    if (s == "P0001" && startsWith(u"commit"))
+        return failureOf(Condition::RuleRaised);
     static constexpr struct {
         const char* sqlState;
         Condition condition;

@@ -15,19 +15,20 @@ void f_sqlerror(sql::Transaction& transaction, const QString& message, const QSt
         return;
     if (rt::isTrue(g_sql_errors_off))
         return;
-    const long dbCode = transaction.SQLDBCode;
-    const rt::DbErrorKind dbKind = transaction.SQLErrKind;
-    const QString dbText = transaction.SQLErrText;
+    const SqlFailure failure = SqlFailure::of(transaction);
     const QString answer = f_error_handler(QStringLiteral("sql"), &transaction, message, script);
-    {
-        // The entry's own failures (its error-log key) are logged, not shown again; a busy
-        // database keeps the entry out at once rather than after a second wait.
-        const RoutedErrors::Reporting reporting;
-        const HeldDatabaseLog held(dbKind);
-        f_log(QStringLiteral("system"), script, QStringLiteral("SQL Error"), QString(), QString(),
-            rt::Trim(message) + QStringLiteral(" (") + QString::number(dbCode) + QStringLiteral(") ")
-                + rt::Trim(dbText));
-    }
+    f_sqlerror_log(failure, message, script);
     if (answer == QStringLiteral("shutdown"))
         rt::Halt();
+}
+
+void f_sqlerror_log(const SqlFailure& failure, const QString& message, const QString& script)
+{
+    // The entry's own failures (its error-log key) are logged, not shown again; a busy database
+    // keeps the entry out at once rather than after a second wait.
+    const RoutedErrors::Reporting reporting;
+    const HeldDatabaseLog held(failure.kind);
+    f_log(QStringLiteral("system"), script, QStringLiteral("SQL Error"), QString(), QString(),
+        rt::Trim(message) + QStringLiteral(" (") + QString::number(failure.code) + QStringLiteral(") ")
+            + rt::Trim(failure.text));
 }

@@ -14,9 +14,25 @@
 //     (HeldDatabaseLog.h);
 //  4. on the answer "shutdown" the application is halted (rt::Halt); any other answer returns.
 // No commit, rollback or retry here: that is the caller's.
+//
+// f_sqlerror_log is step 3 alone, for a failure whose caller tells the user of it itself (a save
+// refused at its COMMIT): the entry that f_sqlerror writes, with the status taken before anything
+// else ran on the transaction, and no router, box or window.
 
+#include "platform/core/DbErrorKind.h"
 #include "platform/sql/Transaction.h"
 
 #include <QString>
 
 void f_sqlerror(sql::Transaction& transaction, const QString& message, const QString& script);
+
+struct SqlFailure {
+    long code = 0;
+    rt::DbErrorKind kind = rt::DbErrorKind::None;
+    QString text;
+    static SqlFailure of(const sql::Transaction& transaction)
+    {
+        return { transaction.SQLDBCode, transaction.SQLErrKind, transaction.SQLErrText };
+    }
+};
+void f_sqlerror_log(const SqlFailure& failure, const QString& message, const QString& script);

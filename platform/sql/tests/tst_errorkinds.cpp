@@ -51,6 +51,7 @@ TEST(ErrorKinds, EveryConditionHasItsNumberAndKind)
         { Condition::ParentMissing, "ParentMissing", { 2291, Kind::ValueRefused } },
         { Condition::TooLarge, "TooLarge", { 12899, Kind::ValueRefused } },
         { Condition::TooPrecise, "TooPrecise", { 1438, Kind::ValueRefused } },
+        { Condition::RuleRaised, "RuleRaised", { 20000, Kind::ValueRefused } },
         { Condition::ChildFound, "ChildFound", { 2292, Kind::Other } },
         { Condition::InvalidTime, "InvalidTime", { 1878, Kind::Other } },
         { Condition::NoSequence, "NoSequence", { 2289, Kind::Other } },
@@ -106,6 +107,7 @@ TEST(ErrorKinds, PostgresStatesMapToTheirConditions)
         { "42P01", DK::NextValue, "SELECT nextval('x')", { 2289, Kind::Other } },
         { "42P01", DK::Plain, "SELECT * FROM nowhere", { 942, Kind::Other } },
         { "22023", DK::SetSessionZone, "SET TIME ZONE 'Mars'", { 1882, Kind::Other } },
+        { "P0001", DK::Plain, "COMMIT", { 20000, Kind::ValueRefused } },
         // Any other: its own number beyond the Oracle numbers, of the kind Other. A statement the
         // server ended at answer_wait is one of them.
         { "22023", DK::Plain, "SELECT 1", { 0, Kind::Other } },

@@ -1,0 +1,363 @@
+// The save step of a grid (GridSave) on a small sheet of items, on SQLite and on PostgreSQL (while
+// the throwaway cluster runs), as a window made from the framework saves it: the sheet gives only
+// the name of a row. Keys are typed into the focused cell; message boxes and the error window are
+// answered through their seams. Each outcome: what is stored, what stays on the screen, what the
+// user is told in the box and on the status line, and that no error window opens for the user's
+// data. Then the connection the save knows lost, and an entry the grid keeps in its cell.
+#include "ancestor/GridSave.h"
+#include "ancestor/w_sheet_anc.h"
+#include "util/errors/SignalledErrorLog.h"
+#include "util/errors/f_error_handler.h"
+#include "util/globals.h"
+#include "util/tests/ErrorWindowStandIn.h"
+#include "util/tests/UtilTestFixture.h"
+
+#include "platform/core/ErrorObject.h"
+#include "platform/core/QuotedText.h"
+#include "platform/grid/Definition.h"
+#include "platform/gridview/GridModel.h"
+#include "platform/object/Events.h"
+#include "platform/object/MessageBox.h"
+#include "platform/sql/tests/HeldByAnotherWorkstation.h"
+#include "platform/window/Frame.h"
+#include "platform/window/WindowOpen.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <optional>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// A sheet as an application writes one: its grid, the name of its rows, a call to the save step.
+class w_items : public w_sheet_anc {
+    Q_OBJECT
+public:
+    std::optional<GridSave::Outcome> outcome; // of the last save step
+
+    void open() override
+    {
+        w_sheet_anc::open();
+        is_section = QStringLiteral("Items");
+        dw_anc->setDataObject(QStringLiteral("t_save_items"));
+        dw_anc->engine().SetTransObject(&sqlca);
+        dw_anc->gridSave().setRowName([](const grid::DataGrid& g, int row, grid::Buffer buffer) {
+            return GridSave::RowName { QStringLiteral("Item %1").arg(
+                                           g.getItem(row, u"itemkey", buffer, true).intValue()),
+                g.GetItemString(row, u"name", buffer, true).value_or(QString()) };
+        });
+        EXPECT_EQ(dw_anc->engine().Retrieve(), 3);
+        wf_show_row_count();
+    }
+    qint32 ue_save() override
+    {
+        outcome.reset();
+        if (w_sheet_anc::ue_save() != 1)
+            return ii_rc;
+        outcome = dw_anc->gridSave().save(is_title);
+        return ii_rc = GridSave::stored(*outcome) ? 1 : 0;
+    }
+};
+
+const QString kBolts = rt::isolated(u"Bolts");
+
+class GridSaveTest : public UtilTest {
+protected:
+    void SetUp() override
+    {
+        UtilTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!grid::DefinitionRegistry::find(QStringLiteral("t_save_items")))
+            grid::DefinitionRegistry::add(grid::Definition::parse(R"json({
+              "name": "t_save_items",
+              "table": { "retrieve": "SELECT itemkey, name, qty, binkey FROM t_save_items ORDER BY itemkey",
+                         "update": "t_save_items" },
+              "objects": [
+                { "type": "column", "name": "itemkey", "coltype": "long", "key": true,
+                  "properties": { "protect": "1" } },
+                { "type": "column", "name": "name", "coltype": "char(10)", "update": true,
+                  "properties": { "tag": "Name" } },
+                { "type": "column", "name": "qty", "coltype": "long", "update": true,
+                  "properties": { "tag": "Quantity" } },
+                { "type": "column", "name": "binkey", "coltype": "long", "update": true,
+                  "properties": { "tag": "Bin" } }
+              ] })json"));
+        // The bin an item names is checked at the COMMIT.
+        ASSERT_TRUE(sqlca.runScript(QStringLiteral(
+            "CREATE TABLE t_save_bins (binkey INTEGER PRIMARY KEY);"
+            "INSERT INTO t_save_bins VALUES (1);"
+            "CREATE TABLE t_save_items (itemkey INTEGER PRIMARY KEY, name VARCHAR(10) NOT NULL,"
+            " qty INTEGER CONSTRAINT t_save_items_qty_check CHECK (qty >= 0),"
+            " binkey INTEGER REFERENCES t_save_bins (binkey) DEFERRABLE INITIALLY DEFERRED);"
+            "INSERT INTO t_save_items VALUES (1, 'Gauze', 5, 1);"
+            "INSERT INTO t_save_items VALUES (2, 'Bolts', 3, 1);"
+            "INSERT INTO t_save_items VALUES (3, 'Tape', 0, 1)")))
+            << sqlca.SQLErrText.toStdString();
+        ASSERT_TRUE(sqlca.commit());
+        // A row another workstation holds is waited for this long.
+        sqlca.disconnect();
+        sqlca.DBParm
+            += (sqlca.DBParm.isEmpty() ? QString() : QStringLiteral(";")) + QStringLiteral("lock_wait=0.3");
+        ASSERT_TRUE(sqlca.connect()) << sqlca.SQLErrText.toStdString();
+        ErrorWindowStandIn::install();
+        // The application's system-error event, as the inventory example has it.
+        rt::setSystemErrorHandler([](const rt::ErrorObject& signalled) {
+            const rt::ErrorObject e = signalled;
+            f_error_handler(QStringLiteral("system"), nullptr, QString(), QString());
+            logSignalledError(e);
+        });
+        frame.resize(900, 600);
+        frame.show();
+        g_frame = &frame;
+        sheet = new w_items;
+        sheet->SetTitle(QStringLiteral("Items"));
+        sheet->Resize(600, 400);
+        sheet->dw_anc->setGeometry(10, 10, 560, 300);
+        ASSERT_EQ(rt::OpenSheet(sheet, &frame), 1);
+        rt::processPostedEvents();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        for (QMdiSubWindow* sub : frame.clientArea()->subWindowList())
+            delete sub;
+        rt::setSystemErrorHandler({});
+        g_frame = nullptr;
+        rt::discardPostedEvents();
+        UtilTest::TearDown();
+    }
+
+    grid::DataGrid& grid() const { return sheet->dw_anc->engine(); }
+    // A click on the item's cell, the text typed into it key by key, Return.
+    void enter(int item, const char* column, const QString& text) const
+    {
+        u_dw* g = sheet->dw_anc;
+        const int section = g->gridModel()->sectionOf(QString::fromLatin1(column));
+        const QPoint at(g->columnViewportPosition(section) + 4, g->rowViewportPosition(item - 1) + 4);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        // Each key to the widget that has the focus: the entry the first key opened takes the others.
+        for (const QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // The save as the sheet's File > Save runs it: the boxes it showed.
+    QStringList save() const
+    {
+        rt::ScriptedMessageBoxes boxes;
+        rt::trigger_event(sheet, "ue_save");
+        return boxes.askedTexts();
+    }
+    QString stored(const char* column, int item)
+    {
+        sql::Transaction t;
+        m_db->configure(t);
+        QVariant v;
+        EXPECT_TRUE(t.connect()
+            && t.selectInto(
+                QStringLiteral("SELECT %1 FROM t_save_items WHERE itemkey = ?").arg(QLatin1String(column)),
+                { item }, { &v }))
+            << t.SQLErrText.toStdString();
+        return v.isNull() ? QStringLiteral("<null>") : v.toString();
+    }
+    bool postgres() const { return GetParam() == sqltest::Kind::Postgres; }
+
+    rt::Frame frame;
+    w_items* sheet = nullptr;
+};
+
+// Every outcome of a save of item 2 (and of item 1's name, changed before): what the database
+// holds after it, what stays on the screen, and what the user is told.
+TEST_P(GridSaveTest, EachOutcomeIsToldOnceAndKeepsOrStoresTheChanges)
+{
+    using O = GridSave::Outcome;
+    const QString notSaved = QStringLiteral(", so none of your changes were saved.");
+    const QString tryAgain
+        = QStringLiteral("\r\n\r\nYour changes are still shown: try again in a moment, with Save.");
+    struct Case {
+        const char* name;
+        bool postgresOnly;
+        QString before; // another workstation's change, committed before the save; "" none
+        QString held; // another workstation's change, held during the save; "" none
+        const char* column; // item 2's column typed into, and what
+        const char* typed;
+        O outcome;
+        QString told; // the box begins so; "" no box
+        QString status;
+    };
+    const Case cases[] = {
+        { "saved", false, {}, {}, "name", "Rivets", O::Saved, {}, QStringLiteral("Ready") },
+        { "another user's change", false, QStringLiteral("UPDATE t_save_items SET qty = 9 WHERE itemkey = 2"),
+            {}, "name", "Rivets", O::Refused,
+            QStringLiteral("Item 2 (%1) was changed or removed by another user after this window read it")
+                    .arg(kBolts)
+                + notSaved
+                + QStringLiteral(
+                    "\r\n\r\nYour changes are still shown. Refresh shows what is stored now: answer "
+                    "No when it asks to save your changes (they are dropped then), or Cancel to keep "
+                    "them on the screen."),
+            QStringLiteral("Item 2 was changed by another user; your changes were not saved.") },
+        { "a value refused", false, {}, {}, "qty", "-1", O::Refused,
+            QStringLiteral("The database refused the Quantity of Item 2 (%1)").arg(kBolts)
+                + notSaved.chopped(1) + QStringLiteral(". It said: "),
+            QStringLiteral("The Quantity of Item 2 was refused; change it and save again.") },
+        // Checked at the COMMIT: the changes as a whole are refused, as the user's data.
+        { "a key refused at the COMMIT", false, {}, {}, "binkey", "7", O::Refused,
+            QStringLiteral("The database refused your changes as it was storing them, so none of them were "
+                           "saved. It said: "),
+            QStringLiteral("The database refused your changes; change what it names and save again.") },
+        { "a rule raised at the COMMIT", true,
+            QStringLiteral(
+                "CREATE FUNCTION t_save_limit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW.qty > "
+                "100 "
+                "THEN RAISE EXCEPTION 'A bin holds at most 100'; END IF; RETURN NULL; END $$;"
+                "CREATE CONSTRAINT TRIGGER t_save_limit AFTER UPDATE ON t_save_items DEFERRABLE INITIALLY "
+                "DEFERRED FOR EACH ROW EXECUTE FUNCTION t_save_limit()"),
+            {}, "qty", "500", O::Refused,
+            QStringLiteral("The database refused your changes as it was storing them, so none of them were "
+                           "saved. It said: "),
+            QStringLiteral("The database refused your changes; change what it names and save again.") },
+        { "a row held by another workstation", true, {},
+            QStringLiteral("UPDATE t_save_items SET qty = qty WHERE itemkey = 2"), "name", "Rivets",
+            O::Refused,
+            QStringLiteral("Item 2 (%1) is held by another workstation that is saving changes of its own")
+                    .arg(kBolts)
+                + notSaved + tryAgain,
+            QStringLiteral("Item 2 is held by another workstation; your changes were not saved. Try again in "
+                           "a moment.") },
+        // The embedded database's file is held as a whole, whichever row the save meets first.
+        { "the database held by another workstation", false, {},
+            QStringLiteral("UPDATE t_save_bins SET binkey = binkey"), "name", "Rivets", O::Busy,
+            QStringLiteral("Another workstation is saving changes of its own and holds what this save needs")
+                + notSaved + tryAgain,
+            QStringLiteral(
+                "Another workstation holds what this save needs; your changes were not saved. Try again "
+                "in a moment.") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if ((c.postgresOnly && !postgres()) || (postgres() && c.outcome == O::Busy))
+            continue;
+        ASSERT_TRUE(
+            sqlca.execute(QStringLiteral("UPDATE t_save_items SET name = CASE itemkey WHEN 1 THEN "
+                                         "'Gauze' WHEN 2 THEN 'Bolts' ELSE 'Tape' END, qty = itemkey")));
+        ASSERT_TRUE(sqlca.commit());
+        ASSERT_EQ(grid().Retrieve(), 3);
+        if (!c.before.isEmpty()) {
+            sql::Transaction other;
+            m_db->configure(other);
+            ASSERT_TRUE(other.connect() && other.runScript(c.before) && other.commit())
+                << other.SQLErrText.toStdString();
+        }
+        const QString itemOne = stored("name", 1);
+        const QString before = stored(c.column, 2);
+        enter(1, "name", QStringLiteral("Lint"));
+        enter(2, c.column, QString::fromLatin1(c.typed));
+        ASSERT_EQ(grid().ModifiedCount(), 2);
+        ErrorWindowStandIn::opened.clear();
+        QStringList told;
+        {
+            std::optional<sqltest::HeldByAnotherWorkstation> held;
+            if (!c.held.isEmpty()) {
+                held.emplace(*m_db, c.held);
+                ASSERT_TRUE(held->holds());
+            }
+            told = save();
+        }
+        EXPECT_EQ(sheet->outcome, c.outcome) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(ErrorWindowStandIn::opened.empty()) << "no error window for the user's data";
+        if (c.told.isEmpty()) {
+            EXPECT_EQ(told, QStringList());
+        } else {
+            ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+            EXPECT_TRUE(told[0].startsWith(c.told)) << told[0].toStdString();
+        }
+        EXPECT_EQ(frame.microHelp(), c.status);
+        if (c.outcome == O::Saved) {
+            EXPECT_EQ(stored("name", 1), QStringLiteral("Lint"));
+            EXPECT_EQ(stored(c.column, 2), QString::fromLatin1(c.typed));
+            EXPECT_EQ(grid().ModifiedCount(), 0);
+        } else {
+            EXPECT_EQ(stored("name", 1), itemOne) << "nothing of the save is stored";
+            EXPECT_EQ(stored(c.column, 2), before);
+            EXPECT_EQ(grid().ModifiedCount(), 2) << "the changes stay on the screen";
+        }
+    }
+}
+
+// The connection is lost and the check cannot re-establish it (the database does not answer): the
+// save stores nothing and says so. Once the database answers again, the next save re-establishes
+// the connection it knows lost, without a word (the user was told), and stores; it does not meet
+// the loss a second time and ask to retry.
+TEST_P(GridSaveTest, TheSaveAfterTheDatabaseAnswersAgainStores)
+{
+    enter(1, "name", QStringLiteral("Lint"));
+    loseDatabase();
+    EXPECT_EQ(save(),
+        QStringList {
+            "The connection to the database was lost, so none of your changes were saved.\r\n\r\nYour "
+            "changes are still shown: save them again, with Save, once the database answers." });
+    EXPECT_EQ(sheet->outcome, GridSave::Outcome::ConnectionLost);
+    EXPECT_TRUE(ErrorWindowStandIn::opened.empty());
+    EXPECT_EQ(grid().ModifiedCount(), 1);
+
+    m_db->configure(sqlca); // the database answers again; the connection is still the lost one
+    EXPECT_FALSE(sqlca.isConnected());
+    EXPECT_EQ(save(), QStringList());
+    EXPECT_EQ(sheet->outcome, GridSave::Outcome::Saved);
+    EXPECT_EQ(grid().ModifiedCount(), 0);
+    EXPECT_EQ(stored("name", 1), QStringLiteral("Lint"));
+    EXPECT_TRUE(ErrorWindowStandIn::opened.empty());
+}
+
+// A name too long for its column, typed and Return: the grid keeps it in its cell. The save, the
+// close of the sheet and the save step itself each say that they wait for that entry, by its row
+// and column, and do nothing (item 3's change, taken before, is not stored either). Given up with
+// Escape, the save stores.
+TEST_P(GridSaveTest, AnEntryKeptInItsCellIsWaitedForAndSaidSo)
+{
+    enter(3, "qty", QStringLiteral("4"));
+    enter(2, "name", QStringLiteral("Stainless bolts"));
+    ASSERT_NE(sheet->dw_anc->currentEditor(), nullptr) << "the entry stays in its cell";
+    const QString waits
+        = QStringLiteral("This waits for the Name being typed for Item 2 (%1): the entry was not "
+                         "taken, and it stays in its cell.\r\n\r\nShorten it, or give it up with "
+                         "Escape (what the cell held before shows again), then try again. Nothing "
+                         "was done meanwhile.")
+              .arg(kBolts);
+    EXPECT_EQ(save(), QStringList { waits });
+    EXPECT_FALSE(sheet->outcome.has_value()) << "the sheet's accept step stopped it";
+    {
+        rt::ScriptedMessageBoxes boxes;
+        EXPECT_NE(rt::Close(sheet), 1);
+        EXPECT_EQ(boxes.askedTexts(), QStringList { waits });
+    }
+    {
+        rt::ScriptedMessageBoxes boxes;
+        EXPECT_EQ(sheet->dw_anc->gridSave().save(QStringLiteral("Items")), GridSave::Outcome::EntryRefused);
+        EXPECT_EQ(boxes.askedTexts(), QStringList { waits });
+    }
+    EXPECT_EQ(stored("qty", 3), QStringLiteral("0"));
+    ASSERT_NE(sheet->dw_anc->currentEditor(), nullptr);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(save(), QStringList());
+    EXPECT_EQ(stored("qty", 3), QStringLiteral("4"));
+    EXPECT_EQ(stored("name", 2), QStringLiteral("Bolts"));
+}
+
+} // namespace
+
+SQLTEST_BACKENDS(GridSaveTest);
+
+#include "tst_grid_save.moc"
