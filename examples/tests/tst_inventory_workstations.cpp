@@ -2,8 +2,9 @@
 // scratch database (--postgres) and the others joined by its name (--postgres-database), on a
 // cluster of this test's own, which it restarts: a save refused because another workstation
 // changed the row meanwhile, and who drops the database as they leave: a restart of the server
-// between two actions, a workstation's own session still ending as it leaves, a joiner that leaves
-// last, one that cannot record itself, and a database that is not a scratch one.
+// between two actions, a workstation started again from its folder alone, a workstation's own
+// session still ending as it leaves, a joiner that leaves last, one that cannot record itself,
+// records of workstations that ended without leaving, and a database that is not a scratch one.
 #include "examples/inventory/InventoryFlow.h"
 #include "examples/inventory/InventorySetup.h"
 #include "examples/inventory/PostgresScratchDatabase.h"
@@ -19,13 +20,14 @@
 #include "testsupport/PgClusterOutage.h"
 #include "testsupport/StoppedProcess.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -74,6 +76,7 @@ protected:
         settings.userId = QStringLiteral("pharmacist");
         settings.password = QStringLiteral("Shelf-2026");
         settings.pdfPath = dir.filePath(QStringLiteral("supplies.pdf"));
+        settings.workstation = &shared;
         flow = std::make_unique<InventoryFlow>(settings, [this](const QString& line) { lines << line; });
         ASSERT_TRUE(flow->runThrough(QStringLiteral("retrieve"))) << lines.join(u'\n').toStdString();
 
@@ -243,9 +246,80 @@ TEST_F(InventoryTwoWorkstations, TheFirstOnesExitAfterARestartOfTheServerLeavesT
     EXPECT_TRUE(unexpected.asked().isEmpty());
 }
 
+// A workstation that joined the database with --postgres-database and exited is started again as a
+// workstation is started, from its folder alone (its profile names the database), and saves a
+// change. The server restarts; the workstation that made the database logs out and exits: the
+// database is left to the other, whose record its start made, and says so. The change is there,
+// and the second workstation's own exit then drops the database as the last one out.
+TEST(InventoryScratchDatabase, AWorkstationStartedFromItsFolderAloneIsRecordedThere)
+{
+    const testsupport::PgClusterOutage outage;
+    if (!outage.available())
+        GTEST_SKIP() << "needs a PostgreSQL cluster of its own (scripts/pg-cluster.sh run)";
+    PostgresScratchDatabase maker;
+    QString error;
+    ASSERT_TRUE(maker.create(error)) << error.toStdString();
+    const QString name = maker.profile().database;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        // What the folder keeps of its start with --postgres-database: the database's profile.
+        PostgresScratchDatabase joinedBefore;
+        ASSERT_TRUE(joinedBefore.join(name, error)) << error.toStdString();
+        ASSERT_TRUE(prepareInventory(dir.path(), joinedBefore.profile(), error, DatabaseChoice::Required))
+            << error.toStdString();
+        sqlca.disconnect();
+        EXPECT_FALSE(joinedBefore.leave()) << "the maker is still on it";
+    }
+    PostgresScratchDatabase restarted;
+    ASSERT_TRUE(
+        prepareInventory(dir.path(), InventoryDatabase::sqliteIn(dir.path()), error, DatabaseChoice::Default))
+        << error.toStdString();
+    InventoryFlowSettings settings;
+    settings.userId = QStringLiteral("pharmacist");
+    settings.password = QStringLiteral("Shelf-2026");
+    settings.pdfPath = dir.filePath(QStringLiteral("supplies.pdf"));
+    settings.workstation = &restarted;
+    QStringList lines;
+    InventoryFlow flow(settings, [&lines](const QString& line) { lines << line; });
+    ASSERT_TRUE(flow.runThrough(QStringLiteral("edit"))) << lines.join(u'\n').toStdString();
+    ASSERT_EQ(sqlca.Database, name);
+    const QString saved = flow.figures().savedDescription;
+    ASSERT_FALSE(saved.isEmpty());
+
+    ASSERT_TRUE(outage.restart(&error)) << error.toStdString();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(maker.leave());
+    const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(said.contains(
+        leftOnTheServer(name) + QStringLiteral("1 other workstation(s) joined it and have not left: ")))
+        << said.toStdString();
+    ASSERT_TRUE(exists(name));
+    sql::Transaction reader;
+    reader.setConnection(maker.profile());
+    QVariant stored;
+    ASSERT_TRUE(reader.connect()
+        && reader.selectInto(QStringLiteral("SELECT count(*) FROM supply WHERE supplydescription = ?"),
+            { saved }, { &stored }))
+        << reader.SQLErrText.toStdString();
+    EXPECT_EQ(stored.toInt(), 1);
+    reader.disconnect();
+
+    {
+        rt::ScriptedMessageBoxes boxes;
+        const SheetUser user(flow.frame());
+        user.choose(user.menu().m_logout_exit);
+    }
+    const QString saidAtExit = leaveAsTheProgramDoes(restarted, false);
+    EXPECT_TRUE(saidAtExit.isEmpty()) << saidAtExit.toStdString();
+    EXPECT_FALSE(exists(name));
+    rt::discardPostedEvents();
+    qunsetenv("QUORVANTA_REGISTRY");
+}
+
 // A workstation alone on the database it made: its own session's server process is still ending
-// as it leaves (stopped by the test as the program closes the connection, and let go a second
-// later). The database goes all the same, and nothing is said of it.
+// as it leaves (stopped by the test as the program closes the connection, and let go once the leave
+// waits for it). The database goes all the same, and nothing is said of it.
 TEST(InventoryScratchDatabase, GoesWithTheLastOneOutWhileItsOwnSessionIsStillEnding)
 {
     if (!sqltest::pgServer().available)
@@ -259,6 +333,7 @@ TEST(InventoryScratchDatabase, GoesWithTheLastOneOutWhileItsOwnSessionIsStillEnd
         << error.toStdString();
     InventoryFlowSettings settings;
     settings.pdfPath = dir.filePath(QStringLiteral("supplies.pdf"));
+    settings.workstation = &scratch;
     QStringList lines;
     ASSERT_TRUE(InventoryFlow(settings, [&lines](const QString& line) { lines << line; }).run())
         << lines.join(u'\n').toStdString();
@@ -268,17 +343,99 @@ TEST(InventoryScratchDatabase, GoesWithTheLastOneOutWhileItsOwnSessionIsStillEnd
         << sqlca.SQLErrText.toStdString();
     std::optional<testsupport::StoppedProcess> ending(std::in_place, pid.toLongLong());
     ASSERT_TRUE(ending->stopped());
-    std::thread letGo([&ending] {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+    int waited = 0;
+    const ScratchLeaveWaitStep letGo([&] {
+        ++waited;
         ending.reset();
     });
     const QString name = scratch.profile().database;
     const QString said = leaveAsTheProgramDoes(scratch, true);
-    letGo.join();
+    EXPECT_EQ(waited, 1);
     EXPECT_FALSE(said.contains(QStringLiteral("is left on the server"))) << said.toStdString();
     EXPECT_FALSE(exists(name));
     rt::discardPostedEvents();
     qunsetenv("QUORVANTA_REGISTRY");
+}
+
+// Records that another workstation left behind as the maker leaves. A process of this host that no
+// longer runs, or whose id another program has taken since (its start differs), ended without
+// leaving, and the leaver says so; one still running, or of another host, is still joined. Each
+// keeps the database.
+TEST(InventoryScratchDatabase, ARecordOfAProcessThatNoLongerRunsIsToldAsEndedWithoutLeaving)
+{
+    if (!sqltest::pgServer().available)
+        GTEST_SKIP() << "PostgreSQL cluster not available";
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 gonePid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    const QString host = QSysInfo::machineHostName();
+    const qint64 self = QCoreApplication::applicationPid();
+
+    struct Case {
+        const char* what;
+        QString host;
+        qint64 pid;
+        bool ownStart; // the record carries this process's start; else another's ("" for none)
+        QString otherStart;
+        bool ended;
+    };
+    const Case cases[] = {
+        { "a process of this host that ended", host, gonePid, false, QString(), true },
+        { "its id taken by another program since", host, self, false, QStringLiteral("x/1"), true },
+        { "a process of this host still running", host, self, true, QString(), false },
+        { "a process of another host", QStringLiteral("elsewhere.example"), gonePid, false, QString(),
+            false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PostgresScratchDatabase maker;
+        QString error;
+        ASSERT_TRUE(maker.create(error)) << error.toStdString();
+        const QString name = maker.profile().database;
+        // The record as the other workstation's join wrote it (this process's own join for the one
+        // still running).
+        PostgresScratchDatabase running;
+        if (c.ownStart) {
+            ASSERT_TRUE(running.join(name, error)) << error.toStdString();
+        }
+        sql::Transaction t;
+        t.setConnection(maker.profile());
+        t.AutoCommit = true;
+        ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
+        if (!c.ownStart) {
+            ASSERT_TRUE(
+                t.execute(QStringLiteral("INSERT INTO scratch_workstation (token, host, pid, started) "
+                                         "VALUES ('other', ?, ?, ?)"),
+                    { c.host, c.pid, c.otherStart.isEmpty() ? QVariant() : QVariant(c.otherStart) }))
+                << t.SQLErrText.toStdString();
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(maker.leave());
+        const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+        const QString who = QStringLiteral("%1 (process %2, joined ").arg(c.host).arg(c.pid);
+        const QString ended = QStringLiteral("the record of 1 workstation(s) of this host that ended without "
+                                             "leaving (its process no longer runs) keeps it: ")
+            + who;
+        const QString joined = QStringLiteral("1 other workstation(s) joined it and have not left: ") + who;
+        EXPECT_TRUE(said.contains(c.ended ? ended : joined)) << said.toStdString();
+        EXPECT_FALSE(said.contains(c.ended ? joined : ended)) << said.toStdString();
+        EXPECT_TRUE(exists(name));
+
+        if (c.ownStart) {
+            t.disconnect();
+            EXPECT_TRUE(running.leave()) << "the last one out";
+            continue;
+        }
+        ASSERT_TRUE(t.execute(QStringLiteral("DELETE FROM scratch_workstation")))
+            << t.SQLErrText.toStdString();
+        t.disconnect();
+        sql::Transaction admin;
+        sqltest::configureAdmin(admin);
+        ASSERT_TRUE(admin.connect() && admin.execute(QStringLiteral("DROP DATABASE %1").arg(name)))
+            << admin.SQLErrText.toStdString();
+    }
 }
 
 // The workstation that made the database leaves first, while the one that joined it works on it
