@@ -59,8 +59,9 @@ QString sessionName()
     return qEnvironmentVariable("PGAPPNAME");
 }
 
-// When a process began, as a text that no later process of the same id on this machine has: the
-// boot's id and the start in clock ticks since the boot (Linux's /proc). Empty when unknown.
+// When a running process began, as a text that no later process of the same id on this machine
+// has: the boot's id and the start in clock ticks since the boot (Linux's /proc). Empty when
+// unknown, and for a process that has ended and is not yet reaped (a zombie).
 QString processStart(qint64 pid)
 {
     QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
@@ -72,7 +73,7 @@ QString processStart(qint64 pid)
     const QByteArray line = stat.readAll();
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
     constexpr int kStartAfterName = 22 - 3;
-    if (fields.size() <= kStartAfterName)
+    if (fields.size() <= kStartAfterName || fields[0] == "Z" || fields[0] == "X")
         return QString();
     return QString::fromLatin1(boot.readAll().trimmed() + '/' + fields[kStartAfterName]);
 }
@@ -292,8 +293,8 @@ QString PostgresScratchDatabase::othersStill(int count, const QString& records) 
                      .arg(ended.isEmpty() ? count : int(still.size()))
                      .arg(still.join(QStringLiteral("; ")));
     if (!ended.isEmpty())
-        parts << QStringLiteral("the record of %1 workstation(s) of this host that ended without leaving "
-                                "(its process no longer runs) keeps it: %2")
+        parts << QStringLiteral("%1 workstation(s) of this host ended without leaving (the process no longer "
+                                "runs), and the record of each keeps it: %2")
                      .arg(ended.size())
                      .arg(ended.join(QStringLiteral("; ")));
     return parts.join(QStringLiteral("; and "));
