@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QWindow>
 
 namespace {
@@ -63,12 +64,13 @@ public:
         if (!m_frame)
             return;
         m_frame->show();
-        // The connect blocks the event loop: the window manager's answer to the show (the window on
-        // the screen) is taken first, or nothing of it would be drawn until the connect ends.
+        // The connect blocks the event loop: the window system's answer to the show (the window on
+        // the screen) is taken first, or nothing of it would be drawn until the connect ends. A
+        // window nobody sees (offscreen) needs no drawing.
         QElapsedTimer waited;
         waited.start();
-        while (m_frame->windowHandle() && !m_frame->windowHandle()->isExposed()
-            && waited.elapsed() < kShowWaitMs)
+        while (QGuiApplication::platformName() != u"offscreen" && m_frame->windowHandle()
+            && !m_frame->windowHandle()->isExposed() && waited.elapsed() < kShowWaitMs)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, kShowStepMs);
         m_frame->SetMicroHelp(sqlca.ServerName.isEmpty()
                 ? QStringLiteral("Connecting to the database %1...").arg(sqlca.Database)
