@@ -70,8 +70,13 @@ bool LoginPanel::login(const QString& title)
         = m_mode.compare(u"login", Qt::CaseInsensitive) == 0 ? g_login_access_key : kLoginDialogAccessKey;
     LoginResult result;
     {
+        // The check may have to connect again, and a server that does not answer keeps it up to
+        // the connection's wait limit: the window says what it waits for meanwhile.
         const rt::PointerScope busy(rt::Pointer::HourGlass);
+        st_wait->setText(QObject::tr("Connecting to the database to check the login..."));
+        st_wait->repaint();
         result = checkLogin(sle_userid->text(), sle_password->text(), right, rt::ClassName(m_window));
+        showWait();
     }
     if (result.outcome == LoginResult::Outcome::ChangeDue) {
         auto* change = rt::Factory::createAs<rt::Window>(QStringLiteral("wr_change_pw"));

@@ -4,6 +4,9 @@
 // empties the password box. While the user id typed must wait after wrong passwords (LoginWaits.h)
 // the window says so below the buttons and counts the seconds down (st_wait, tm_wait), and a try
 // made meanwhile is not checked and keeps what was typed, so OK goes through once the wait is over.
+// While a login is checked, the same line says that the window connects to the database, under the
+// busy pointer (the check gives a server that does not answer up within the connection's wait
+// limit).
 // A password that must change opens wr_change_pw with the four fields
 // of a login (ChangePasswordParm::forLogin) and goes on only when it answers "1". A logged-in
 // user becomes g_user_key, with the user id as typed (trimmed) in g_user_id.
@@ -34,7 +37,7 @@ public:
     PasswordBox* sle_password;
     WindowButton* cb_ok;
     WindowButton* cb_cancel;
-    rt::StaticText* st_wait; // the wait still to run, empty when none
+    rt::StaticText* st_wait; // the wait still to run, or the connect while a login is checked
     QTimer* tm_wait; // ticks once a second while a wait runs
 
     void setMode(const QString& mode) { m_mode = mode; }

@@ -11,6 +11,12 @@
 #include "platform/object/Pointer.h"
 #include "platform/profile/Profile.h"
 #include "platform/registry/RegistryFunctions.h"
+#include "platform/window/Frame.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QWindow>
 
 namespace {
 
@@ -44,6 +50,46 @@ void logStartup(const QString& frameClassName, const QString& message)
         QString(), message);
 }
 
+// While the connect lasts, the frame is on the screen and its status line says which database it
+// connects to, under the busy pointer: a server that does not answer keeps the workstation waiting
+// up to the connection's wait limit, and its user sees what it waits for.
+class ConnectingLine {
+public:
+    static constexpr int kShowWaitMs = 1000;
+    static constexpr int kShowStepMs = 20;
+
+    ConnectingLine()
+        : m_frame(qobject_cast<rt::Frame*>(g_frame.data()))
+    {
+        if (!m_frame)
+            return;
+        m_frame->show();
+        // The connect blocks the event loop: the window system's answer to the show (the window on
+        // the screen) is taken first, or nothing of it would be drawn until the connect ends. A
+        // window nobody sees (offscreen) needs no drawing.
+        QElapsedTimer waited;
+        waited.start();
+        while (QGuiApplication::platformName() != u"offscreen" && m_frame->windowHandle()
+            && !m_frame->windowHandle()->isExposed() && waited.elapsed() < kShowWaitMs)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, kShowStepMs);
+        m_frame->SetMicroHelp(sqlca.ServerName.isEmpty()
+                ? QStringLiteral("Connecting to the database %1...").arg(sqlca.Database)
+                : QStringLiteral("Connecting to the database %1 on %2...")
+                      .arg(sqlca.Database, sqlca.ServerName));
+        m_frame->repaint();
+    }
+    ~ConnectingLine()
+    {
+        if (m_frame)
+            m_frame->SetMicroHelp(QString());
+    }
+    ConnectingLine(const ConnectingLine&) = delete;
+    ConnectingLine& operator=(const ConnectingLine&) = delete;
+
+private:
+    QPointer<rt::Frame> m_frame;
+};
+
 } // namespace
 
 int connectApplicationDatabase(const QString& frameClassName)
@@ -76,7 +122,13 @@ int connectApplicationDatabase(const QString& frameClassName)
     g_connect_flag = false;
     g_startup_flag = false;
     logStartup(frameClassName, QStringLiteral("Connecting to database..."));
-    sqlca.connect();
+    // The connect and the report of its failure, whose connection check connects again, wait for
+    // the server once between them.
+    const sql::Transaction::OneWaitLimit once(sqlca);
+    {
+        const ConnectingLine connecting;
+        sqlca.connect();
+    }
 
     int result = 1;
     QString status;

@@ -12,6 +12,10 @@
 // runs without a database) and reported through f_sqlerror for every other type (the error router may
 // reconnect or end the application there); the answer stays -1 either way. g_db_connected tells the
 // outcome; g_connect_flag and g_startup_flag are cleared before the connect.
+// While the connect lasts the frame (g_frame) is shown, its status line saying "Connecting to the
+// database <database> on <server>...", emptied again afterwards. The connect and the report of its
+// failure (whose connection check connects again) wait for the server once between them, within the
+// connection's wait limit (sql::Transaction::OneWaitLimit).
 // Registry writes that fail are ignored. Answers 1 connected, -1 failed.
 
 #include <QString>

@@ -4,13 +4,18 @@
 #include "util/appcfg/f_app_configuration.h"
 #include "util/appcfg/f_get_app_info.h"
 #include "util/appcfg/f_get_app_version.h"
+#include "util/errors/f_sqlerror.h"
 #include "util/globals.h"
 #include "util/log/f_log.h"
 #include "util/workstation/f_get_pc_info.h"
 
+#include "platform/core/FatalError.h"
 #include "platform/object/Hooks.h"
 #include "platform/object/MessageBox.h"
 #include "platform/object/Pointer.h"
+#include "platform/sql/DbCondition.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -18,6 +23,44 @@ int startupHook(const char* name)
 {
     const QVariant answer = rt::Hooks::call(QLatin1String(name));
     return answer.isValid() ? answer.toInt() : 1;
+}
+
+// What a database without the application's tables is told as: which database, that its tables
+// are missing and how to load them, with the database's own words under it.
+QString missingTables(const sql::Transaction& t)
+{
+    const QString app = g_app_name.isEmpty() ? QStringLiteral("The application") : g_app_name;
+    QString load;
+    QString where;
+    if (t.isPostgres()) {
+        static const QRegularExpression port(
+            QStringLiteral("(?:^|;)\\s*port\\s*=\\s*(\\d+)"), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = port.match(t.DBParm);
+        const QString server
+            = t.ServerName + (m.hasMatch() ? QStringLiteral(" -p ") + m.captured(1) : QString());
+        where = QStringLiteral("%1 on the PostgreSQL server %2").arg(t.Database, t.ServerName);
+        load = QStringLiteral("psql -h %1 -d %2 -f db/postgresql/schema.sql").arg(server, t.Database);
+    } else {
+        where = QStringLiteral("%1 (SQLite)").arg(t.Database);
+        load = QStringLiteral("sqlite3 %1 < db/sqlite/schema.sql").arg(t.Database);
+    }
+    return QStringLiteral("The database %1 does not hold the tables of %2, so %2 cannot start on it. Load "
+                          "them from the installation's db folder: %3, then the data files the same way "
+                          "(db/demo_data.sql and the application's own, as README.md says under \"Many "
+                          "workstations on one PostgreSQL server\"); or point the workstation's database "
+                          "profile at the database that holds them.\nThe database says: %4")
+        .arg(where, app, load, t.SQLErrText.trimmed());
+}
+
+// A read of the application record that failed says nothing of the workstation's configuration:
+// it is told as what it is, and the start-up ends on it.
+void reportFailedRead(const QString& frameClassName, const QString& reportName)
+{
+    if (sqlca.SQLDBCode == sql::code::kNoTable)
+        rt::endOnFatalError(missingTables(sqlca), frameClassName, QStringLiteral("ue_app_settings"));
+    else
+        f_sqlerror(
+            sqlca, QStringLiteral("Error reading the application record of this workstation."), reportName);
 }
 
 } // namespace
@@ -54,6 +97,10 @@ int checkWorkstation(const QString& frameClassName)
     QString registeredVersion;
     if (result == 1) {
         result = f_get_app_info(g_node_name, address, registeredVersion);
+        if (result != 1 && sqlca.SQLCode == -1L) {
+            reportFailedRead(frameClassName, title);
+            return -1;
+        }
         if (result != 1) {
             if (g_app_type == 11 || g_app_type == 21 || g_app_type == 22 || g_app_type == 28) {
                 result = 1;

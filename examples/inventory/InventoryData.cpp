@@ -1,5 +1,6 @@
 #include "examples/inventory/InventoryData.h"
 
+#include "platform/sql/DbCondition.h"
 #include "platform/sql/Transaction.h"
 
 #include <QFile>
@@ -16,6 +17,10 @@ bool addInventoryData(const InventoryDatabase& database, QString& error)
     QVariant present;
     if (!t.selectInto(
             QStringLiteral("SELECT count(*) FROM application WHERE applicationkey = 3"), {}, { &present })) {
+        // A database without the tables gets nothing: the frame's start-up tells its user so, and
+        // how to load them.
+        if (t.SQLDBCode == sql::code::kNoTable)
+            return true;
         error = t.SQLErrText;
         return false;
     }

@@ -9,5 +9,7 @@
 #include <QString>
 
 // Connects with the profile (an SQLite file is made from the schema and the demonstration data on
-// first use), adds the data when it is missing and commits. false with the reason when it fails.
+// first use), adds the data when it is missing and commits. A database without the application's
+// tables is left as it is (true): the frame's start-up tells its user. false with the reason when
+// it fails.
 bool addInventoryData(const InventoryDatabase& database, QString& error);

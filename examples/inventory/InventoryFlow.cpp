@@ -192,6 +192,7 @@ bool InventoryFlow::start(QString& line)
     const int offlineBefore = offlineRecords();
     rt::ScriptedMessageBoxes boxes;
     m_frame = std::make_unique<w_inventory_frame>();
+    m_frame->setWorkstation(m_settings.workstation);
     rt::Open(m_frame.get());
     if (!sqlca.isConnected() || m_frame->ii_status != 1) {
         line = QStringLiteral("the frame did not connect (%1)").arg(sqlca.SQLErrText);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class PostgresScratchDatabase;
 class w_inventory_frame;
 
 struct InventoryFlowSettings {
@@ -24,6 +25,8 @@ struct InventoryFlowSettings {
     QString password = QStringLiteral("Change-4me");
     QString newPassword = QStringLiteral("Lots4me"); // when the password must be changed
     QString pdfPath; // where the print goes
+    // The workstation's part in a scratch database, recorded as the frame connects (none: nothing).
+    PostgresScratchDatabase* workstation = nullptr;
 };
 
 class InventoryFlow {

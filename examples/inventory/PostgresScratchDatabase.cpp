@@ -4,12 +4,18 @@
 
 #include "platform/sql/PgClusterSettings.h"
 #include "platform/sql/Schema.h"
+#include "platform/sql/WaitLimits.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QThread>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <utility>
 
@@ -19,7 +25,17 @@ namespace {
 // has it was made as a scratch one.
 const QString kWorkstations = QStringLiteral("scratch_workstation");
 
-void configure(sql::Transaction& t, const InventoryDatabase& p, const QString& database, bool autoCommit)
+// How often a leave looks again whether a session of its own has ended.
+constexpr int kOwnSessionPollMs = 50;
+
+std::function<void()>& leaveWaitStep()
+{
+    static std::function<void()> step;
+    return step;
+}
+
+void configure(
+    sql::Transaction& t, const sql::ConnectionSettings& p, const QString& database, bool autoCommit)
 {
     t.setConnection(p);
     t.Database = database;
@@ -37,7 +53,71 @@ QString newToken()
     return token;
 }
 
+// The name the sessions of this process carry on the server.
+QString sessionName()
+{
+    return qEnvironmentVariable("PGAPPNAME");
+}
+
+// When a running process began, as a text that no later process of the same id on this machine
+// has: the boot's id and the start in clock ticks since the boot (Linux's /proc). Empty when
+// unknown, and for a process that has ended and is not yet reaped (a zombie).
+QString processStart(qint64 pid)
+{
+    QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!boot.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+        return QString();
+    // The name in parentheses may hold blanks: the fields are counted after its closing one, the
+    // start being the 22nd field of the line.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    constexpr int kStartAfterName = 22 - 3;
+    if (fields.size() <= kStartAfterName || fields[0] == "Z" || fields[0] == "X")
+        return QString();
+    return QString::fromLatin1(boot.readAll().trimmed() + '/' + fields[kStartAfterName]);
+}
+
+// Whether the record of a workstation of this host, process `pid` begun at `started`, stands for a
+// process that no longer runs. A record without a start counts as ended only when no process has
+// the id.
+bool endedWithoutLeaving(const QString& host, qint64 pid, const QString& started)
+{
+    if (host != QSysInfo::machineHostName() || pid <= 0)
+        return false;
+    if (!started.isEmpty())
+        return processStart(pid) != started;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
 } // namespace
+
+ScratchLeaveWaitStep::ScratchLeaveWaitStep(std::function<void()> step)
+{
+    leaveWaitStep() = std::move(step);
+}
+
+ScratchLeaveWaitStep::~ScratchLeaveWaitStep()
+{
+    leaveWaitStep() = nullptr;
+}
+
+void ScratchLeaveWaitStep::run()
+{
+    if (leaveWaitStep())
+        leaveWaitStep()();
+}
+
+PostgresScratchDatabase::PostgresScratchDatabase()
+{
+    if (sessionName().isEmpty())
+        qputenv("PGAPPNAME",
+            QStringLiteral("inventory %1 on %2")
+                .arg(QCoreApplication::applicationPid())
+                .arg(QSysInfo::machineHostName())
+                .left(63)
+                .toUtf8());
+}
 
 PostgresScratchDatabase::~PostgresScratchDatabase()
 {
@@ -90,7 +170,8 @@ bool PostgresScratchDatabase::create(QString& error)
     configure(m_session, m_profile, m_profile.database, false);
     const bool made = m_session.connect() && sql::Schema::install(m_session, true)
         && m_session.execute(QStringLiteral("CREATE TABLE %1 (token text PRIMARY KEY, host text, pid bigint "
-                                            "NOT NULL, joined timestamptz NOT NULL DEFAULT now())")
+                                            "NOT NULL, started text, joined timestamptz NOT NULL DEFAULT "
+                                            "now())")
                                  .arg(kWorkstations));
     if (made && record(error))
         return true;
@@ -103,9 +184,25 @@ bool PostgresScratchDatabase::create(QString& error)
 
 bool PostgresScratchDatabase::join(const QString& name, QString& error)
 {
-    if (!clusterDatabase(name, m_profile, error))
+    InventoryDatabase profile;
+    return clusterDatabase(name, profile, error) && enter(profile, error);
+}
+
+bool PostgresScratchDatabase::enter(const sql::ConnectionSettings& profile, QString& error)
+{
+    if (!m_token.isEmpty()) {
+        if (profile.database == m_profile.database
+            && profile.servername.compare(m_profile.servername, Qt::CaseInsensitive) == 0)
+            return true;
+        error = QStringLiteral("this workstation is recorded on the database %1 already, not on %2")
+                    .arg(m_profile.database, profile.database);
         return false;
+    }
+    static_cast<sql::ConnectionSettings&>(m_profile) = profile;
+    const QString name = profile.database;
     configure(m_session, m_profile, name, false);
+    if (!m_session.isPostgres())
+        return true; // an embedded database is the workstation's own
     QVariant scratch;
     if (!m_session.connect()
         || !m_session.selectInto(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = "
@@ -131,9 +228,10 @@ bool PostgresScratchDatabase::join(const QString& name, QString& error)
 bool PostgresScratchDatabase::record(QString& error)
 {
     const QString token = newToken();
-    if (!m_session.execute(
-            QStringLiteral("INSERT INTO %1 (token, host, pid) VALUES (?, ?, ?)").arg(kWorkstations),
-            { token, QSysInfo::machineHostName(), QCoreApplication::applicationPid() })
+    if (!m_session.execute(QStringLiteral("INSERT INTO %1 (token, host, pid, started) VALUES (?, ?, ?, ?)")
+                               .arg(kWorkstations),
+            { token, QSysInfo::machineHostName(), QCoreApplication::applicationPid(),
+                processStart(QCoreApplication::applicationPid()) })
         || !m_session.commit()) {
         error = m_session.SQLErrText.trimmed();
         m_session.rollback();
@@ -160,11 +258,10 @@ bool PostgresScratchDatabase::leave()
     const bool left = t.connect()
         && t.execute(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(kWorkstations))
         && t.execute(QStringLiteral("DELETE FROM %1 WHERE token = ?").arg(kWorkstations), { token })
-        && t.selectInto(
-            QStringLiteral("SELECT count(*), string_agg(format('%s (process %s, joined %s)', host, "
-                           "pid, to_char(joined, 'YYYY-MM-DD HH24:MI')), '; ' ORDER BY joined) "
-                           "FROM %1")
-                .arg(kWorkstations),
+        && t.selectInto(QStringLiteral("SELECT count(*), string_agg(concat_ws(chr(31), coalesce(host, ''), "
+                                       "pid, to_char(joined, 'YYYY-MM-DD HH24:MI'), coalesce(started, '')), "
+                                       "chr(30) ORDER BY joined) FROM %1")
+                            .arg(kWorkstations),
             {}, { &others, &who })
         && t.commit();
     if (!left) {
@@ -174,24 +271,75 @@ bool PostgresScratchDatabase::leave()
     }
     t.disconnect();
     if (others.toInt() > 0) {
-        sayLeft(QStringLiteral("%1 other workstation(s) joined it and have not left: %2")
-                    .arg(others.toInt())
-                    .arg(who.toString()));
+        sayLeft(othersStill(others.toInt(), who.toString()));
         return false;
     }
     return drop();
 }
 
+QString PostgresScratchDatabase::othersStill(int count, const QString& records) const
+{
+    QStringList still, ended;
+    for (const QString& record : records.split(QChar(30), Qt::SkipEmptyParts)) {
+        const QStringList f = record.split(QChar(31));
+        if (f.size() < 4)
+            continue;
+        const QString who = QStringLiteral("%1 (process %2, joined %3)").arg(f[0], f[1], f[2]);
+        (endedWithoutLeaving(f[0], f[1].toLongLong(), f[3]) ? ended : still) << who;
+    }
+    QStringList parts;
+    if (!still.isEmpty() || ended.isEmpty())
+        parts << QStringLiteral("%1 other workstation(s) joined it and have not left: %2")
+                     .arg(ended.isEmpty() ? count : int(still.size()))
+                     .arg(still.join(QStringLiteral("; ")));
+    if (!ended.isEmpty())
+        parts << QStringLiteral("%1 workstation(s) of this host ended without leaving (the process no longer "
+                                "runs), and the record of each keeps it: %2")
+                     .arg(ended.size())
+                     .arg(ended.join(QStringLiteral("; ")));
+    return parts.join(QStringLiteral("; and "));
+}
+
 bool PostgresScratchDatabase::drop()
 {
     // Without FORCE: the server refuses to drop a database while any session is connected to it,
-    // in the same step as it drops, so a workstation that joined since the count keeps it.
+    // in the same step as it drops, so a workstation that joined since the count keeps it. A
+    // session of this process whose server process is still ending (it was slow, or stopped, as
+    // the connection closed) is waited for first, within the connection's answer wait.
     sql::Transaction admin;
     configure(admin, m_profile, QStringLiteral("postgres"), true);
-    if (admin.connect()
-        && admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_profile.database)))
+    if (!admin.connect()) {
+        sayLeft(admin.SQLErrText.trimmed());
+        return false;
+    }
+    sql::WaitLimits limits;
+    QString options, refused;
+    if (!sql::WaitLimits::take(m_profile.dbparm, limits, options, refused))
+        limits = sql::WaitLimits {};
+    const QDeadlineTimer deadline(limits.answerWaitMs);
+    QVariant own, pids;
+    const auto ownSessions = [&] {
+        return admin.selectInto(QStringLiteral("SELECT count(*), string_agg(pid::text, ', ') FROM "
+                                               "pg_stat_activity WHERE datname = ? AND application_name = ?"),
+                   { m_profile.database, sessionName() }, { &own, &pids })
+            && own.toInt() > 0;
+    };
+    if (ownSessions()) {
+        ScratchLeaveWaitStep::run();
+        while (ownSessions() && !deadline.hasExpired())
+            QThread::msleep(kOwnSessionPollMs);
+    }
+    if (admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_profile.database)))
         return true;
-    sayLeft(admin.SQLErrText.trimmed());
+    const QString why = admin.SQLErrText.trimmed();
+    if (ownSessions())
+        sayLeft(QStringLiteral("a session of this workstation on it (server process %1) had not ended "
+                               "after %2 seconds, and the server refuses to drop a database in use (%3)")
+                    .arg(pids.toString())
+                    .arg(limits.answerWaitMs / 1000.0)
+                    .arg(why));
+    else
+        sayLeft(why);
     return false;
 }
 

@@ -99,6 +99,7 @@ int main(int argc, char** argv)
         if (options.isSet(flow)) {
             InventoryFlowSettings settings;
             settings.pdfPath = QDir(dir).filePath(QStringLiteral("supplies.pdf"));
+            settings.workstation = &scratch;
             InventoryFlow run(settings, [](const QString& line) {
                 std::printf("%s\n", qPrintable(line));
                 std::fflush(stdout);
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
         }
 
         auto* frame = new w_inventory_frame;
+        frame->setWorkstation(&scratch);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         rt::Open(frame);
         return app.exec();

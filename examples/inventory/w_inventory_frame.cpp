@@ -1,5 +1,6 @@
 #include "examples/inventory/w_inventory_frame.h"
 
+#include "examples/inventory/PostgresScratchDatabase.h"
 #include "examples/inventory/m_inventory.h"
 #include "examples/inventory/w_supplies.h"
 
@@ -7,6 +8,8 @@
 #include "util/globals.h"
 #include "util/log/f_offline.h"
 
+#include "platform/core/FatalError.h"
+#include "platform/object/ObjectIdentity.h"
 #include "platform/window/Frame.h"
 #include "platform/window/WindowOpen.h"
 
@@ -18,6 +21,18 @@ w_inventory_frame::w_inventory_frame(QWidget* parent)
     resize(900, 600);
     // The supplies sheet stays maximized under the scanner interface window shown at its own size.
     clientArea()->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+}
+
+qint32 w_inventory_frame::ue_connect()
+{
+    const qint32 result = w_frame_anc::ue_connect();
+    if (result != 1 || !m_workstation)
+        return result;
+    QString error;
+    if (m_workstation->enter(sqlca.connection(), error))
+        return 1;
+    rt::endOnFatalError(error, rt::ClassName(this), QStringLiteral("ue_connect"));
+    return -1;
 }
 
 void w_inventory_frame::ue_after_login()

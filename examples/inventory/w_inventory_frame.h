@@ -13,6 +13,7 @@
 
 #include <QPointer>
 
+class PostgresScratchDatabase;
 class w_supplies;
 
 class w_inventory_frame : public w_frame_anc {
@@ -20,6 +21,11 @@ class w_inventory_frame : public w_frame_anc {
 public:
     explicit w_inventory_frame(QWidget* parent = nullptr);
 
+    // The workstation's part in its database, which outlives the frame (the program leaves the
+    // database after the frame has gone). None: nothing is recorded.
+    void setWorkstation(PostgresScratchDatabase* workstation) { m_workstation = workstation; }
+
+    qint32 ue_connect() override;
     void ue_after_login() override;
     void ue_before_log_out() override;
     Q_INVOKABLE void ue_database_reconnected();
@@ -28,4 +34,5 @@ public:
 
 private:
     QPointer<w_supplies> m_supplies;
+    PostgresScratchDatabase* m_workstation = nullptr;
 };

@@ -374,6 +374,31 @@ TEST_P(InventoryFlowTest, ANurseTypesCorrectsCancelsSavesAndLogsOut)
         1);
 }
 
+// The window a start ends with, as its user meets it: its message read, whether it offers to go
+// on, and Exit pressed.
+struct ClosingWindow {
+    QString page;
+    bool ignoreOffered = true;
+    rt::ScriptedResponseWindows script { [this](rt::Window* w) {
+        auto* window = qobject_cast<wr_error_handler*>(w);
+        ASSERT_NE(window, nullptr);
+        page = window->mle_error_msg->Text();
+        ignoreOffered = window->cb_ignore->isVisible();
+        QTest::mouseClick(window->cb_exit, Qt::LeftButton);
+    } };
+};
+
+// The program's start with the installation prepared: its frame opens and starts up.
+int startTheFrame()
+{
+    return rt::runProgram(QStringLiteral("inventory"), [] {
+        w_inventory_frame frame;
+        rt::Open(&frame);
+        rt::processPostedEvents();
+        return 0;
+    });
+}
+
 // A registry store the installation's user may not write (here the path of its lock file taken by
 // a folder, which refuses root as well): the program's start, and a frame's start-up that meets it,
 // end on it. The error window says that the application has to close and why, offers Exit only
@@ -399,27 +424,17 @@ TEST(InventoryStart, ARegistryStoreItMayNotWriteEndsItWithTheWindowThatSaysItHas
 
         int halts = 0;
         rt::setHaltHandler([&halts] { ++halts; });
-        QString page;
-        bool ignoreOffered = true;
-        rt::ScriptedResponseWindows script { [&](rt::Window* w) {
-            auto* window = qobject_cast<wr_error_handler*>(w);
-            ASSERT_NE(window, nullptr);
-            page = window->mle_error_msg->Text();
-            ignoreOffered = window->cb_ignore->isVisible();
-            QTest::mouseClick(window->cb_exit, Qt::LeftButton);
-        } };
-        const int status = rt::runProgram(QStringLiteral("inventory"), [&] {
-            if (!c.inTheFrame)
-                return prepareInventory(dir.path(), database, error) ? 0 : 2;
-            w_inventory_frame frame;
-            rt::Open(&frame);
-            rt::processPostedEvents();
-            return 0;
+        ClosingWindow window;
+        const int status = c.inTheFrame ? startTheFrame() : rt::runProgram(QStringLiteral("inventory"), [&] {
+            return prepareInventory(dir.path(), database, error) ? 0 : 2;
         });
+        const QString& page = window.page;
+        const QStringList opened = window.script.opened();
+        const bool ignoreOffered = window.ignoreOffered;
         rt::setHaltHandler([] { ADD_FAILURE() << "the application was halted"; });
         EXPECT_EQ(status, 1);
         EXPECT_EQ(halts, 1);
-        EXPECT_EQ(script.opened(), QStringList({ "wr_error_handler" })) << "and no login window after it";
+        EXPECT_EQ(opened, QStringList({ "wr_error_handler" })) << "and no login window after it";
         EXPECT_TRUE(page.startsWith(QStringLiteral("Ravelbay application has met a system error it cannot "
                                                    "recover from by itself and has to close.")))
             << page.toStdString();
@@ -449,22 +464,12 @@ TEST(InventoryStart, ARefusedDatabaseSettingIsToldAsASettingToCorrect)
     ASSERT_EQ(profile::SetProfileString(g_ini_file, QStringLiteral("database"), QStringLiteral("dbparm"),
                   QStringLiteral("lock_wait=abc")),
         1);
-    QString page;
     rt::setHaltHandler([] {});
-    rt::ScriptedResponseWindows script { [&](rt::Window* w) {
-        auto* window = qobject_cast<wr_error_handler*>(w);
-        ASSERT_NE(window, nullptr);
-        page = window->mle_error_msg->Text();
-        QTest::mouseClick(window->cb_exit, Qt::LeftButton);
-    } };
-    rt::runProgram(QStringLiteral("inventory"), [&] {
-        w_inventory_frame frame;
-        rt::Open(&frame);
-        rt::processPostedEvents();
-        return 0;
-    });
+    ClosingWindow window;
+    startTheFrame();
     rt::setHaltHandler([] { ADD_FAILURE() << "the application was halted"; });
-    EXPECT_EQ(script.opened(), QStringList({ "wr_error_handler" }));
+    const QString& page = window.page;
+    EXPECT_EQ(window.script.opened(), QStringList({ "wr_error_handler" }));
     EXPECT_TRUE(
         page.startsWith(QStringLiteral("Ravelbay application cannot use its database as it is set up: a "
                                        "setting of the database connection is refused and has to be "
@@ -480,6 +485,93 @@ TEST(InventoryStart, ARefusedDatabaseSettingIsToldAsASettingToCorrect)
     ClosingAfterError::reset();
     RoutedErrors::endAction();
     qunsetenv("QUORVANTA_REGISTRY");
+}
+
+// A database without the application's tables, named by the installation's profile or joined by its
+// name: its failed read is not taken for a workstation that is not configured. The window that ends
+// the start names the database, says that its tables are missing and how to load them, with the
+// database's own words; it offers Exit only, and no other box follows.
+TEST(InventoryStart, ADatabaseWithoutTheTablesIsToldSoWithHowToLoadThem)
+{
+    struct Case {
+        const char* what;
+        bool postgres;
+        bool joined; // as --postgres-database joins it, else named by the installation's profile alone
+    };
+    const Case cases[] = { { "an SQLite file without tables", false, false },
+        { "a PostgreSQL database named by the profile", true, false },
+        { "a PostgreSQL database joined by its name", true, true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.postgres && !sqltest::pgServer().available)
+            continue;
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        InventoryDatabase empty = InventoryDatabase::sqliteIn(dir.path());
+        sql::Transaction admin;
+        QString words = QStringLiteral("no such table: node");
+        QString schema = QStringLiteral("db/sqlite/schema.sql");
+        if (c.postgres) {
+            sqltest::configureAdmin(admin);
+            empty.database = QStringLiteral("rt_empty_%1").arg(QCoreApplication::applicationPid());
+            ASSERT_TRUE(
+                admin.connect() && admin.execute(QStringLiteral("CREATE DATABASE %1").arg(empty.database)))
+                << admin.SQLErrText.toStdString();
+            static_cast<sql::ConnectionSettings&>(empty) = admin.connection();
+            empty.database = QStringLiteral("rt_empty_%1").arg(QCoreApplication::applicationPid());
+            words = QStringLiteral("relation \"node\" does not exist");
+            schema = QStringLiteral("-f db/postgresql/schema.sql");
+        } else {
+            empty.database = dir.filePath(QStringLiteral("empty.db"));
+            QFile file(empty.database);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        QString error;
+        if (c.joined) {
+            ASSERT_TRUE(prepareInventory(dir.path(), empty, error, DatabaseChoice::Required))
+                << error.toStdString();
+        } else {
+            ASSERT_TRUE(prepareInventory(dir.path(), InventoryDatabase::sqliteIn(dir.path()), error))
+                << error.toStdString();
+            const std::pair<const char*, QString> profile[] = { { "dbms", empty.dbms },
+                { "database", empty.database }, { "servername", empty.servername },
+                { "dbparm", empty.dbparm }, { "logid", empty.logid }, { "logpassword", empty.logpassword } };
+            for (const auto& [key, value] : profile)
+                ASSERT_EQ(profile::SetProfileString(
+                              g_ini_file, QStringLiteral("database"), QLatin1String(key), value),
+                    1);
+        }
+
+        rt::setHaltHandler([] {});
+        rt::ScriptedMessageBoxes boxes;
+        ClosingWindow window;
+        startTheFrame();
+        rt::setHaltHandler([] { ADD_FAILURE() << "the application was halted"; });
+        const QString& page = window.page;
+        EXPECT_EQ(window.script.opened(), QStringList({ "wr_error_handler" }));
+        EXPECT_TRUE(boxes.asked().isEmpty()) << boxes.asked()[0].text.toStdString();
+        EXPECT_FALSE(window.ignoreOffered);
+        const QString where = c.postgres
+            ? QStringLiteral("%1 on the PostgreSQL server %2").arg(empty.database, empty.servername)
+            : QStringLiteral("%1 (SQLite)").arg(empty.database);
+        for (const QString& part :
+            { QStringLiteral("The database %1 does not hold the tables of Ravelbay, so "
+                             "Ravelbay cannot start on it.")
+                    .arg(where),
+                schema, QStringLiteral("db/demo_data.sql"), QStringLiteral("The database says: ") + words })
+            EXPECT_TRUE(page.contains(part)) << page.toStdString() << "\n lacks: " << part.toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("not been configured"))) << page.toStdString();
+
+        rt::discardPostedEvents();
+        sqlca.disconnect();
+        ClosingAfterError::reset();
+        RoutedErrors::endAction();
+        qunsetenv("QUORVANTA_REGISTRY");
+        if (c.postgres) {
+            EXPECT_TRUE(admin.execute(QStringLiteral("DROP DATABASE %1").arg(empty.database)))
+                << admin.SQLErrText.toStdString();
+        }
+    }
 }
 
 // An installation keeps the database profile its user or administrator set, in the INI file or

@@ -2,31 +2,55 @@
 // scratch database (--postgres) and the others joined by its name (--postgres-database), on a
 // cluster of this test's own, which it restarts: a save refused because another workstation
 // changed the row meanwhile, and who drops the database as they leave: a restart of the server
-// between two actions, a workstation's own session still ending as it leaves, a joiner that leaves
-// last, one that cannot record itself, and a database that is not a scratch one.
+// between two actions, a workstation started again from its folder alone, a workstation's own
+// session still ending as it leaves, a joiner that leaves last, one that cannot record itself,
+// records of workstations that ended without leaving, and a database that is not a scratch one;
+// and a server that stops answering while a workstation connects to it, at its start and at a login.
 #include "examples/inventory/InventoryFlow.h"
 #include "examples/inventory/InventorySetup.h"
 #include "examples/inventory/PostgresScratchDatabase.h"
 #include "examples/inventory/w_inventory_frame.h"
 #include "examples/tests/SheetUser.h"
 
+#include "util/database/f_check_database_connection.h"
+#include "util/errors/ClosingNotice.h"
+#include "util/errors/RoutedErrors.h"
 #include "util/globals.h"
+#include "util/users/LoginCheck.h"
+#include "util_windows/LoginPanel.h"
+#include "util_windows/wr_error_handler.h"
 
+#include "platform/core/FatalError.h"
+#include "platform/core/Halt.h"
 #include "platform/core/QuotedText.h"
 #include "platform/object/Events.h"
 #include "platform/object/MessageBox.h"
+#include "platform/object/Pointer.h"
+#include "platform/sql/WorkNotice.h"
 #include "platform/sql/tests/SqlTestDatabase.h"
+#include "platform/window/ButtonControls.h"
+#include "platform/window/TextControls.h"
 #include "platform/window/WindowOpen.h"
 #include "testsupport/PgClusterOutage.h"
 #include "testsupport/StoppedProcess.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStatusBar>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <functional>
 #include <optional>
-#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,24 +81,49 @@ QString leftOnTheServer(const QString& name)
     return QStringLiteral("the database %1 is left on the server: ").arg(name);
 }
 
-// Two workstations on one PostgreSQL database that the first one made, the second joining it as
-// --postgres-database joins it, both showing the supplies. One process plays both: the first is
-// the flow's frame on sqlca, logged in as the pharmacist; the second's sheet reads and saves
-// through a connection of its own.
-class InventoryTwoWorkstations : public ::testing::Test {
+// The flow of the pharmacist, who logs straight in, at the installation in `folder` of a workstation
+// whose part in the database is `workstation`.
+InventoryFlowSettings pharmacistAt(const QString& folder, PostgresScratchDatabase* workstation)
+{
+    InventoryFlowSettings settings;
+    settings.userId = QStringLiteral("pharmacist");
+    settings.password = QStringLiteral("Shelf-2026");
+    settings.pdfPath = QDir(folder).filePath(QStringLiteral("supplies.pdf"));
+    settings.workstation = workstation;
+    return settings;
+}
+
+// Tests that stop or restart the server: they run on a cluster of their own.
+class OnAClusterOfItsOwn : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (!outage.available())
             GTEST_SKIP() << "needs a PostgreSQL cluster of its own (scripts/pg-cluster.sh run)";
+    }
+
+    testsupport::PgClusterOutage outage;
+};
+using InventoryWorkstationRestart = OnAClusterOfItsOwn;
+using InventoryConnect = OnAClusterOfItsOwn;
+
+// Two workstations on one PostgreSQL database that the first one made, the second joining it as
+// --postgres-database joins it, both showing the supplies. One process plays both: the first is
+// the flow's frame on sqlca, logged in as the pharmacist; the second's sheet reads and saves
+// through a connection of its own.
+class InventoryTwoWorkstations : public OnAClusterOfItsOwn {
+protected:
+    void SetUp() override
+    {
+        OnAClusterOfItsOwn::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(dir.isValid());
         QString error;
         ASSERT_TRUE(shared.create(error)) << error.toStdString();
         ASSERT_TRUE(prepareInventory(dir.path(), shared.profile(), error, DatabaseChoice::Required))
             << error.toStdString();
-        settings.userId = QStringLiteral("pharmacist");
-        settings.password = QStringLiteral("Shelf-2026");
-        settings.pdfPath = dir.filePath(QStringLiteral("supplies.pdf"));
+        settings = pharmacistAt(dir.path(), &shared);
         flow = std::make_unique<InventoryFlow>(settings, [this](const QString& line) { lines << line; });
         ASSERT_TRUE(flow->runThrough(QStringLiteral("retrieve"))) << lines.join(u'\n').toStdString();
 
@@ -114,7 +163,6 @@ protected:
         return user.grid().engine().GetItemString(user.rowOf(supply), column).value_or(QString());
     }
 
-    testsupport::PgClusterOutage outage;
     QTemporaryDir dir;
     PostgresScratchDatabase shared; // the first workstation's part in the database
     PostgresScratchDatabase joined; // the second's
@@ -244,9 +292,73 @@ TEST_F(InventoryTwoWorkstations, TheFirstOnesExitAfterARestartOfTheServerLeavesT
     EXPECT_TRUE(unexpected.asked().isEmpty());
 }
 
+// A workstation that joined the database with --postgres-database and exited is started again as a
+// workstation is started, from its folder alone (its profile names the database), and saves a
+// change. The server restarts; the workstation that made the database logs out and exits: the
+// database is left to the other, whose record its start made, and says so. The change is there,
+// and the second workstation's own exit then drops the database as the last one out.
+TEST_F(InventoryWorkstationRestart, StartedFromItsFolderAloneItIsRecordedThere)
+{
+    PostgresScratchDatabase maker;
+    QString error;
+    ASSERT_TRUE(maker.create(error)) << error.toStdString();
+    const QString name = maker.profile().database;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        // What the folder keeps of its start with --postgres-database: the database's profile.
+        PostgresScratchDatabase joinedBefore;
+        ASSERT_TRUE(joinedBefore.join(name, error)) << error.toStdString();
+        ASSERT_TRUE(prepareInventory(dir.path(), joinedBefore.profile(), error, DatabaseChoice::Required))
+            << error.toStdString();
+        sqlca.disconnect();
+        EXPECT_FALSE(joinedBefore.leave()) << "the maker is still on it";
+    }
+    PostgresScratchDatabase restarted;
+    ASSERT_TRUE(
+        prepareInventory(dir.path(), InventoryDatabase::sqliteIn(dir.path()), error, DatabaseChoice::Default))
+        << error.toStdString();
+    const InventoryFlowSettings settings = pharmacistAt(dir.path(), &restarted);
+    QStringList lines;
+    InventoryFlow flow(settings, [&lines](const QString& line) { lines << line; });
+    ASSERT_TRUE(flow.runThrough(QStringLiteral("edit"))) << lines.join(u'\n').toStdString();
+    ASSERT_EQ(sqlca.Database, name);
+    const QString saved = flow.figures().savedDescription;
+    ASSERT_FALSE(saved.isEmpty());
+
+    ASSERT_TRUE(outage.restart(&error)) << error.toStdString();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(maker.leave());
+    const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(said.contains(
+        leftOnTheServer(name) + QStringLiteral("1 other workstation(s) joined it and have not left: ")))
+        << said.toStdString();
+    ASSERT_TRUE(exists(name));
+    sql::Transaction reader;
+    reader.setConnection(maker.profile());
+    QVariant stored;
+    ASSERT_TRUE(reader.connect()
+        && reader.selectInto(QStringLiteral("SELECT count(*) FROM supply WHERE supplydescription = ?"),
+            { saved }, { &stored }))
+        << reader.SQLErrText.toStdString();
+    EXPECT_EQ(stored.toInt(), 1);
+    reader.disconnect();
+
+    {
+        rt::ScriptedMessageBoxes boxes;
+        const SheetUser user(flow.frame());
+        user.choose(user.menu().m_logout_exit);
+    }
+    const QString saidAtExit = leaveAsTheProgramDoes(restarted, false);
+    EXPECT_TRUE(saidAtExit.isEmpty()) << saidAtExit.toStdString();
+    EXPECT_FALSE(exists(name));
+    rt::discardPostedEvents();
+    qunsetenv("QUORVANTA_REGISTRY");
+}
+
 // A workstation alone on the database it made: its own session's server process is still ending
-// as it leaves (stopped by the test as the program closes the connection, and let go a second
-// later). The database goes all the same, and nothing is said of it.
+// as it leaves (stopped by the test as the program closes the connection, and let go once the leave
+// waits for it). The database goes all the same, and nothing is said of it.
 TEST(InventoryScratchDatabase, GoesWithTheLastOneOutWhileItsOwnSessionIsStillEnding)
 {
     if (!sqltest::pgServer().available)
@@ -260,6 +372,7 @@ TEST(InventoryScratchDatabase, GoesWithTheLastOneOutWhileItsOwnSessionIsStillEnd
         << error.toStdString();
     InventoryFlowSettings settings;
     settings.pdfPath = dir.filePath(QStringLiteral("supplies.pdf"));
+    settings.workstation = &scratch;
     QStringList lines;
     ASSERT_TRUE(InventoryFlow(settings, [&lines](const QString& line) { lines << line; }).run())
         << lines.join(u'\n').toStdString();
@@ -269,17 +382,125 @@ TEST(InventoryScratchDatabase, GoesWithTheLastOneOutWhileItsOwnSessionIsStillEnd
         << sqlca.SQLErrText.toStdString();
     std::optional<testsupport::StoppedProcess> ending(std::in_place, pid.toLongLong());
     ASSERT_TRUE(ending->stopped());
-    std::thread letGo([&ending] {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+    int waited = 0;
+    const ScratchLeaveWaitStep letGo([&] {
+        ++waited;
         ending.reset();
     });
     const QString name = scratch.profile().database;
     const QString said = leaveAsTheProgramDoes(scratch, true);
-    letGo.join();
+    EXPECT_EQ(waited, 1);
     EXPECT_FALSE(said.contains(QStringLiteral("is left on the server"))) << said.toStdString();
     EXPECT_FALSE(exists(name));
     rt::discardPostedEvents();
     qunsetenv("QUORVANTA_REGISTRY");
+}
+
+// A process's start as a workstation's record carries it: the boot's id and the start in clock
+// ticks since the boot, the 22nd field of its stat line.
+QString startOf(pid_t pid)
+{
+    QFile boot(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!boot.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return QString::fromLatin1(boot.readAll().trimmed() + '/' + fields.value(19));
+}
+
+// Records that another workstation left behind as the maker leaves. A process of this host that no
+// longer runs, or whose id another program has taken since (its start differs), ended without
+// leaving, and the leaver says so; one still running, or of another host, is still joined. Each
+// keeps the database.
+TEST(InventoryScratchDatabase, ARecordOfAProcessThatNoLongerRunsIsToldAsEndedWithoutLeaving)
+{
+    if (!sqltest::pgServer().available)
+        GTEST_SKIP() << "PostgreSQL cluster not available";
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 gonePid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    // One that has ended and is not reaped yet (a zombie), as a killed workstation is for a moment.
+    const pid_t zombie = ::fork();
+    if (zombie == 0)
+        ::_exit(0);
+    ASSERT_GT(zombie, 0);
+    siginfo_t exited {};
+    ASSERT_EQ(::waitid(P_PID, id_t(zombie), &exited, WEXITED | WNOWAIT), 0);
+    struct Reap {
+        pid_t pid;
+        ~Reap() { ::waitpid(pid, nullptr, 0); }
+    } reap { zombie };
+    const QString host = QSysInfo::machineHostName();
+    const qint64 self = QCoreApplication::applicationPid();
+
+    struct Case {
+        const char* what;
+        QString host;
+        qint64 pid;
+        bool ownStart; // the record carries this process's start; else another's ("" for none)
+        QString otherStart;
+        bool ended;
+    };
+    const Case cases[] = {
+        { "a process of this host that ended", host, gonePid, false, QString(), true },
+        { "one that ended and is not reaped yet", host, zombie, false, startOf(zombie), true },
+        { "its id taken by another program since", host, self, false, QStringLiteral("x/1"), true },
+        { "a process of this host still running", host, self, true, QString(), false },
+        { "a process of another host", QStringLiteral("elsewhere.example"), gonePid, false, QString(),
+            false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PostgresScratchDatabase maker;
+        QString error;
+        ASSERT_TRUE(maker.create(error)) << error.toStdString();
+        const QString name = maker.profile().database;
+        // The record as the other workstation's join wrote it (this process's own join for the one
+        // still running).
+        PostgresScratchDatabase running;
+        if (c.ownStart) {
+            ASSERT_TRUE(running.join(name, error)) << error.toStdString();
+        }
+        sql::Transaction t;
+        t.setConnection(maker.profile());
+        t.AutoCommit = true;
+        ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
+        if (!c.ownStart) {
+            ASSERT_TRUE(
+                t.execute(QStringLiteral("INSERT INTO scratch_workstation (token, host, pid, started) "
+                                         "VALUES ('other', ?, ?, ?)"),
+                    { c.host, c.pid, c.otherStart.isEmpty() ? QVariant() : QVariant(c.otherStart) }))
+                << t.SQLErrText.toStdString();
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(maker.leave());
+        const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+        const QString who = QStringLiteral("%1 (process %2, joined ").arg(c.host).arg(c.pid);
+        const QString ended
+            = QStringLiteral("1 workstation(s) of this host ended without leaving (the process "
+                             "no longer runs), and the record of each keeps it: ")
+            + who;
+        const QString joined = QStringLiteral("1 other workstation(s) joined it and have not left: ") + who;
+        EXPECT_TRUE(said.contains(c.ended ? ended : joined)) << said.toStdString();
+        EXPECT_FALSE(said.contains(c.ended ? joined : ended)) << said.toStdString();
+        EXPECT_TRUE(exists(name));
+
+        if (c.ownStart) {
+            t.disconnect();
+            EXPECT_TRUE(running.leave()) << "the last one out";
+            continue;
+        }
+        ASSERT_TRUE(t.execute(QStringLiteral("DELETE FROM scratch_workstation")))
+            << t.SQLErrText.toStdString();
+        t.disconnect();
+        sql::Transaction admin;
+        sqltest::configureAdmin(admin);
+        ASSERT_TRUE(admin.connect() && admin.execute(QStringLiteral("DROP DATABASE %1").arg(name)))
+            << admin.SQLErrText.toStdString();
+    }
 }
 
 // The workstation that made the database leaves first, while the one that joined it works on it
@@ -365,6 +586,145 @@ TEST(InventoryScratchDatabase, OneNotMadeAsAScratchDatabaseIsNeverDropped)
     const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
     EXPECT_TRUE(said.isEmpty()) << said.toStdString();
     EXPECT_TRUE(exists(settings.Database));
+}
+
+// Whether the workstation showed a line while its database work told of itself (sql::WorkNotice),
+// once a test has armed it, and the busy pointer with it.
+struct LineWhileWaiting {
+    static inline std::function<QString()> line;
+    static inline QString expected;
+    static inline bool shown = false;
+    static inline bool busy = false;
+
+    static void arm(const QString& text, std::function<QString()> shownText)
+    {
+        expected = text;
+        line = std::move(shownText);
+        shown = busy = false;
+        sql::setWorkNotice(note);
+    }
+    static void note()
+    {
+        rt::noteBusyWork();
+        if (shown || !line || line() != expected)
+            return;
+        shown = true;
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        busy = cursor && cursor->shape() == Qt::WaitCursor;
+    }
+    static void disarm()
+    {
+        line = nullptr;
+        sql::setWorkNotice(rt::noteBusyWork);
+    }
+};
+
+// A scratch database whose profile gives the server 2 seconds to answer, and an installation that
+// uses it.
+struct ShortWaitInstallation {
+    QTemporaryDir dir;
+    PostgresScratchDatabase maker;
+    InventoryDatabase profile;
+
+    bool prepare(QString& error)
+    {
+        if (!dir.isValid() || !maker.create(error))
+            return false;
+        profile = maker.profile();
+        profile.dbparm += QStringLiteral(";answer_wait=2");
+        return prepareInventory(dir.path(), profile, error, DatabaseChoice::Required);
+    }
+    ~ShortWaitInstallation()
+    {
+        rt::discardPostedEvents();
+        sqlca.disconnect();
+        testing::internal::CaptureStderr();
+        (void)maker.leave(); // what it says of the database is not what these tests look at
+        testing::internal::GetCapturedStderr();
+        ClosingAfterError::reset(); // the start or the login ended the application
+        RoutedErrors::endAction();
+        qunsetenv("QUORVANTA_REGISTRY");
+    }
+};
+
+// The server's processes stop (a cut of the network) while a user logs in. The login window says
+// that it connects to the database, under the busy pointer, and the check gives up within the
+// connection's wait limit: the connect again after the server did not answer the test is not tried
+// for a limit of its own. The user is told that the login could not be checked.
+TEST_F(InventoryConnect, ALoginDuringACutSaysItConnectsAndGivesUpWithinTheWaitLimit)
+{
+    ShortWaitInstallation installation;
+    QString error;
+    ASSERT_TRUE(installation.prepare(error)) << error.toStdString();
+    const InventoryFlowSettings settings = pharmacistAt(installation.dir.path(), &installation.maker);
+    QStringList lines;
+    InventoryFlow flow(settings, [&lines](const QString& line) { lines << line; });
+    ASSERT_TRUE(flow.runThrough(QStringLiteral("start"))) << lines.join(u'\n').toStdString();
+    QVariant backend;
+    ASSERT_TRUE(sqlca.selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, { &backend }))
+        << sqlca.SQLErrText.toStdString();
+
+    rt::ScriptedMessageBoxes boxes { 1 };
+    QString failure;
+    rt::ScriptedResponseWindows script { [&](rt::Window* w) {
+        auto* panel = dynamic_cast<LoginPanel*>(w);
+        ASSERT_NE(panel, nullptr);
+        panel->sle_userid->setText(settings.userId);
+        panel->sle_password->setText(settings.password);
+        LineWhileWaiting::arm(QStringLiteral("Connecting to the database to check the login..."),
+            [panel] { return panel->st_wait->text(); });
+        {
+            const testsupport::StoppedProcess server(pid_t(outage.postmasterPid()));
+            const testsupport::StoppedProcess session(pid_t(backend.toLongLong()));
+            ASSERT_TRUE(server.stopped() && session.stopped());
+            QTest::mouseClick(panel->cb_ok, Qt::LeftButton);
+        }
+        failure = f_check_database_connection_failure();
+        LineWhileWaiting::disarm();
+    } };
+    rt::processPostedEvents();
+    LineWhileWaiting::disarm();
+    ASSERT_EQ(boxes.asked().size(), 1);
+    EXPECT_EQ(boxes.asked()[0].text, kLoginNotReachable);
+    EXPECT_TRUE(LineWhileWaiting::shown);
+    EXPECT_TRUE(LineWhileWaiting::busy);
+    EXPECT_TRUE(failure.contains(QStringLiteral("had not answered within the connection's wait limit (4 "
+                                                "seconds), so no new connection to it was tried")))
+        << failure.toStdString();
+}
+
+// The server's main process stops answering as a workstation starts: while the frame connects, it
+// is on the screen with the busy pointer, its status line naming the database it connects to;
+// the connect gives up within the wait limit and the start ends in the window that says so.
+TEST_F(InventoryConnect, AStartSaysWhichDatabaseItConnectsTo)
+{
+    ShortWaitInstallation installation;
+    QString error;
+    ASSERT_TRUE(installation.prepare(error)) << error.toStdString();
+
+    rt::setHaltHandler([] {});
+    rt::ScriptedResponseWindows script { [](rt::Window* w) {
+        auto* window = qobject_cast<wr_error_handler*>(w);
+        ASSERT_NE(window, nullptr);
+        QTest::mouseClick(window->cb_exit, Qt::LeftButton);
+    } };
+    rt::runProgram(QStringLiteral("inventory"), [&] {
+        w_inventory_frame frame;
+        frame.setWorkstation(&installation.maker);
+        LineWhileWaiting::arm(QStringLiteral("Connecting to the database %1 on %2...")
+                                  .arg(installation.profile.database, installation.profile.servername),
+            [&frame] { return frame.isVisible() ? frame.statusBar()->currentMessage() : QString(); });
+        const testsupport::StoppedProcess server(pid_t(outage.postmasterPid()));
+        EXPECT_TRUE(server.stopped());
+        rt::Open(&frame);
+        LineWhileWaiting::disarm();
+        rt::processPostedEvents();
+        return 0;
+    });
+    rt::setHaltHandler([] { ADD_FAILURE() << "the application was halted"; });
+    EXPECT_EQ(script.opened(), QStringList({ "wr_error_handler" }));
+    EXPECT_TRUE(LineWhileWaiting::shown);
+    EXPECT_TRUE(LineWhileWaiting::busy);
 }
 
 } // namespace

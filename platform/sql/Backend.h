@@ -14,8 +14,10 @@
 #include "platform/sql/RowCursor.h"
 #include "platform/sql/WaitLimits.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QVariantList>
+#include <algorithm>
 #include <memory>
 
 namespace sql {
@@ -33,6 +35,34 @@ struct DbStatus {
         text = t;
     }
     void set(Condition condition, const QString& t) { set(failureOf(condition), t); }
+};
+
+// What is left of the time a step may spend waiting for its server in all
+// (Transaction::OneWaitLimit): each wait of a backend takes from it what it spent. Time spent
+// elsewhere (a window the user reads) is not taken.
+struct WaitBudget {
+    qint64 leftMs = 0;
+
+    // A wait that takes its time from the budget (none: nothing) as it ends.
+    class Spend {
+    public:
+        explicit Spend(WaitBudget* budget)
+            : m_budget(budget)
+        {
+            m_spent.start();
+        }
+        ~Spend()
+        {
+            if (m_budget)
+                m_budget->leftMs = std::max<qint64>(0, m_budget->leftMs - m_spent.elapsed());
+        }
+        Spend(const Spend&) = delete;
+        Spend& operator=(const Spend&) = delete;
+
+    private:
+        WaitBudget* m_budget;
+        QElapsedTimer m_spent;
+    };
 };
 
 struct ConnectSettings {
@@ -57,6 +87,9 @@ public:
     // at once instead of waiting (Transaction::NoWaitForHeldFile). Backends whose waits are for
     // rows and tables, not for the whole database, keep their waits.
     virtual void setFileWaitSuspended(bool suspended) { (void)suspended; }
+    // The time its waits for its server may take in all, its connect included
+    // (Transaction::OneWaitLimit); none: each wait has its own limit. A server backend's part.
+    virtual void setWaitBudget(WaitBudget* budget) { (void)budget; }
 
     // Runs a statement; on success returns its rows (possibly none) and the rows it changed.
     virtual std::unique_ptr<RowCursor> run(

@@ -152,7 +152,16 @@ bool PostgresBackend::awaitResult()
 {
     if (m_gaveUp)
         return false;
-    QDeadlineTimer deadline(giveUpAfterMs());
+    // The time runs from the start of the wait and again from each arrival of bytes, within what
+    // is left of a step that waits once for all its statements.
+    const WaitBudget::Spend spend(m_budget);
+    const QDeadlineTimer budgetEnd
+        = m_budget ? QDeadlineTimer(m_budget->leftMs) : QDeadlineTimer(QDeadlineTimer::Forever);
+    const auto giveUpAt = [this, &budgetEnd] {
+        const QDeadlineTimer own(giveUpAfterMs());
+        return budgetEnd < own ? budgetEnd : own;
+    };
+    QDeadlineTimer deadline = giveUpAt();
     while (PQisBusy(m_conn)) {
         tellWork();
         const int socket = PQsocket(m_conn);
@@ -173,7 +182,7 @@ bool PostgresBackend::awaitResult()
         if (polled > 0) {
             if (!PQconsumeInput(m_conn))
                 return true;
-            deadline.setRemainingTime(giveUpAfterMs());
+            deadline = giveUpAt();
         }
     }
     return true;

@@ -10,7 +10,10 @@
 #include <QSqlError>
 #include <libpq-fe.h>
 
+#include <QLocale>
+
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace sql {
@@ -21,13 +24,15 @@ QAtomicInt g_postgresConnectionCounter;
 
 // The driver's options, with a bound on the connect (libpq's connect_timeout, whole seconds, at
 // least 2) unless they hold one: a server whose process is stopped still lets the kernel accept
-// the connection, and the connect would wait for its answer for ever.
-QString boundedConnect(const QString& options, const WaitLimits& limits)
+// the connection, and the connect would wait for its answer for ever. The bound is answer_wait,
+// or what is left of a step's one wait (`leftMs`, when that is shorter).
+QString boundedConnect(const QString& options, const WaitLimits& limits, qint64 leftMs)
 {
     for (const QString& part : options.split(u';'))
         if (part.section(u'=', 0, 0).trimmed().compare(u"connect_timeout", Qt::CaseInsensitive) == 0)
             return options;
-    const int seconds = std::max(2, (limits.answerWaitMs + 999) / 1000);
+    const qint64 ms = std::min<qint64>(limits.answerWaitMs, leftMs);
+    const int seconds = std::max(2, int((ms + 999) / 1000));
     const QString bound = QStringLiteral("connect_timeout=%1").arg(seconds);
     return options.trimmed().isEmpty() ? bound : options + u';' + bound;
 }
@@ -68,14 +73,28 @@ PostgresBackend::~PostgresBackend()
 bool PostgresBackend::open(const ConnectSettings& settings, DbStatus& status)
 {
     close();
+    const qint64 leftMs = m_budget ? m_budget->leftMs : std::numeric_limits<qint64>::max();
+    if (leftMs == 0) {
+        status.set(Condition::NoListener,
+            QStringLiteral("The database server had not answered within the connection's wait limit (%1 "
+                           "seconds), so no new connection to it was tried")
+                .arg(QLocale::c().toString(
+                    (settings.limits.answerWaitMs + WaitLimits::kGiveUpAfterMs) / 1000.0)));
+        return false;
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
         db.setHostName(settings.server);
         db.setDatabaseName(settings.database);
         db.setUserName(settings.user);
         db.setPassword(settings.password);
-        db.setConnectOptions(boundedConnect(settings.options, settings.limits));
-        if (!db.open()) {
+        db.setConnectOptions(boundedConnect(settings.options, settings.limits, leftMs));
+        bool opened = false;
+        {
+            const WaitBudget::Spend spend(m_budget);
+            opened = db.open();
+        }
+        if (!opened) {
             const QString text = db.lastError().text();
             status.set(connectFailure(text), text);
             db = QSqlDatabase();

@@ -78,6 +78,7 @@ public:
     void close() override;
     bool isLost() const override { return m_lost; }
     void setAutoCommit(bool on) override { m_autoCommit = on; }
+    void setWaitBudget(WaitBudget* budget) override { m_budget = budget; }
     std::unique_ptr<RowCursor> run(const Dialect::Rendered& statement, const QVariantList& values,
         DbStatus& status, qint64& rowsChanged) override;
     int describe(const Dialect::Rendered& statement, DbStatus& status) override;
@@ -157,6 +158,7 @@ private:
     quint64 m_transactionId = 0; // the server's id of the open transaction (0: none)
     quint64 m_inDoubt = 0; // the id of the transaction whose COMMIT lost its answer
     WaitLimits m_limits;
+    WaitBudget* m_budget = nullptr; // the waits for the server take their time from it
     QByteArray m_zone;
     std::vector<PgStream*> m_streams;
     PgStream* m_inFlight = nullptr; // the stream whose fetches have been sent and not all collected

@@ -182,6 +182,7 @@ bool Transaction::connect()
     }
     backend->setAutoCommit(AutoCommit);
     backend->setFileWaitSuspended(m_fileWaitSuspensions > 0);
+    backend->setWaitBudget(m_waitBudget.get());
     DbStatus status;
     if (!backend->open(settings, status)) {
         m_dialect.reset();
@@ -218,6 +219,30 @@ Transaction::NoWaitForHeldFile::~NoWaitForHeldFile()
 {
     if (--m_transaction.m_fileWaitSuspensions == 0 && m_transaction.m_backend)
         m_transaction.m_backend->setFileWaitSuspended(false);
+}
+
+Transaction::OneWaitLimit::OneWaitLimit(Transaction& transaction)
+    : m_transaction(transaction)
+{
+    if (m_transaction.m_oneWaitScopes++ > 0)
+        return;
+    WaitLimits limits;
+    QString options, refused;
+    if (!WaitLimits::take(m_transaction.DBParm, limits, options, refused))
+        limits = WaitLimits {};
+    m_transaction.m_waitBudget
+        = std::make_unique<WaitBudget>(WaitBudget { limits.answerWaitMs + WaitLimits::kGiveUpAfterMs });
+    if (m_transaction.m_backend)
+        m_transaction.m_backend->setWaitBudget(m_transaction.m_waitBudget.get());
+}
+
+Transaction::OneWaitLimit::~OneWaitLimit()
+{
+    if (--m_transaction.m_oneWaitScopes > 0)
+        return;
+    if (m_transaction.m_backend)
+        m_transaction.m_backend->setWaitBudget(nullptr);
+    m_transaction.m_waitBudget.reset();
 }
 
 bool Transaction::disconnect()

@@ -51,6 +51,7 @@ class Backend;
 class DynamicCursor;
 struct ConnectSettings;
 struct DbStatus;
+struct WaitBudget;
 
 class Transaction {
 public:
@@ -133,6 +134,26 @@ public:
         Transaction& m_transaction;
     };
 
+    // While one lives, the transaction's statements and connects together wait for a server no
+    // longer than one statement may by itself (WaitLimits.h: answer_wait, and kGiveUpAfterMs more
+    // for a server that sends nothing): a step that tests the connection and connects again when
+    // the test failed (the connection check) is given up within that limit, not within twice it.
+    // Only the time spent waiting for the server counts (not a window read meanwhile). A connect
+    // with no time left fails at once as a server that cannot be reached (12541); one with less
+    // than the driver's shortest bound (2 seconds) gets that. The outermost scope counts. The limits
+    // are DBParm's as the scope begins (the defaults when DBParm's are refused: the connect then
+    // says so). SQLite's waits stay as they are.
+    class OneWaitLimit {
+    public:
+        explicit OneWaitLimit(Transaction& transaction);
+        ~OneWaitLimit();
+        OneWaitLimit(const OneWaitLimit&) = delete;
+        OneWaitLimit& operator=(const OneWaitLimit&) = delete;
+
+    private:
+        Transaction& m_transaction;
+    };
+
     // Runs a schema script (statements separated by ";"): for setting up databases only.
     bool runScript(const QString& script);
 
@@ -186,6 +207,8 @@ private:
     quint64 m_commits = 0;
     CommitRecord m_lastCommit;
     int m_fileWaitSuspensions = 0; // NoWaitForHeldFile scopes alive
+    int m_oneWaitScopes = 0; // OneWaitLimit scopes alive
+    std::unique_ptr<WaitBudget> m_waitBudget; // set by the outermost OneWaitLimit
 };
 
 } // namespace sql

@@ -28,6 +28,9 @@ int f_check_database_connection(const QString& caller, bool& reconnected)
     Q_UNUSED(caller);
     reconnected = false;
     int result = 1;
+    // The test and the connect again wait for the server once between them, not once each: a
+    // server that has stopped answering is given up within the connection's wait limit.
+    const sql::Transaction::OneWaitLimit once(sqlca);
 
     // The test is the server-time select that every backend answers with one row while the
     // session lives; it runs on sqlca directly, never through a function that reports its own

@@ -10,6 +10,8 @@
 //    to g_frame, a level "1" entry, then g_second_transaction, when there is one, disconnected,
 //    connected and given its zone (outcomes not tested). Failed: g_database_connected FALSE and a
 //    level "1" entry with the database's code and text; nothing else is touched.
+// The test and the connect again share one wait for the server (Transaction::OneWaitLimit): a
+// server that does not answer is given up within the connection's wait limit, the check included.
 // A disconnect never commits, so the unit that was open on the lost session is rolled back.
 // caller is the calling script's name; the entries always name this function.
 
