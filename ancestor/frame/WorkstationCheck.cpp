@@ -15,8 +15,6 @@
 #include "platform/object/Pointer.h"
 #include "platform/sql/DbCondition.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 int startupHook(const char* name)
@@ -33,22 +31,19 @@ QString missingTables(const sql::Transaction& t)
     QString load;
     QString where;
     if (t.isPostgres()) {
-        static const QRegularExpression port(
-            QStringLiteral("(?:^|;)\\s*port\\s*=\\s*(\\d+)"), QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = port.match(t.DBParm);
-        const QString server
-            = t.ServerName + (m.hasMatch() ? QStringLiteral(" -p ") + m.captured(1) : QString());
         where = QStringLiteral("%1 on the PostgreSQL server %2").arg(t.Database, t.ServerName);
-        load = QStringLiteral("psql -h %1 -d %2 -f db/postgresql/schema.sql").arg(server, t.Database);
+        load = QStringLiteral("psql -h %1 -d %2 -f db/postgresql/schema.sql (with the port and a login of "
+                              "the workstation's database profile)")
+                   .arg(t.ServerName, t.Database);
     } else {
         where = QStringLiteral("%1 (SQLite)").arg(t.Database);
         load = QStringLiteral("sqlite3 %1 < db/sqlite/schema.sql").arg(t.Database);
     }
     return QStringLiteral("The database %1 does not hold the tables of %2, so %2 cannot start on it. Load "
                           "them from the installation's db folder: %3, then the data files the same way "
-                          "(db/demo_data.sql and the application's own, as README.md says under \"Many "
-                          "workstations on one PostgreSQL server\"); or point the workstation's database "
-                          "profile at the database that holds them.\nThe database says: %4")
+                          "(db/demo_data.sql, then the application's own); or point the workstation's "
+                          "database profile at the database that holds them.\n"
+                          "The database says: %4")
         .arg(where, app, load, t.SQLErrText.trimmed());
 }
 
