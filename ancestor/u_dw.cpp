@@ -26,6 +26,7 @@ u_dw::u_dw(QWidget* parent, const QString& name)
 {
     engine().setEvents(this);
     connect(this, &gridview::GridView::entryTaken, this, &u_dw::refusalNoLongerHolds);
+    connect(this, &gridview::GridView::refusedEntryEnded, this, &u_dw::showColumnHelp);
 }
 
 u_dw::~u_dw()
@@ -288,11 +289,16 @@ void u_dw::tellRefusal(const QString& column, const QString& data, grid::DataGri
         Qt::QueuedConnection);
 }
 
-void u_dw::refusalNoLongerHolds(int, int column)
+void u_dw::refusalNoLongerHolds(int row, int column)
 {
     // What the status line may still say of a refusal (an entry's, or a save's the sheet told)
     // is over once an entry is taken: the column's help again, as on coming to it.
     ++m_entriesTaken;
+    showColumnHelp(row, column);
+}
+
+void u_dw::showColumnHelp(int, int column)
+{
     showFrameMicrohelp(columnLabel(engine().columnName(column)));
 }
 

@@ -59,7 +59,8 @@
 // take it out, or press Escape to keep the old text." Neither changes the item (a date column's
 // is not emptied). Once an entry is taken (the view's entryTaken),
 // the status line shows that column's help again: a refusal it told, of an entry or of a save,
-// no longer holds.
+// no longer holds. So too when a refused entry kept in its cell is given up with Escape or put
+// back as it was opened (the view's refusedEntryEnded).
 //
 // Selection (rowfocuschanged, clicked): single mode selects exactly the current row; multiple mode
 // selects the new row alone, toggles it with Ctrl, or selects from the anchor row (32-bit) to it
@@ -257,6 +258,8 @@ private:
     void tellRefusal(const QString& column, const QString& data, grid::DataGrid::EntryCheck check);
     // An entry was taken (the view's entryTaken): the status line shows the column's help again.
     void refusalNoLongerHolds(int row, int column);
+    // So too when a refused entry kept in its cell is given up or put back (refusedEntryEnded).
+    void showColumnHelp(int row, int column);
     bool toggleButton(const QString& name);
     void pressButton(qint32 row, const QString& dwo);
     void sortByButton(const QString& dwo);

@@ -754,7 +754,19 @@ TEST_F(GridControl, ATextTooLongForItsColumnStaysInItsCellToBeShortened)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_EQ(entry(), QStringLiteral("<no entry>"));
         EXPECT_EQ(text(4, "name"), QStringLiteral("Cherry"));
+        EXPECT_EQ(microhelp.last(), QStringLiteral("Supply name")) << "given up, the refusal no longer holds";
     }
+    // Put back as it was opened, the entry changes nothing, and its refusal no longer holds.
+    enter("name", typed, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Cherry"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(entry(), QStringLiteral("<no entry>"));
+    EXPECT_EQ(grid->engine().GetItemStatus(4, grid->engine().columnNumber(u"name"), grid::Buffer::Primary),
+        grid::Status::NotModified);
+    EXPECT_EQ(microhelp.last(), QStringLiteral("Supply name"));
     enter("name", typed, Qt::Key_Return);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -841,6 +853,35 @@ TEST_F(GridControl, AnEntryHoldingAControlCharacterStaysInItsCellNamingIt)
     QApplication::processEvents();
     EXPECT_EQ(entry(), QStringLiteral("<no entry>"));
     EXPECT_EQ(grid->engine().GetItemNumber(4, u"count"), 12);
+    EXPECT_TRUE(boxes.asked().isEmpty());
+
+    // A text another program stored with an override: its entry opens on the letters in the order
+    // they are stored, without the override. Left as it was opened it changes nothing; an entry
+    // taken stores the letters as the entry showed them.
+    grid::DataGrid& engine = grid->engine();
+    const int name = engine.columnNumber(u"name");
+    engine.SetItem(4, name, rt::Value::fromString(QStringLiteral("Heparin 10 \u202ELm")));
+    engine.SetItemStatus(4, name, grid::Buffer::Primary, grid::Status::NotModified);
+    const auto open = [this] {
+        grid->SetColumn(QStringLiteral("name"));
+        grid->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    };
+    const auto leave = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    open();
+    EXPECT_EQ(entry(), QStringLiteral("Heparin 10 Lm"));
+    leave();
+    EXPECT_EQ(engine.GetItemStatus(4, name, grid::Buffer::Primary), grid::Status::NotModified);
+    EXPECT_EQ(text(4, "name"), QStringLiteral("Heparin 10 \u202ELm"));
+    open();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" x"));
+    leave();
+    EXPECT_EQ(text(4, "name"), QStringLiteral("Heparin 10 Lm x"));
     EXPECT_TRUE(boxes.asked().isEmpty());
 }
 

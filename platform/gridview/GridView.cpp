@@ -61,6 +61,7 @@ public:
         }
         m_view->m_editor = editor;
         m_view->m_editorIndex = index;
+        m_view->m_entryRefused = false;
         return editor;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -74,6 +75,10 @@ public:
         auto* combo = qobject_cast<QComboBox*>(editor);
         if (!combo) {
             QStyledItemDelegate::setEditorData(editor, index);
+            // A control stored by another program is not handed on to what is typed: the editor
+            // shows the letters in the order they are stored, and an entry taken stores them so.
+            if (auto* line = qobject_cast<QLineEdit*>(editor); line && rt::holdsHiddenControl(line->text()))
+                line->setText(rt::withoutHiddenControls(line->text()));
             return;
         }
         const int found = combo->findText(index.data(Qt::DisplayRole).toString(), Qt::MatchExactly);
@@ -96,11 +101,15 @@ public:
             text = editor->property(prop.isEmpty() ? "text" : prop.constData()).toString();
         }
         // An edit left as it was opened changes nothing: no itemchanged, no modified status.
-        if (text == index.data(Qt::EditRole).toString()) {
+        if (text == index.data(Qt::EditRole).toString()
+            || (qobject_cast<QLineEdit*>(editor)
+                && text == rt::withoutHiddenControls(index.data(Qt::EditRole).toString()))) {
             m_rejected = false;
+            m_view->refusedEntryEnds();
             return;
         }
         m_rejected = m_view->acceptEdit(index.row() + 1, index.column(), text) == -1;
+        m_view->m_entryRefused = m_rejected && m_keepFocus;
     }
     bool eventFilter(QObject* object, QEvent* event) override
     {
@@ -541,6 +550,13 @@ QString GridView::refusalText(
     return QStringLiteral("Item '%1' does not pass validation test.").arg(rt::isolated(text));
 }
 
+void GridView::refusedEntryEnds()
+{
+    if (!std::exchange(m_entryRefused, false) || !m_editorIndex.isValid())
+        return;
+    emit refusedEntryEnded(m_editorIndex.row() + 1, m_model->gridColumn(m_editorIndex.column()));
+}
+
 bool GridView::cellTakesKeys() const
 {
     if (entryOpen())
@@ -562,6 +578,8 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
 {
     auto* delegate = static_cast<CellDelegate*>(itemDelegate());
     // Escape (no commit before it) always cancels the entry, whatever was refused before.
+    if (hint == QAbstractItemDelegate::RevertModelCache)
+        refusedEntryEnds();
     if (delegate->m_rejected && delegate->m_keepFocus && hint != QAbstractItemDelegate::RevertModelCache) {
         // A refused entry keeps the cell's editor open with the typed text.
         delegate->m_rejected = false;
@@ -613,10 +631,13 @@ int GridView::AcceptText()
     if (std::exchange(delegate->m_rejected, false)) {
         // A refused entry keeps the focus in its cell, wherever the focus went meanwhile: the
         // screen shows no typed value as if it were stored.
-        if (delegate->m_keepFocus)
+        if (delegate->m_keepFocus) {
             m_editor->setFocus();
-        else
+        } else {
+            // The entry is dropped: its refusal, as told, stands.
+            m_entryRefused = false;
             closeEditor(m_editor, QAbstractItemDelegate::RevertModelCache);
+        }
         return -1;
     }
     closeEditor(m_editor, QAbstractItemDelegate::NoHint);

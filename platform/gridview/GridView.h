@@ -36,7 +36,9 @@
 //   release (no clicked). One attempt, one message.
 //   An entry left as it was opened raises nothing and changes no status. Escape in an open entry
 //   cancels it at once (the cell shows its value again), however its last attempt ended. An
-//   entry stored (itemchanged's 0, or itemerror's 2) is told by entryTaken(row, column).
+//   entry stored (itemchanged's 0, or itemerror's 2) is told by entryTaken(row, column); one
+//   refused that stayed in its cell and was then given up with Escape, or put back as it was
+//   opened, by refusedEntryEnded(row, column).
 // - A paste into the cell, by Paste or in the open entry (its paste keys, its context menu's
 //   Paste), comes in as the one line the cell takes (CellEditActions.h): the editor shows what
 //   the entry is, line breaks, control characters and length included.
@@ -149,6 +151,9 @@ public:
 signals:
     // An entry went through the pipeline and is stored in item (row, column) (column by number).
     void entryTaken(int row, int column);
+    // An entry that was refused and stayed in its cell ended without being stored: given up with
+    // Escape, or put back as it was opened. What was said of its refusal no longer holds.
+    void refusedEntryEnded(int row, int column);
 
 protected slots:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -166,6 +171,8 @@ private:
     // What the engine's message box says of a refused entry: the column's validation message when
     // its rule refused the value, else the run time's own words.
     QString refusalText(const QString& column, const QString& text, grid::DataGrid::EntryCheck check) const;
+    // The refused entry of the open editor ended without being stored (refusedEntryEnded).
+    void refusedEntryEnds();
     friend class CellDelegate;
     friend class GridSelectionModel;
     friend class RetrieveProgress;
@@ -205,6 +212,7 @@ private:
     QModelIndex m_keptCurrent; // the current cell while its row is being removed
     std::pair<int, int> m_currentBeforeRetrieve { -1, -1 }; // row and section, -1: none
     bool m_inPipeline = false; // acceptEdit running
+    bool m_entryRefused = false; // the open entry was refused and stays in its cell
     bool m_hasFocus = false; // the grid or its editor holds the focus
     // A press in the grid took the focus from an entry that was then refused: that press and
     // its release are swallowed.

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QTextLayout>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,10 +80,25 @@ TEST(QuotedText, AQuotedTextCannotTurnTheSentenceAroundIt)
         EXPECT_EQ(tailReadsAsWritten(head, bare, tail), !c.escapesAPlainIsolate);
         EXPECT_TRUE(tailReadsAsWritten(head, rt::isolated(c.quote), tail)) << "isolated";
     }
-    // A sentence of our own reads as written, and isolating a text keeps its characters.
+    // A sentence of our own reads as written.
     EXPECT_TRUE(tailReadsAsWritten(head, QStringLiteral("Heparin 5000 units/mL"), tail));
-    EXPECT_EQ(rt::isolated(u"Heparin 10 \u202ELm"), QStringLiteral("\u2068Heparin 10 \u202ELm\u2069"));
     EXPECT_EQ(rt::isolated(u""), QString());
+}
+
+TEST(QuotedText, AQuoteShowsWhatIsStored)
+{
+    // The override shows by its name, and the letters after it in the order they are stored: the
+    // quote cannot show a dose that is not the one stored.
+    const QString quote = rt::isolated(u"Heparin 10 \u202ELm/stinu 0005");
+    EXPECT_EQ(quote, QStringLiteral("\u2068Heparin 10 <RLO>Lm/stinu 0005\u2069"));
+    const QString line = QStringLiteral("Supply 4 (") + quote + QStringLiteral(") was refused.");
+    const std::vector<int> shown = positionsLeftToRight(line);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "the whole line in the order it is stored";
+    const std::vector<int> raw
+        = positionsLeftToRight(QStringLiteral("Supply 4 (\u2068Heparin 10 \u202ELm/stinu "
+                                              "0005\u2069) was refused."));
+    EXPECT_FALSE(std::is_sorted(raw.begin(), raw.end())) << "an override left in the quote";
+    EXPECT_EQ(rt::isolated(u"a\r\nb"), QStringLiteral("\u2068a\u2069\r\n\u2068b\u2069"));
 }
 
 } // namespace

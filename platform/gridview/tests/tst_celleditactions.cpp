@@ -270,16 +270,16 @@ TEST_F(CellEditActionsTest, ControlAndBidirectionalCharactersDoNotEnterACell)
         { "override pasted", How::Pasted, "name", override, QStringLiteral("Heparin 10 Lm/stinu 0005"),
             QStringLiteral("Heparin 10 Lm/stinu 0005"), QString() },
         { "override typed", How::Typed, "name", override, override, QStringLiteral("first row 1"),
-            QStringLiteral("Item '\u2068Heparin 10 \u202ELm/stinu 0005\u2069' holds U+202E (right-to-left "
+            QStringLiteral("Item '\u2068Heparin 10 <RLO>Lm/stinu 0005\u2069' holds U+202E (right-to-left "
                            "override), which a cell does not take.") },
         { "zero-width space pasted", How::Pasted, "name", QStringLiteral("\u200B"), QStringLiteral("\u200B"),
             QStringLiteral("\u200B"), QString() },
         { "escapes pasted", How::Pasted, "name", escapes, QStringLiteral("CtlA[31mreddel"),
             QStringLiteral("CtlA[31mreddel"), QString() },
         { "escapes typed", How::Typed, "name", escapes, escapes, QStringLiteral("first row 1"),
-            QStringLiteral("Item '\u2068") + escapes
-                + QStringLiteral("\u2069' holds U+0001 (control character SOH), U+001B (control character "
-                                 "ESC) and U+007F (control character DEL), which a cell does not take.") },
+            QStringLiteral("Item '\u2068Ctl<SOH>A<ESC>[31mred<DEL>del\u2069' holds U+0001 (control character "
+                           "SOH), U+001B (control character "
+                           "ESC) and U+007F (control character DEL), which a cell does not take.") },
         { "joiner pasted", How::Pasted, "name", persian, persian, persian, QString() },
         { "joiner typed", How::Typed, "name", devanagari, devanagari, devanagari, QString() },
         { "tab and line breaks pasted", How::Pasted, "name", QStringLiteral("\u2066Gauze\t5 cm\u2069\r\n"),
@@ -288,7 +288,7 @@ TEST_F(CellEditActionsTest, ControlAndBidirectionalCharactersDoNotEnterACell)
             QStringLiteral("12"), QString() },
         { "number typed", How::Typed, "qty", QStringLiteral("1\u202E2"), QStringLiteral("1\u202E2"),
             QStringLiteral("10"),
-            QStringLiteral("Item '\u20681\u202E2\u2069' holds U+202E (right-to-left override), which a cell "
+            QStringLiteral("Item '\u20681<RLO>2\u2069' holds U+202E (right-to-left override), which a cell "
                            "does not take.") },
         { "number of a zero-width space", How::Pasted, "qty", QStringLiteral("\u200B"),
             QStringLiteral("\u200B"), QString(), QString() },
