@@ -39,11 +39,12 @@ QString missingTables(const sql::Transaction& t)
         where = QStringLiteral("%1 (SQLite)").arg(t.Database);
         load = QStringLiteral("sqlite3 %1 < db/sqlite/schema.sql").arg(t.Database);
     }
-    return QStringLiteral("The database %1 does not hold the tables of %2, so %2 cannot start on it. Load "
-                          "them from the installation's db folder: %3, then the data files the same way "
-                          "(db/demo_data.sql, then the application's own); or point the workstation's "
-                          "database profile at the database that holds them.\n"
-                          "The database says: %4")
+    return QStringLiteral(
+        "The database %1 does not hold the tables of %2, so %2 cannot start on it. Load "
+        "them from the db folder of the installed software: %3, then the data files the same way "
+        "(db/demo_data.sql, then the application's own); or point the workstation's "
+        "database profile at the database that holds them.\n"
+        "The database says: %4")
         .arg(where, app, load, t.SQLErrText.trimmed());
 }
 

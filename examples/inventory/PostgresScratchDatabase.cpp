@@ -325,6 +325,11 @@ bool PostgresScratchDatabase::drop()
             && own.toInt() > 0;
     };
     if (ownSessions()) {
+        std::fprintf(stderr,
+            "inventory: a session of this workstation on the database %s (server process %s) is still "
+            "ending; the database goes once it has, after at most %s seconds.\n",
+            qPrintable(m_profile.database), qPrintable(pids.toString()),
+            qPrintable(QString::number(limits.answerWaitMs / 1000.0)));
         ScratchLeaveWaitStep::run();
         while (ownSessions() && !deadline.hasExpired())
             QThread::msleep(kOwnSessionPollMs);

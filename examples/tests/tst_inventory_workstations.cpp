@@ -390,6 +390,8 @@ TEST(InventoryScratchDatabase, GoesWithTheLastOneOutWhileItsOwnSessionIsStillEnd
     const QString name = scratch.profile().database;
     const QString said = leaveAsTheProgramDoes(scratch, true);
     EXPECT_EQ(waited, 1);
+    EXPECT_TRUE(said.contains(QStringLiteral("is still ending; the database goes once it has")))
+        << "the wait is told: " << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("is left on the server"))) << said.toStdString();
     EXPECT_FALSE(exists(name));
     rt::discardPostedEvents();

@@ -11,6 +11,7 @@
 #include <libpq-fe.h>
 
 #include <QLocale>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <limits>
@@ -21,6 +22,17 @@ namespace sql {
 namespace {
 
 QAtomicInt g_postgresConnectionCounter;
+
+// What the server says besides its answers (a NOTICE, or the WARNING it sends a session it is
+// about to end) is no message for the workstation's user: the client library would write it to
+// standard error. It goes to a logging category that is off unless asked for
+// (QT_LOGGING_RULES="rt.sql.notice.debug=true"); what it warns of arrives as the failure itself.
+Q_LOGGING_CATEGORY(lcServerNotice, "rt.sql.notice", QtWarningMsg)
+
+void serverNotice(void*, const char* message)
+{
+    qCDebug(lcServerNotice, "%s", message);
+}
 
 // The driver's options, with a bound on the connect (libpq's connect_timeout, whole seconds, at
 // least 2) unless they hold one: a server whose process is stopped still lets the kernel accept
@@ -95,7 +107,11 @@ bool PostgresBackend::open(const ConnectSettings& settings, DbStatus& status)
             opened = db.open();
         }
         if (!opened) {
-            const QString text = db.lastError().text();
+            // The client library's words (and the server's); the driver's own "Unable to connect"
+            // under them says nothing more.
+            const QSqlError error = db.lastError();
+            const QString text
+                = error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText().trimmed();
             status.set(connectFailure(text), text);
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connection);
@@ -106,6 +122,8 @@ bool PostgresBackend::open(const ConnectSettings& settings, DbStatus& status)
             && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
             m_conn = *static_cast<PGconn* const*>(handle.constData());
     }
+    if (m_conn)
+        PQsetNoticeProcessor(m_conn, &serverNotice, nullptr);
     if (!m_conn) {
         status.set(Condition::NoListener, QStringLiteral("The PostgreSQL driver gave no connection handle"));
         close();

@@ -489,6 +489,15 @@ TEST_P(TransactionTest, ErrorNumbersAreMapped)
         nowhere.DBParm = QStringLiteral("port=1");
     EXPECT_FALSE(nowhere.connect());
     EXPECT_EQ(nowhere.SQLDBCode, 12541);
+    // What the server says besides its answers does not reach standard error.
+    if (GetParam() == Kind::Postgres) {
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(t.execute(QStringLiteral("DO $$BEGIN RAISE WARNING 'a word of the server'; END$$")));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string());
+    }
+    // The database's or the client library's own words, not the driver's name for itself.
+    EXPECT_FALSE(nowhere.SQLErrText.contains(QStringLiteral("QPSQL"))) << nowhere.SQLErrText.toStdString();
+    EXPECT_FALSE(nowhere.SQLErrText.trimmed().isEmpty());
 }
 
 // A connect that fails is told by what it takes to go on: a setting to correct (a wait limit that
