@@ -22,8 +22,8 @@ its own; in a build without batches every source counts) and the headers of the 
 onwards, as `#include "path"` rooted at the repository. A header included by two files is one
 declaration, not two.
 
-Each pair is printed as "file:line: what", one line a file after the first. The answer is 1 when a
-target's files share a name, 0 otherwise, so CI can refuse the change. Without BUILD the throwaway
+Each shared name is printed as "file:line: what", with a line for each further file that declares
+it. The answer is 1 when a target's files share a name, 0 otherwise, so CI can refuse the change. Without BUILD the throwaway
 build turns every kind of target on, as scripts/check-layers.py configures it.
 """
 import importlib.util
