@@ -119,9 +119,9 @@ def strip_prefix(words):
 
 
 def declared(words):
-    """What a statement at namespace scope declares: (name, line, kind, internal) or None. kind is
-    "type", "function" or "variable"; internal says whether the declaration alone gives the name
-    internal linkage (static, or a const variable), as an anonymous namespace does anyway."""
+    """What a statement at namespace scope declares: (name, line, internal) or None. internal says
+    whether the declaration alone gives the name internal linkage (static, or a const object), as
+    an anonymous namespace does anyway."""
     words = strip_prefix(words)
     if not words:
         return None
@@ -141,10 +141,10 @@ def declared(words):
 def declared_alias(words):
     if words[0][0] == "using":
         if len(words) > 2 and is_word(words[1][0]) and words[2][0] == "=":
-            return words[1][0], words[1][1], "type", False
+            return words[1][0], words[1][1], False
         return None  # a using-declaration or using-directive names nothing new
     names = [(w, line) for w, line in words if is_word(w)]
-    return (names[-1][0], names[-1][1], "type", False) if names else None
+    return (names[-1][0], names[-1][1], False) if names else None
 
 
 def declared_type(words, index):
@@ -156,7 +156,7 @@ def declared_type(words, index):
     if at < len(words) and is_word(words[at][0]):
         following = words[at + 1][0] if at + 1 < len(words) else ";"
         if following in (";", ":", "final"):
-            return words[at][0], words[at][1], "type", False
+            return words[at][0], words[at][1], False
     return None
 
 
@@ -189,7 +189,7 @@ def declared_object(words):
     pointed = max((i for i, w in enumerate(before) if w in ("*", "&", "&&")), default=-1)
     const = "constexpr" in before or "const" in before[pointed + 1:]
     internal = "static" in before or (not function and const and not {"extern", "inline"} & set(before))
-    return name[0], name[1], "function" if function else "variable", internal
+    return name[0], name[1], internal
 
 
 def enumerators(body):
@@ -266,7 +266,7 @@ class Scanner:
 
     def declare(self, statement, path, anonymous):
         found = declared(statement)
-        if found is not None and (anonymous or found[3]):
+        if found is not None and (anonymous or found[2]):
             self.names.setdefault((path, found[0]), found[1])
 
 
@@ -284,7 +284,7 @@ class Tree:
 
     def __init__(self, root, files):
         self.root, self.known = root, set(files)
-        self.texts, self.locals_of, self.included = {}, {}, {}
+        self.texts, self.locals_of = {}, {}
 
     def text(self, path):
         if path not in self.texts:
