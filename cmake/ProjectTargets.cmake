@@ -84,6 +84,16 @@ function(rt_add_test_precompiled_header)
   target_precompile_headers(rt_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/TestPrecompiled.h)
   set_target_properties(rt_test_pch PROPERTIES AUTOMOC OFF)
   rt_set_warnings(rt_test_pch)
+  rt_set_test_code_optimisation(rt_test_pch)
+endfunction()
+
+# An optimised build runs the suite on the libraries and programs as they ship (-O3, timing faults
+# show there); the test programs' own code is compiled at -O1, which took about 30 % less of the
+# compiler's time on it than -O3 and is still optimised code.
+function(rt_set_test_code_optimisation target)
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
 endfunction()
 
 # The ctest tests of a test program: the program itself, or one per shard.
@@ -136,6 +146,7 @@ function(rt_add_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_precompile_headers(${name} REUSE_FROM rt_test_pch)
   rt_set_warnings(${name})
+  rt_set_test_code_optimisation(${name})
   rt_automoc_only_if_needed(${name})
   rt_add_test_runs(${name} "${A_OWN_PG_CLUSTER}")
   if(NOT A_TIMEOUT)
