@@ -12,18 +12,13 @@ namespace {
 
 using rt::ControlKind;
 
-qint32 size(qint64 computed)
-{
-    return static_cast<qint32>(std::max<qint64>(computed, 0));
-}
-
 LayoutResult gridRule(const LayoutControl& c, QSize window, QSize change, LayoutMargins margins)
 {
     QRect g = c.geometry;
     const QString tag = c.tag.value_or(QString());
-    const qint32 stretchedWidth = size(qint64(window.width()) - g.x() - margins.right);
+    const qint32 stretchedWidth = layoutSize(qint64(window.width()) - g.x() - margins.right);
     if (c.tag && (tag == QLatin1String("dw_anc") || tag == QLatin1String("dw_anc2"))) {
-        g.setSize(QSize(stretchedWidth, size(qint64(window.height()) - g.y() - margins.bottom)));
+        g.setSize(QSize(stretchedWidth, layoutSize(qint64(window.height()) - g.y() - margins.bottom)));
     } else if (c.tag && tag == QLatin1String("bottom")) {
         g.setWidth(stretchedWidth);
         g.moveTop(g.y() + change.height());

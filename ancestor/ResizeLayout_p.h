@@ -30,6 +30,8 @@
 #include <QSize>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace rt {
@@ -53,6 +55,12 @@ struct LayoutResult {
     QRect geometry;
     bool widenEndButton = false; // a grid: its cb_end width changes by the width change
 };
+
+// A width or height worked out from the window's: never below 0 (see above), never past 32 bits.
+inline qint32 layoutSize(qint64 computed)
+{
+    return static_cast<qint32>(std::clamp<qint64>(computed, 0, std::numeric_limits<qint32>::max()));
+}
 
 QString layoutTagCode(const std::optional<QString>& tag, TagCodeCase letterCase);
 

@@ -10,6 +10,7 @@
 
 #include "ancestor/ControlAncestor.h"
 #include "platform/window/ButtonControls.h"
+#include "platform/window/ScriptedControls.h"
 
 class u_cb : public rt::CommandButton, public ScanningControlAncestor {
     Q_OBJECT
@@ -22,3 +23,6 @@ public:
     void getfocus() override;
     void losefocus() override;
 };
+
+// A command button whose clicked event runs a script of its window (a function the window gives it).
+using ScriptedButton = rt::ClickedControl<u_cb>;

@@ -44,14 +44,16 @@ struct File {
     std::size_t utf8Bytes = 0;
 };
 
+// Written once for every benchmark of the run; its folder goes at the program's end.
 const File& file()
 {
-    static File* f = [] {
-        auto* out = new File;
+    static const std::unique_ptr<File> f = [] {
+        auto out = std::make_unique<File>();
         out->path = out->dir.filePath(QStringLiteral("retrieve.db"));
-        bench_sqlite::writeBenchTable(out->path, kRows, ".25", [out](const QByteArray& name) {
-            out->rawBytes += 8 + std::size_t(name.size()) * 2 + 8 + 8;
-            out->utf8Bytes += 8 + std::size_t(name.size()) + 8 + 8;
+        File* written = out.get();
+        bench_sqlite::writeBenchTable(out->path, kRows, ".25", [written](const QByteArray& name) {
+            written->rawBytes += 8 + std::size_t(name.size()) * 2 + 8 + 8;
+            written->utf8Bytes += 8 + std::size_t(name.size()) + 8 + 8;
         });
         return out;
     }();
@@ -141,8 +143,10 @@ void BM_RetrieveGridVsRaw(benchmark::State& state)
         const KernelShare k1 = kernelShare();
         gridSys += k1.sys - k0.sys;
         gridFaults += k1.faults - k0.faults;
-        if (n != kRows)
+        if (n != kRows) {
             state.SkipWithError("retrieve failed");
+            break;
+        }
         rawSeconds += double(raw) / 1e9;
         gridSeconds += double(grid) / 1e9;
         state.SetIterationTime(double(grid) / 1e9);
@@ -205,8 +209,10 @@ void BM_RetrieveGrid(benchmark::State& state)
             state.ResumeTiming();
         }
         const long n = g->Retrieve();
-        if (n != kRows)
+        if (n != kRows) {
             state.SkipWithError("retrieve failed");
+            break;
+        }
         benchmark::DoNotOptimize(n);
     }
     state.SetItemsProcessed(state.iterations() * kRows);

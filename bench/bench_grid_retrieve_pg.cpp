@@ -269,10 +269,16 @@ void BM_RetrievePgGridVsRaw(benchmark::State& state)
         const double gridWhole = double(clock.nsecsElapsed()) / 1e9;
         const double gridCpu = cpuSeconds() - cpu0;
         peakGrowth = double(peakResident() - before);
-        if (n != kRows)
+        if (n != kRows) {
             state.SkipWithError("retrieve failed");
+            break;
+        }
         engineBytes = double(g->storageBytes());
-        t.commit();
+        // The retrieve's transaction ends here: a COMMIT that fails is no pass to time.
+        if (!t.commit()) {
+            state.SkipWithError("commit failed");
+            break;
+        }
         single.first += s.first;
         single.whole += s.whole;
         single.cpu += s.cpu;
@@ -328,7 +334,10 @@ void BM_SmallRetrieve(benchmark::State& state)
             n += rows->toInt64(0);
         benchmark::DoNotOptimize(n);
         rows.reset();
-        t.commit();
+        if (!t.commit()) {
+            state.SkipWithError("commit failed");
+            break;
+        }
     }
 }
 BENCHMARK(BM_SmallRetrieve)

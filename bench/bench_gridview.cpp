@@ -22,20 +22,26 @@ namespace {
 
 constexpr int kRows = 100000;
 
+// The application and the grid on screen, made by the first benchmark that needs them. They go
+// when main ends: at the program's exit, after Qt's own globals of its windows, a shown widget
+// crashed on its way out.
+std::unique_ptr<QApplication> g_application;
+std::unique_ptr<gridview::GridView> g_view;
+
 void ensureApplication()
 {
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_gridview";
-        static char* argv[] = { name, nullptr };
-        return std::make_unique<QApplication>(argc, argv);
-    }();
+    if (g_application)
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_gridview";
+    static char* argv[] = { name, nullptr };
+    g_application = std::make_unique<QApplication>(argc, argv);
 }
 
 gridview::GridView& view()
 {
-    static std::unique_ptr<gridview::GridView> v = [] {
+    if (!g_view) {
         ensureApplication();
         grid::DefinitionRegistry::add(grid::Definition::parse(R"json({"name": "bench_view", "objects": [
             {"type": "column", "name": "id", "coltype": "number", "properties": {"width": "70"}},
@@ -65,9 +71,9 @@ gridview::GridView& view()
         out->show();
         QApplication::processEvents();
         out->SetRow(1);
-        return out;
-    }();
-    return *v;
+        g_view = std::move(out);
+    }
+    return *g_view;
 }
 
 void drawPage(gridview::GridView& v, QImage& into)
@@ -133,3 +139,15 @@ void BM_GridView_SortAndDraw(benchmark::State& state)
 BENCHMARK(BM_GridView_SortAndDraw)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_view.reset();
+    g_application.reset();
+    return 0;
+}

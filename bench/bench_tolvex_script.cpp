@@ -60,8 +60,10 @@ void BM_Assign200000Lines(benchmark::State& state)
         for (const std::string& line : lines)
             parser->Parse(line);
         state.PauseTiming();
-        if (parser->varMgr->Count() != VariableMgr::kMaxVariables)
+        if (parser->varMgr->Count() != VariableMgr::kMaxVariables) {
             state.SkipWithError("the variables were not all stored");
+            break;
+        }
         parser.reset();
         state.ResumeTiming();
     }

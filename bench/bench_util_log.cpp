@@ -265,9 +265,12 @@ void BM_RawInsertCommit(benchmark::State& state)
     if (!dir)
         return;
     RawWriter raw(dir->path());
-    for (auto _ : state)
-        if (!raw.write())
+    for (auto _ : state) {
+        if (!raw.write()) {
             state.SkipWithError("insert failed");
+            break;
+        }
+    }
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -280,16 +283,24 @@ void BM_LayerInsertCommit(benchmark::State& state)
     sql::Transaction t;
     t.DBMS = QStringLiteral("SQLite");
     t.Database = makeDatabase(dir->path());
-    t.connect();
+    if (!t.connect()) {
+        state.SkipWithError("connect failed");
+        return;
+    }
     qint32 key = 1;
     for (auto _ : state) {
-        t.execute(QStringLiteral(
-                      "INSERT INTO errorlog (errorlogkey, errorkey, dtkey, errordate, userkey, systemparm, "
-                      "subsystemparm, componentparm, subcomponentparm, errorcodeparm) "
-                      "VALUES (?, 100, NULL, SYSDATE, NULL, 'Bench', 'bench', 'run', NULL, ?)"),
-            { key++, QStringLiteral("a message of a typical length for an error entry") });
-        if (!t.commit())
+        if (!t.execute(
+                QStringLiteral("INSERT INTO errorlog (errorlogkey, errorkey, dtkey, errordate, userkey, "
+                               "systemparm, subsystemparm, componentparm, subcomponentparm, errorcodeparm) "
+                               "VALUES (?, 100, NULL, SYSDATE, NULL, 'Bench', 'bench', 'run', NULL, ?)"),
+                { key++, QStringLiteral("a message of a typical length for an error entry") })) {
+            state.SkipWithError("insert failed");
+            break;
+        }
+        if (!t.commit()) {
             state.SkipWithError("commit failed");
+            break;
+        }
     }
     t.disconnect();
     state.SetItemsProcessed(state.iterations());
@@ -327,15 +338,14 @@ template <class Plain> void shareOf(benchmark::State& state)
     Plain plain(plainDir.path());
     setUpLog(*dir);
     double plainWall = 0, plainCpu = 0, logWall = 0, logCpu = 0;
-    bool plainFirst = true;
+    bool plainFirst = true, failed = false;
     for (auto _ : state) {
-        for (int side = 0; side < 2; ++side) {
+        for (int side = 0; side < 2 && !failed; ++side) {
             const bool plainTurn = (side == 0) == plainFirst;
             const auto wall0 = std::chrono::steady_clock::now();
             const double cpu0 = threadCpuSeconds();
             if (plainTurn) {
-                if (!plain.write())
-                    state.SkipWithError("the plain program's entry failed");
+                failed = !plain.write();
             } else {
                 logOneEntry();
             }
@@ -344,6 +354,10 @@ template <class Plain> void shareOf(benchmark::State& state)
                 = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
             (plainTurn ? plainWall : logWall) += wall;
             (plainTurn ? plainCpu : logCpu) += cpu;
+        }
+        if (failed) {
+            state.SkipWithError("the plain program's entry failed");
+            break;
         }
         plainFirst = !plainFirst;
     }

@@ -15,6 +15,8 @@
 #     the compiled testsupport/TestPrecompiled.h that every test program reuses.
 #   rt_add_benchmark(name SOURCES ... LIBS ...)
 #   rt_add_fuzzer(name SOURCES ... LIBS ...)
+#   rt_build_only_fuzzers()
+#     every other target of the tree out of the default build (it is built where a fuzzer links it).
 #   rt_add_grid_definitions(target [FOLDER folder])
 #     the grid definitions (*.json) of FOLDER (definitions/ beside the calling CMakeLists.txt) built
 #     into target, where the grid engine finds each by its name.
@@ -82,6 +84,16 @@ function(rt_add_test_precompiled_header)
   target_precompile_headers(rt_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/TestPrecompiled.h)
   set_target_properties(rt_test_pch PROPERTIES AUTOMOC OFF)
   rt_set_warnings(rt_test_pch)
+  rt_set_test_code_optimisation(rt_test_pch)
+endfunction()
+
+# An optimised build runs the suite on the libraries and programs as they ship (-O3, timing faults
+# show there); the test programs' own code is compiled at -O1, which took about 30 % less of the
+# compiler's time on it than -O3 and is still optimised code.
+function(rt_set_test_code_optimisation target)
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
 endfunction()
 
 # The ctest tests of a test program: the program itself, or one per shard.
@@ -134,6 +146,7 @@ function(rt_add_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_precompile_headers(${name} REUSE_FROM rt_test_pch)
   rt_set_warnings(${name})
+  rt_set_test_code_optimisation(${name})
   rt_automoc_only_if_needed(${name})
   rt_add_test_runs(${name} "${A_OWN_PG_CLUSTER}")
   if(NOT A_TIMEOUT)
@@ -175,6 +188,24 @@ function(rt_add_fuzzer name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   rt_automoc_only_if_needed(${name})
   set_property(GLOBAL APPEND PROPERTY RT_FUZZERS ${name})
+endfunction()
+
+function(rt_build_only_fuzzers)
+  get_property(fuzzers GLOBAL PROPERTY RT_FUZZERS)
+  set(folders ${PROJECT_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type MATCHES "EXECUTABLE|LIBRARY" AND NOT type STREQUAL "INTERFACE_LIBRARY"
+         AND NOT target IN_LIST fuzzers)
+        set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+      endif()
+    endforeach()
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+  endwhile()
 endfunction()
 
 # A library's grid definitions lie in a folder named definitions/ beside the code that loads them

@@ -199,9 +199,9 @@ def read_json(path):
     return json.loads(path.read_text(encoding="utf-8"))
 
 
-def read_targets(build):
-    """The targets of the build's codemodel (utilities left out): sources as paths relative to the
-    source tree (generated files left out) and the libraries each one links, onwards as CMake links."""
+def codemodel(build):
+    """The build's codemodel (CMake's File API reply), the folder of the reply, and the source and
+    build folders it names."""
     reply = build / REPLY
     indexes = sorted(reply.glob("index-*.json"))
     if not indexes:
@@ -210,18 +210,30 @@ def read_targets(build):
     if "jsonFile" not in entry:
         raise BuildError(f"{build}: no codemodel in CMake's reply ({entry.get('error', 'not asked')})")
     model = read_json(reply / entry["jsonFile"])
-    source = Path(model["paths"]["source"]).resolve()
+    return model, reply, Path(model["paths"]["source"]).resolve(), Path(model["paths"]["build"]).resolve()
+
+
+def tree_path(item, source, built):
+    """A target's source as a path relative to the tree, or None for a generated one or one that the
+    build writes (its unity batches and precompiled headers, inside the tree when the build is
+    build/<preset>)."""
+    path = Path(item["path"])
+    where = (path if path.is_absolute() else source / path).resolve()
+    if item.get("isGenerated") or source not in where.parents or built in where.parents:
+        return None
+    return where.relative_to(source).as_posix()
+
+
+def read_targets(build):
+    """The targets of the build's codemodel (utilities left out): their sources in the tree and the
+    libraries each one links, onwards as CMake links."""
+    model, reply, source, built = codemodel(build)
     raw = {t["id"]: read_json(reply / t["jsonFile"]) for t in model["configurations"][0]["targets"]}
     targets = {}
     for data in raw.values():
         if data["type"] == "UTILITY":
             continue
-        sources = set()
-        for item in data.get("sources", []):
-            path = Path(item["path"])
-            if item.get("isGenerated") or (path.is_absolute() and source not in path.resolve().parents):
-                continue
-            sources.add((path.resolve().relative_to(source) if path.is_absolute() else path).as_posix())
+        sources = {path for path in (tree_path(item, source, built) for item in data.get("sources", [])) if path}
         links = {raw[d["id"]]["name"] for d in data.get("dependencies", []) if raw[d["id"]]["type"] in LINKED}
         targets[data["name"]] = Target(data["name"], data["type"], data["paths"]["source"], sources, links)
     return targets
@@ -322,8 +334,10 @@ def check_links(root, files, targets):
     return LinkCheck(root, files, targets).run(files)
 
 
-def main():
-    parser = argparse.ArgumentParser(description="Holds the tree's includes to its layers and links.")
+def tree_arguments(description):
+    """The command line of a check that asks CMake for the targets (a build folder or none, and
+    --root), with the checkout's root and the C++ files git tracks there."""
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("build", nargs="?", type=Path,
                         help="a configured build folder to ask (default: a throwaway one)")
     parser.add_argument("--root", type=Path, default=Path(__file__).resolve().parent.parent,
@@ -332,6 +346,11 @@ def main():
     root = args.root.resolve()
     files = subprocess.run(["git", "ls-files", "--", "*.cpp", "*.h"], check=True, capture_output=True,
                            text=True, cwd=root).stdout.split()
+    return args, root, files
+
+
+def main():
+    args, root, files = tree_arguments("Holds the tree's includes to its layers and links.")
     layers = layer_order((root / "CMakeLists.txt").read_text(encoding="utf-8"))
     if not layers:
         print("CMakeLists.txt: no set(RT_SUBDIRS ...) list of layers", file=sys.stderr)

@@ -17,9 +17,6 @@
 
 namespace {
 
-// A button whose clicked event is the dialog's.
-using CriteriaButton = rt::ClickedControl<u_cb>;
-
 // The criteria grid: F1 in it asks for the dialog's help, as F1 in the dialog's other controls
 // does (the focus is mostly here).
 class CriteriaGrid : public u_dw {
@@ -46,15 +43,15 @@ CriteriaDialog::CriteriaDialog(
     cbx_save = new u_cbox(this, QStringLiteral("cbx_save"));
     sle_saved = new u_sle(this, QStringLiteral("sle_saved"));
     dw_anc = new CriteriaGrid(this, QStringLiteral("dw_anc"));
-    cb_add = new CriteriaButton(this, QStringLiteral("cb_add"), tr("&Add"), [this] { addRow(); });
-    cb_insert = new CriteriaButton(this, QStringLiteral("cb_insert"), tr("&Insert"), [this] { insertRow(); });
-    cb_delete = new CriteriaButton(this, QStringLiteral("cb_delete"), tr("&Delete"), [this] { deleteRow(); });
-    cb_help = new CriteriaButton(
+    cb_add = new ScriptedButton(this, QStringLiteral("cb_add"), tr("&Add"), [this] { addRow(); });
+    cb_insert = new ScriptedButton(this, QStringLiteral("cb_insert"), tr("&Insert"), [this] { insertRow(); });
+    cb_delete = new ScriptedButton(this, QStringLiteral("cb_delete"), tr("&Delete"), [this] { deleteRow(); });
+    cb_help = new ScriptedButton(
         this, QStringLiteral("cb_help"), tr("&Help"), [this] { rt::trigger_event(this, "ue_help"); });
     cb_cancel
-        = new CriteriaButton(this, QStringLiteral("cb_cancel"), tr("Cancel"), [this] { closeWith("0"); });
-    cb_ok = new CriteriaButton(this, QStringLiteral("cb_ok"), tr("OK"), [this] { okClicked(); });
-    cb_reset = new CriteriaButton(this, QStringLiteral("cb_reset"), tr("&Reset"), [this] { resetClicked(); });
+        = new ScriptedButton(this, QStringLiteral("cb_cancel"), tr("Cancel"), [this] { closeWith("0"); });
+    cb_ok = new ScriptedButton(this, QStringLiteral("cb_ok"), tr("OK"), [this] { okClicked(); });
+    cb_reset = new ScriptedButton(this, QStringLiteral("cb_reset"), tr("&Reset"), [this] { resetClicked(); });
 
     dw_anc->setDataObject(criteriaObject);
     dw_anc->setGeometry(12, 12, 390, 236);

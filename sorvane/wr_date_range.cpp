@@ -13,20 +13,16 @@
 
 RT_REGISTER_CLASS(wr_date_range);
 
-namespace {
-using DialogButton = rt::ClickedControl<u_cb>;
-}
-
 wr_date_range::wr_date_range(QWidget* parent)
     : DateRangeWindow(parent, DateRangeVariant::Plain)
 {
-    cb_help = new DialogButton(this, QStringLiteral("cb_help"), tr("&Help"), [this] { helpPressed(); });
-    cb_defaults = new DialogButton(
+    cb_help = new ScriptedButton(this, QStringLiteral("cb_help"), tr("&Help"), [this] { helpPressed(); });
+    cb_defaults = new ScriptedButton(
         this, QStringLiteral("cb_defaults"), tr("De&faults"), [this] { defaultsPressed(); });
     createDisplayOption();
     cb_cancel
-        = new DialogButton(this, QStringLiteral("cb_cancel"), tr("Cancel"), [this] { cancelPressed(); });
-    cb_ok = new DialogButton(this, QStringLiteral("cb_ok"), tr("OK"), [this] { okPressed(); });
+        = new ScriptedButton(this, QStringLiteral("cb_cancel"), tr("Cancel"), [this] { cancelPressed(); });
+    cb_ok = new ScriptedButton(this, QStringLiteral("cb_ok"), tr("OK"), [this] { okPressed(); });
     createDateFields();
 
     cb_ok->setGeometry(230, 16, 90, 26);

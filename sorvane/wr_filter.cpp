@@ -28,11 +28,6 @@ namespace {
 
 const char* const kFields[] = { "left_paren", "column", "oper", "value", "right_paren", "and_or" };
 
-rt::Value filterText(const QString& value)
-{
-    return rt::Value::fromString(value);
-}
-
 } // namespace
 
 wr_filter::wr_filter(QWidget* parent)
@@ -136,7 +131,7 @@ void wr_filter::ue_after_open()
         const QString* fields[]
             = { &row.left_paren, &row.column, &row.oper, &row.value, &row.right_paren, &row.and_or };
         for (int f = 0; f < 6; ++f)
-            criteriaGrid.SetItem(r, QString::fromLatin1(kFields[f]), filterText(*fields[f]));
+            criteriaGrid.SetItem(r, QString::fromLatin1(kFields[f]), rt::Value::fromString(*fields[f]));
     }
     if (rows.empty())
         criteriaGrid.InsertRow(0);
@@ -183,7 +178,7 @@ void wr_filter::addRow()
     grid::DataGrid& g = dw_anc->engine();
     const int n = g.RowCount();
     if (n > 0 && !g.GetItemString(n, u"and_or"))
-        g.SetItem(n, u"and_or", filterText(QStringLiteral("AND")));
+        g.SetItem(n, u"and_or", rt::Value::fromString(QStringLiteral("AND")));
     focusRow(g.InsertRow(0));
 }
 
@@ -192,10 +187,10 @@ void wr_filter::insertRow()
     grid::DataGrid& g = dw_anc->engine();
     int r = std::max(dw_anc->GetRow(), 0);
     if (r > 1 && !g.GetItemString(r - 1, u"and_or"))
-        g.SetItem(r - 1, u"and_or", filterText(QStringLiteral("AND")));
+        g.SetItem(r - 1, u"and_or", rt::Value::fromString(QStringLiteral("AND")));
     r = g.InsertRow(r);
     if (r > 0 && r < g.RowCount())
-        g.SetItem(r, u"and_or", filterText(QStringLiteral("AND")));
+        g.SetItem(r, u"and_or", rt::Value::fromString(QStringLiteral("AND")));
     focusRow(r);
 }
 
@@ -229,7 +224,7 @@ void wr_filter::okClicked()
         [filtered](const QString& name) { return filtered->Describe(name + QStringLiteral(".coltype")); },
         is_description);
     if (b.lastRowBlanked)
-        dw_anc->engine().SetItem(count, u"and_or", filterText(QStringLiteral(" ")));
+        dw_anc->engine().SetItem(count, u"and_or", rt::Value::fromString(QStringLiteral(" ")));
 
     if (b.status == 1) {
         gridview::GridView* redraw = callerGrid();

@@ -119,12 +119,12 @@ wr_find::wr_find(QWidget* parent)
     st_text = new rt::StaticText(this, QStringLiteral("st_text"));
     st_field = new rt::StaticText(this, QStringLiteral("st_field"));
     cbx_saved = new u_cbox(this, QStringLiteral("cbx_saved"));
-    cb_help = new rt::ClickedControl<u_cb>(
+    cb_help = new ScriptedButton(
         this, QStringLiteral("cb_help"), tr("&Help"), [this] { rt::trigger_event(this, "ue_help"); });
-    cb_close = new rt::ClickedControl<u_cb>(
-        this, QStringLiteral("cb_close"), tr("&Close"), [this] { closeDialog(true); });
-    cb_find_next = new rt::ClickedControl<u_cb>(
-        this, QStringLiteral("cb_find_next"), tr("Find &Next"), [this] { findNext(); });
+    cb_close
+        = new ScriptedButton(this, QStringLiteral("cb_close"), tr("&Close"), [this] { closeDialog(true); });
+    cb_find_next
+        = new ScriptedButton(this, QStringLiteral("cb_find_next"), tr("Find &Next"), [this] { findNext(); });
     sle_find = new wr_find_sle(this, QStringLiteral("sle_find"));
     ddlb_col = new wr_find_ddlb(this, QStringLiteral("ddlb_col"));
 

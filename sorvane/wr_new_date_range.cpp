@@ -32,7 +32,7 @@ rt::OleCommandButton* automationButton(
 // A plain button that only presses an automation button.
 u_cb* forwardingButton(QWidget* window, const QString& name, std::function<void()> press)
 {
-    auto* button = new rt::ClickedControl<u_cb>(window, name, QString(), std::move(press));
+    auto* button = new ScriptedButton(window, name, QString(), std::move(press));
     button->hide();
     return button;
 }

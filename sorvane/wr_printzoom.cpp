@@ -67,8 +67,8 @@ wr_printzoom::wr_printzoom(QWidget* parent)
     rb_100 = preset("rb_100", PrintZoomChoice::Preset::Zoom100);
     rb_200 = preset("rb_200", PrintZoomChoice::Preset::Zoom200);
     gb_1 = new rt::GroupBox(this, QStringLiteral("gb_1"));
-    cb_ok = new rt::ClickedControl<u_cb>(this, QStringLiteral("cb_ok"), tr("OK"), [this] { ok(); });
-    cb_cancel = new rt::ClickedControl<u_cb>(
+    cb_ok = new ScriptedButton(this, QStringLiteral("cb_ok"), tr("OK"), [this] { ok(); });
+    cb_cancel = new ScriptedButton(
         this, QStringLiteral("cb_cancel"), tr("Cancel"), [this] { closeWith(QString()); });
     pb_cancel_preview = new rt::ClickedControl<u_pb>(
         this, QStringLiteral("pb_cancel_preview"), tr("Cancel &Preview"), [this] { cancelPreview(); });

@@ -23,8 +23,6 @@ RT_REGISTER_CLASS(wr_rptcrit);
 
 namespace {
 
-using DialogButton = rt::ClickedControl<u_cb>;
-
 // A count edit of the local criteria: a change the user makes (typing, pasting, cutting) raises
 // its ue_change, which posts the window's ue_display_datetime; texts set by the dialog do not.
 class CountEdit : public u_sle {
@@ -68,7 +66,7 @@ wr_rptcrit::wr_rptcrit(QWidget* parent)
 {
     SetTitle(tr("Report Criteria"));
     rt::Window::Resize(460, 214);
-    cb_help = new DialogButton(
+    cb_help = new ScriptedButton(
         this, QStringLiteral("cb_help"), tr("&Help"), [this] { rt::trigger_event(this, "ue_help"); });
     sle_example2 = displayLine(this, QStringLiteral("sle_example2"));
     sle_example1 = displayLine(this, QStringLiteral("sle_example1"));
@@ -80,8 +78,8 @@ wr_rptcrit::wr_rptcrit(QWidget* parent)
     sle_hours = new CountEdit(this, QStringLiteral("sle_hours"));
     sle_days = new CountEdit(this, QStringLiteral("sle_days"));
     cb_cancel
-        = new DialogButton(this, QStringLiteral("cb_cancel"), tr("Cancel"), [this] { cancelPressed(); });
-    cb_ok = new DialogButton(this, QStringLiteral("cb_ok"), tr("OK"), [this] { okPressed(); });
+        = new ScriptedButton(this, QStringLiteral("cb_cancel"), tr("Cancel"), [this] { cancelPressed(); });
+    cb_ok = new ScriptedButton(this, QStringLiteral("cb_ok"), tr("OK"), [this] { okPressed(); });
     st_hours = label(this, QStringLiteral("st_hours"), tr("hours"));
     st_days = label(this, QStringLiteral("st_days"), tr("days"));
     gb_1 = new rt::GroupBox(this, QStringLiteral("gb_1"));

@@ -26,11 +26,6 @@ namespace {
 
 const QString kSortValue = QStringLiteral("sort");
 
-rt::Value sortText(const QString& value)
-{
-    return rt::Value::fromString(value);
-}
-
 } // namespace
 
 wr_sort::wr_sort(QWidget* parent)
@@ -65,8 +60,8 @@ void wr_sort::appendRow(const QString& column, const QString& order)
 {
     grid::DataGrid& g = dw_anc->engine();
     const int r = g.InsertRow(0);
-    g.SetItem(r, u"column", sortText(column));
-    g.SetItem(r, u"order", sortText(order));
+    g.SetItem(r, u"column", rt::Value::fromString(column));
+    g.SetItem(r, u"order", rt::Value::fromString(order));
 }
 
 void wr_sort::ue_after_open()
@@ -143,7 +138,7 @@ void wr_sort::addRow()
 {
     grid::DataGrid& g = dw_anc->engine();
     const int r = g.InsertRow(0);
-    g.SetItem(r, u"order", sortText(QStringLiteral("a")));
+    g.SetItem(r, u"order", rt::Value::fromString(QStringLiteral("a")));
     focusRow(r);
 }
 
@@ -152,13 +147,13 @@ void wr_sort::insertRow()
     grid::DataGrid& g = dw_anc->engine();
     const int r = g.InsertRow(std::max(dw_anc->GetRow(), 0));
     if (r > 0)
-        g.SetItem(r, u"order", sortText(QStringLiteral("a")));
+        g.SetItem(r, u"order", rt::Value::fromString(QStringLiteral("a")));
     focusRow(r);
 }
 
 void wr_sort::blankRowAdded(int row)
 {
-    dw_anc->engine().SetItem(row, u"order", sortText(QStringLiteral("a")));
+    dw_anc->engine().SetItem(row, u"order", rt::Value::fromString(QStringLiteral("a")));
 }
 
 void wr_sort::restoreCallerCriteria()
@@ -177,9 +172,9 @@ void wr_sort::resetClicked()
     const u_sort* helper = sortHelper();
     for (qsizetype i = 1; i <= helper->is_initial_column.size(); ++i) {
         const int r = g.InsertRow(0);
-        g.SetItem(r, u"column", sortText(helper->is_initial_column[i - 1]));
+        g.SetItem(r, u"column", rt::Value::fromString(helper->is_initial_column[i - 1]));
         if (i <= helper->is_initial_direction.size())
-            g.SetItem(r, u"order", sortText(helper->is_initial_direction[i - 1]));
+            g.SetItem(r, u"order", rt::Value::fromString(helper->is_initial_direction[i - 1]));
     }
     if (helper->is_initial_column.isEmpty())
         g.InsertRow(0);
@@ -196,7 +191,7 @@ void wr_sort::okClicked()
     const int count = int(rows.size());
     criteria::SortBuild b = criteria::buildSort(rows);
     for (int row : b.defaultedRows)
-        dw_anc->engine().SetItem(row, u"order", sortText(QStringLiteral("a")));
+        dw_anc->engine().SetItem(row, u"order", rt::Value::fromString(QStringLiteral("a")));
     if (b.status == 1) {
         idw_grid->SetRedraw(false);
         b.status = idw_grid->SetSort(b.expression);

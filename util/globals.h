@@ -36,6 +36,13 @@ extern rt::Nullable<bool>
 
 // Workstation settings and registration
 extern QString g_ini_file; // the application INI file
+// The sections of the workstation's settings that more than one window reads or writes: the
+// application's own ("system", a section of the registry and of the INI file alike) and the fax
+// settings (driver, whenprinting, recipients, recipdata1..4). "fax" is also the whenprinting value
+// that faxes every print; any other prints to the default printer.
+inline const QString kSystemSection = QStringLiteral("system");
+inline const QString kFaxSection = QStringLiteral("fax");
+inline const QString kWhenPrintingFax = QStringLiteral("fax");
 extern QString g_install_ini_file; // the install INI file; present at start only after an installation
 extern rt::Nullable<qint32> g_app_type; // application type code (11, 19, 21, 22, 27, 28, ...)
 extern QString g_app_name; // the application's name

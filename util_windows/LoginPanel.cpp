@@ -15,7 +15,7 @@
 
 namespace {
 
-rt::StaticText* label(rt::Window* window, const QString& name, const QString& text, int y)
+rt::StaticText* loginFieldLabel(rt::Window* window, const QString& name, const QString& text, int y)
 {
     auto* st = new rt::StaticText(window, name);
     st->setText(text);
@@ -28,9 +28,9 @@ rt::StaticText* label(rt::Window* window, const QString& name, const QString& te
 LoginPanel::LoginPanel(rt::Window* window, std::function<void()> onOk, std::function<void()> onCancel)
     : m_window(window)
 {
-    st_userid = label(window, QStringLiteral("st_userid"), QObject::tr("User ID:"), 16);
+    st_userid = loginFieldLabel(window, QStringLiteral("st_userid"), QObject::tr("User ID:"), 16);
     sle_userid = new rt::SingleLineEdit(window, QStringLiteral("sle_userid"));
-    st_password = label(window, QStringLiteral("st_password"), QObject::tr("Password:"), 52);
+    st_password = loginFieldLabel(window, QStringLiteral("st_password"), QObject::tr("Password:"), 52);
     sle_password = new PasswordBox(window, QStringLiteral("sle_password"));
     cb_ok = new WindowButton(window, QStringLiteral("cb_ok"), QObject::tr("OK"), std::move(onOk));
     cb_cancel

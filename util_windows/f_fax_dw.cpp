@@ -2,6 +2,7 @@
 
 #include "util/dates/f_isdate.h"
 #include "util/fax/f_getnextrecipient.h"
+#include "util/globals.h"
 #include "util/log/f_log.h"
 #include "util/registry/f_get_registry_setting.h"
 
@@ -17,13 +18,12 @@
 
 namespace {
 
-const QString kFax = QStringLiteral("fax");
 const QString kCannotFax = QStringLiteral("Cannot fax the report. ");
 const QString kNoRecipients = QStringLiteral("Fax recipients must be defined via Fax Setup.");
 
 QString setting(const QString& name)
 {
-    return registrySettingText(kFax, name);
+    return registrySettingText(kFaxSection, name);
 }
 
 // The schedule's date and time as the fax manager takes them, both empty unless both are valid.
@@ -82,8 +82,8 @@ qint16 f_fax_dw(u_dw* grid, bool force, bool report, const QString& title)
     bool isFax = false;
     if (!driver.isEmpty()) {
         const QString device = rt::DefaultPrinterDevice().value_or(QString());
-        isFax = whenPrinting == kFax || force || rt::Lower(device) == rt::Lower(driver);
-    } else if (whenPrinting == kFax) {
+        isFax = whenPrinting == kWhenPrintingFax || force || rt::Lower(device) == rt::Lower(driver);
+    } else if (whenPrinting == kWhenPrintingFax) {
         if (report)
             rt::MessageBox(title, kCannotFax + QStringLiteral("A fax driver must be defined via Fax Setup."));
         return -1;
@@ -93,7 +93,7 @@ qint16 f_fax_dw(u_dw* grid, bool force, bool report, const QString& title)
 
     QString countText;
     qint16 count = 0;
-    f_get_registry_setting(kFax, QStringLiteral("recipients"), QString(), countText, count);
+    f_get_registry_setting(kFaxSection, QStringLiteral("recipients"), QString(), countText, count);
     if (count < 1) {
         if (report)
             rt::MessageBox(title, kCannotFax + kNoRecipients);

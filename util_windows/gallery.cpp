@@ -207,7 +207,7 @@ QWidget* whatsNew()
     return new wp_whats_new;
 }
 
-QWidget* progress()
+QWidget* progressWindow()
 {
     rt::Message().StringParm = QStringLiteral("Printing dispense history");
     auto* window = new wp_progress;
@@ -275,7 +275,7 @@ QWidget* recipients()
 RT_GALLERY_WINDOW("wp_about", about);
 RT_GALLERY_WINDOW("wp_getfreeresources", systemInformation);
 RT_GALLERY_WINDOW("wp_getfreeresourcesgraph", resourcesGraph);
-RT_GALLERY_WINDOW("wp_progress", progress);
+RT_GALLERY_WINDOW("wp_progress", progressWindow);
 RT_GALLERY_WINDOW("wp_whats_new", whatsNew);
 RT_GALLERY_WINDOW("wr_fax_setup", faxSetup);
 RT_GALLERY_WINDOW("wr_print", printRange);

@@ -20,12 +20,6 @@
 
 RT_REGISTER_CLASS(wp_getfreeresources);
 
-namespace {
-
-const QString kSystem = QStringLiteral("system");
-
-} // namespace
-
 wp_getfreeresources::wp_getfreeresources(QWidget* parent)
     : w_popup_anc(parent)
 {
@@ -90,9 +84,9 @@ void wp_getfreeresources::open()
     st_totphymem->setText(totalMemoryText(figures));
     st_diskspace->setText(freeDiskText(figures));
 
-    is_saved_refresh = registrySettingText(kSystem, QStringLiteral("refresh"));
+    is_saved_refresh = registrySettingText(kSystemSection, QStringLiteral("refresh"));
     cbx_refresh->SetChecked(is_saved_refresh == QLatin1String("1"));
-    is_saved_whatsnew = registrySettingText(kSystem, QStringLiteral("whatsnew"));
+    is_saved_whatsnew = registrySettingText(kSystemSection, QStringLiteral("whatsnew"));
     cbx_whatsnew->SetChecked(is_saved_whatsnew == QLatin1String("Y"));
 
     m_administrate = rt::Upper(parameter) == QLatin1String("ADMINISTRATE");
@@ -108,11 +102,11 @@ void wp_getfreeresources::ok_clicked()
         const QString refresh = cbx_refresh->Checked() ? QStringLiteral("1") : QStringLiteral("0");
         if (is_saved_refresh != refresh) {
             g_auto_refresh = refresh == QLatin1String("1");
-            f_set_registry_setting(kSystem, QStringLiteral("refresh"), QString(), refresh, 0);
+            f_set_registry_setting(kSystemSection, QStringLiteral("refresh"), QString(), refresh, 0);
         }
         const QString whatsnew = cbx_whatsnew->Checked() ? QStringLiteral("Y") : QStringLiteral("N");
         if (is_saved_whatsnew != whatsnew)
-            f_set_registry_setting(kSystem, QStringLiteral("whatsnew"), QString(), whatsnew, 0);
+            f_set_registry_setting(kSystemSection, QStringLiteral("whatsnew"), QString(), whatsnew, 0);
     }
     rt::Close(this);
 }

@@ -29,7 +29,7 @@ constexpr qint32 kAdministratorAccessKey = 16;
 constexpr int kMargin = 16;
 constexpr int kTextGap = 8;
 
-rt::StaticText* label(QWidget* window, const QString& name, const QString& text, int y)
+rt::StaticText* passwordFieldLabel(QWidget* window, const QString& name, const QString& text, int y)
 {
     auto* st = new rt::StaticText(window, name);
     st->setText(text);
@@ -46,15 +46,15 @@ wr_change_pw::wr_change_pw(QWidget* parent)
     rt::Window::Resize(400, 178);
 
     // Declaration order is the order of the control list.
-    st_currentpw = label(this, QStringLiteral("st_currentpw"), tr("Current password:"), 16);
+    st_currentpw = passwordFieldLabel(this, QStringLiteral("st_currentpw"), tr("Current password:"), 16);
     sle_currentpw = new PasswordBox(this, QStringLiteral("sle_currentpw"));
     sle_confirmpw = new PasswordBox(this, QStringLiteral("sle_confirmpw"));
     sle_newpw = new PasswordBox(this, QStringLiteral("sle_newpw"));
     cb_cancel
         = new WindowButton(this, QStringLiteral("cb_cancel"), tr("Cancel"), [this] { cancelClicked(); });
     cb_ok = new WindowButton(this, QStringLiteral("cb_ok"), tr("OK"), [this] { okClicked(); });
-    st_confirmpw = label(this, QStringLiteral("st_confirmpw"), tr("Confirm new password:"), 88);
-    st_newpw = label(this, QStringLiteral("st_newpw"), tr("New password:"), 52);
+    st_confirmpw = passwordFieldLabel(this, QStringLiteral("st_confirmpw"), tr("Confirm new password:"), 88);
+    st_newpw = passwordFieldLabel(this, QStringLiteral("st_newpw"), tr("New password:"), 52);
     st_reason = new rt::StaticText(this, QStringLiteral("st_reason"));
     st_rule = new rt::StaticText(this, QStringLiteral("st_rule"));
     QFont bold = st_reason->font();

@@ -1,5 +1,6 @@
 #include "util_windows/wr_fax_setup.h"
 
+#include "util/globals.h"
 #include "util/registry/f_get_registry_setting.h"
 #include "util/registry/f_set_registry_setting.h"
 
@@ -24,12 +25,9 @@ RT_REGISTER_CLASS(wr_fax_setup);
 
 namespace {
 
-// The registry section of the fax settings, and the "when printing" setting that always faxes.
-const QString kFaxSetting = QStringLiteral("fax");
-
 void store(const QString& name, const QString& text)
 {
-    f_set_registry_setting(kFaxSetting, name, QString(), text, 0);
+    f_set_registry_setting(kFaxSection, name, QString(), text, 0);
 }
 
 } // namespace
@@ -83,13 +81,13 @@ wr_fax_setup::wr_fax_setup(QWidget* parent)
 void wr_fax_setup::open()
 {
     w_resp_anc::open();
-    is_driver = registrySettingText(kFaxSetting, QStringLiteral("driver"));
-    is_whenprinting = registrySettingText(kFaxSetting, QStringLiteral("whenprinting"));
-    const QString recipients = registrySettingText(kFaxSetting, QStringLiteral("recipients"));
+    is_driver = registrySettingText(kFaxSection, QStringLiteral("driver"));
+    is_whenprinting = registrySettingText(kFaxSection, QStringLiteral("whenprinting"));
+    const QString recipients = registrySettingText(kFaxSection, QStringLiteral("recipients"));
     sle_fax->setText(is_driver);
     sle_recipients->setText(recipients);
     // Only a stored "fax" faxes every print: faxing a grid reads anything else as "default".
-    const bool alwaysFax = rt::Lower(is_whenprinting) == kFaxSetting;
+    const bool alwaysFax = rt::Lower(is_whenprinting) == kWhenPrintingFax;
     rb_always_fax->SetChecked(alwaysFax);
     rb_default_printer->SetChecked(!alwaysFax);
     rt::trigger_event(this, "ue_init");
@@ -109,7 +107,7 @@ void wr_fax_setup::set_fax_driver_clicked()
         rt::MessageBox(is_title, QString::fromLatin1(rt::kNoDefaultPrinterMessage));
         return;
     }
-    if (registrySettingText(kFaxSetting, QStringLiteral("driver")) == device) {
+    if (registrySettingText(kFaxSection, QStringLiteral("driver")) == device) {
         rt::MessageBox(is_title, QStringLiteral("The default printer is already set as the fax driver."),
             rt::Icon::Information);
         return;
@@ -124,10 +122,10 @@ void wr_fax_setup::set_fax_driver_clicked()
 void wr_fax_setup::recipients_clicked()
 {
     const rt::PointerScope busy(rt::Pointer::HourGlass);
-    const QString before = registrySettingText(kFaxSetting, QStringLiteral("recipients"));
+    const QString before = registrySettingText(kFaxSection, QStringLiteral("recipients"));
     if (auto* recipients = rt::Factory::createAs<rt::Window>(QStringLiteral("wr_recipients")))
         rt::OpenWithParm(recipients, sle_recipients->text(), this);
-    const QString after = registrySettingText(kFaxSetting, QStringLiteral("recipients"));
+    const QString after = registrySettingText(kFaxSection, QStringLiteral("recipients"));
     if (before != after)
         sle_recipients->setText(after);
 }
@@ -148,8 +146,8 @@ void wr_fax_setup::ok_clicked()
     }
     if (sle_fax->text() != is_driver)
         store(QStringLiteral("driver"), rt::Trim(sle_fax->text()));
-    if (rb_always_fax->Checked() && is_whenprinting != kFaxSetting)
-        store(QStringLiteral("whenprinting"), kFaxSetting);
+    if (rb_always_fax->Checked() && is_whenprinting != kWhenPrintingFax)
+        store(QStringLiteral("whenprinting"), kWhenPrintingFax);
     else if (rb_default_printer->Checked() && is_whenprinting != QLatin1String("default"))
         store(QStringLiteral("whenprinting"), QStringLiteral("default"));
     setCloseAllowed(true);

@@ -3,6 +3,7 @@
 #include "ancestor/u_dw.h"
 #include "util/fax/FaxRecipientRecords.h"
 #include "util/fax/f_getnextrecipient.h"
+#include "util/globals.h"
 #include "util/registry/f_get_registry_setting.h"
 #include "util/registry/f_set_registry_setting.h"
 
@@ -23,7 +24,6 @@ RT_REGISTER_CLASS(wr_recipients);
 
 namespace {
 
-const QString kFaxSection = QStringLiteral("fax");
 const QString kColumns[] = { QStringLiteral("name"), QStringLiteral("phone"), QStringLiteral("company"),
     QStringLiteral("subject") };
 

@@ -8,7 +8,7 @@ constexpr qsizetype kMcKessonShortLength = 19;
 constexpr qsizetype kMcKessonLongLength = 21;
 constexpr qsizetype kNdcLength = 10;
 
-void write(ScanLog* log, char level, ScanLogSource source, const char* script, ScanLogMessage message,
+void logParseEntry(ScanLog* log, char level, ScanLogSource source, const char* script, ScanLogMessage message,
     QStringView a = {}, QStringView b = {}, QStringView c = {}, std::int64_t n0 = 0)
 {
     if (!log)
@@ -106,7 +106,7 @@ constexpr const char* kParseScript = "ue_parse_barcode";
 int gtinCheckResult(QStringView gtin, ScanLog* log)
 {
     const auto fail = [&](ScanLogMessage m, QStringView a = {}, int n0 = 0) {
-        write(log, '2', ScanLogSource::WindowFunction, kGtinScript, m, a, {}, {}, n0);
+        logParseEntry(log, '2', ScanLogSource::WindowFunction, kGtinScript, m, a, {}, {}, n0);
         return 0;
     };
     if (gtin.size() != kGtinLength)
@@ -130,7 +130,7 @@ rt::Nullable<QDate> gs1ExpirationDate(QStringView text, ScanLog* log)
 {
     const QStringView t = rt::TrimmedView(text);
     const auto fail = [&](ScanLogMessage m, QStringView a) -> rt::Nullable<QDate> {
-        write(log, '2', ScanLogSource::WindowFunction, kExpiryScript, m, a);
+        logParseEntry(log, '2', ScanLogSource::WindowFunction, kExpiryScript, m, a);
         return std::nullopt;
     };
     if (t.size() != kExpirationTextLength)
@@ -168,7 +168,8 @@ bool isMcKessonBarcode(QStringView barcode, QStringView& ndc, ScanLog* log)
     if ((barcode[1] != u'C' && barcode[1] != u'c') || barcode[2] != u'0' || barcode[3] != u'3')
         return false;
     ndc = barcode.sliced(4, kNdcLength);
-    write(log, '3', ScanLogSource::WindowFunction, kMcKessonScript, ScanLogMessage::McKessonBarcode, ndc);
+    logParseEntry(
+        log, '3', ScanLogSource::WindowFunction, kMcKessonScript, ScanLogMessage::McKessonBarcode, ndc);
     return true;
 }
 
@@ -177,7 +178,7 @@ bool isGs1Barcode(QStringView barcode, Gs1Fields& fields, ScanLog* log)
     fields = {};
     const auto line
         = [&](char level, ScanLogMessage m, QStringView a = {}, QStringView b = {}, QStringView c = {}) {
-              write(log, level, ScanLogSource::WindowFunction, kGs1Script, m, a, b, c);
+              logParseEntry(log, level, ScanLogSource::WindowFunction, kGs1Script, m, a, b, c);
           };
     line('3', ScanLogMessage::BarcodeReceived, barcode);
     if (barcode.isEmpty() || barcode[0] != u']') {
@@ -243,11 +244,11 @@ ScanParseResult parseScan(QStringView scanned, QStringView testBarcode, ScanLog*
     QStringView text = scanned;
     if (const QStringView test = rt::TrimmedView(testBarcode); !test.isEmpty()) {
         text = test;
-        write(log, '2', ScanLogSource::ParseEvent, kParseScript, ScanLogMessage::BarcodeTest, text);
+        logParseEntry(log, '2', ScanLogSource::ParseEvent, kParseScript, ScanLogMessage::BarcodeTest, text);
     }
     r.barcode = text;
     if (text.isEmpty() || text[0] != u']') {
-        write(log, '2', ScanLogSource::ParseEvent, kParseScript, ScanLogMessage::NotFormat128, text);
+        logParseEntry(log, '2', ScanLogSource::ParseEvent, kParseScript, ScanLogMessage::NotFormat128, text);
         return r;
     }
     QStringView ndc;

@@ -8,8 +8,8 @@ enum LotValue { kLotKey, kLotSupplyKey };
 
 constexpr const char* kScript = "ue_barcode_scanned";
 
-void write(ScanLog* log, char level, ScanLogMessage message, QStringView text = {}, std::int64_t n0 = 0,
-    std::int64_t n1 = 0, std::int64_t n2 = 0)
+void logResolutionEntry(ScanLog* log, char level, ScanLogMessage message, QStringView text = {},
+    std::int64_t n0 = 0, std::int64_t n1 = 0, std::int64_t n2 = 0)
 {
     if (!log)
         return;
@@ -67,9 +67,9 @@ SupplyKeys SupplyKeyResolver::resolve(
         k.supplyKey = m_barcodes.value(row, kTableKey);
         if (inventory)
             k.ravelbaySupplyKey = m_barcodes.value(row, kBarcodeRavelbay).value_or(0);
-        write(log, '2', ScanLogMessage::BarcodeFound, barcode);
+        logResolutionEntry(log, '2', ScanLogMessage::BarcodeFound, barcode);
     } else {
-        write(log, '2', ScanLogMessage::BarcodeNotFound);
+        logResolutionEntry(log, '2', ScanLogMessage::BarcodeNotFound);
     }
 
     row = -1;
@@ -80,9 +80,9 @@ SupplyKeys SupplyKeyResolver::resolve(
         k.ndcSupplyKey = m_ndcs.value(row, kNdcSupplyKey);
         if (inventory && k.ravelbaySupplyKey <= 0)
             k.ravelbaySupplyKey = m_ndcs.value(row, kNdcRavelbay).value_or(0);
-        write(log, '2', ScanLogMessage::NdcFound, ndc);
+        logResolutionEntry(log, '2', ScanLogMessage::NdcFound, ndc);
     } else {
-        write(log, '2', ScanLogMessage::NdcNotFound);
+        logResolutionEntry(log, '2', ScanLogMessage::NdcNotFound);
     }
 
     row = -1;
@@ -95,9 +95,9 @@ SupplyKeys SupplyKeyResolver::resolve(
     if (row >= 0) {
         k.lotKey = m_lots.value(row, kLotKey);
         k.lotSupplyKey = m_lots.value(row, kLotSupplyKey);
-        write(log, '2', ScanLogMessage::LotFound, lotNumber);
+        logResolutionEntry(log, '2', ScanLogMessage::LotFound, lotNumber);
     } else {
-        write(log, '2', ScanLogMessage::LotNotFound);
+        logResolutionEntry(log, '2', ScanLogMessage::LotNotFound);
     }
 
     const std::int32_t s = orZero(k.supplyKey);
@@ -106,7 +106,7 @@ SupplyKeys SupplyKeyResolver::resolve(
     const auto differ = [](std::int32_t x, std::int32_t y) { return x > 0 && y > 0 && x != y; };
     if (differ(s, n) || differ(s, l) || differ(n, l)) {
         k.mismatch = true;
-        write(log, '1', ScanLogMessage::SupplyKeyMismatch, {}, s, n, l);
+        logResolutionEntry(log, '1', ScanLogMessage::SupplyKeyMismatch, {}, s, n, l);
     }
     return k;
 }

@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString kSystem = QStringLiteral("system");
 const QString kScannerPort = QStringLiteral("scannerport");
 constexpr QStringView kSolePrefix = u"SOLERECEIVER;";
 
@@ -54,9 +53,10 @@ void u_scan::keepIniPort(const QString& portText)
 {
     if (!ibool_port_from_ini)
         return;
-    const QString next = ScanPortSettings::withPort(registrySettingText(kSystem, kScannerPort), portText);
+    const QString next
+        = ScanPortSettings::withPort(registrySettingText(kSystemSection, kScannerPort), portText);
     if (!next.isEmpty())
-        f_set_registry_setting(kSystem, kScannerPort, QStringLiteral("string"), next, 0);
+        f_set_registry_setting(kSystemSection, kScannerPort, QStringLiteral("string"), next, 0);
 }
 
 qint32 u_scan::ue_init()
@@ -120,11 +120,11 @@ qint32 u_scan::ue_close()
 qint32 u_scan::ue_configure()
 {
     readControlDefaults();
-    const QString stored = registrySettingText(kSystem, kScannerPort);
+    const QString stored = registrySettingText(kSystemSection, kScannerPort);
     log(QStringLiteral("2"), QStringLiteral("ue_configure"),
         QStringLiteral("Scanner registry settings = ") + stored);
 
-    const QString ini = rt::Trim(profile::ProfileString(g_ini_file, kSystem, kScannerPort, QString()));
+    const QString ini = rt::Trim(profile::ProfileString(g_ini_file, kSystemSection, kScannerPort, QString()));
     QString overridePort = QStringLiteral("0");
     ibool_port_from_ini = false;
     if (!ini.isEmpty() && ScanPortSettings::usable16(ini) > 0) {
@@ -184,7 +184,7 @@ qint32 u_scan::ue_port_setup()
         take(stopBits, is_stopbits, ScanPortSettings::usable16(stopBits),
             [&](qint32 v) { ole_port->setStopBits(qint16(v)); });
         if (changed) {
-            f_set_registry_setting(kSystem, kScannerPort, QStringLiteral("string"),
+            f_set_registry_setting(kSystemSection, kScannerPort, QStringLiteral("string"),
                 ScanPortSettings::format(port, baud, dataBits, stopBits), 0);
             if (il_open_result > 0) {
                 ue_close();

@@ -22,7 +22,6 @@
 
 namespace {
 
-const QString kSystemSection = QStringLiteral("system");
 const QString kWindowClass = QStringLiteral("w_scanner_interface");
 
 bool isInventoryApp()

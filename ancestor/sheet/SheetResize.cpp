@@ -9,11 +9,6 @@ namespace {
 
 using rt::ControlKind;
 
-qint32 size(qint64 computed)
-{
-    return static_cast<qint32>(std::clamp<qint64>(computed, 0, std::numeric_limits<qint32>::max()));
-}
-
 qint32 add(qint32 value, qint32 change)
 {
     return static_cast<qint32>(std::clamp<qint64>(
@@ -35,17 +30,17 @@ public:
     Shape& down(qint32 by) { return m_y = add(m_y, by), *this; }
     Shape& right() { return right(m_in.change.width()); }
     Shape& down() { return down(m_in.change.height()); }
-    Shape& wider(qint32 by) { return m_w = size(qint64(m_w) + by), *this; }
-    Shape& taller(qint32 by) { return m_h = size(qint64(m_h) + by), *this; }
+    Shape& wider(qint32 by) { return m_w = layoutSize(qint64(m_w) + by), *this; }
+    Shape& taller(qint32 by) { return m_h = layoutSize(qint64(m_h) + by), *this; }
     Shape& wider() { return wider(m_in.change.width()); }
     Shape& taller() { return taller(m_in.change.height()); }
     Shape& toRightMargin()
     {
-        return m_w = size(qint64(m_in.sheet.width()) - m_x - m_in.margins.right), *this;
+        return m_w = layoutSize(qint64(m_in.sheet.width()) - m_x - m_in.margins.right), *this;
     }
     Shape& toBottomMargin()
     {
-        return m_h = size(qint64(m_in.sheet.height()) - m_y - m_in.margins.bottom), *this;
+        return m_h = layoutSize(qint64(m_in.sheet.height()) - m_y - m_in.margins.bottom), *this;
     }
     QRect rect() const { return QRect(m_x, m_y, m_w, m_h); }
 

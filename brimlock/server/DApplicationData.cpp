@@ -5,13 +5,6 @@
 #include "brimlock/server/DUserDataAuto.h"
 #include "brimlock/server/ServerExceptions.h"
 
-namespace {
-DTracer::Name trace(const char* method)
-{
-    return { "DApplicationData", method };
-}
-} // namespace
-
 DApplicationData::DApplicationData()
     : m_logger(std::make_unique<DLogger>(nullptr, QStringLiteral("DApplicationData"), QString(), true))
 {
@@ -45,12 +38,12 @@ const dispatch::MethodTable& DApplicationData::methodTable() const
 
 void DApplicationData::Destroy()
 {
-    DTracer tracer(trace("Destroy"), QString());
+    DTracer tracer(DTracer::Name { "DApplicationData", "Destroy" }, QString());
 }
 
 qint32 DApplicationData::LoadData()
 {
-    DTracer tracer(trace("LoadData"), QString());
+    DTracer tracer(DTracer::Name { "DApplicationData", "LoadData" }, QString());
     if (!m_database)
         return 0;
     if (m_userData)
@@ -64,7 +57,7 @@ qint32 DApplicationData::LoadData()
 
 dispatch::Variant DApplicationData::GetUserDataObject()
 {
-    DTracer tracer(trace("GetUserDataObject"), QString());
+    DTracer tracer(DTracer::Name { "DApplicationData", "GetUserDataObject" }, QString());
     if (!m_userData)
         Raise<DEAppDataNotLoaded>(*m_logger, QStringLiteral("DApplicationData::GetUserDataObject()"));
     return dispatch::Variant(m_userData);
@@ -72,7 +65,7 @@ dispatch::Variant DApplicationData::GetUserDataObject()
 
 void DApplicationData::SetDepartmentKey(qint32 key)
 {
-    DTracer tracer(trace("SetDepartmentKey"), QString());
+    DTracer tracer(DTracer::Name { "DApplicationData", "SetDepartmentKey" }, QString());
     m_departmentKey = key;
     m_logger->EmitToDebugLog(
         QStringLiteral("message"), QStringLiteral("SetDepartmentKey() : departmentKey = %1").arg(key));

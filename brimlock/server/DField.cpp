@@ -10,11 +10,6 @@ using dispatch::VarType;
 
 namespace {
 
-DTracer::Name trace(const char* method)
-{
-    return { "DField", method };
-}
-
 template <typename T> int sign(T a, T b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
@@ -133,67 +128,67 @@ const dispatch::MethodTable& DField::methodTable() const
 
 qint32 DField::AsInteger()
 {
-    DTracer tracer(trace("AsInteger"), QString());
+    DTracer tracer(DTracer::Name { "DField", "AsInteger" }, QString());
     return m_value.toInt();
 }
 
 double DField::AsDouble()
 {
-    DTracer tracer(trace("AsDouble"), QString());
+    DTracer tracer(DTracer::Name { "DField", "AsDouble" }, QString());
     return m_value.toDouble();
 }
 
 QString DField::AsString()
 {
-    DTracer tracer(trace("AsString"), QString());
+    DTracer tracer(DTracer::Name { "DField", "AsString" }, QString());
     return m_value.toText();
 }
 
 Variant DField::AsVariant()
 {
-    DTracer tracer(trace("AsVariant"), QString());
+    DTracer tracer(DTracer::Name { "DField", "AsVariant" }, QString());
     return m_value;
 }
 
 void DField::SetIntegerValue(qint32 v)
 {
-    DTracer tracer(trace("SetIntegerValue"), QString());
+    DTracer tracer(DTracer::Name { "DField", "SetIntegerValue" }, QString());
     m_value = Variant(v);
 }
 
 void DField::SetDoubleValue(double v)
 {
-    DTracer tracer(trace("SetDoubleValue"), QString());
+    DTracer tracer(DTracer::Name { "DField", "SetDoubleValue" }, QString());
     m_value = Variant(v);
 }
 
 void DField::SetStringValue(const QString& v)
 {
-    DTracer tracer(trace("SetStringValue"), QString());
+    DTracer tracer(DTracer::Name { "DField", "SetStringValue" }, QString());
     m_value = Variant::string(v);
 }
 
 void DField::SetVariantValue(Variant& v)
 {
-    DTracer tracer(trace("SetVariantValue"), QString());
+    DTracer tracer(DTracer::Name { "DField", "SetVariantValue" }, QString());
     m_value = v;
 }
 
 qint32 DField::IsNull()
 {
-    DTracer tracer(trace("IsNull"), QString());
+    DTracer tracer(DTracer::Name { "DField", "IsNull" }, QString());
     return m_null ? 1 : 0;
 }
 
 void DField::SetNull()
 {
-    DTracer tracer(trace("SetNull"), QString());
+    DTracer tracer(DTracer::Name { "DField", "SetNull" }, QString());
     m_null = true;
 }
 
 void DField::ClearNull()
 {
-    DTracer tracer(trace("ClearNull"), QString());
+    DTracer tracer(DTracer::Name { "DField", "ClearNull" }, QString());
     m_null = false;
 }
 
@@ -266,84 +261,84 @@ bool DField::GreaterThan(const Variant& target) const
 
 qint32 DField::IntegerLessThan(qint32 v)
 {
-    DTracer tracer(trace("IntegerLessThan"), QString());
+    DTracer tracer(DTracer::Name { "DField", "IntegerLessThan" }, QString());
     return compareInteger(v) == -1 ? 1 : 0;
 }
 
 qint32 DField::DoubleLessThan(double v)
 {
-    DTracer tracer(trace("DoubleLessThan"), QString());
+    DTracer tracer(DTracer::Name { "DField", "DoubleLessThan" }, QString());
     return compareDouble(v) == -1 ? 1 : 0;
 }
 
 qint32 DField::StringLessThan(const QString& v)
 {
-    DTracer tracer(trace("StringLessThan"), QString());
+    DTracer tracer(DTracer::Name { "DField", "StringLessThan" }, QString());
     return compareText(v) == -1 ? 1 : 0;
 }
 
 qint32 DField::VariantLessThan(Variant& v)
 {
-    DTracer tracer(trace("VariantLessThan"), QString());
+    DTracer tracer(DTracer::Name { "DField", "VariantLessThan" }, QString());
     return LessThan(v) ? 1 : 0;
 }
 
 qint32 DField::IntegerEqualTo(qint32 v)
 {
-    DTracer tracer(trace("IntegerEqualTo"), QString());
+    DTracer tracer(DTracer::Name { "DField", "IntegerEqualTo" }, QString());
     return compareInteger(v) == 0 ? 1 : 0;
 }
 
 qint32 DField::DoubleEqualTo(double v)
 {
-    DTracer tracer(trace("DoubleEqualTo"), QString());
+    DTracer tracer(DTracer::Name { "DField", "DoubleEqualTo" }, QString());
     return compareDouble(v) == 0 ? 1 : 0;
 }
 
 qint32 DField::StringEqualTo(const QString& v)
 {
-    DTracer tracer(trace("StringEqualTo"), QString());
+    DTracer tracer(DTracer::Name { "DField", "StringEqualTo" }, QString());
     return compareText(v) == 0 ? 1 : 0;
 }
 
 qint32 DField::VariantEqualTo(Variant& v)
 {
-    DTracer tracer(trace("VariantEqualTo"), QString());
+    DTracer tracer(DTracer::Name { "DField", "VariantEqualTo" }, QString());
     return EqualTo(v) ? 1 : 0;
 }
 
 qint32 DField::IntegerGreaterThan(qint32 v)
 {
-    DTracer tracer(trace("IntegerGreaterThan"), QString());
+    DTracer tracer(DTracer::Name { "DField", "IntegerGreaterThan" }, QString());
     return compareInteger(v) == 1 ? 1 : 0;
 }
 
 qint32 DField::DoubleGreaterThan(double v)
 {
-    DTracer tracer(trace("DoubleGreaterThan"), QString());
+    DTracer tracer(DTracer::Name { "DField", "DoubleGreaterThan" }, QString());
     return compareDouble(v) == 1 ? 1 : 0;
 }
 
 qint32 DField::StringGreaterThan(const QString& v)
 {
-    DTracer tracer(trace("StringGreaterThan"), QString());
+    DTracer tracer(DTracer::Name { "DField", "StringGreaterThan" }, QString());
     return compareText(v) == 1 ? 1 : 0;
 }
 
 qint32 DField::VariantGreaterThan(Variant& v)
 {
-    DTracer tracer(trace("VariantGreaterThan"), QString());
+    DTracer tracer(DTracer::Name { "DField", "VariantGreaterThan" }, QString());
     return GreaterThan(v) ? 1 : 0;
 }
 
 qint32 DField::CaseSensitiveCompares()
 {
-    DTracer tracer(trace("CaseSensitiveCompare"), QString());
+    DTracer tracer(DTracer::Name { "DField", "CaseSensitiveCompare" }, QString());
     return caseSensitiveCompares ? 1 : 0;
 }
 
 void DField::SetCaseSensitiveCompares(qint32 on)
 {
-    DTracer tracer(trace("SetCaseSensitiveCompare"), QString());
+    DTracer tracer(DTracer::Name { "DField", "SetCaseSensitiveCompare" }, QString());
     caseSensitiveCompares = on != 0;
 }

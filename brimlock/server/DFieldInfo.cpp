@@ -8,13 +8,6 @@
 
 using dispatch::Variant;
 
-namespace {
-DTracer::Name trace(const char* method)
-{
-    return { "DFieldInfo", method };
-}
-} // namespace
-
 DFieldInfo::DFieldInfo()
     : m_logger(std::make_unique<DLogger>(nullptr, QStringLiteral("DFieldInfo"), QString(), true))
 {
@@ -79,31 +72,31 @@ const dispatch::MethodTable& DFieldInfo::methodTable() const
 
 void DFieldInfo::SetName(const QString& columnName)
 {
-    DTracer tracer(trace("SetName"), QString());
+    DTracer tracer(DTracer::Name { "DFieldInfo", "SetName" }, QString());
     m_name = columnName;
 }
 
 QString DFieldInfo::GetName()
 {
-    DTracer tracer(trace("GetName"), QString());
+    DTracer tracer(DTracer::Name { "DFieldInfo", "GetName" }, QString());
     return m_name;
 }
 
 qint32 DFieldInfo::IsLocal()
 {
-    DTracer tracer(trace("IsLocal"), QString());
+    DTracer tracer(DTracer::Name { "DFieldInfo", "IsLocal" }, QString());
     return m_local;
 }
 
 void DFieldInfo::SetLocal(qint32 localMark)
 {
-    DTracer tracer(trace("SetLocal"), QString());
+    DTracer tracer(DTracer::Name { "DFieldInfo", "SetLocal" }, QString());
     m_local = localMark != 0 ? 1 : 0;
 }
 
 qint32 DFieldInfo::SetType(qint32 typeCode)
 {
-    DTracer tracer(trace("SetType"), QString());
+    DTracer tracer(DTracer::Name { "DFieldInfo", "SetType" }, QString());
     if (typeCode >= 1 && typeCode <= 6) {
         m_type = typeCode;
         return 1;
@@ -116,13 +109,13 @@ qint32 DFieldInfo::SetType(qint32 typeCode)
 
 qint32 DFieldInfo::GetType()
 {
-    DTracer tracer(trace("GetType"), QString());
+    DTracer tracer(DTracer::Name { "DFieldInfo", "GetType" }, QString());
     return m_type;
 }
 
 qint32 DFieldInfo::SetIndex(qint32 position)
 {
-    DTracer tracer(trace("SetIndex"), QString());
+    DTracer tracer(DTracer::Name { "DFieldInfo", "SetIndex" }, QString());
     if (position < 0)
         return 0;
     m_index = position;
@@ -131,13 +124,13 @@ qint32 DFieldInfo::SetIndex(qint32 position)
 
 qint32 DFieldInfo::GetIndex()
 {
-    DTracer tracer(trace("GetIndex"), QString());
+    DTracer tracer(DTracer::Name { "DFieldInfo", "GetIndex" }, QString());
     return m_index;
 }
 
 QString DFieldInfo::GetInfo(qint32& position, qint32& localMark, qint32& typeCode)
 {
-    DTracer tracer(trace("GetInfo"), QString());
+    DTracer tracer(DTracer::Name { "DFieldInfo", "GetInfo" }, QString());
     position = m_index;
     localMark = m_local;
     typeCode = m_type;
@@ -151,7 +144,7 @@ qint32 DFieldInfo::ConvertToIntegerForIndex()
 
 int DFieldInfo::Compare(DField* field, const Variant& target)
 {
-    DTracer tracer(trace("Compare"), QString());
+    DTracer tracer(DTracer::Name { "DFieldInfo", "Compare" }, QString());
     if (m_type == 1 && m_convertToIntegerForIndex) {
         const qint32 a = field->Value().toInt();
         const qint32 b = target.toInt();

@@ -12,11 +12,6 @@ namespace {
 
 const Variant kNoInt(qint32(0));
 
-DTracer::Name trace(const char* method)
-{
-    return { "DQueryAuto", method };
-}
-
 } // namespace
 
 void CheckRecordStringText(const QString& text)
@@ -138,13 +133,13 @@ bool DQueryAuto::connected() const
 
 qint32 DQueryAuto::IsConnected()
 {
-    DTracer tracer(trace("IsConnected"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "IsConnected" }, QString());
     return connected() ? 1 : 0;
 }
 
 void DQueryAuto::Destroy()
 {
-    DTracer tracer(trace("Destroy"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "Destroy" }, QString());
     if (m_destroyed)
         return;
     m_destroyed = true;
@@ -171,7 +166,7 @@ void DQueryAuto::RemoveIterator(DQueryIterAuto* iterator)
 
 qint32 DQueryAuto::SetExpression(const QString& sql)
 {
-    DTracer tracer(trace("SetExpression"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "SetExpression" }, QString());
     m_expression = sql;
     m_expression.detach();
     DDatabaseAuto::UppercaseOutsideQuotes(m_expression);
@@ -189,13 +184,13 @@ qint32 DQueryAuto::SetExpression(const QString& sql)
 
 QString DQueryAuto::GetExpression()
 {
-    DTracer tracer(trace("GetExpression"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "GetExpression" }, QString());
     return m_expression;
 }
 
 qint32 DQueryAuto::Execute()
 {
-    DTracer tracer(trace("Execute"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "Execute" }, QString());
     if (!connected())
         return 0;
     ExecuteSql();
@@ -204,20 +199,20 @@ qint32 DQueryAuto::Execute()
 
 qint32 DQueryAuto::ExecuteExpression(const QString& sql)
 {
-    DTracer tracer(trace("ExecuteExpression"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "ExecuteExpression" }, QString());
     SetExpression(sql);
     return Execute();
 }
 
 void DQueryAuto::ExecuteSql()
 {
-    DTracer tracer(trace("ExecuteSql"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "ExecuteSql" }, QString());
     guarded([&] { InternalExecute(); });
 }
 
 void DQueryAuto::InternalExecute()
 {
-    DTracer tracer(trace("InternalExecute"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "InternalExecute" }, QString());
     if (!m_query)
         return;
     DDatabaseAuto* db = m_database.get();
@@ -246,7 +241,7 @@ void DQueryAuto::InternalExecute()
 
 dispatch::Variant DQueryAuto::CreateIterator()
 {
-    DTracer tracer(trace("CreateIterator"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "CreateIterator" }, QString());
     Variant result;
     guarded([&] {
         auto iterator = dispatch::makeRef<DQueryIterAuto>();
@@ -292,14 +287,14 @@ qint32 DQueryAuto::setField(
 
 qint32 DQueryAuto::SetFieldIntValue(const QString& name, qint32 value, qint32 isNull, qint32& error)
 {
-    DTracer tracer(trace("SetFieldIntValue"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "SetFieldIntValue" }, QString());
     return setField(name, Variant(value), isNull, error, false, false);
 }
 
 qint32 DQueryAuto::SetFieldStringValue(
     const QString& name, const QString& value, qint32 isNull, qint32& error)
 {
-    DTracer tracer(trace("SetFieldStringValue"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "SetFieldStringValue" }, QString());
     return setField(name, Variant::string(value), isNull, error, false, false);
 }
 
@@ -314,41 +309,41 @@ QString flagText(const QString& value)
 
 qint32 DQueryAuto::SetFieldFlagValue(const QString& name, const QString& value, qint32 isNull, qint32& error)
 {
-    DTracer tracer(trace("SetFieldFlagValue"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "SetFieldFlagValue" }, QString());
     return setField(name, Variant::string(flagText(value)), isNull, error, false, false);
 }
 
 qint32 DQueryAuto::SetFieldDoubleValue(const QString& name, double value, qint32 isNull, qint32& error)
 {
-    DTracer tracer(trace("SetFieldDoubleValue"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "SetFieldDoubleValue" }, QString());
     return setField(name, Variant(value), isNull, error, false, false);
 }
 
 qint32 DQueryAuto::SetFieldIntValueEx(
     const QString& name, qint32 value, qint32 isNull, qint32& error, qint32 ignoreErrors)
 {
-    DTracer tracer(trace("SetFieldIntValueEx"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "SetFieldIntValueEx" }, QString());
     return setField(name, Variant(value), isNull, error, true, ignoreErrors != 0);
 }
 
 qint32 DQueryAuto::SetFieldStringValueEx(
     const QString& name, const QString& value, qint32 isNull, qint32& error, qint32 ignoreErrors)
 {
-    DTracer tracer(trace("SetFieldStringValueEx"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "SetFieldStringValueEx" }, QString());
     return setField(name, Variant::string(value), isNull, error, true, ignoreErrors != 0);
 }
 
 qint32 DQueryAuto::SetFieldFlagValueEx(
     const QString& name, const QString& value, qint32 isNull, qint32& error, qint32 ignoreErrors)
 {
-    DTracer tracer(trace("SetFieldFlagValueEx"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "SetFieldFlagValueEx" }, QString());
     return setField(name, Variant::string(flagText(value)), isNull, error, true, ignoreErrors != 0);
 }
 
 qint32 DQueryAuto::SetFieldDoubleValueEx(
     const QString& name, double value, qint32 isNull, qint32& error, qint32 ignoreErrors)
 {
-    DTracer tracer(trace("SetFieldDoubleValueEx"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "SetFieldDoubleValueEx" }, QString());
     return setField(name, Variant(value), isNull, error, true, ignoreErrors != 0);
 }
 
@@ -401,52 +396,52 @@ Variant DQueryAuto::getField(
 
 qint32 DQueryAuto::GetFieldIntValue(const QString& name, qint32& isNull, qint32& error)
 {
-    DTracer tracer(trace("GetFieldIntValue"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "GetFieldIntValue" }, QString());
     return getField(name, Flavour::Int, isNull, error, false, false).toInt();
 }
 
 QString DQueryAuto::GetFieldStringValue(const QString& name, qint32& isNull, qint32& error)
 {
-    DTracer tracer(trace("GetFieldStringValue"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "GetFieldStringValue" }, QString());
     return getField(name, Flavour::Text, isNull, error, false, false).rawText();
 }
 
 QString DQueryAuto::GetFieldFlagValue(const QString& name, qint32& isNull, qint32& error)
 {
-    DTracer tracer(trace("GetFieldFlagValue"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "GetFieldFlagValue" }, QString());
     return getField(name, Flavour::Flag, isNull, error, false, false).rawText();
 }
 
 double DQueryAuto::GetFieldDoubleValue(const QString& name, qint32& isNull, qint32& error)
 {
-    DTracer tracer(trace("GetFieldDoubleValue"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "GetFieldDoubleValue" }, QString());
     return getField(name, Flavour::Double, isNull, error, false, false).rawReal();
 }
 
 qint32 DQueryAuto::GetFieldIntValueEx(const QString& name, qint32& isNull, qint32& error, qint32 ignoreErrors)
 {
-    DTracer tracer(trace("GetFieldIntValueEx"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "GetFieldIntValueEx" }, QString());
     return getField(name, Flavour::Int, isNull, error, true, ignoreErrors != 0).toInt();
 }
 
 QString DQueryAuto::GetFieldStringValueEx(
     const QString& name, qint32& isNull, qint32& error, qint32 ignoreErrors)
 {
-    DTracer tracer(trace("GetFieldStringValueEx"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "GetFieldStringValueEx" }, QString());
     return getField(name, Flavour::Text, isNull, error, true, ignoreErrors != 0).rawText();
 }
 
 QString DQueryAuto::GetFieldFlagValueEx(
     const QString& name, qint32& isNull, qint32& error, qint32 ignoreErrors)
 {
-    DTracer tracer(trace("GetFieldFlagEx"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "GetFieldFlagEx" }, QString());
     return getField(name, Flavour::Flag, isNull, error, true, ignoreErrors != 0).rawText();
 }
 
 double DQueryAuto::GetFieldDoubleValueEx(
     const QString& name, qint32& isNull, qint32& error, qint32 ignoreErrors)
 {
-    DTracer tracer(trace("GetFieldDoubleValueEx"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "GetFieldDoubleValueEx" }, QString());
     return getField(name, Flavour::Double, isNull, error, true, ignoreErrors != 0).rawReal();
 }
 
@@ -477,20 +472,20 @@ QString DQueryAuto::getString2(const QString& name, qint32& isNull, qint32& erro
 
 QString DQueryAuto::GetFieldStringValue2(const QString& name, qint32& isNull, qint32& error)
 {
-    DTracer tracer(trace("GetFieldStringValue2"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "GetFieldStringValue2" }, QString());
     return getString2(name, isNull, error, false, false);
 }
 
 QString DQueryAuto::GetFieldStringValue2Ex(
     const QString& name, qint32& isNull, qint32& error, qint32 ignoreErrors)
 {
-    DTracer tracer(trace("GetFieldStringValue2Ex"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "GetFieldStringValue2Ex" }, QString());
     return getString2(name, isNull, error, true, ignoreErrors != 0);
 }
 
 qint32 DQueryAuto::IsFieldNull(const QString& name)
 {
-    DTracer tracer(trace("IsFieldNull"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "IsFieldNull" }, QString());
     if (!connected())
         return 1;
     qint32 result = 1;
@@ -500,7 +495,7 @@ qint32 DQueryAuto::IsFieldNull(const QString& name)
 
 qint32 DQueryAuto::HasFieldData(const QString& name)
 {
-    DTracer tracer(trace("HasFieldData"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "HasFieldData" }, QString());
     return IsFieldNull(name) ? 0 : 1;
 }
 
@@ -559,25 +554,25 @@ qint32 DQueryAuto::setParameter(
 
 qint32 DQueryAuto::SetIntParameter(const QString& name, qint32 value, qint32 paramType)
 {
-    DTracer tracer(trace("SetIntParameter"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "SetIntParameter" }, QString());
     return setParameter(name, Variant(value), dbengine::ftInteger, paramType);
 }
 
 qint32 DQueryAuto::SetDoubleParameter(const QString& name, double value, qint32 paramType)
 {
-    DTracer tracer(trace("SetDoubleParameter"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "SetDoubleParameter" }, QString());
     return setParameter(name, Variant(value), dbengine::ftFloat, paramType);
 }
 
 qint32 DQueryAuto::SetStringParameter(const QString& name, const QString& value, qint32 paramType)
 {
-    DTracer tracer(trace("SetStringParameter"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "SetStringParameter" }, QString());
     return setParameter(name, Variant::string(value), dbengine::ftString, paramType);
 }
 
 qint32 DQueryAuto::GetIntParameter(const QString& name)
 {
-    DTracer tracer(trace("GetIntParameter"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "GetIntParameter" }, QString());
     qint32 result = 0;
     guarded([&] {
         if (m_query)
@@ -588,7 +583,7 @@ qint32 DQueryAuto::GetIntParameter(const QString& name)
 
 double DQueryAuto::GetDoubleParameter(const QString& name)
 {
-    DTracer tracer(trace("GetDoubleParameter"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "GetDoubleParameter" }, QString());
     double result = 0.0;
     guarded([&] {
         if (m_query)
@@ -599,7 +594,7 @@ double DQueryAuto::GetDoubleParameter(const QString& name)
 
 QString DQueryAuto::GetStringParameter(const QString& name)
 {
-    DTracer tracer(trace("GetStringParameter"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "GetStringParameter" }, QString());
     QString result;
     guarded([&] {
         if (m_query)
@@ -610,7 +605,7 @@ QString DQueryAuto::GetStringParameter(const QString& name)
 
 qint32 DQueryAuto::RemoveParameter(const QString& name)
 {
-    DTracer tracer(trace("RemoveParameter"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "RemoveParameter" }, QString());
     qint32 result = 0;
     guarded([&] {
         if (!m_query)
@@ -624,7 +619,7 @@ qint32 DQueryAuto::RemoveParameter(const QString& name)
 
 qint32 DQueryAuto::ClearParameters()
 {
-    DTracer tracer(trace("ClearParameters"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "ClearParameters" }, QString());
     qint32 result = 0;
     guarded([&] {
         if (!m_query)
@@ -639,7 +634,7 @@ qint32 DQueryAuto::ClearParameters()
 
 qint32 DQueryAuto::IsOpen()
 {
-    DTracer tracer(trace("IsOpen"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "IsOpen" }, QString());
     qint32 result = 0;
     guarded([&] { result = m_query && m_query->Active() ? 1 : 0; });
     return result;
@@ -647,7 +642,7 @@ qint32 DQueryAuto::IsOpen()
 
 qint32 DQueryAuto::InsertRecord()
 {
-    DTracer tracer(trace("InsertRecord"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "InsertRecord" }, QString());
     qint32 result = 0;
     guarded([&] {
         if (!m_query)
@@ -660,7 +655,7 @@ qint32 DQueryAuto::InsertRecord()
 
 qint32 DQueryAuto::DeleteRecord()
 {
-    DTracer tracer(trace("DeleteRecord"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "DeleteRecord" }, QString());
     qint32 result = 0;
     guarded([&] {
         if (!m_query)
@@ -673,7 +668,7 @@ qint32 DQueryAuto::DeleteRecord()
 
 qint32 DQueryAuto::UpdateRecord()
 {
-    DTracer tracer(trace("UpdateRecord"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "UpdateRecord" }, QString());
     qint32 result = 0;
     guarded([&] {
         if (!m_query)
@@ -687,7 +682,7 @@ qint32 DQueryAuto::UpdateRecord()
 
 void DQueryAuto::Open()
 {
-    DTracer tracer(trace("Open"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "Open" }, QString());
     guarded([&] {
         if (m_query && !m_query->Active())
             m_query->Open();
@@ -696,7 +691,7 @@ void DQueryAuto::Open()
 
 void DQueryAuto::Close()
 {
-    DTracer tracer(trace("Close"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "Close" }, QString());
     guarded([&] {
         if (m_query && m_query->Active())
             m_query->Close();
@@ -705,5 +700,5 @@ void DQueryAuto::Close()
 
 void DQueryAuto::SetUpdateNextQueryFlag()
 {
-    DTracer tracer(trace("SetUpdateNextQueryFlag"), QString());
+    DTracer tracer(DTracer::Name { "DQueryAuto", "SetUpdateNextQueryFlag" }, QString());
 }

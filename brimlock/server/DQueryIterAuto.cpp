@@ -7,13 +7,6 @@
 using dbengine::EDatabaseError;
 using dbengine::EDBEngineError;
 
-namespace {
-DTracer::Name trace(const char* method)
-{
-    return { "DQueryIterAuto", method };
-}
-} // namespace
-
 DQueryIterAuto::DQueryIterAuto()
     : m_logger(nullptr, QStringLiteral("DQueryIterAuto"), QString(), true)
 {
@@ -104,7 +97,7 @@ void DQueryIterAuto::HandleDatabaseError(const EDatabaseError& error)
 
 void DQueryIterAuto::Destroy()
 {
-    DTracer tracer(trace("Destroy"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "Destroy" }, QString());
     if (m_destroyed)
         return;
     m_destroyed = true;
@@ -115,14 +108,14 @@ void DQueryIterAuto::Destroy()
 
 qint32 DQueryIterAuto::IsConnected()
 {
-    DTracer tracer(trace("IsConnected"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "IsConnected" }, QString());
     DQueryAuto* q = m_query.get();
     return q ? q->IsConnected() : 0;
 }
 
 qint32 DQueryIterAuto::IsEmpty(qint32& error)
 {
-    DTracer tracer(trace("IsEmpty"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "IsEmpty" }, QString());
     error = 0;
     try {
         DQueryAuto* q = m_query.get();
@@ -142,21 +135,21 @@ qint32 DQueryIterAuto::IsEmpty(qint32& error)
 
 qint32 DQueryIterAuto::IsEof(qint32& error)
 {
-    DTracer tracer(trace("IsEof"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "IsEof" }, QString());
     error = 0;
     return m_position == 2 ? 1 : 0;
 }
 
 qint32 DQueryIterAuto::IsBof(qint32& error)
 {
-    DTracer tracer(trace("IsBof"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "IsBof" }, QString());
     error = 0;
     return m_position == 0 ? 1 : 0;
 }
 
 qint32 DQueryIterAuto::IsValid(qint32&)
 {
-    DTracer tracer(trace("IsValid"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "IsValid" }, QString());
     if (!IsConnected()) {
         m_valid = 0;
         m_position = 0;
@@ -217,31 +210,31 @@ qint32 DQueryIterAuto::move(Move how, qint32& error)
 
 qint32 DQueryIterAuto::Start(qint32& error)
 {
-    DTracer tracer(trace("Start"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "Start" }, QString());
     return move(Move::First, error);
 }
 
 qint32 DQueryIterAuto::End(qint32& error)
 {
-    DTracer tracer(trace("End"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "End" }, QString());
     return move(Move::Last, error);
 }
 
 qint32 DQueryIterAuto::Next(qint32& error)
 {
-    DTracer tracer(trace("Next"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "Next" }, QString());
     return move(Move::Next, error);
 }
 
 qint32 DQueryIterAuto::Previous(qint32& error)
 {
-    DTracer tracer(trace("Previous"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "Previous" }, QString());
     return move(Move::Prior, error);
 }
 
 dispatch::Variant DQueryIterAuto::GetQuery()
 {
-    DTracer tracer(trace("GetQuery"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "GetQuery" }, QString());
     return dispatch::Variant(dispatch::Ref<DQueryAuto>(m_query.get()));
 }
 
@@ -258,106 +251,106 @@ template <typename R, typename F> R DQueryIterAuto::forward(R otherwise, F&& cal
 
 qint32 DQueryIterAuto::SetFieldIntValue(const QString& name, qint32 value, qint32 isNull, qint32& error)
 {
-    DTracer tracer(trace("SetFieldIntValue"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "SetFieldIntValue" }, QString());
     FORWARD(qint32, 0, SetFieldIntValue(name, value, isNull, error));
 }
 
 qint32 DQueryIterAuto::SetFieldStringValue(
     const QString& name, const QString& value, qint32 isNull, qint32& error)
 {
-    DTracer tracer(trace("SetFieldStringValue"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "SetFieldStringValue" }, QString());
     FORWARD(qint32, 0, SetFieldStringValue(name, value, isNull, error));
 }
 
 qint32 DQueryIterAuto::SetFieldDoubleValue(const QString& name, double value, qint32 isNull, qint32& error)
 {
-    DTracer tracer(trace("SetFieldDoubleValue"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "SetFieldDoubleValue" }, QString());
     FORWARD(qint32, 0, SetFieldDoubleValue(name, value, isNull, error));
 }
 
 qint32 DQueryIterAuto::SetFieldFlagValue(
     const QString& name, const QString& value, qint32 isNull, qint32& error)
 {
-    DTracer tracer(trace("SetFieldFlagValue"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "SetFieldFlagValue" }, QString());
     FORWARD(qint32, 0, SetFieldFlagValue(name, value, isNull, error));
 }
 
 qint32 DQueryIterAuto::IsFieldNull(const QString& name)
 {
-    DTracer tracer(trace("IsFieldNull"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "IsFieldNull" }, QString());
     FORWARD(qint32, 1, IsFieldNull(name));
 }
 
 qint32 DQueryIterAuto::HasFieldData(const QString& name)
 {
-    DTracer tracer(trace("HasFieldData"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "HasFieldData" }, QString());
     FORWARD(qint32, 0, HasFieldData(name));
 }
 
 qint32 DQueryIterAuto::GetFieldIntValue(const QString& name, qint32& isNull, qint32& error)
 {
-    DTracer tracer(trace("GetFieldIntValue"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "GetFieldIntValue" }, QString());
     FORWARD(qint32, 0, GetFieldIntValue(name, isNull, error));
 }
 
 QString DQueryIterAuto::GetFieldStringValue(const QString& name, qint32& isNull, qint32& error)
 {
-    DTracer tracer(trace("GetFieldStringValue"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "GetFieldStringValue" }, QString());
     FORWARD(QString, QString(), GetFieldStringValue(name, isNull, error));
 }
 
 double DQueryIterAuto::GetFieldDoubleValue(const QString& name, qint32& isNull, qint32& error)
 {
-    DTracer tracer(trace("GetFieldDoubleValue"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "GetFieldDoubleValue" }, QString());
     FORWARD(double, 0.0, GetFieldDoubleValue(name, isNull, error));
 }
 
 QString DQueryIterAuto::GetFieldFlagValue(const QString& name, qint32& isNull, qint32& error)
 {
-    DTracer tracer(trace("GetFieldFlagValue"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "GetFieldFlagValue" }, QString());
     FORWARD(QString, QStringLiteral("N"), GetFieldFlagValue(name, isNull, error));
 }
 
 QString DQueryIterAuto::GetFieldStringValue2(const QString& name, qint32& isNull, qint32& error)
 {
-    DTracer tracer(trace("GetFieldStringValue2"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "GetFieldStringValue2" }, QString());
     FORWARD(QString, QString(), GetFieldStringValue2(name, isNull, error));
 }
 
 qint32 DQueryIterAuto::IsOpen()
 {
-    DTracer tracer(trace("IsOpen"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "IsOpen" }, QString());
     FORWARD(qint32, 0, IsOpen());
 }
 
 qint32 DQueryIterAuto::InsertRecord()
 {
-    DTracer tracer(trace("InsertRecord"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "InsertRecord" }, QString());
     FORWARD(qint32, 0, InsertRecord());
 }
 
 qint32 DQueryIterAuto::DeleteRecord()
 {
-    DTracer tracer(trace("DeleteRecord"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "DeleteRecord" }, QString());
     FORWARD(qint32, 0, DeleteRecord());
 }
 
 qint32 DQueryIterAuto::UpdateRecord()
 {
-    DTracer tracer(trace("UpdateRecord"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "UpdateRecord" }, QString());
     FORWARD(qint32, 0, UpdateRecord());
 }
 
 void DQueryIterAuto::Open()
 {
-    DTracer tracer(trace("Open"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "Open" }, QString());
     if (DQueryAuto* q = m_query.get())
         q->Open();
 }
 
 void DQueryIterAuto::Close()
 {
-    DTracer tracer(trace("Close"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "Close" }, QString());
     if (DQueryAuto* q = m_query.get())
         q->Close();
 }
@@ -365,69 +358,69 @@ void DQueryIterAuto::Close()
 qint32 DQueryIterAuto::SetFieldIntValueEx(
     const QString& name, qint32 value, qint32 isNull, qint32& error, qint32 ignoreErrors)
 {
-    DTracer tracer(trace("SetFieldIntValueEx"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "SetFieldIntValueEx" }, QString());
     FORWARD(qint32, 0, SetFieldIntValueEx(name, value, isNull, error, ignoreErrors));
 }
 
 qint32 DQueryIterAuto::SetFieldStringValueEx(
     const QString& name, const QString& value, qint32 isNull, qint32& error, qint32 ignoreErrors)
 {
-    DTracer tracer(trace("SetFieldStringValueEx"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "SetFieldStringValueEx" }, QString());
     FORWARD(qint32, 0, SetFieldStringValueEx(name, value, isNull, error, ignoreErrors));
 }
 
 qint32 DQueryIterAuto::SetFieldDoubleValueEx(
     const QString& name, double value, qint32 isNull, qint32& error, qint32 ignoreErrors)
 {
-    DTracer tracer(trace("SetFieldDoubleValueEx"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "SetFieldDoubleValueEx" }, QString());
     FORWARD(qint32, 0, SetFieldDoubleValueEx(name, value, isNull, error, ignoreErrors));
 }
 
 qint32 DQueryIterAuto::SetFieldFlagValueEx(
     const QString& name, const QString& value, qint32 isNull, qint32& error, qint32 ignoreErrors)
 {
-    DTracer tracer(trace("SetFieldFlagValueEx"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "SetFieldFlagValueEx" }, QString());
     FORWARD(qint32, 0, SetFieldFlagValueEx(name, value, isNull, error, ignoreErrors));
 }
 
 qint32 DQueryIterAuto::GetFieldIntValueEx(
     const QString& name, qint32& isNull, qint32& error, qint32 ignoreErrors)
 {
-    DTracer tracer(trace("GetFieldIntValueEx"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "GetFieldIntValueEx" }, QString());
     FORWARD(qint32, 0, GetFieldIntValueEx(name, isNull, error, ignoreErrors));
 }
 
 QString DQueryIterAuto::GetFieldStringValueEx(
     const QString& name, qint32& isNull, qint32& error, qint32 ignoreErrors)
 {
-    DTracer tracer(trace("GetFieldStringValueEx"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "GetFieldStringValueEx" }, QString());
     FORWARD(QString, QString(), GetFieldStringValueEx(name, isNull, error, ignoreErrors));
 }
 
 double DQueryIterAuto::GetFieldDoubleValueEx(
     const QString& name, qint32& isNull, qint32& error, qint32 ignoreErrors)
 {
-    DTracer tracer(trace("GetFieldDoubleValueEx"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "GetFieldDoubleValueEx" }, QString());
     FORWARD(double, 0.0, GetFieldDoubleValueEx(name, isNull, error, ignoreErrors));
 }
 
 QString DQueryIterAuto::GetFieldFlagValueEx(
     const QString& name, qint32& isNull, qint32& error, qint32 ignoreErrors)
 {
-    DTracer tracer(trace("GetFieldFlagValueEx"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "GetFieldFlagValueEx" }, QString());
     FORWARD(QString, QStringLiteral("N"), GetFieldFlagValueEx(name, isNull, error, ignoreErrors));
 }
 
 QString DQueryIterAuto::GetFieldStringValue2Ex(
     const QString& name, qint32& isNull, qint32& error, qint32 ignoreErrors)
 {
-    DTracer tracer(trace("GetFieldStringValue2Ex"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "GetFieldStringValue2Ex" }, QString());
     FORWARD(QString, QString(), GetFieldStringValue2Ex(name, isNull, error, ignoreErrors));
 }
 
 QString DQueryIterAuto::GetRecordString(qint32& error, qint32 ignoreErrors)
 {
-    DTracer tracer(trace("GetRecordString"), QString());
+    DTracer tracer(DTracer::Name { "DQueryIterAuto", "GetRecordString" }, QString());
     FORWARD(QString, QString(), GetRecordString(error, ignoreErrors));
 }
 

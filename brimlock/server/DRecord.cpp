@@ -9,13 +9,6 @@
 
 using dispatch::Variant;
 
-namespace {
-DTracer::Name trace(const char* method)
-{
-    return { "DRecord", method };
-}
-} // namespace
-
 DRecord::DRecord()
     : m_logger(std::make_shared<DLogger>(nullptr, QStringLiteral("DRecord"), QString(), true))
 {
@@ -166,7 +159,7 @@ DRowSet* DRecord::GetRowSet() const
 
 void DRecord::SetNull()
 {
-    DTracer tracer(trace("SetNull"), QString());
+    DTracer tracer(DTracer::Name { "DRecord", "SetNull" }, QString());
     for (const dispatch::Ref<DField>& f : std::as_const(m_fields)) {
         if (f)
             f->SetNull();
@@ -175,7 +168,7 @@ void DRecord::SetNull()
 
 void DRecord::ClearNull()
 {
-    DTracer tracer(trace("ClearNull"), QString());
+    DTracer tracer(DTracer::Name { "DRecord", "ClearNull" }, QString());
     for (const dispatch::Ref<DField>& f : std::as_const(m_fields)) {
         if (f)
             f->ClearNull();
@@ -194,26 +187,26 @@ template <typename F> void DRecord::setFieldValue(qint32 index, qint32 isNull, F
 
 void DRecord::SetIntegerField(qint32 index, qint32 value, qint32 isNull)
 {
-    DTracer tracer(trace("SetIntegerField"), QString());
+    DTracer tracer(DTracer::Name { "DRecord", "SetIntegerField" }, QString());
     setFieldValue(index, isNull, [&](DField& f) { f.SetIntegerValue(value); });
 }
 
 void DRecord::SetDoubleField(qint32 index, double value, qint32 isNull)
 {
-    DTracer tracer(trace("SetDoubleField"), QString());
+    DTracer tracer(DTracer::Name { "DRecord", "SetDoubleField" }, QString());
     setFieldValue(index, isNull, [&](DField& f) { f.SetDoubleValue(value); });
 }
 
 void DRecord::SetStringField(qint32 index, const QString& value, qint32 isNull)
 {
-    DTracer tracer(trace("SetStringField"), QString());
+    DTracer tracer(DTracer::Name { "DRecord", "SetStringField" }, QString());
     CheckRecordStringText(value);
     setFieldValue(index, isNull, [&](DField& f) { f.SetStringValue(value); });
 }
 
 void DRecord::SetVariantField(qint32 index, Variant& value, qint32 isNull)
 {
-    DTracer tracer(trace("SetVariantField"), QString());
+    DTracer tracer(DTracer::Name { "DRecord", "SetVariantField" }, QString());
     if (value.isText())
         CheckRecordStringText(value.rawText());
     setFieldValue(index, isNull, [&](DField& f) { f.SetVariantValue(value); });
@@ -221,44 +214,44 @@ void DRecord::SetVariantField(qint32 index, Variant& value, qint32 isNull)
 
 Variant DRecord::GetFieldObject(qint32 index)
 {
-    DTracer tracer(trace("GetFieldObject"), QString());
+    DTracer tracer(DTracer::Name { "DRecord", "GetFieldObject" }, QString());
     return Variant(dispatch::Ref<DField>(GetField(index)));
 }
 
 void DRecord::SetName(const QString& recordName)
 {
-    DTracer tracer(trace("SetName"), QString());
+    DTracer tracer(DTracer::Name { "DRecord", "SetName" }, QString());
     m_name = recordName;
 }
 
 QString DRecord::GetName()
 {
-    DTracer tracer(trace("GetName"), QString());
+    DTracer tracer(DTracer::Name { "DRecord", "GetName" }, QString());
     return m_name;
 }
 
 qint32 DRecord::GetIndex()
 {
-    DTracer tracer(trace("GetIndex"), QString());
+    DTracer tracer(DTracer::Name { "DRecord", "GetIndex" }, QString());
     DRowSet* owner = m_rowSet.get();
     return owner ? owner->GetIndex(this) : -1;
 }
 
 qint32 DRecord::UpdateCount()
 {
-    DTracer tracer(trace("UpdateCount"), QString());
+    DTracer tracer(DTracer::Name { "DRecord", "UpdateCount" }, QString());
     return m_updateCount;
 }
 
 qint32 DRecord::IncrementUpdateCount()
 {
-    DTracer tracer(trace("IncrementUpdateCount"), QString());
+    DTracer tracer(DTracer::Name { "DRecord", "IncrementUpdateCount" }, QString());
     return ++m_updateCount;
 }
 
 void DRecord::SaveNewRecord()
 {
-    DTracer tracer(trace("SaveNewRecord"), QString());
+    DTracer tracer(DTracer::Name { "DRecord", "SaveNewRecord" }, QString());
     DRowSet* owner = m_rowSet.get();
     if (!owner)
         throw dispatch::Exception(
@@ -271,7 +264,7 @@ void DRecord::SaveNewRecord()
 
 void DRecord::Log()
 {
-    DTracer tracer(trace("Log"), QString());
+    DTracer tracer(DTracer::Name { "DRecord", "Log" }, QString());
     DRowSet* owner = m_rowSet.get();
     m_logger->EmitToStatusLog(QStringLiteral("record"), QStringLiteral("***** Starting Record Dump *****"));
     const qint32 count = owner ? owner->FieldCount() : 0;

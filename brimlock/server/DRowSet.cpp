@@ -13,11 +13,6 @@ using dispatch::Variant;
 
 namespace {
 
-DTracer::Name trace(const char* method)
-{
-    return { "DRowSet", method };
-}
-
 std::shared_ptr<DLogger> rowSetLogger(DLogger* parent)
 {
     auto logger = std::make_shared<DLogger>(parent, QStringLiteral("DRowSet"), QString(), true);
@@ -126,7 +121,7 @@ void DRowSet::LoadFromQuery(const QString& sql, const QString& countSql)
 
 qint32 DRowSet::GetRecordCountFromQuery(const QString& countSql)
 {
-    DTracer tracer(trace("GetRecordCountFromQuery"), QString());
+    DTracer tracer(DTracer::Name { "DRowSet", "GetRecordCountFromQuery" }, QString());
     return traced(*m_logger, "DRowSet::GetRecordCountFromQuery()", [&] {
         m_logger->EmitToStatusLog(
             QStringLiteral("message"), QStringLiteral("GetRecordCountFromQuery() started"));
@@ -215,7 +210,7 @@ void DRowSet::DestroyFieldInfo()
 
 void DRowSet::InsertRowsFromQuery(const QString& sql, const QString& countSql)
 {
-    DTracer tracer(trace("InsertRowsFromQuery"), QString());
+    DTracer tracer(DTracer::Name { "DRowSet", "InsertRowsFromQuery" }, QString());
     traced(*m_logger, "DRowSet::InsertRowsFromQuery()", [&] {
         auto query = makeQuery(sql);
         m_logger->EmitToStatusLog(
@@ -268,7 +263,7 @@ DFieldInfo* DRowSet::SetKeyFieldInfo(const QString& name)
 
 qint32 DRowSet::GetKeyField()
 {
-    DTracer tracer(trace("GetKeyField"), QString());
+    DTracer tracer(DTracer::Name { "DRowSet", "GetKeyField" }, QString());
     return traced(*m_logger, "DRowSet::GetKeyField()", [&] {
         if (!m_keyFieldInfo)
             Raise<DEFieldNotFound>(*m_logger, QStringLiteral("DRowSet::SetKeyFieldInfo() : "));
@@ -278,7 +273,7 @@ qint32 DRowSet::GetKeyField()
 
 qint32 DRowSet::SetKeyField(const QString& name)
 {
-    DTracer tracer(trace("SetKeyField"), QString());
+    DTracer tracer(DTracer::Name { "DRowSet", "SetKeyField" }, QString());
     return traced(*m_logger, "DRowSet::SetKeyField()", [&] {
         SetKeyFieldInfo(name);
         return GetKeyField();
@@ -289,13 +284,13 @@ qint32 DRowSet::SetKeyField(const QString& name)
 
 qint32 DRowSet::RowCount()
 {
-    DTracer tracer(trace("RowCount"), QString());
+    DTracer tracer(DTracer::Name { "DRowSet", "RowCount" }, QString());
     return qint32(m_rows.size());
 }
 
 qint32 DRowSet::FieldCount()
 {
-    DTracer tracer(trace("FieldCount"), QString());
+    DTracer tracer(DTracer::Name { "DRowSet", "FieldCount" }, QString());
     return qint32(m_fieldInfo.size());
 }
 
@@ -514,7 +509,7 @@ dispatch::Ref<DRecord> DRowSet::RemoveRecord(qint32 position)
 
 void DRowSet::DeleteRecord(qint32 position)
 {
-    DTracer tracer(trace("DeleteRecord"), QString());
+    DTracer tracer(DTracer::Name { "DRowSet", "DeleteRecord" }, QString());
     RemoveRecord(position); // the automation caller receives nothing: the row goes here
 }
 
@@ -522,49 +517,49 @@ void DRowSet::DeleteRecord(qint32 position)
 
 Variant DRowSet::GetRowObject(qint32 position)
 {
-    DTracer tracer(trace("GetRowObject"), QString());
+    DTracer tracer(DTracer::Name { "DRowSet", "GetRowObject" }, QString());
     return traced(*m_logger, "DRowSet::GetRowObject()",
         [&] { return Variant(dispatch::Ref<DRecord>(GetRow(position))); });
 }
 
 Variant DRowSet::GetRowObjectByKey(qint32 key)
 {
-    DTracer tracer(trace("GetRowObjectByKey"), QString());
+    DTracer tracer(DTracer::Name { "DRowSet", "GetRowObjectByKey" }, QString());
     return traced(*m_logger, "DRowSet::GetRowObjectByKey()",
         [&] { return Variant(dispatch::Ref<DRecord>(GetRowByKey(key))); });
 }
 
 Variant DRowSet::SearchForIntegerRowObject(qint32 fieldIndex, qint32 value)
 {
-    DTracer tracer(trace("SearchForIntegerRowObject"), QString());
+    DTracer tracer(DTracer::Name { "DRowSet", "SearchForIntegerRowObject" }, QString());
     return traced(*m_logger, "DRowSet::SearchForIntegerRowObject()",
         [&] { return Variant(dispatch::Ref<DRecord>(Search(fieldIndex, Variant(value)))); });
 }
 
 Variant DRowSet::SearchForDoubleRowObject(qint32 fieldIndex, double value)
 {
-    DTracer tracer(trace("SearchForDoubleRowObject"), QString());
+    DTracer tracer(DTracer::Name { "DRowSet", "SearchForDoubleRowObject" }, QString());
     return traced(*m_logger, "DRowSet::SearchForDoubleRowObject()",
         [&] { return Variant(dispatch::Ref<DRecord>(Search(fieldIndex, Variant(value)))); });
 }
 
 Variant DRowSet::SearchForStringRowObject(qint32 fieldIndex, const QString& value)
 {
-    DTracer tracer(trace("SearchForStringRowObject"), QString());
+    DTracer tracer(DTracer::Name { "DRowSet", "SearchForStringRowObject" }, QString());
     return traced(*m_logger, "DRowSet::SearchForStringRowObject()",
         [&] { return Variant(dispatch::Ref<DRecord>(Search(fieldIndex, Variant::string(value)))); });
 }
 
 Variant DRowSet::SearchForVariantRowObject(qint32 fieldIndex, Variant& value)
 {
-    DTracer tracer(trace("SearchForVariantRowObject"), QString());
+    DTracer tracer(DTracer::Name { "DRowSet", "SearchForVariantRowObject" }, QString());
     return traced(*m_logger, "DRowSet::SearchForVariantRowObject()",
         [&] { return Variant(dispatch::Ref<DRecord>(Search(fieldIndex, value))); });
 }
 
 Variant DRowSet::GetFieldInfoByIndex(qint32 index)
 {
-    DTracer tracer(trace("GetFieldInfoByIndex"), QString());
+    DTracer tracer(DTracer::Name { "DRowSet", "GetFieldInfoByIndex" }, QString());
     return traced(*m_logger, "DRowSet::GetFieldInfoByIndex()", [&] {
         DFieldInfo* d = GetFieldInfo(index);
         if (!d)
@@ -576,7 +571,7 @@ Variant DRowSet::GetFieldInfoByIndex(qint32 index)
 
 Variant DRowSet::GetFieldInfoByName(const QString& name)
 {
-    DTracer tracer(trace("GetFieldInfoByName"), QString());
+    DTracer tracer(DTracer::Name { "DRowSet", "GetFieldInfoByName" }, QString());
     return traced(*m_logger, "DRowSet::GetFieldInfoByName()", [&] {
         DFieldInfo* d = GetFieldInfo(name);
         if (!d)
@@ -588,7 +583,7 @@ Variant DRowSet::GetFieldInfoByName(const QString& name)
 
 Variant DRowSet::AddRecordObject()
 {
-    DTracer tracer(trace("AddRecordObject"), QString());
+    DTracer tracer(DTracer::Name { "DRowSet", "AddRecordObject" }, QString());
     return traced(*m_logger, "DRowSet::AddRecordObject()", [&] {
         return Variant(AddRecord()); // the client's reference is the only one until SaveNewRecord
     });
@@ -596,7 +591,7 @@ Variant DRowSet::AddRecordObject()
 
 void DRowSet::Log()
 {
-    DTracer tracer(trace("Log"), QString());
+    DTracer tracer(DTracer::Name { "DRowSet", "Log" }, QString());
     traced(*m_logger, "DRowSet::Log()", [&] {
         m_logger->EmitToStatusLog(
             QStringLiteral("debug"), QStringLiteral("***** START OF ROWSET DUMP *****"));

@@ -8,15 +8,6 @@ using dbengine::EDatabaseError;
 using dbengine::EDBEngineError;
 using dispatch::Variant;
 
-namespace {
-
-DTracer::Name trace(const char* method)
-{
-    return { "DStoredProcedureAuto", method };
-}
-
-} // namespace
-
 DStoredProcedureAuto::DStoredProcedureAuto()
     : m_logger(nullptr, QStringLiteral("DStoredProcedureAuto"), QString(), true)
 {
@@ -114,7 +105,7 @@ void DStoredProcedureAuto::HandleException(const std::exception& error)
 
 void DStoredProcedureAuto::Destroy()
 {
-    DTracer tracer(trace("Destroy"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "Destroy" }, QString());
     if (m_destroyed)
         return;
     m_destroyed = true;
@@ -125,13 +116,13 @@ void DStoredProcedureAuto::Destroy()
 
 qint32 DStoredProcedureAuto::IsConnected()
 {
-    DTracer tracer(trace("IsConnected"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "IsConnected" }, QString());
     return connected() ? 1 : 0;
 }
 
 void DStoredProcedureAuto::Bit32Flag(qint32 flag)
 {
-    DTracer tracer(trace("Bit32Flag"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "Bit32Flag" }, QString());
     m_bit32Client = flag != 0;
 }
 
@@ -163,7 +154,7 @@ void DStoredProcedureAuto::UnprepareProcedure(bool force)
 
 qint32 DStoredProcedureAuto::SetProcedureName(const QString& name, qint32 overload)
 {
-    DTracer tracer(trace("SetProcedureName"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "SetProcedureName" }, QString());
     m_procedureName = name;
     qint32 result = 0;
     guarded([&] {
@@ -179,7 +170,7 @@ qint32 DStoredProcedureAuto::SetProcedureName(const QString& name, qint32 overlo
 
 QString DStoredProcedureAuto::GetProcedureName()
 {
-    DTracer tracer(trace("GetProcedureName"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "GetProcedureName" }, QString());
     QString result;
     guarded([&] {
         if (m_storedProc)
@@ -192,7 +183,7 @@ QString DStoredProcedureAuto::GetProcedureName()
 
 void DStoredProcedureAuto::CheckParameters()
 {
-    DTracer tracer(trace("CheckParameters"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "CheckParameters" }, QString());
     tracer.EmitToDebugLog(QStringLiteral("message"),
         QStringLiteral("Checking parameters for stored procedure : ") + m_procedureName
             + QStringLiteral("()"));
@@ -211,7 +202,7 @@ void DStoredProcedureAuto::CheckParameters()
 
 qint32 DStoredProcedureAuto::Execute()
 {
-    DTracer tracer(trace("Execute"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "Execute" }, QString());
     if (!connected())
         return 0;
     qint32 result = 0;
@@ -226,7 +217,7 @@ qint32 DStoredProcedureAuto::Execute()
 
 qint32 DStoredProcedureAuto::ExecuteProcedure(const QString&, qint32)
 {
-    DTracer tracer(trace("ExecuteProcedure"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "ExecuteProcedure" }, QString());
     // The procedure is the one given at creation or by SetProcedureName, whatever the arguments say.
     return Execute();
 }
@@ -254,28 +245,28 @@ qint32 DStoredProcedureAuto::setValue(const QString& name, const Variant& value,
 
 qint32 DStoredProcedureAuto::SetIntParameter(const QString& name, qint32 value, qint32 paramType)
 {
-    DTracer tracer(trace("SetIntParameter"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "SetIntParameter" }, QString());
     return setValue(name, Variant(value), dbengine::ftInteger, paramType,
         QStringLiteral("Error setting int parameter : ") + name);
 }
 
 qint32 DStoredProcedureAuto::SetDoubleParameter(const QString& name, double value, qint32 paramType)
 {
-    DTracer tracer(trace("SetDoubleParameter"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "SetDoubleParameter" }, QString());
     return setValue(name, Variant(value), dbengine::ftFloat, paramType,
         QStringLiteral("Error setting double parameter : ") + name);
 }
 
 qint32 DStoredProcedureAuto::SetStringParameter(const QString& name, const QString& value, qint32 paramType)
 {
-    DTracer tracer(trace("SetStringParameter"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "SetStringParameter" }, QString());
     return setValue(name, Variant::string(value), dbengine::ftString, paramType,
         QStringLiteral("Error setting string parameter : ") + name);
 }
 
 qint32 DStoredProcedureAuto::GetIntParameter(const QString& name)
 {
-    DTracer tracer(trace("GetIntParameter"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "GetIntParameter" }, QString());
     if (!connected())
         return 0;
     qint32 result = 0;
@@ -286,7 +277,7 @@ qint32 DStoredProcedureAuto::GetIntParameter(const QString& name)
 
 double DStoredProcedureAuto::GetDoubleParameter(const QString& name)
 {
-    DTracer tracer(trace("GetDoubleParameter"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "GetDoubleParameter" }, QString());
     if (!connected())
         return 0.0;
     double result = 0.0;
@@ -297,7 +288,7 @@ double DStoredProcedureAuto::GetDoubleParameter(const QString& name)
 
 QString DStoredProcedureAuto::GetStringParameter(const QString& name)
 {
-    DTracer tracer(trace("GetStringParameter"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "GetStringParameter" }, QString());
     if (!connected())
         return QString();
     QString result;
@@ -308,7 +299,7 @@ QString DStoredProcedureAuto::GetStringParameter(const QString& name)
 
 qint32 DStoredProcedureAuto::RemoveParameter(const QString& name)
 {
-    DTracer tracer(trace("RemoveParameter"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "RemoveParameter" }, QString());
     if (!connected())
         return 0;
     qint32 result = 0;
@@ -324,7 +315,7 @@ qint32 DStoredProcedureAuto::RemoveParameter(const QString& name)
 
 qint32 DStoredProcedureAuto::ClearParameters()
 {
-    DTracer tracer(trace("ClearParameters"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "ClearParameters" }, QString());
     if (!connected())
         return 0;
     try {
@@ -354,7 +345,7 @@ dbengine::Param* DStoredProcedureAuto::returnParameter()
 
 qint32 DStoredProcedureAuto::GetIntReturnParameter()
 {
-    DTracer tracer(trace("GetIntReturnParameter"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "GetIntReturnParameter" }, QString());
     if (!connected())
         return 0;
     try {
@@ -374,7 +365,7 @@ qint32 DStoredProcedureAuto::GetIntReturnParameter()
 
 double DStoredProcedureAuto::GetDoubleReturnParameter()
 {
-    DTracer tracer(trace("GetDoubleReturnParameter"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "GetDoubleReturnParameter" }, QString());
     if (!connected())
         return 0.0;
     try {
@@ -394,7 +385,7 @@ double DStoredProcedureAuto::GetDoubleReturnParameter()
 
 QString DStoredProcedureAuto::GetStringReturnParameter()
 {
-    DTracer tracer(trace("GetStringReturnParameter"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "GetStringReturnParameter" }, QString());
     if (!connected())
         return QString();
     try {
@@ -418,7 +409,7 @@ QString DStoredProcedureAuto::GetStringReturnParameter()
 qint32 DStoredProcedureAuto::SetParameter(
     const QString& type, const QString& name, const QString& value, const QString& direction)
 {
-    DTracer tracer(trace("SetParameter"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "SetParameter" }, QString());
     const int paramType = ParameterText::directionType(direction);
     if (paramType == 0)
         return 0; // an unknown direction refuses the group
@@ -433,7 +424,7 @@ qint32 DStoredProcedureAuto::SetParameter(
 
 qint32 DStoredProcedureAuto::SetParameters(const QString& parms)
 {
-    DTracer tracer(trace("SetParameters"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "SetParameters" }, QString());
     const ParameterText text = ParameterText::parse(parms);
     if (!text.ok)
         return 0;
@@ -446,7 +437,7 @@ qint32 DStoredProcedureAuto::SetParameters(const QString& parms)
 
 QString DStoredProcedureAuto::BuildOutputParmString()
 {
-    DTracer tracer(trace("BuildOutputParmString"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "BuildOutputParmString" }, QString());
     QString out;
     if (!m_storedProc)
         return out;
@@ -463,7 +454,7 @@ QString DStoredProcedureAuto::BuildOutputParmString()
 QString DStoredProcedureAuto::ExecuteProcedureWithParms(
     const QString&, qint32, const QString& parms, qint32& status)
 {
-    DTracer tracer(trace("ExecuteProcedureWithParms"), QString());
+    DTracer tracer(DTracer::Name { "DStoredProcedureAuto", "ExecuteProcedureWithParms" }, QString());
     if (!connected())
         return QStringLiteral("0");
     tracer.Trace(parms);

@@ -16,22 +16,7 @@ namespace {
 using U128 = UInt128;
 using I128 = Int128;
 
-constexpr U128 pow10u(int n)
-{
-    U128 v = 1;
-    for (int i = 0; i < n; ++i)
-        v *= 10;
-    return v;
-}
-
-constexpr std::array<U128, 39> kPow10 = [] {
-    std::array<U128, 39> t {};
-    for (int i = 0; i <= 38; ++i)
-        t[size_t(i)] = pow10u(i);
-    return t;
-}();
-
-constexpr U128 kMaxMagnitude = pow10u(Decimal::kMaxDigits) - 1;
+constexpr U128 kMaxMagnitude = kPowersOfTen[Decimal::kMaxDigits] - 1;
 
 U128 magnitude(I128 v)
 {
@@ -139,7 +124,7 @@ struct Wide {
             n -= 19;
         }
         if (n > 0)
-            mulSmall(quint64(pow10u(n)));
+            mulSmall(quint64(kPowersOfTen[size_t(n)]));
     }
 
     static Wide mul(U128 a, U128 b)
@@ -275,10 +260,10 @@ Decimal addSigned(const Decimal& a, const Decimal& b, bool negateB)
     int scale = a.scale();
     bool ok = true;
     if (a.scale() < b.scale()) {
-        ok = !__builtin_mul_overflow(ma, I128(kPow10[size_t(b.scale() - a.scale())]), &ma);
+        ok = !__builtin_mul_overflow(ma, I128(kPowersOfTen[size_t(b.scale() - a.scale())]), &ma);
         scale = b.scale();
     } else if (b.scale() < a.scale()) {
-        ok = !__builtin_mul_overflow(mb, I128(kPow10[size_t(a.scale() - b.scale())]), &mb);
+        ok = !__builtin_mul_overflow(mb, I128(kPowersOfTen[size_t(a.scale() - b.scale())]), &mb);
     }
     I128 sum = 0;
     if (ok && !__builtin_add_overflow(ma, mb, &sum) && magnitude(sum) <= kMaxMagnitude)
@@ -412,7 +397,7 @@ double Decimal::toDouble() const
 
 std::optional<qint64> Decimal::toInt64() const
 {
-    const I128 whole = mantissa() / I128(kPow10[size_t(m_scale)]);
+    const I128 whole = mantissa() / I128(kPowersOfTen[size_t(m_scale)]);
     if (whole > I128(std::numeric_limits<qint64>::max()) || whole < I128(std::numeric_limits<qint64>::min()))
         return std::nullopt;
     return qint64(whole);
@@ -434,7 +419,7 @@ Decimal Decimal::truncate(int places) const
     places = std::clamp(places, 0, kMaxScale);
     if (places >= m_scale)
         return *this;
-    return Decimal(mantissa() / I128(kPow10[size_t(m_scale - places)]), places);
+    return Decimal(mantissa() / I128(kPowersOfTen[size_t(m_scale - places)]), places);
 }
 
 Decimal Decimal::round(int places) const
@@ -442,7 +427,7 @@ Decimal Decimal::round(int places) const
     places = std::clamp(places, 0, kMaxScale);
     if (places >= m_scale)
         return *this;
-    const I128 divisor = I128(kPow10[size_t(m_scale - places)]);
+    const I128 divisor = I128(kPowersOfTen[size_t(m_scale - places)]);
     const I128 m = mantissa();
     I128 q = m / divisor;
     const I128 rem = m % divisor;
@@ -508,10 +493,10 @@ std::strong_ordering operator<=>(const Decimal& a, const Decimal& b)
         // Align the smaller scale upward; if that overflows, its magnitude exceeds any
         // mantissa, so its sign decides.
         if (a.scale() < b.scale()) {
-            if (__builtin_mul_overflow(ma, I128(kPow10[size_t(b.scale() - a.scale())]), &ma))
+            if (__builtin_mul_overflow(ma, I128(kPowersOfTen[size_t(b.scale() - a.scale())]), &ma))
                 return a.mantissa() < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
         } else {
-            if (__builtin_mul_overflow(mb, I128(kPow10[size_t(a.scale() - b.scale())]), &mb))
+            if (__builtin_mul_overflow(mb, I128(kPowersOfTen[size_t(a.scale() - b.scale())]), &mb))
                 return b.mantissa() < 0 ? std::strong_ordering::greater : std::strong_ordering::less;
         }
     }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -88,5 +89,14 @@ private:
     quint64 m_hi = 0;
     qint8 m_scale = 0;
 };
+
+// 10 to the power n, for n from 0 to 38: every power a decimal's scale and digits call for. The
+// grid's scaled 64-bit numbers take the first 19 (std::int64_t(kPowersOfTen[n]), n up to 18).
+inline constexpr std::array<UInt128, Decimal::kMaxDigits + 1> kPowersOfTen = [] {
+    std::array<UInt128, Decimal::kMaxDigits + 1> powers { 1 };
+    for (std::size_t n = 1; n < powers.size(); ++n)
+        powers[n] = powers[n - 1] * 10;
+    return powers;
+}();
 
 } // namespace rt

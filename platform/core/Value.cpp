@@ -92,6 +92,11 @@ Value Value::fromString(const QString& text)
     return v;
 }
 
+Value Value::fromStringOrNull(const QString& text)
+{
+    return text.isEmpty() ? null(ValueType::String) : fromString(text);
+}
+
 #define RT_VALUE_INT_FACTORY(name, ctype, vtype)                                                             \
     Value Value::name(ctype x)                                                                               \
     {                                                                                                        \

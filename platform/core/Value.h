@@ -50,6 +50,8 @@ public:
 
     // Each factory gives a non-null value, also from a null QString (use null() for a null).
     static Value fromString(const QString& text);
+    // An empty text (or a null QString) gives a null String: an empty text as the database stores it.
+    static Value fromStringOrNull(const QString& text);
     static Value fromInteger(qint16 v);
     static Value fromLong(qint32 v);
     static Value fromULong(quint32 v);

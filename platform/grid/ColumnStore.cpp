@@ -6,20 +6,14 @@
 
 namespace grid {
 
-namespace {
-
-constexpr std::int64_t kPow10[ColumnStore::kMaxNumberScale + 1] = { 1, 10, 100, 1000, 10000, 100000, 1000000,
-    10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000,
-    100000000000000, 1000000000000000, 10000000000000000, 100000000000000000, 1000000000000000000 };
-
-} // namespace
+static_assert(ColumnStore::kMaxNumberScale < 19, "a scaled number's power of ten fits 64 bits");
 
 int compareScaledNumbers(std::int64_t a, int aScale, std::int64_t b, int bScale)
 {
     // Both at the larger scale: at most 19 + 18 digits, inside 128 bits.
     const int scale = std::max(aScale, bScale);
-    const rt::Int128 x = rt::Int128(a) * kPow10[scale - aScale];
-    const rt::Int128 y = rt::Int128(b) * kPow10[scale - bScale];
+    const rt::Int128 x = rt::Int128(a) * std::int64_t(rt::kPowersOfTen[std::size_t(scale - aScale)]);
+    const rt::Int128 y = rt::Int128(b) * std::int64_t(rt::kPowersOfTen[std::size_t(scale - bScale)]);
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
@@ -27,7 +21,7 @@ std::int64_t floorNumber(std::int64_t mantissa, int scale)
 {
     if (scale == 0)
         return mantissa;
-    const std::int64_t p = kPow10[scale];
+    const std::int64_t p = std::int64_t(rt::kPowersOfTen[std::size_t(scale)]);
     const std::int64_t q = mantissa / p;
     return (mantissa % p < 0) ? q - 1 : q;
 }

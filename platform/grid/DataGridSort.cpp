@@ -9,6 +9,8 @@
 #include "platform/grid/ChangeObserver.h"
 #include "platform/grid/DataGrid_p.h"
 
+#include "platform/core/ThreeWay.h"
+
 #include <algorithm>
 
 namespace grid {
@@ -26,11 +28,6 @@ struct DataGrid::SortKey {
 };
 
 namespace {
-
-inline int sign3(auto a, auto b)
-{
-    return a < b ? -1 : (a > b ? 1 : 0);
-}
 
 // The column type that holds a computed field's values for the sort.
 ColumnType keyType(VType t)
@@ -69,7 +66,7 @@ int DataGrid::SortKey::compare(std::uint32_t a, std::uint32_t b) const
     if (na || nb) {
         r = na == nb ? 0 : (na ? -1 : 1); // nulls first when ascending
     } else if (!decimals.empty()) {
-        r = sign3(decimals[a], decimals[b]);
+        r = rt::threeWay(decimals[a], decimals[b]);
     } else {
         // Branches rather than a switch over every kind: this runs for each pair of rows the sort's
         // prefix leaves tied, and a switch's range check costs a sort several percent. The
@@ -78,7 +75,7 @@ int DataGrid::SortKey::compare(std::uint32_t a, std::uint32_t b) const
         if (kind == ColKind::Char)
             r = compareCodePoints(c.text(a), c.text(b));
         else if (kind == ColKind::Real)
-            r = sign3(c.real(a), c.real(b));
+            r = rt::threeWay(c.real(a), c.real(b));
         else
             r = compareNumbers(c.i64(a), c.scale(a), c.i64(b), c.scale(b));
     }

@@ -2,6 +2,8 @@
 
 #include "platform/grid/CoreBridge.h"
 
+#include "platform/core/ThreeWay.h"
+
 namespace grid {
 
 namespace {
@@ -23,11 +25,6 @@ bool cmpResult(CmpOp op, int c)
         return c >= 0;
     }
     return false;
-}
-
-inline int sign3(std::int64_t a, std::int64_t b)
-{
-    return a < b ? -1 : (a > b ? 1 : 0);
 }
 
 inline char16_t asciiFold(char16_t c, Pattern::Fold f)
@@ -401,7 +398,7 @@ bool ExpressionEvaluator::compare(const Val& x, const Val& y, int& c)
     case VType::Date:
     case VType::DateTime:
     case VType::Time:
-        c = sign3(x.i, y.i);
+        c = rt::threeWay(x.i, y.i);
         return true;
     case VType::Bool:
         c = int(x.b) - int(y.b);

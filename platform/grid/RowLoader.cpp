@@ -3,6 +3,8 @@
 #include "platform/grid/CoreBridge.h"
 #include "platform/grid/DataGrid_p.h"
 
+#include "platform/core/Decimal.h"
+
 #include <QDate>
 #include <QStringDecoder>
 
@@ -12,10 +14,6 @@ namespace {
 
 // The parsers below read the text a byte at a time (see the text case of loadValue) and test
 // the fixed places of a date or time all at once: one branch for the usual, valid value.
-
-constexpr std::int64_t kTensPowers[19] = { 1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
-    1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000, 1000000000000000,
-    10000000000000000, 100000000000000000, 1000000000000000000 };
 
 // The digit at p as a number; above 9 for any other character.
 inline unsigned digitAt(const char* p)
@@ -49,7 +47,7 @@ inline std::int64_t isoDay(const char* p)
 
 // "HH:MM:SS[.f{1,3}]" from `at` to the end: milliseconds, or -1. The caller has made sure that
 // the eight characters of "HH:MM:SS" are there.
-inline std::int64_t isoTime(std::string_view s, std::size_t at)
+inline std::int64_t isoTimeMs(std::string_view s, std::size_t at)
 {
     const char* p = s.data() + at;
     const unsigned h0 = digitAt(p), h1 = digitAt(p + 1), m0 = digitAt(p + 3), m1 = digitAt(p + 4);
@@ -72,7 +70,7 @@ inline std::int64_t isoTime(std::string_view s, std::size_t at)
             return -1;
         frac = frac * 10 + int(digit);
     }
-    return ms + frac * kTensPowers[3 - n];
+    return ms + frac * std::int64_t(rt::kPowersOfTen[std::size_t(3 - n)]);
 }
 
 // A plain decimal text ("-12.345") as a mantissa of `scale` fraction digits, rounded half away
@@ -103,7 +101,7 @@ inline bool plainDecimal(std::string_view s, int scale, std::int64_t& out)
     }
     if (p != end || !anyDigit || scale > 18 || wholeDigits + scale > 18)
         return false;
-    m = m * std::uint64_t(kTensPowers[scale - frac]) + (roundUp ? 1 : 0);
+    m = m * std::uint64_t(rt::kPowersOfTen[std::size_t(scale - frac)]) + (roundUp ? 1 : 0);
     out = negative ? -std::int64_t(m) : std::int64_t(m);
     return true;
 }
@@ -242,7 +240,7 @@ RowLoader::RowLoader(DataGrid& grid, sql::RowCursor& cursor)
         break;
     }
     case Read::DateText:
-        if (s.size() == 10 || (s.size() >= 19 && (s[10] == ' ' || s[10] == 'T') && isoTime(s, 11) >= 0)) {
+        if (s.size() == 10 || (s.size() >= 19 && (s[10] == ' ' || s[10] == 'T') && isoTimeMs(s, 11) >= 0)) {
             if (const std::int64_t day = isoDay(s.data()); day >= 0) {
                 store.pushI64(day);
                 return true;
@@ -256,7 +254,7 @@ RowLoader::RowLoader(DataGrid& grid, sql::RowCursor& cursor)
             return true;
         }
         if (day >= 0 && s.size() >= 19 && (s[10] == ' ' || s[10] == 'T')) {
-            if (const std::int64_t ms = isoTime(s, 11); ms >= 0) {
+            if (const std::int64_t ms = isoTimeMs(s, 11); ms >= 0) {
                 store.pushI64(day * bridge::kMsPerDay + ms);
                 return true;
             }

@@ -170,6 +170,20 @@ class LinkTest(unittest.TestCase):
             with self.subTest(what):
                 self.assertEqual(self.links(includes), (expected, []))
 
+    def test_what_a_build_inside_the_tree_writes_is_no_source(self):
+        # build/<preset> lies in the tree: its unity batches and precompiled header are the build's.
+        build = self.root / "build" / "unity"
+        build.mkdir(parents=True)
+        check_layers.configure(self.root, build, ["-Wno-dev", "-DCMAKE_UNITY_BUILD=ON"])
+        (self.root / "pch.h").write_text("")
+        with (self.root / "CMakeLists.txt").open("a") as cmake:
+            cmake.write("target_precompile_headers(tst_lib PRIVATE pch.h)\n")
+        check_layers.configure(self.root, build, ["-Wno-dev"])
+        (self.root / "CMakeLists.txt").write_text(LINK_CMAKE)
+        targets = check_layers.read_targets(build)
+        self.assertEqual(targets["tst_lib"].sources, {"lib/tests/tst_lib.cpp"})
+        self.assertEqual(targets["lib"].sources, {"lib/Lib.cpp"})
+
     def test_a_source_no_target_compiles(self):
         self.assertEqual(self.links({}, extra=["lib/Old.cpp"]), ([], ["lib/Old.cpp"]))
 

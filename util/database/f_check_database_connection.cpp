@@ -16,7 +16,7 @@ const QString kName = QStringLiteral("f_check_database_connection");
 QString g_failure;
 quint64 g_reconnects = 0;
 
-void logEntry(const QString& level, const QString& message)
+void logConnectionCheck(const QString& level, const QString& message)
 {
     f_log(level, QStringLiteral("Database Connection"), kName, kName, QString(), message);
 }
@@ -39,7 +39,7 @@ int f_check_database_connection(const QString& caller, bool& reconnected)
     sqlca.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, { &now });
     g_failure.clear();
     if (sqlca.SQLCode == 0L) {
-        logEntry(QStringLiteral("2"), QStringLiteral("Database connection - ok."));
+        logConnectionCheck(QStringLiteral("2"), QStringLiteral("Database connection - ok."));
         return 1;
     }
 
@@ -61,7 +61,7 @@ int f_check_database_connection(const QString& caller, bool& reconnected)
         // No frame (g_frame empty or closed): the notice has no receiver and is dropped.
         rt::post_event(g_frame.data(), "ue_database_reconnected");
     }
-    logEntry(QStringLiteral("1"), message);
+    logConnectionCheck(QStringLiteral("1"), message);
 
     if (result == 1 && g_second_transaction) {
         g_second_transaction->disconnect();

@@ -9,7 +9,7 @@
 namespace {
 
 const QString kCategory = QStringLiteral("Transaction Object Time Zone");
-const QString kComponent = QStringLiteral("trelm_main");
+const QString kTimeZoneLogComponent = QStringLiteral("trelm_main");
 
 } // namespace
 
@@ -75,12 +75,12 @@ RT_DECLARED_PROCEDURE(reconcileunload)
 
 namespace {
 
-QVariant nullableText(const rt::Nullable<QString>& v)
+QVariant boundText(const rt::Nullable<QString>& v)
 {
     return v ? QVariant(*v) : QVariant(QMetaType::fromType<QString>());
 }
 
-QVariant nullableLong(const rt::Nullable<qint32>& v)
+QVariant boundLong(const rt::Nullable<qint32>& v)
 {
     return v ? QVariant(*v) : QVariant(QMetaType::fromType<qint32>());
 }
@@ -91,8 +91,8 @@ rt::Nullable<long> u_trans_orafunc::settimezone(
     const rt::Nullable<QString>& prefix, const rt::Nullable<qint32>& key, const rt::Nullable<QString>& node)
 {
     QVariant result(QMetaType::fromType<qlonglong>());
-    callFunction(QStringLiteral("settimezone"),
-        { nullableText(prefix), nullableLong(key), nullableText(node) }, &result);
+    callFunction(
+        QStringLiteral("settimezone"), { boundText(prefix), boundLong(key), boundText(node) }, &result);
     if (result.isNull())
         return std::nullopt;
     return long(result.toLongLong());
@@ -108,11 +108,11 @@ long u_trans_orafunc::gettimezone(const rt::Nullable<QString>& prefix, const rt:
     QVariant values[6];
     QList<QVariant*> outputs;
     for (int i = 0; i < 6; ++i) {
-        values[i] = nullableText(*targets[i]);
+        values[i] = boundText(*targets[i]);
         outputs.append(&values[i]);
     }
-    const long result = callRemote(QStringLiteral("gettimezone"),
-        { nullableText(prefix), nullableLong(key), nullableText(node) }, outputs);
+    const long result = callRemote(
+        QStringLiteral("gettimezone"), { boundText(prefix), boundLong(key), boundText(node) }, outputs);
     for (int i = 0; i < 6; ++i)
         *targets[i]
             = values[i].isNull() ? rt::Nullable<QString>() : rt::Nullable<QString>(values[i].toString());
@@ -136,8 +136,8 @@ QString u_trans_orafunc::f_gettimezone()
     QVariant zone(QMetaType::fromType<QString>());
     selectInto(QStringLiteral("SELECT SESSIONTIMEZONE FROM DUAL"), {}, { &zone });
     if (SQLCode == -1L) {
-        f_log(QStringLiteral("system"), kCategory, kComponent, ClassName() + QStringLiteral(".f_gettimezone"),
-            QString(),
+        f_log(QStringLiteral("system"), kCategory, kTimeZoneLogComponent,
+            ClassName() + QStringLiteral(".f_gettimezone"), QString(),
             g_timezone_prefix + QStringLiteral(" Error getting SESSIONTIMEZONE. ") + QStringLiteral("(")
                 + QString::number(SQLDBCode) + QStringLiteral(") ") + SQLErrText);
         return QString();
@@ -152,12 +152,12 @@ int u_trans_orafunc::f_set_timezone_with_oracletzname(const QString& name)
     executeImmediate(QStringLiteral("alter session set time_zone = '") + name + QStringLiteral("'"));
     const QString script = ClassName() + QStringLiteral(".f_set_timezone_with_oracletzname");
     if (SQLCode == -1L) {
-        f_log(QStringLiteral("system"), kCategory, kComponent, script, QString(),
+        f_log(QStringLiteral("system"), kCategory, kTimeZoneLogComponent, script, QString(),
             g_timezone_prefix + QStringLiteral(" Error altering time zone. ") + QStringLiteral("(")
                 + QString::number(SQLDBCode) + QStringLiteral(") ") + SQLErrText);
         return -1;
     }
-    f_log(QStringLiteral("2"), kCategory, kComponent, script, QString(),
+    f_log(QStringLiteral("2"), kCategory, kTimeZoneLogComponent, script, QString(),
         g_timezone_prefix + QStringLiteral(" transaction object time zone set."));
     return 1;
 }
@@ -175,12 +175,12 @@ int u_trans_orafunc::f_settimezone()
     }
     const QString script = ClassName() + QStringLiteral(".f_settimezone");
     if (failed || (result && *result != 0)) {
-        f_log(QStringLiteral("system"), kCategory, kComponent, script, QString(),
+        f_log(QStringLiteral("system"), kCategory, kTimeZoneLogComponent, script, QString(),
             g_timezone_prefix + QStringLiteral(" Error executing function SETTIMEZONE. ")
                 + QStringLiteral("(") + QString::number(SQLDBCode) + QStringLiteral(") ") + SQLErrText);
         return -1;
     }
-    f_log(QStringLiteral("2"), kCategory, kComponent, script, QString(),
+    f_log(QStringLiteral("2"), kCategory, kTimeZoneLogComponent, script, QString(),
         g_timezone_prefix + QStringLiteral(" transaction object time zone set."));
     return 1;
 }

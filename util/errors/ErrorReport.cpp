@@ -16,7 +16,7 @@ QString firstLine(const QString& text)
     return text.section(u'\n', 0, 0).trimmed();
 }
 
-QString number(const std::optional<long>& value)
+QString numberOrNullText(const std::optional<long>& value)
 {
     return value ? QString::number(*value) : QStringLiteral("(null)");
 }
@@ -43,7 +43,7 @@ std::vector<ErrorReport::Line> ErrorReport::lines(
         if (const auto status = record.statementStatus()) {
             out.push_back({ QStringLiteral("Database error"), status->sqlerrtext.trimmed() });
             out.push_back({ QStringLiteral("Database code"), QString::number(status->sqldbcode) });
-            out.push_back({ QStringLiteral("SQL code"), number(status->sqlcode) });
+            out.push_back({ QStringLiteral("SQL code"), numberOrNullText(status->sqlcode) });
             out.push_back({ QStringLiteral("Rows"), QString::number(status->sqlnrows) });
             if (!status->sqlreturndata.isEmpty())
                 out.push_back({ QStringLiteral("Returned"), status->sqlreturndata });

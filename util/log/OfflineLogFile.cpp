@@ -11,7 +11,7 @@
 
 namespace {
 
-QString number(const std::optional<qint32>& v)
+QString numberOrEmpty(const std::optional<qint32>& v)
 {
     return v ? QString::number(*v) : QString();
 }
@@ -49,11 +49,11 @@ QString OfflineLogFile::format(const OfflineLogRecord& r)
     // Right after the section line: a record cut short before the key is damaged, never a
     // whole record that lost its key.
     if (r.errorLogKey)
-        text += QStringLiteral("errorlogkey=") + number(r.errorLogKey) + crlf;
-    text += QStringLiteral("errorkey=") + number(r.errorKey) + crlf;
-    text += QStringLiteral("dtkey=") + number(r.dtKey) + crlf;
+        text += QStringLiteral("errorlogkey=") + numberOrEmpty(r.errorLogKey) + crlf;
+    text += QStringLiteral("errorkey=") + numberOrEmpty(r.errorKey) + crlf;
+    text += QStringLiteral("dtkey=") + numberOrEmpty(r.dtKey) + crlf;
     text += QStringLiteral("errordate=") + r.errorDate.value_or(QString()) + crlf;
-    text += QStringLiteral("userkey=") + number(r.userKey) + crlf;
+    text += QStringLiteral("userkey=") + numberOrEmpty(r.userKey) + crlf;
     text += QStringLiteral("systemparm=") + r.systemparm.value_or(QString()) + crlf;
     text += QStringLiteral("subsystemparm=") + r.subsystemparm.value_or(QString()) + crlf;
     text += QStringLiteral("componentparm=") + r.componentparm.value_or(QString()) + crlf;

@@ -3,7 +3,7 @@
 namespace {
 
 // The type's own QVariant constructor: fromValue goes through the type's meta-object.
-template <class T> QVariant bound(const rt::Nullable<T>& v)
+template <class T> QVariant boundValue(const rt::Nullable<T>& v)
 {
     return v ? QVariant(*v) : QVariant();
 }
@@ -16,15 +16,15 @@ int dtb_errorlog::save(sql::Transaction& transaction) const
     QVariantList values;
     values.reserve(10);
     values.emplace_back(errorlogkey);
-    values.append(bound(errorkey));
-    values.append(bound(dtkey));
+    values.append(boundValue(errorkey));
+    values.append(boundValue(dtkey));
     values.emplace_back(errordate);
-    values.append(bound(userkey));
-    values.append(bound(systemparm));
-    values.append(bound(subsystemparm));
-    values.append(bound(componentparm));
-    values.append(bound(subcomponentparm));
-    values.append(bound(errorcodeparm));
+    values.append(boundValue(userkey));
+    values.append(boundValue(systemparm));
+    values.append(boundValue(subsystemparm));
+    values.append(boundValue(componentparm));
+    values.append(boundValue(subcomponentparm));
+    values.append(boundValue(errorcodeparm));
     const bool ok = transaction.execute(
         QStringLiteral("INSERT INTO errorlog (errorlogkey, errorkey, dtkey, errordate, userkey, systemparm, "
                        "subsystemparm, componentparm, subcomponentparm, errorcodeparm) "

@@ -32,14 +32,10 @@ PasswordChangeDecision refuse(const QString& message, PasswordChangeDecision dec
     return decision;
 }
 
-QString text(const rt::Nullable<QString>& value, const QString& ifNull = QString())
-{
-    return value ? *value : ifNull;
-}
-
 QString stamp(const QDateTime& at, const rt::Nullable<QString>& dateFormat)
 {
-    return rt::String(rt::Value::fromDateTime(at), text(dateFormat) + QStringLiteral(" h:mm AM/PM"));
+    return rt::String(
+        rt::Value::fromDateTime(at), dateFormat.value_or(QString()) + QStringLiteral(" h:mm AM/PM"));
 }
 
 QDateTime wallClock(QDate date, QTime time)
@@ -212,8 +208,9 @@ private:
         if (right) {
             const auto& history = m_context.history;
             const auto active = std::find_if(history.begin(), history.end(),
-                [](const PasswordHistoryRow& row) { return text(row.status) == u"A"; });
-            const QString stored = active != history.end() ? text(active->mspw) : m_context.storedPassword;
+                [](const PasswordHistoryRow& row) { return row.status.value_or(QString()) == u"A"; });
+            const QString stored
+                = active != history.end() ? active->mspw.value_or(QString()) : m_context.storedPassword;
             const rt::Nullable<QString> salt
                 = active != history.end() ? active->dash : rt::Nullable<QString>(QString());
             right = m_encoder.matchesStored(m_context.pwVersion, stored, salt, m_current);
@@ -383,9 +380,9 @@ private:
             = wallClock(m_context.now.date().addDays(-policy.minPreviousDays), QTime(0, 0));
         int count = 0;
         for (const PasswordHistoryRow& row : m_context.history) {
-            const QString stored = text(row.mspwupper);
-            const QString version = text(row.version, QStringLiteral("9.1"));
-            if (text(row.resetpw, QStringLiteral("N")) == u"N")
+            const QString stored = row.mspwupper.value_or(QString());
+            const QString version = row.version.value_or(QStringLiteral("9.1"));
+            if (row.resetpw.value_or(QStringLiteral("N")) == u"N")
                 ++count;
             const bool match = !stored.isEmpty()
                 && ((version == u"9.0" && !upper90.isEmpty() && upper90 == stored)

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kComponent = QStringLiteral("wr_change_pw");
+const QString kPasswordWindowComponent = QStringLiteral("wr_change_pw");
 
 rt::Nullable<QString> nullableText(const QVariant& value)
 {
@@ -22,11 +22,6 @@ rt::Nullable<QString> nullableText(const QVariant& value)
 std::optional<int> nullableInt(const QVariant& value)
 {
     return value.isNull() ? std::optional<int>() : std::optional<int>(value.toInt());
-}
-
-rt::Value textOrNull(const QString& s)
-{
-    return s.isEmpty() ? rt::Value::null(rt::ValueType::String) : rt::Value::fromString(s);
 }
 
 // The policy columns in the order both reads select them.
@@ -189,17 +184,18 @@ int PasswordChangeStore::save(
             ? std::nullopt
             : forms.encode(PasswordScheme::V91, decision.newPassword, salt);
         if (!encoded) {
-            f_log(QStringLiteral("1"), m_title, kComponent, QStringLiteral("cb_ok.clicked"), QString(),
-                QStringLiteral("The new password could not be encoded; it was not saved."));
+            f_log(QStringLiteral("1"), m_title, kPasswordWindowComponent, QStringLiteral("cb_ok.clicked"),
+                QString(), QStringLiteral("The new password could not be encoded; it was not saved."));
             return -1;
         }
         stored = *encoded;
     }
     const int row = rows.InsertRow(0);
     rows.SetItem(row, u"userkey", rt::Value::fromLong(m_userKey));
-    rows.SetItem(row, u"mspw", textOrNull(stored));
-    rows.SetItem(row, u"dash", textOrNull(salt));
-    rows.SetItem(row, u"mspwupper", textOrNull(decision.versionEight ? QString() : decision.upper91));
+    rows.SetItem(row, u"mspw", rt::Value::fromStringOrNull(stored));
+    rows.SetItem(row, u"dash", rt::Value::fromStringOrNull(salt));
+    rows.SetItem(
+        row, u"mspwupper", rt::Value::fromStringOrNull(decision.versionEight ? QString() : decision.upper91));
     rows.SetItem(row, u"creationdate", rt::Value::fromDateTime(now));
     rows.SetItem(row, u"version",
         rt::Value::fromString(decision.versionEight ? QStringLiteral("8.4") : QStringLiteral("9.1")));
@@ -237,7 +233,7 @@ int PasswordChangeStore::save(
         rollbackAndReport(sqlca, QStringLiteral("COMMIT Error after Updating USERS table."), m_title);
         return -1;
     }
-    f_log(QStringLiteral("2"), m_title, kComponent, QStringLiteral("cb_ok.clicked"), QString(),
+    f_log(QStringLiteral("2"), m_title, kPasswordWindowComponent, QStringLiteral("cb_ok.clicked"), QString(),
         QStringLiteral("User password changed"));
     return 1;
 }

@@ -15,7 +15,7 @@ namespace {
 const QString kProgram = QStringLiteral("TolvexPW.exe");
 const QString kDataFile = QStringLiteral("Halbrin.bin");
 
-void logEntry(const QString& component, const QString& script, const QString& message)
+void logTolvexChange(const QString& component, const QString& script, const QString& message)
 {
     f_log(
         QStringLiteral("2"), QStringLiteral("Change Tolvex Password"), component, script, QString(), message);
@@ -41,7 +41,8 @@ int f_open_tolvex_change_pw(
 
     int result = 1;
     if (!QFile::exists(program)) {
-        logEntry(component, script, QStringLiteral("Unable to locate file to change the tolvex password."));
+        logTolvexChange(
+            component, script, QStringLiteral("Unable to locate file to change the tolvex password."));
         g_messagebox_open = true;
         rt::MessageBox(g_app_name, QStringLiteral("Unable to locate a required file to change the password."),
             rt::Icon::Information);
@@ -52,7 +53,7 @@ int f_open_tolvex_change_pw(
     const bool copiedIn = separate && QFile::exists(data) && copyReplacing(data, installed);
 
     if (result == 1) {
-        logEntry(component, script, QStringLiteral("Opening tolvex password change file..."));
+        logTolvexChange(component, script, QStringLiteral("Opening tolvex password change file..."));
         auto* process = new QProcess(parent ? parent : QCoreApplication::instance());
         process->setObjectName(QString::fromLatin1(kTolvexChangerObject));
         process->setProgram(program);
@@ -71,6 +72,7 @@ int f_open_tolvex_change_pw(
             result = -1;
     }
     if (result != 1)
-        logEntry(component, script, QStringLiteral("Error occurred running the tolvex password change file"));
+        logTolvexChange(
+            component, script, QStringLiteral("Error occurred running the tolvex password change file"));
     return result;
 }

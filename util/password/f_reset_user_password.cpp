@@ -14,12 +14,7 @@
 
 namespace {
 
-const QString kScript = QStringLiteral("f_reset_user_password");
-
-rt::Value text(const QString& s)
-{
-    return s.isEmpty() ? rt::Value::null(rt::ValueType::String) : rt::Value::fromString(s);
-}
+const QString kResetScript = QStringLiteral("f_reset_user_password");
 
 QVariant nullable(qint64 value)
 {
@@ -34,13 +29,13 @@ void followV8Columns(qint32 userKey, const QString& storedDefault)
     QVariant oldCurrent(QMetaType::fromType<qint64>()), oldPrevious(QMetaType::fromType<qint64>());
     sqlca.selectInto(QStringLiteral("SELECT v8pw, v8previouspw FROM users WHERE userkey = ?"), { userKey },
         { &oldCurrent, &oldPrevious });
-    f_sqlerror(sqlca, QStringLiteral("Error selecting from USERS table."), kScript);
+    f_sqlerror(sqlca, QStringLiteral("Error selecting from USERS table."), kResetScript);
     const qint64 before = oldCurrent.isNull() ? 0 : oldCurrent.toLongLong();
     const qint64 beforePrevious = oldPrevious.isNull() ? 0 : oldPrevious.toLongLong();
     const qint64 previous = before > 0 && before != current ? before : beforePrevious;
     if (!sqlca.execute(QStringLiteral("UPDATE users SET v8pw = ?, v8previouspw = ? WHERE userkey = ?"),
             { QVariant::fromValue(current), nullable(previous), userKey }))
-        f_sqlerror(sqlca, QStringLiteral("Error updating USERS table."), kScript);
+        f_sqlerror(sqlca, QStringLiteral("Error updating USERS table."), kResetScript);
 }
 
 } // namespace
@@ -50,7 +45,7 @@ int f_reset_user_password(qint32 userKey, bool skipFacility, bool keepV8Columns)
     QString stored, upper, facilityVersion, version;
     bool facilityUsed = false;
     if (f_get_password_defaults(stored, upper, facilityUsed, facilityVersion, version, skipFacility) != 1) {
-        f_log(QStringLiteral("1"), QStringLiteral("Password reset"), kScript, QString(), QString(),
+        f_log(QStringLiteral("1"), QStringLiteral("Password reset"), kResetScript, QString(), QString(),
             QStringLiteral(
                 "The default password could not be encoded; the password of user %1 was not reset.")
                 .arg(userKey));
@@ -59,7 +54,7 @@ int f_reset_user_password(qint32 userKey, bool skipFacility, bool keepV8Columns)
 
     auto history = createDataStore(QStringLiteral("dtb_reset_user_password"), sqlca);
     const long rows = retrieveReported(*history, { rt::Value::fromLong(userKey) },
-        QStringLiteral("Error selecting from UserValidation table."), kScript);
+        QStringLiteral("Error selecting from UserValidation table."), kResetScript);
     // Without the history no active row would be retired: the user would hold two.
     if (rows < 0)
         return -1;
@@ -74,9 +69,9 @@ int f_reset_user_password(qint32 userKey, bool skipFacility, bool keepV8Columns)
     const QDateTime now = f_getsystemdate();
     const int row = history->InsertRow(0);
     history->SetItem(row, u"userkey", rt::Value::fromLong(userKey));
-    history->SetItem(row, u"mspw", text(stored));
+    history->SetItem(row, u"mspw", rt::Value::fromStringOrNull(stored));
     history->SetItem(row, u"dash", rt::Value::null(rt::ValueType::String));
-    history->SetItem(row, u"mspwupper", text(upper));
+    history->SetItem(row, u"mspwupper", rt::Value::fromStringOrNull(upper));
     history->SetItem(row, u"creationdate", rt::Value::fromDateTime(now));
     history->SetItem(row, u"version", rt::Value::fromString(version));
     history->SetItem(row, u"resetpw", rt::Value::fromString(QStringLiteral("Y")));
@@ -94,12 +89,13 @@ int f_reset_user_password(qint32 userKey, bool skipFacility, bool keepV8Columns)
     if (result != -1) {
         if (!sqlca.commit()) {
             result = -1;
-            rollbackAndReport(sqlca, QStringLiteral("COMMIT Error after updating user tables."), kScript);
+            rollbackAndReport(
+                sqlca, QStringLiteral("COMMIT Error after updating user tables."), kResetScript);
         }
     }
     if (result == -1) {
         sqlca.rollback();
-        f_sqlerror(sqlca, QStringLiteral("ROLLBACK Error."), kScript);
+        f_sqlerror(sqlca, QStringLiteral("ROLLBACK Error."), kResetScript);
     }
     return result;
 }

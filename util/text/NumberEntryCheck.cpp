@@ -6,6 +6,20 @@
 
 #include <limits>
 
+rt::Nullable<NumberEntryBound> numberEntryBound(const rt::Nullable<qint16>& bound)
+{
+    if (!bound)
+        return std::nullopt;
+    return NumberEntryBound { rt::Decimal::fromInt64(*bound), QString::number(*bound) };
+}
+
+rt::Nullable<NumberEntryBound> numberEntryBound(const rt::Nullable<rt::Decimal>& bound)
+{
+    if (!bound)
+        return std::nullopt;
+    return NumberEntryBound { *bound, bound->toString() };
+}
+
 bool checkNumberEntry(const rt::Nullable<QString>& text, const rt::Nullable<NumberEntryBound>& lower,
     const rt::Nullable<NumberEntryBound>& upper, QString& message)
 {

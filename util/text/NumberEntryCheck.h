@@ -14,5 +14,9 @@ struct NumberEntryBound {
     QString text; // as the message writes it
 };
 
+// A bound as the two functions take it (null: no bound), with its text as the message writes it.
+rt::Nullable<NumberEntryBound> numberEntryBound(const rt::Nullable<qint16>& bound);
+rt::Nullable<NumberEntryBound> numberEntryBound(const rt::Nullable<rt::Decimal>& bound);
+
 bool checkNumberEntry(const rt::Nullable<QString>& text, const rt::Nullable<NumberEntryBound>& lower,
     const rt::Nullable<NumberEntryBound>& upper, QString& message);

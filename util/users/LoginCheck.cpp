@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kScript = QStringLiteral("ue_validate_login");
+const QString kValidateLoginScript = QStringLiteral("ue_validate_login");
 
 struct LoginUser {
     qint32 key = 0;
@@ -35,7 +35,7 @@ std::optional<LoginUser> findUser(const QString& userId, bool& failed)
     auto rows = sqlca.retrieve(QStringLiteral("SELECT userkey, userstatus, pwchangedate FROM users WHERE "
                                               "usercardnumber = ? OR upper(username) = upper(?)"),
         { userId, userId });
-    f_sqlerror(sqlca, QStringLiteral("Error Selecting from USERS table."), kScript);
+    f_sqlerror(sqlca, QStringLiteral("Error Selecting from USERS table."), kValidateLoginScript);
     std::optional<LoginUser> found;
     int count = 0;
     while (rows && rows->next()) {
@@ -57,7 +57,7 @@ std::optional<ActiveRow> activeRow(qint32 userKey, bool& failed)
     auto rows = sqlca.retrieve(QStringLiteral("SELECT mspw, dash, version, resetpw FROM uservalidation WHERE "
                                               "userkey = ? AND status = 'A' ORDER BY creationdate DESC"),
         { userKey });
-    f_sqlerror(sqlca, QStringLiteral("Error Selecting from UserValidation table."), kScript);
+    f_sqlerror(sqlca, QStringLiteral("Error Selecting from UserValidation table."), kValidateLoginScript);
     failed = !rows;
     if (!rows || !rows->next()) {
         failed = failed || rows->failed();
@@ -119,7 +119,7 @@ LoginResult checkLogin(
             throttle.refused(id);
             result.waitSeconds = throttle.waitFor(id).seconds;
         }
-        f_log(QStringLiteral("u"), QStringLiteral("Login"), component, kScript, QString(),
+        f_log(QStringLiteral("u"), QStringLiteral("Login"), component, kValidateLoginScript, QString(),
             QStringLiteral("Login refused for user ID %1: %2").arg(id, message));
         return result;
     };
