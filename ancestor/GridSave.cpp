@@ -11,6 +11,8 @@
 
 #include "platform/sql/Transaction.h"
 
+#include <utility>
+
 namespace {
 
 // The log entry of a failed COMMIT, as the error router's reporter writes one.
@@ -27,7 +29,7 @@ QString commitFailureMessage(const grid::DataGrid& grid)
 
 // A save whose COMMIT lost its answer and whose outcome the database could not tell yet.
 struct GridSave::OpenSave {
-    quint64 transactionId = 0;
+    sql::ServerTransaction transaction;
     std::shared_ptr<const grid::DataGrid::UpdateSnapshot> written; // the rows as it wrote them
     // What the database said of it as the grid began to read its rows again (none: not asked).
     std::optional<sql::CommitOutcome> atRead;
@@ -46,25 +48,48 @@ void GridSave::setCommands(const QString& save, const QString& refresh)
     m_refreshCommand = refresh;
 }
 
+GridSave::CommandRuns::CommandRuns(GridSave& save, Command command)
+    : m_save(save)
+    , m_previous(std::exchange(save.m_command, command))
+{
+}
+
+GridSave::CommandRuns::~CommandRuns()
+{
+    m_save.m_command = m_previous;
+}
+
 GridSave::Outcome GridSave::save(const QString& caption)
 {
+    const CommandRuns saving(*this, Command::Save);
     m_caption = caption;
     m_refusal = {};
+    m_readNote.clear();
     if (m_grid.AcceptText() != 1) {
         tellEntryWaiting(caption);
         return Outcome::EntryRefused;
     }
-    if (const std::optional<Outcome> earlier = settleEarlier())
-        return *earlier;
+    std::optional<Outcome> outcome = settleEarlier();
+    if (!outcome)
+        outcome = write();
+    // Found stored in step 2, and nothing else said since that would have told it.
+    if (m_earlierSaved)
+        tellEarlierSaved();
+    return *outcome;
+}
+
+// Steps 3 to 6.
+GridSave::Outcome GridSave::write()
+{
+    if (!connectionUp())
+        return connectionLost(false);
     grid::DataGrid& g = m_grid.engine();
     if (g.ModifiedCount() == 0 && g.DeletedCount() == 0)
         return Outcome::Saved;
-    if (m_behind) {
+    if (m_behind != Behind::No) {
         tellNotCurrent();
         return Outcome::RowsNotCurrent;
     }
-    if (!connectionUp())
-        return connectionLost(false);
     return update();
 }
 
@@ -76,26 +101,28 @@ std::optional<GridSave::Outcome> GridSave::settleEarlier()
         return std::nullopt;
     const sql::Transaction* trans = m_grid.engine().transObject();
     const sql::CommitOutcome outcome
-        = trans ? trans->askCommitOutcome(m_open->transactionId) : sql::CommitOutcome::NotKnown;
+        = trans ? trans->askCommitOutcome(m_open->transaction) : sql::CommitOutcome::NotKnown;
     switch (outcome) {
     case sql::CommitOutcome::NotKnown:
         tellStillNotKnown();
         return Outcome::NotKnown;
+    case sql::CommitOutcome::CannotTell:
+        forget();
+        // What it advises reads the rows again: on a connection that works.
+        return pastTelling(true, connectionUp());
     case sql::CommitOutcome::Committed:
         // The rows were read again since: they cannot show it, and the grid leaves them as read.
-        m_behind = !m_grid.engine().resetUpdate(*m_open->written);
+        m_behind = m_grid.engine().resetUpdate(*m_open->written) ? Behind::No : Behind::Yes;
+        m_earlierSaved = true;
         break;
     case sql::CommitOutcome::NotCommitted:
         break;
     }
     forget();
-    // Behind the rows, it is told with the changes this save would write (step 3).
-    if (outcome == sql::CommitOutcome::Committed && !m_behind)
-        tellEarlierSaved();
     return std::nullopt;
 }
 
-// --- step 4: the connection --------------------------------------------------------------------
+// --- step 3: the connection --------------------------------------------------------------------
 
 bool GridSave::connectionUp()
 {
@@ -174,18 +201,33 @@ GridSave::Outcome GridSave::commit()
         tellSavedAfterLostAnswer(reconnect());
         return Outcome::SavedAfterLostAnswer;
     }
-    if (trans->lastCommit().outcome != sql::CommitOutcome::NotKnown)
+    const sql::CommitOutcome outcome = trans->lastCommit().outcome;
+    if (outcome != sql::CommitOutcome::NotKnown && outcome != sql::CommitOutcome::CannotTell)
         return commitFailed();
     // Taken before the connection check runs statements of its own.
     const SqlFailure failure = SqlFailure::of(*trans);
-    m_open = std::make_unique<OpenSave>();
-    m_open->transactionId = trans->lastCommit().transactionId;
-    m_open->written = g.snapshotUpdate();
+    if (outcome == sql::CommitOutcome::NotKnown) {
+        m_open = std::make_unique<OpenSave>();
+        m_open->transaction = trans->lastCommit().transaction;
+        m_open->written = g.snapshotUpdate();
+    }
     const bool reconnected = reconnect();
     f_sqlerror_log(failure, commitFailureMessage(g), kScript);
+    if (outcome == sql::CommitOutcome::CannotTell)
+        return pastTelling(false, reconnected);
     changed();
     tellNotKnown(reconnected);
     return Outcome::NotKnown;
+}
+
+// The database was restarted while it stored the changes and cannot tell whether it did: the save
+// is over, its changes stay on the screen, and the rows may be behind it.
+GridSave::Outcome GridSave::pastTelling(bool earlier, bool reconnected)
+{
+    m_behind = Behind::Maybe;
+    changed();
+    tellPastTelling(earlier, reconnected);
+    return Outcome::CannotTell;
 }
 
 // The database answered the COMMIT with a refusal (a rule of the table checked at the COMMIT, a
@@ -243,21 +285,24 @@ GridSave::Outcome GridSave::connectionLost(bool reestablished)
 
 void GridSave::readStarts()
 {
+    m_readNote.clear();
     if (!unsettled())
         return;
     const sql::Transaction* trans = m_grid.engine().transObject();
-    m_open->atRead = trans ? trans->askCommitOutcome(m_open->transactionId) : sql::CommitOutcome::NotKnown;
+    m_open->atRead = trans ? trans->askCommitOutcome(m_open->transaction) : sql::CommitOutcome::NotKnown;
 }
 
 void GridSave::rowsRead()
 {
-    const bool wasNoted = unsettled() || m_behind;
+    const bool wasNoted = unsettled() || behind();
     // Known as the read began, what became of the open save is in the rows read.
-    if (unsettled() && m_open->atRead && *m_open->atRead != sql::CommitOutcome::NotKnown)
+    if (unsettled() && m_open->atRead && *m_open->atRead != sql::CommitOutcome::NotKnown) {
+        noteEnded(*m_open->atRead);
         forget();
-    else if (unsettled())
+    } else if (unsettled()) {
         m_open->atRead.reset();
-    m_behind = false;
+    }
+    m_behind = Behind::No;
     if (wasNoted)
         changed();
 }

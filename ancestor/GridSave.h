@@ -10,27 +10,35 @@
 // The steps, in this order; the first that stops the save decides its one outcome:
 //  1. The entry being typed is applied. One the grid refuses stops the save (EntryRefused): the
 //     status line has said why. One it keeps in its cell besides (a text too long for its column)
-//     stops every other action that would apply it as well, and a message names the row and the
-//     column that wait for it to be shortened or given up with Escape (tellEntryWaiting, which the
-//     sheet ancestor's accept step calls for the window's own actions). Nothing else is done.
+//     stops every other action that would apply it as well, and a message says which command
+//     waits ("File > Save", the window's refresh, closing the window: the command that runs,
+//     CommandRuns), for which row and column, to be shortened or given up with Escape, and what
+//     was not done meanwhile (tellEntryWaiting, which the sheet ancestor's accept step calls for
+//     the window's own actions). Nothing else is done.
 //  2. An earlier save whose outcome was not known (its COMMIT's answer was lost) is asked about
-//     again. Stored: the rows it wrote count as saved, what was changed since stays a change and
-//     is written now. Not stored: this save writes it all again. Still not known: nothing is
+//     again, on a connection of its own. Stored: the rows it wrote count as saved, what was changed
+//     since stays a change and is written now, and the user is told once that the earlier changes
+//     were saved (in the box of this save's outcome, or in a box of its own when this save has
+//     nothing else to tell). Not stored: this save writes it all again. Still not known: nothing is
 //     written (NotKnown). Stored after the rows shown were read again: the rows are behind the
-//     window's own save.
-//  3. Nothing changed: nothing is written (Saved). Changes on rows behind the window's own save:
-//     this save and every later one say so and write nothing (RowsNotCurrent) until the rows are
-//     read again, rather than take that save for another user's change.
-//  4. The connection. One known lost (a statement met the loss and it was told then: the error
+//     window's own save. Past telling (the database was restarted since: CommitOutcome.h): the
+//     save is over, nothing is written (CannotTell), the changes stay on the screen, and the rows
+//     may be behind the window's own save.
+//  3. The connection. One known lost (a statement met the loss and it was told then: the error
 //     router's box or window, or a message of this step) is re-established first, without a word,
-//     so that the save after the database answers again stores. When it cannot be re-established:
-//     ConnectionLost.
+//     before any statement on it, so that the save after the database answers again stores, and
+//     the window's own read after a save does not meet the loss. When it cannot be
+//     re-established: ConnectionLost.
+//  4. Nothing changed: nothing is written (Saved). Changes on rows behind the window's own save,
+//     or that may be: this save and every later one say so and write nothing (RowsNotCurrent)
+//     until the rows are read again, rather than take that save for another user's change.
 //  5. Update: the rows are written (Update(false)). What stops it at the database is watched
 //     (SaveRefusalWatch_p.h); the grid's database-error event runs whole, its rollback among it, so
 //     that nothing of the save is stored.
 //  6. COMMIT (platform/sql/CommitOutcome.h). Stored: the rows count as saved (Saved). Its answer
 //     lost and, asked on a new connection, stored: SavedAfterLostAnswer. Not known yet: NotKnown,
-//     and step 2 of the next save asks again. Refused: by its kind, as an Update's refusal.
+//     and step 2 of the next save asks again. Past telling: CannotTell, as in step 2. Refused: by
+//     its kind, as an Update's refusal.
 // What stops a save, by the kind of failure the database layer decided (DbErrorKind.h):
 //  - Refused: the user's data, refusal() says which row and column. Another user changed or
 //    removed the row since it was read (RowChanged); the database refused a value of the row
@@ -45,15 +53,18 @@
 //  - Failed: anything else. The error window told it, as it tells every database error.
 // In each of these cases nothing of the save is stored and the changes stay on the screen (the
 // statuses are reset only once the COMMIT went through); a message box says what happened and how
-// to go on, and the frame's status line says it in one line. The refusals and failures told here
-// are logged as the error router's reporter logs a failed statement (f_sqlerror_log, or the
-// signalled error's entry).
+// to go on, and the frame's status line says it in one line, from before the box shows. The
+// refusals and failures told here are logged as the error router's reporter logs a failed
+// statement (f_sqlerror_log, or the signalled error's entry).
 //
-// While a save's outcome is not known, or the rows shown are behind the window's own save, the
-// grid says so: in place of "Ready" on the status line (status()), and in its window's title
-// (titleNote(), which the sheet ancestor shows beside the row count; onChange tells it when the
-// note changes). The not-known message says which answer of the window's refresh keeps the
-// changes: saving again keeps every change shown, and a refresh answered No drops them.
+// While a save's outcome is not known, or the rows shown are (or may be) behind the window's own
+// save, the grid says so: in place of "Ready" on the status line (status()), and in its window's
+// title (titleNote(), which the sheet ancestor shows beside the row count; onChange tells it when
+// the note changes). The not-known and past-telling messages say which answer of the window's
+// refresh keeps the changes: saving again keeps every change shown (not known), and a refresh
+// answered No shows what the database holds and drops the changes shown, whether or not it stored
+// them. A read of the rows while a save is open asks about it as the read begins: known then, the
+// rows read show it, the save is over, and the status line says after the read how it ended.
 // On SQLite every COMMIT has its answer: no save's outcome is ever open there.
 // Single GUI thread. Nothing here throws.
 
@@ -77,6 +88,7 @@ public:
         Busy,
         ConnectionLost,
         NotKnown,
+        CannotTell,
         RowsNotCurrent,
         EntryRefused,
         Failed,
@@ -109,6 +121,21 @@ public:
     GridSave(const GridSave&) = delete;
     GridSave& operator=(const GridSave&) = delete;
 
+    // The window's commands that may wait for an entry kept in its cell (tellEntryWaiting).
+    enum class Command { Other, Save, Refresh, Close };
+    // While one lives, `command` is the one that runs (they nest: the previous one comes back).
+    class CommandRuns {
+    public:
+        CommandRuns(GridSave& save, Command command);
+        ~CommandRuns();
+        CommandRuns(const CommandRuns&) = delete;
+        CommandRuns& operator=(const CommandRuns&) = delete;
+
+    private:
+        GridSave& m_save;
+        Command m_previous;
+    };
+
     void setRowName(RowNamer namer) { m_rowName = std::move(namer); }
     // The window's commands that save and that read the rows again ("Save", "Refresh" unless set).
     void setCommands(const QString& save, const QString& refresh);
@@ -119,8 +146,8 @@ public:
     // What stopped the last save that was Refused.
     const Refusal& refusal() const { return m_refusal; }
 
-    // The grid's open entry was refused and stays in its cell: says which row and column wait for
-    // it (a message box with the caption) and answers true; else false, saying nothing.
+    // The grid's open entry was refused and stays in its cell: says which command waits for which
+    // row and column (a message box with the caption) and answers true; else false, saying nothing.
     bool tellEntryWaiting(const QString& caption);
 
     // The grid reads its rows: as the read starts, and once it ended well (u_dw).
@@ -129,20 +156,25 @@ public:
 
     // A save whose outcome is not known yet.
     bool unsettled() const { return m_open != nullptr; }
-    // The rows shown were read before the window's own save was stored.
-    bool behind() const { return m_behind; }
+    // The rows shown were read before the window's own save was stored, or may have been (its
+    // outcome past telling).
+    bool behind() const { return m_behind != Behind::No; }
     // What the title adds while a save is open or the rows are behind it ("" otherwise).
     QString titleNote() const;
-    // The status line's word when the grid is done with a read or a write: "Ready", or why not.
+    // The status line's word when the grid is done with a read or a write: "Ready", or why not;
+    // once after a read that ended an open save, how it ended.
     QString status() const;
 
 private:
     struct OpenSave;
+    enum class Behind { No, Yes, Maybe };
 
     std::optional<Outcome> settleEarlier();
+    Outcome write();
     bool connectionUp();
     Outcome update();
     Outcome commit();
+    Outcome pastTelling(bool earlier, bool reconnected);
     Outcome refused(const Refusal& refusal);
     Outcome connectionLost(bool reestablished);
     Outcome commitFailed();
@@ -153,17 +185,20 @@ private:
     // The sentences (GridSaveText.cpp).
     QString named(int row, grid::Buffer buffer) const;
     QString shortName(int row, grid::Buffer buffer) const;
-    void tell(const QString& text, const QString& status, bool information = false) const;
+    void tell(const QString& text, const QString& status, bool information = false);
     void tellRefused(const Refusal& refusal);
-    void tellBusy() const;
-    void tellConnectionLost(bool reestablished) const;
-    void tellNotKnown(bool reconnected) const;
-    void tellStillNotKnown() const;
-    void tellSavedAfterLostAnswer(bool reconnected) const;
-    void tellNotCurrent() const;
-    void tellEarlierSaved() const;
+    void tellBusy();
+    void tellConnectionLost(bool reestablished);
+    void tellNotKnown(bool reconnected);
+    void tellStillNotKnown();
+    void tellPastTelling(bool earlier, bool reconnected);
+    void tellSavedAfterLostAnswer(bool reconnected);
+    void tellNotCurrent();
+    void tellEarlierSaved();
     QString keepAdvice() const;
+    QString dropAdvice() const;
     void tellFailed() const;
+    void noteEnded(sql::CommitOutcome outcome);
 
     u_dw& m_grid;
     RowNamer m_rowName;
@@ -173,5 +208,8 @@ private:
     QString m_caption; // of the save under way
     Refusal m_refusal;
     std::unique_ptr<OpenSave> m_open; // the save whose outcome is not known
-    bool m_behind = false;
+    Behind m_behind = Behind::No;
+    Command m_command = Command::Other; // the command that runs (CommandRuns)
+    bool m_earlierSaved = false; // found stored in this save's step 2, not told yet
+    QString m_readNote; // how a read ended the open save, for the status line after it
 };

@@ -10,11 +10,15 @@
 #include "platform/core/TextFunctions.h"
 #include "platform/object/MessageBox.h"
 
+#include <utility>
+
 namespace {
 
 const QString kNotKnownStatus
     = QStringLiteral("It is not yet known whether your changes were saved; they are still shown.");
 const QString kNotCurrentStatus = QStringLiteral("The rows shown are not current; nothing was saved.");
+const QString kEarlierSaved = QStringLiteral(
+    "Your earlier changes were saved: asked again, the database confirmed that it stored them.");
 const QString kNotSaved = QStringLiteral(", so none of your changes were saved.");
 
 QString connectionState(bool reconnected)
@@ -42,13 +46,17 @@ QString GridSave::named(int row, grid::Buffer buffer) const
     return words.isEmpty() ? name.name : name.name + QStringLiteral(" (") + rt::isolated(words) + u')';
 }
 
-void GridSave::tell(const QString& text, const QString& status, bool information) const
+void GridSave::tell(const QString& text, const QString& status, bool information)
 {
-    g_messagebox_open = true;
-    rt::MessageBox(
-        m_caption, text, information ? rt::Icon::Information : rt::Icon::Exclamation, rt::Buttons::OK);
-    g_messagebox_open = false;
+    // The status line says it while the box is up, and stays so once it is gone.
     showFrameMicrohelp(status);
+    // Found stored in step 2: said once, first in the box of what became of this save.
+    const QString earlier
+        = std::exchange(m_earlierSaved, false) ? kEarlierSaved + QStringLiteral("\r\n\r\n") : QString();
+    g_messagebox_open = true;
+    rt::MessageBox(m_caption, earlier + text, information ? rt::Icon::Information : rt::Icon::Exclamation,
+        rt::Buttons::OK);
+    g_messagebox_open = false;
 }
 
 bool GridSave::tellEntryWaiting(const QString& caption)
@@ -56,14 +64,34 @@ bool GridSave::tellEntryWaiting(const QString& caption)
     QWidget* entry = m_grid.currentEditor();
     if (!entry)
         return false;
+    QString command;
+    QString notDone;
+    switch (m_command) {
+    case Command::Save:
+        command = m_saveCommand;
+        notDone = QStringLiteral("Nothing was saved meanwhile, not even the changes made before.");
+        break;
+    case Command::Refresh:
+        command = m_refreshCommand;
+        notDone = QStringLiteral("Nothing was read meanwhile: the rows and your changes stay as they are.");
+        break;
+    case Command::Close:
+        command = QStringLiteral("Closing the window");
+        notDone = QStringLiteral("The window was not closed.");
+        break;
+    case Command::Other:
+        command = QStringLiteral("This");
+        notDone = QStringLiteral("Nothing was done meanwhile.");
+        break;
+    }
     const int row = m_grid.GetRow();
     const QString label = rt::Trim(m_grid.columnLabel(m_grid.GetColumnName()));
     g_messagebox_open = true;
     rt::MessageBox(caption,
-        QStringLiteral("This waits for the %1 being typed for %2: the entry was not taken, and it stays "
-                       "in its cell.\r\n\r\nShorten it, or give it up with Escape (what the cell held "
-                       "before shows again), then try again. Nothing was done meanwhile.")
-            .arg(label, named(row, grid::Buffer::Primary)),
+        QStringLiteral("%1 waits for the %2 being typed for %3: the entry was not taken, and it stays in "
+                       "its cell.\r\n\r\nShorten it, or give it up with Escape (what the cell held "
+                       "before shows again), then try again. %4")
+            .arg(command, label, named(row, grid::Buffer::Primary), notDone),
         rt::Icon::Exclamation, rt::Buttons::OK);
     g_messagebox_open = false;
     if (m_grid.currentEditor() == entry)
@@ -124,7 +152,7 @@ void GridSave::tellRefused(const Refusal& refusal)
             + QStringLiteral(" was refused; change it and save again."));
 }
 
-void GridSave::tellBusy() const
+void GridSave::tellBusy()
 {
     tell(QStringLiteral("Another workstation is saving changes of its own and holds what this save needs")
             + kNotSaved + QStringLiteral("\r\n\r\nYour changes are still shown: try again in a moment, with ")
@@ -133,12 +161,22 @@ void GridSave::tellBusy() const
                        "again in a moment."));
 }
 
-void GridSave::tellConnectionLost(bool reestablished) const
+void GridSave::tellConnectionLost(bool reestablished)
 {
     // The connection check has said so in its box, asking to retry.
     if (reestablished) {
         showFrameMicrohelp(QStringLiteral("Your changes were not saved: the connection to the database was "
                                           "lost and is back. They are still shown; save them again."));
+        return;
+    }
+    const grid::DataGrid& g = m_grid.engine();
+    if (g.ModifiedCount() == 0 && g.DeletedCount() == 0) {
+        tell(QStringLiteral(
+                 "The connection to the database was lost and is not back yet. There were no changes "
+                 "to save.\r\n\r\n")
+                + connectionState(false),
+            QStringLiteral("The connection to the database was lost and is not back yet; there were no "
+                           "changes to save."));
         return;
     }
     tell(QStringLiteral("The connection to the database was lost") + kNotSaved
@@ -154,13 +192,23 @@ QString GridSave::keepAdvice() const
 {
     return QStringLiteral("Your changes are still shown. To keep them, save again in a moment, with ")
         + m_saveCommand
-        + QStringLiteral(
-            ": that first finds out what became of them. If %1 asks whether to save your changes, "
-            "Yes does the same, and No drops them, saved or not.")
+        + QStringLiteral(": that first finds out what became of them. If %1 asks whether to save your "
+                         "changes, Yes does the same; No shows what the database holds and drops the "
+                         "changes shown, whether or not it stored them.")
               .arg(m_refreshCommand);
 }
 
-void GridSave::tellNotKnown(bool reconnected) const
+// Which answer keeps what, once a save's outcome is past telling: only the rows read again show it.
+QString GridSave::dropAdvice() const
+{
+    return QStringLiteral("Your changes are still shown. %1 shows what the database holds: when it asks "
+                          "whether to save your changes, answer No, and change again what the rows it "
+                          "shows lack (the changes shown are dropped then, whether or not they were "
+                          "stored). Yes or Cancel keeps them on the screen and reads nothing.")
+        .arg(m_refreshCommand);
+}
+
+void GridSave::tellNotKnown(bool reconnected)
 {
     tell(QStringLiteral("The connection to the database was lost before the database could say whether it "
                         "saved your changes, so it is not yet known whether they were saved. ")
@@ -168,7 +216,7 @@ void GridSave::tellNotKnown(bool reconnected) const
         kNotKnownStatus);
 }
 
-void GridSave::tellStillNotKnown() const
+void GridSave::tellStillNotKnown()
 {
     tell(QStringLiteral("It is still not known whether your earlier changes were saved: the database has not "
                         "finished with them yet, or cannot be asked. Nothing was saved now.\r\n\r\n")
@@ -176,7 +224,21 @@ void GridSave::tellStillNotKnown() const
         kNotKnownStatus);
 }
 
-void GridSave::tellSavedAfterLostAnswer(bool reconnected) const
+void GridSave::tellPastTelling(bool earlier, bool reconnected)
+{
+    const QString what = earlier
+        ? QStringLiteral(
+            "The database was restarted while it was storing your earlier changes, and it cannot "
+            "tell whether it stored them. Nothing was saved now.")
+        : QStringLiteral("The database was restarted while it was storing your changes, and it cannot tell "
+                         "whether it stored them. ")
+            + connectionState(reconnected);
+    tell(what + QStringLiteral("\r\n\r\n") + dropAdvice(),
+        QStringLiteral("The database was restarted as it stored your changes and cannot tell whether it did; "
+                       "they are still shown."));
+}
+
+void GridSave::tellSavedAfterLostAnswer(bool reconnected)
 {
     tell(QStringLiteral("Your changes were saved.\r\n\r\nThe connection to the database was lost before the "
                         "database confirmed the save; asked again, it confirmed it. ")
@@ -184,21 +246,56 @@ void GridSave::tellSavedAfterLostAnswer(bool reconnected) const
         QStringLiteral("Your changes were saved."), true);
 }
 
-void GridSave::tellNotCurrent() const
+void GridSave::tellNotCurrent()
 {
+    // This says what became of the earlier save itself.
+    m_earlierSaved = false;
+    const QString advice = QStringLiteral("\r\n\r\n") + m_refreshCommand
+        + QStringLiteral(" shows what is stored now. When it asks whether to save your changes, answer No: ");
+    if (m_behind == Behind::Maybe) {
+        tell(QStringLiteral("Your earlier changes may have been saved: the database was restarted while it "
+                            "stored them and cannot tell. The rows shown may not be current, so nothing was "
+                            "saved now.")
+                + advice
+                + QStringLiteral("the changes shown are dropped then, whether or not they were stored, to be "
+                                 "changed again where the rows it shows lack them."),
+            QStringLiteral("The rows shown may not be current; nothing was saved."));
+        return;
+    }
     tell(QStringLiteral("Your earlier changes were saved, after this window read the rows it shows, so those "
-                        "rows are not current. Nothing was saved now.\r\n\r\n")
-            + m_refreshCommand
+                        "rows are not current. Nothing was saved now.")
+            + advice
             + QStringLiteral(
-                " shows what is stored now. When it asks whether to save your changes, answer No: "
-                "what you changed since is dropped then, to be changed again on the rows it "
-                "shows."),
+                "what you changed since is dropped then, to be changed again on the rows it shows."),
         kNotCurrentStatus);
 }
 
-void GridSave::tellEarlierSaved() const
+void GridSave::tellEarlierSaved()
 {
-    showFrameMicrohelp(QStringLiteral("Your earlier changes were saved."));
+    m_earlierSaved = false;
+    tell(kEarlierSaved, QStringLiteral("Your earlier changes were saved."), true);
+}
+
+// How a read ended the open save, said on the status line after it.
+void GridSave::noteEnded(sql::CommitOutcome outcome)
+{
+    switch (outcome) {
+    case sql::CommitOutcome::Committed:
+        m_readNote = QStringLiteral("Your earlier changes were saved; the rows shown hold them.");
+        return;
+    case sql::CommitOutcome::NotCommitted:
+        m_readNote = QStringLiteral(
+            "Your earlier changes were not saved; the rows shown are what the database holds.");
+        return;
+    case sql::CommitOutcome::CannotTell:
+        m_readNote
+            = QStringLiteral("The database was restarted while it stored your earlier changes and cannot "
+                             "tell whether it did; the rows shown are what it holds.");
+        return;
+    case sql::CommitOutcome::NotKnown:
+        break;
+    }
+    m_readNote.clear();
 }
 
 void GridSave::tellFailed() const
@@ -210,8 +307,14 @@ QString GridSave::titleNote() const
 {
     if (unsettled())
         return QStringLiteral(" - whether your last save was stored is not known yet");
-    if (m_behind)
+    switch (m_behind) {
+    case Behind::Yes:
         return QStringLiteral(" - the rows shown are older than your last save");
+    case Behind::Maybe:
+        return QStringLiteral(" - the rows shown may be older than your last save");
+    case Behind::No:
+        break;
+    }
     return QString();
 }
 
@@ -220,7 +323,13 @@ QString GridSave::status() const
     // The rows may have been read again since, the changes dropped: nothing is said of them here.
     if (unsettled())
         return QStringLiteral("It is not yet known whether your last save was stored.");
-    if (m_behind)
+    switch (m_behind) {
+    case Behind::Yes:
         return QStringLiteral("The rows shown are older than your last save.");
-    return QStringLiteral("Ready");
+    case Behind::Maybe:
+        return QStringLiteral("The rows shown may be older than your last save.");
+    case Behind::No:
+        break;
+    }
+    return m_readNote.isEmpty() ? QStringLiteral("Ready") : m_readNote;
 }

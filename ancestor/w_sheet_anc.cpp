@@ -225,6 +225,7 @@ void w_sheet_anc::ue_refresh() { }
 void w_sheet_anc::closequery()
 {
     rt::Window::closequery();
+    const GridSave::CommandRuns closing(dw_anc->gridSave(), GridSave::Command::Close);
     ii_rc = 1;
     if (g_refresh_busy) {
         ii_rc = 0;
@@ -318,6 +319,7 @@ qint16 w_sheet_anc::wf_check_required()
 
 qint32 w_sheet_anc::ue_save()
 {
+    const GridSave::CommandRuns saving(dw_anc->gridSave(), GridSave::Command::Save);
     ii_rc = 1;
     ii_rc = wf_accept_text();
     if (ii_rc == 1)

@@ -29,8 +29,9 @@
 // descendant that stores its grid's changes then calls dw_anc's save step (ancestor/GridSave.h)
 // and answers 1 when it stored them. The accept step (wf_accept_text, under the save, the close,
 // the filter and the accept events) stops at an entry the grid refuses; one the grid keeps in its
-// cell (a text too long for its column) is told in a message that names its row and column and
-// says that the action waits for it to be shortened or given up with Escape.
+// cell (a text too long for its column) is told in a message that names the action that waits
+// (the save, closing the window: GridSave::CommandRuns), the row and the column, and says that it
+// waits for the entry to be shortened or given up with Escape.
 //
 // wf_show_row_count puts the row count into the title (ancestor/sheet/SheetCriteria_p.h); after a
 // retrieve of dw_anc that failed the title also says that the rows shown are not current, and

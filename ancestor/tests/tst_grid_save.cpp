@@ -296,13 +296,19 @@ TEST_P(GridSaveTest, EachOutcomeIsToldOnceAndKeepsOrStoresTheChanges)
 }
 
 // The connection is lost and the check cannot re-establish it (the database does not answer): the
-// save stores nothing and says so. Once the database answers again, the next save re-establishes
-// the connection it knows lost, without a word (the user was told), and stores; it does not meet
-// the loss a second time and ask to retry.
+// save stores nothing and says so, with nothing to save as well (it re-establishes the connection
+// before anything else, so the window's own read never meets the loss it knows). Once the database
+// answers again, the next save re-establishes the connection it knows lost, without a word (the user
+// was told), and stores; it does not meet the loss a second time and ask to retry.
 TEST_P(GridSaveTest, TheSaveAfterTheDatabaseAnswersAgainStores)
 {
-    enter(1, "name", QStringLiteral("Lint"));
     loseDatabase();
+    EXPECT_EQ(save(),
+        QStringList { "The connection to the database was lost and is not back yet. There were no changes to "
+                      "save.\r\n\r\nThe connection is re-established at your next action, once the database "
+                      "answers." });
+    EXPECT_EQ(sheet->outcome, GridSave::Outcome::ConnectionLost);
+    enter(1, "name", QStringLiteral("Lint"));
     EXPECT_EQ(save(),
         QStringList {
             "The connection to the database was lost, so none of your changes were saved.\r\n\r\nYour "
@@ -321,31 +327,33 @@ TEST_P(GridSaveTest, TheSaveAfterTheDatabaseAnswersAgainStores)
 }
 
 // A name too long for its column, typed and Return: the grid keeps it in its cell. The save, the
-// close of the sheet and the save step itself each say that they wait for that entry, by its row
-// and column, and do nothing (item 3's change, taken before, is not stored either). Given up with
-// Escape, the save stores.
+// close of the sheet and the save step itself each say that they wait for that entry, naming
+// themselves, the row and the column, and what they did not do (item 3's change, taken before, is
+// not stored either). Given up with Escape, the save stores.
 TEST_P(GridSaveTest, AnEntryKeptInItsCellIsWaitedForAndSaidSo)
 {
     enter(3, "qty", QStringLiteral("4"));
     enter(2, "name", QStringLiteral("Stainless bolts"));
     ASSERT_NE(sheet->dw_anc->currentEditor(), nullptr) << "the entry stays in its cell";
-    const QString waits
-        = QStringLiteral("This waits for the Name being typed for Item 2 (%1): the entry was not "
-                         "taken, and it stays in its cell.\r\n\r\nShorten it, or give it up with "
-                         "Escape (what the cell held before shows again), then try again. Nothing "
-                         "was done meanwhile.")
-              .arg(kBolts);
-    EXPECT_EQ(save(), QStringList { waits });
+    const auto waits = [](const char* command, const char* notDone) {
+        return QStringLiteral("%1 waits for the Name being typed for Item 2 (%2): the entry was not "
+                              "taken, and it stays in its cell.\r\n\r\nShorten it, or give it up with "
+                              "Escape (what the cell held before shows again), then try again. %3")
+            .arg(QLatin1String(command), kBolts, QLatin1String(notDone));
+    };
+    const QString saveWaits = waits("Save", "Nothing was saved meanwhile, not even the changes made before.");
+    EXPECT_EQ(save(), QStringList { saveWaits });
     EXPECT_FALSE(sheet->outcome.has_value()) << "the sheet's accept step stopped it";
     {
         rt::ScriptedMessageBoxes boxes;
         EXPECT_NE(rt::Close(sheet), 1);
-        EXPECT_EQ(boxes.askedTexts(), QStringList { waits });
+        EXPECT_EQ(
+            boxes.askedTexts(), QStringList { waits("Closing the window", "The window was not closed.") });
     }
     {
         rt::ScriptedMessageBoxes boxes;
         EXPECT_EQ(sheet->dw_anc->gridSave().save(QStringLiteral("Items")), GridSave::Outcome::EntryRefused);
-        EXPECT_EQ(boxes.askedTexts(), QStringList { waits });
+        EXPECT_EQ(boxes.askedTexts(), QStringList { saveWaits });
     }
     EXPECT_EQ(stored("qty", 3), QStringLiteral("0"));
     ASSERT_NE(sheet->dw_anc->currentEditor(), nullptr);

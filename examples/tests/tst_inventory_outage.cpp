@@ -16,6 +16,10 @@
 //  - File > Save while the server is away, or restarted under it: a lost connection, told once (no
 //    error window), the changes kept on the screen and stored by the first save after the server
 //    answers again.
+//  - File > Save whose COMMIT a crash of the server cut (the server handing the save's transaction
+//    id out again after it), or whose outcome was not known while the whole server stopped: never
+//    stuck, never taken as stored on another workstation's word, and what the user does next never
+//    meets the connection the save knew lost.
 #include "examples/inventory/InventorySetup.h"
 #include "examples/inventory/ScannerLine.h"
 #include "examples/inventory/m_inventory.h"
@@ -34,6 +38,8 @@
 #include "platform/core/ErrorObject.h"
 #include "platform/object/Events.h"
 #include "platform/object/MessageBox.h"
+#include "platform/sql/CommitOutcome.h"
+#include "platform/sql/tests/CommitStall.h"
 #include "platform/sql/tests/SqlTestDatabase.h"
 #include "platform/window/WindowOpen.h"
 #include "testsupport/PgClusterOutage.h"
@@ -136,6 +142,14 @@ protected:
     }
 
     QStringList boxes() const { return m_boxes.askedTexts(); }
+
+    static qint64 sessionPid()
+    {
+        QVariant pid;
+        EXPECT_TRUE(sqlca.selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, { &pid }))
+            << sqlca.SQLErrText.toStdString();
+        return pid.toLongLong();
+    }
 
     // Data > Scanner Interface.
     void chooseScannerInterface()
@@ -445,14 +459,6 @@ TEST_F(InventoryOutage, TheScannerWindowIsWholeAfterTheReconnectAndSaysSoWhenItC
 class InventoryStoppedServer : public InventoryOutage {
 protected:
     InventoryStoppedServer() { m_moreDbParm = QStringLiteral(";answer_wait=1"); }
-
-    qint64 sessionPid()
-    {
-        QVariant pid;
-        EXPECT_TRUE(sqlca.selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, { &pid }))
-            << sqlca.SQLErrText.toStdString();
-        return pid.toLongLong();
-    }
 };
 
 TEST_F(InventoryStoppedServer, ARefreshWhileTheSessionsProcessIsStoppedReconnects)
@@ -506,6 +512,171 @@ TEST_F(InventoryStoppedServer, ARefreshWhileTheServerIsStoppedIsALostConnectionU
     user.choose(user.menu().m_refresh);
     EXPECT_EQ(sheet->retrieved(), 9);
     EXPECT_EQ(m_errors.size(), 1);
+}
+
+// File > Save with its COMMIT held on the server (a deferred trigger on the supply table:
+// sqltest::CommitStall) when the server crashes or stops under it. The server's log writer is slowed
+// (sqltest::delayLogWriter), so that nothing of the save reaches the log before a crash and the
+// server hands its transaction's id out again after it, as the user met it.
+class InventoryCommitCut : public InventoryStoppedServer {
+protected:
+    void SetUp() override
+    {
+        InventoryStoppedServer::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QString slowed
+            = sqltest::delayLogWriter([this](QString* error) { return m_outage.restart(error); });
+        ASSERT_TRUE(slowed.isEmpty()) << slowed.toStdString();
+        QString error;
+        ASSERT_TRUE(sqltest::CommitStall::install(*m_db, QStringLiteral("supply"), error))
+            << error.toStdString();
+    }
+
+    // The user at the sheet, a change typed into supply 3's description.
+    std::unique_ptr<SheetUser> typeChange(const char* description)
+    {
+        logIn();
+        answerErrorWindows();
+        auto user = std::make_unique<SheetUser>(m_frame.get());
+        user->activate();
+        user->enter(3, "supplydescription", description);
+        return user;
+    }
+
+    static inline const QString kAmoxicillin = QStringLiteral("Amoxicillin 250 mg capsule");
+    static constexpr const char* kRetry
+        = "The database connection was lost and re-established. Please retry the action.";
+};
+
+// The server is killed and started again while the COMMIT waits, before anything of the save
+// reached its log: the database, asked once it is back, has never heard of the transaction ("in the
+// future"), so the save was not stored; told as any lost connection, and the next save stores.
+TEST_F(InventoryCommitCut, ASaveThatACrashCutAtItsCommitIsNotStoredAndTheNextSaveStores)
+{
+    const auto user = typeChange("Amoxicillin after the crash");
+    const grid::DataGrid& g = user->grid().engine();
+    QString crashed;
+    sqltest::CommitStall stall(*m_db, sessionPid(), [&] { m_outage.restart(&crashed); });
+    {
+        // The question comes once the server is back.
+        const sql::CommitAnswerLostStep back([&] { EXPECT_TRUE(stall.held()) << crashed.toStdString(); });
+        user->choose(user->menu().m_save);
+    }
+    EXPECT_EQ(boxes(), QStringList { kRetry });
+    EXPECT_EQ(g.ModifiedCount(), 1) << "the changes stay";
+    EXPECT_EQ(storedDescription(3), kAmoxicillin);
+
+    user->choose(user->menu().m_save);
+    EXPECT_EQ(boxes(), QStringList { kRetry }) << "nothing more said";
+    EXPECT_EQ(g.ModifiedCount(), 0);
+    EXPECT_EQ(storedDescription(3), QStringLiteral("Amoxicillin after the crash"));
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+}
+
+// The server crashes while the COMMIT waits, and is stopped when the save asks about it: not yet
+// known. Back, another workstation's transaction takes the id the crash freed and commits. The
+// next save cannot tell whether its changes were stored and says so: the changes stay, the rows
+// may be older than the save (said in the title and by every save, which stores nothing), and
+// Data > Refresh answered No shows what the database holds. The change was never stored.
+TEST_F(InventoryCommitCut, ASaveWhoseIdAnotherTransactionTookAfterACrashIsNeverTakenAsStored)
+{
+    const auto user = typeChange("Amoxicillin typed");
+    const grid::DataGrid& g = user->grid().engine();
+    const w_supplies* sheet = m_frame->supplies();
+    const QString rows = QStringLiteral("Supplies and lots - 9 rows");
+    QString crashed;
+    sqltest::CommitStall stall(*m_db, sessionPid(), [&] { m_outage.restart(&crashed); });
+    std::unique_ptr<testsupport::StoppedProcess> server;
+    quint64 id = 0;
+    {
+        const sql::CommitAnswerLostStep stopped([&] {
+            EXPECT_TRUE(stall.held()) << crashed.toStdString();
+            id = sqlca.lastCommit().transaction.id;
+            server = std::make_unique<testsupport::StoppedProcess>(m_outage.postmasterPid());
+        });
+        user->choose(user->menu().m_save);
+    }
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(
+        boxes()[0].startsWith(u"The connection to the database was lost before the database could say "
+                              u"whether it saved your changes"))
+        << boxes()[0].toStdString();
+    server.reset();
+
+    sql::Transaction other;
+    ASSERT_EQ(sqltest::beginAnother(*m_db, other,
+                  QStringLiteral("UPDATE supplylot SET lotnumber = lotnumber WHERE lotkey = 1")),
+        id)
+        << "the id handed out again";
+    ASSERT_TRUE(other.commit());
+
+    const QString cannotTell = QStringLiteral(
+        "The database was restarted while it was storing your earlier changes, and it cannot "
+        "tell whether it stored them. Nothing was saved now.\r\n\r\nYour changes are still "
+        "shown. Data > Refresh shows what the database holds: when it asks whether to save "
+        "your changes, answer No, and change again what the rows it shows lack (the changes "
+        "shown are dropped then, whether or not they were stored). Yes or Cancel keeps them "
+        "on the screen and reads nothing.");
+    user->choose(user->menu().m_save);
+    EXPECT_EQ(boxes().mid(1), QStringList { cannotTell });
+    EXPECT_EQ(g.ModifiedCount(), 1) << "the changes stay";
+    EXPECT_EQ(sheet->Title(), rows + QStringLiteral(" - the rows shown may be older than your last save"));
+    user->choose(user->menu().m_save);
+    ASSERT_EQ(boxes().size(), 3);
+    EXPECT_TRUE(boxes()[2].startsWith(u"Your earlier changes may have been saved: the database was restarted "
+                                      u"while it stored them and cannot tell."))
+        << boxes()[2].toStdString();
+    EXPECT_EQ(g.ModifiedCount(), 1);
+
+    m_boxes.answer(2); // No
+    user->choose(user->menu().m_refresh);
+    EXPECT_EQ(boxes().mid(3), QStringList { "Do you want to save changes?" });
+    EXPECT_EQ(g.GetItemString(user->rowOf(3), u"supplydescription"), kAmoxicillin);
+    EXPECT_EQ(storedDescription(3), kAmoxicillin) << "never stored";
+    EXPECT_EQ(sheet->Title(), rows);
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+}
+
+// Not known yet: the COMMIT held, the session's process and then the whole server stopped, so
+// that neither the question nor the reconnect gets an answer. Then everything goes on and the
+// COMMIT is carried out. The next File > Save finds the earlier save stored and says so, and
+// re-establishes the connection it knows lost before the sheet reads its rows again on it: no
+// "retry" box for what the user did not do.
+TEST_F(InventoryCommitCut, TheSaveAfterTheWholeServerStoppedReestablishesTheConnectionBeforeTheSheetReads)
+{
+    const auto user = typeChange("Amoxicillin held");
+    const grid::DataGrid& g = user->grid().engine();
+    const qint64 pid = sessionPid();
+    std::unique_ptr<testsupport::StoppedProcess> session;
+    std::unique_ptr<testsupport::StoppedProcess> server;
+    {
+        sqltest::CommitStall stall(*m_db, pid, [&] {
+            session = std::make_unique<testsupport::StoppedProcess>(pid_t(pid));
+            server = std::make_unique<testsupport::StoppedProcess>(m_outage.postmasterPid());
+        });
+        user->choose(user->menu().m_save);
+        ASSERT_TRUE(stall.held());
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes()[0].contains(u"The connection is re-established at your next action, once the "
+                                        u"database answers."))
+            << boxes()[0].toStdString();
+        server.reset();
+        session.reset();
+        EXPECT_TRUE(stall.release());
+        ASSERT_TRUE(stall.settled());
+    }
+    EXPECT_EQ(storedDescription(3), QStringLiteral("Amoxicillin held"));
+    EXPECT_FALSE(sqlca.isConnected());
+
+    user->choose(user->menu().m_save);
+    EXPECT_EQ(boxes().mid(1),
+        QStringList { "Your earlier changes were saved: asked again, the database confirmed that it stored "
+                      "them." });
+    EXPECT_EQ(g.ModifiedCount(), 0);
+    EXPECT_EQ(m_frame->supplies()->retrieved(), 9) << "the sheet read its rows again";
+    EXPECT_EQ(m_frame->microHelp(), QStringLiteral("Ready"));
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -16,18 +16,15 @@
 #include "platform/gridview/GridModel.h"
 #include "platform/object/MessageBox.h"
 #include "platform/sql/CommitOutcome.h"
+#include "platform/sql/tests/CommitStall.h"
 #include "platform/window/WindowOpen.h"
 #include "testsupport/PdfText.h"
 #include "testsupport/StoppedProcess.h"
 #include "testsupport/TypingUser.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QThread>
-
-#include <thread>
 
 namespace {
 
@@ -503,9 +500,10 @@ TEST_P(InventorySheetTest, AValueTheDatabaseRefusesIsToldAsTheUsersData)
 
 // A description too long for its column, typed into its cell and Return: the grid keeps it there to
 // be shortened. Every command that would apply it (File > Save, File > Log Out and Exit, the frame's
-// close box or Alt+F4, Data > Refresh) says in a message that it waits for that entry, by its supply
-// and column, and does nothing: nothing is stored, not even a change taken before in another row;
-// the user stays logged in, the entry stays. Given up with Escape, File > Save stores that change.
+// close box or Alt+F4, Data > Refresh) says in a message that it waits for that entry, naming itself
+// (the close by what it does: closing the window), the supply and the column, and what it did not
+// do: nothing is stored, not even a change taken before in another row; the user stays logged in,
+// the entry stays. Given up with Escape, File > Save stores that change.
 TEST_P(InventorySheetTest, ACommandThatWaitsForAnEntryKeptInItsCellSaysSo)
 {
     w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
@@ -521,30 +519,37 @@ TEST_P(InventorySheetTest, ACommandThatWaitsForAnEntryKeptInItsCellSaysSo)
     user.type(typed.toLatin1().constData());
     user.key(Qt::Key_Return);
     ASSERT_EQ(entry(), typed);
-    const QString waits = QStringLiteral(
-        "This waits for the Description being typed for Supply 3 (%1): the entry was not taken, "
-        "and it stays in its cell.\r\n\r\nShorten it, or give it up with Escape (what the cell "
-        "held before shows again), then try again. Nothing was done meanwhile.")
-                              .arg(rt::isolated(u"Amoxicillin 250 mg capsule"));
+    const auto waits = [](const char* command, const char* notDone) {
+        return QStringLiteral("%1 waits for the Description being typed for Supply 3 (%2): the entry was not "
+                              "taken, and it stays in its cell.\r\n\r\nShorten it, or give it up with Escape "
+                              "(what the cell held before shows again), then try again. %3")
+            .arg(QLatin1String(command), rt::isolated(u"Amoxicillin 250 mg capsule"), QLatin1String(notDone));
+    };
+    const QString closing = waits("Closing the window", "The window was not closed.");
     const struct {
         const char* command;
         std::function<void()> choose;
+        QString told;
     } commands[] = {
-        { "File > Save", [&] { user.choose(user.menu().m_save); } },
-        { "File > Log Out and Exit", [&] { user.choose(user.menu().m_logout_exit); } },
+        { "File > Save", [&] { user.choose(user.menu().m_save); },
+            waits("File > Save", "Nothing was saved meanwhile, not even the changes made before.") },
+        { "File > Log Out and Exit", [&] { user.choose(user.menu().m_logout_exit); }, closing },
         // What the window manager sends for the close box and for Alt+F4.
         { "the close box",
             [&] {
                 frame->QWidget::close();
                 rt::processPostedEvents();
-            } },
-        { "Data > Refresh", [&] { user.choose(user.menu().m_refresh); } },
+            },
+            closing },
+        { "Data > Refresh", [&] { user.choose(user.menu().m_refresh); },
+            waits("Data > Refresh",
+                "Nothing was read meanwhile: the rows and your changes stay as they are.") },
     };
     for (const auto& c : commands) {
         SCOPED_TRACE(c.command);
         rt::ScriptedMessageBoxes boxes;
         c.choose();
-        EXPECT_EQ(boxes.askedTexts(), QStringList { waits });
+        EXPECT_EQ(boxes.askedTexts(), QStringList { c.told });
         EXPECT_TRUE(frame->isVisible());
         EXPECT_EQ(entry(), typed);
         EXPECT_EQ(stored("supplysize", 5), QStringLiteral("10"));
@@ -819,15 +824,9 @@ protected:
         InventorySheetTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        sql::Transaction t;
-        m_db->configure(t);
-        ASSERT_TRUE(t.connect() && t.runScript(QStringLiteral(R"sql(
-            CREATE FUNCTION supply_commit_stall() RETURNS trigger LANGUAGE plpgsql SET lock_timeout = 0 AS $$
-            BEGIN PERFORM pg_advisory_xact_lock(4711); RETURN NULL; END $$;
-            CREATE CONSTRAINT TRIGGER supply_commit_stall AFTER UPDATE ON supply
-              DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION supply_commit_stall();
-        )sql")))
-            << t.SQLErrText.toStdString();
+        QString error;
+        ASSERT_TRUE(sqltest::CommitStall::install(*m_db, QStringLiteral("supply"), error))
+            << error.toStdString();
     }
 
     static qint64 sessionPid()
@@ -851,87 +850,40 @@ protected:
         return n.toLongLong();
     }
 
-    // Holds the COMMITs of the session `pid` and stops its process in the first: the trigger waits
-    // for the lock held here, and a watcher on a connection of its own stops the process
-    // (SIGSTOP) once it waits there. The process goes on however the test ends.
+    // Holds the COMMITs of the session `pid` (sqltest::CommitStall) and stops its process in the
+    // first. The process goes on however the test ends.
     class CommitStall {
     public:
         CommitStall(const sqltest::TestDatabase& db, qint64 pid)
-            : m_pid(pid)
+            : m_stall(db, pid,
+                [this, pid] { m_stopped = std::make_unique<testsupport::StoppedProcess>(pid_t(pid)); })
         {
-            db.configure(m_control);
-            QVariant locked;
-            EXPECT_TRUE(m_control.connect()
-                && m_control.selectInto(
-                    QStringLiteral("SELECT pg_advisory_lock(4711) IS NULL"), {}, { &locked }))
-                << m_control.SQLErrText.toStdString();
-            m_watcher = std::thread([this, &db] { stopInTheCommit(db); });
         }
         ~CommitStall()
         {
-            release();
+            m_stall.release();
             resume();
         }
-        // The watcher is done: true when it stopped the process in the COMMIT.
-        bool stopped()
-        {
-            if (m_watcher.joinable())
-                m_watcher.join();
-            return m_stopped && m_stopped->stopped();
-        }
+        // True once the process was stopped in the COMMIT.
+        bool stopped() { return m_stall.held() && m_stopped && m_stopped->stopped(); }
         // The lock goes: the COMMIT goes on as soon as the process runs.
-        void release()
+        void release() { EXPECT_TRUE(m_stall.release()); }
+        void terminate() { EXPECT_TRUE(m_stall.terminate()); }
+        void resume()
         {
-            if (m_watcher.joinable())
-                m_watcher.join();
-            QVariant done;
-            if (m_locked) {
-                EXPECT_TRUE(
-                    m_control.selectInto(QStringLiteral("SELECT pg_advisory_unlock(4711)"), {}, { &done }));
-            }
-            m_locked = false;
+            m_stall.held();
+            m_stopped.reset();
         }
-        void terminate()
-        {
-            QVariant done;
-            EXPECT_TRUE(m_control.selectInto(
-                QStringLiteral("SELECT pg_terminate_backend(:pid)"), { m_pid }, { &done }));
-        }
-        void resume() { m_stopped.reset(); }
         // The process goes on; then the server is waited for until its transaction has ended.
         bool resumeAndSettle()
         {
             resume();
-            return sqltest::serverSessionSettled(m_control, m_pid);
+            return m_stall.settled();
         }
 
     private:
-        void stopInTheCommit(const sqltest::TestDatabase& db)
-        {
-            sql::Transaction probe;
-            db.configure(probe);
-            if (!probe.connect())
-                return;
-            const QDeadlineTimer deadline(60000);
-            while (!deadline.hasExpired()) {
-                QVariant waiting;
-                if (probe.selectInto(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = :pid "
-                                                    "AND wait_event_type = 'Lock'"),
-                        { m_pid }, { &waiting })
-                    && waiting.toLongLong() == 1) {
-                    m_stopped = std::make_unique<testsupport::StoppedProcess>(pid_t(m_pid));
-                    break;
-                }
-                QThread::msleep(5);
-            }
-            probe.disconnect();
-        }
-
-        qint64 m_pid;
-        sql::Transaction m_control;
-        bool m_locked = true;
         std::unique_ptr<testsupport::StoppedProcess> m_stopped;
-        std::thread m_watcher;
+        sqltest::CommitStall m_stall;
     };
 
     // The pharmacist logs in; the supplies sheet is open.
@@ -943,9 +895,11 @@ protected:
     }
     grid::DataGrid& grid() const { return user->grid().engine(); }
     // A menu choice: the texts of the message boxes it showed (answered with `answers`).
-    QStringList choose(rt::MenuItem* item, std::initializer_list<int> answers = {}) const
+    QStringList choose(rt::MenuItem* item, std::initializer_list<int> answers = {})
     {
         rt::ScriptedMessageBoxes boxes(answers);
+        statusWhileUp.clear();
+        boxes.whileUp([this](const rt::MessageBoxRequest&) { statusWhileUp << frame->microHelp(); });
         user->choose(item);
         return boxes.askedTexts();
     }
@@ -967,6 +921,7 @@ protected:
 
     w_inventory_frame* frame = nullptr;
     std::unique_ptr<SheetUser> user;
+    QStringList statusWhileUp; // the status line while each box of the last choice was up
 
     static constexpr const char* kSavedText
         = "Your changes were saved.\r\n\r\nThe connection to the database was lost before the database "
@@ -975,7 +930,10 @@ protected:
     static constexpr const char* kKeepAdvice
         = "Your changes are still shown. To keep them, save again in a moment, with File > Save: that first "
           "finds out what became of them. If Data > Refresh asks whether to save your changes, Yes does the "
-          "same, and No drops them, saved or not.";
+          "same; No shows what the database holds and drops the changes shown, whether or not it stored "
+          "them.";
+    static constexpr const char* kEarlierSavedText
+        = "Your earlier changes were saved: asked again, the database confirmed that it stored them.";
     static inline const QString kNotKnownText
         = QStringLiteral("The connection to the database was lost before the database could say whether it "
                          "saved your changes, so it is not yet known whether they were saved. The connection "
@@ -1041,11 +999,12 @@ TEST_P(InventorySheetLostCommitTest, ASaveWhoseCommitLostItsAnswerIsToldWhatBeca
     EXPECT_EQ(grid().ModifiedCount(), 0);
 }
 
-// Not known yet: the process stays stopped. The user is told so and the changes stay; a save while
-// the server is still at it says so again and writes nothing. Then the process goes on and carries
-// the COMMIT out, or is terminated, and more is typed meanwhile (on the supply's other lot row where
-// it has one): the next save asks first, and stores what was typed since as its own, never taking
-// its earlier save for another user's change.
+// Not known yet: the process stays stopped. The user is told so (the status line says it while
+// the box is up) and the changes stay; a save while the server is still at it says so again and
+// writes nothing. Then the process goes on and carries the COMMIT out, or is terminated, and more
+// is typed meanwhile (on the supply's other lot row where it has one): the next save asks first,
+// and stores what was typed since as its own, never taking its earlier save for another user's
+// change; carried out, it says once that the earlier changes were saved.
 TEST_P(InventorySheetLostCommitTest, ASaveNotKnownYetIsAskedAboutAgainBeforeTheNextOne)
 {
     ASSERT_NO_FATAL_FAILURE(openSheet());
@@ -1054,9 +1013,10 @@ TEST_P(InventorySheetLostCommitTest, ASaveNotKnownYetIsAskedAboutAgainBeforeTheN
         qint64 supply;
         int laterRow; // after the supply's first row
         bool terminated;
+        QStringList told; // by the save after the end
     } cases[] = {
-        { "carried out meanwhile", 2, 1, false },
-        { "ended meanwhile", 4, 0, true },
+        { "carried out meanwhile", 2, 1, false, { kEarlierSavedText } },
+        { "ended meanwhile", 4, 0, true, {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1064,6 +1024,7 @@ TEST_P(InventorySheetLostCommitTest, ASaveNotKnownYetIsAskedAboutAgainBeforeTheN
         user->enter(c.supply, "supplysize", "7");
         CommitStall stall(*m_db, sessionPid());
         EXPECT_EQ(saveStalled(stall, [] {}), QStringList { kNotKnownText });
+        EXPECT_EQ(statusWhileUp, QStringList { kNotKnownStatus });
         EXPECT_EQ(frame->microHelp(), QString::fromLatin1(kNotKnownStatus));
         EXPECT_EQ(grid().ModifiedCount(), 1) << "the changes stay";
         EXPECT_EQ(stored("supplysize", int(c.supply)), size);
@@ -1078,10 +1039,47 @@ TEST_P(InventorySheetLostCommitTest, ASaveNotKnownYetIsAskedAboutAgainBeforeTheN
             stall.terminate();
         stall.release();
         ASSERT_TRUE(stall.resumeAndSettle());
-        EXPECT_EQ(choose(user->menu().m_save), QStringList());
+        EXPECT_EQ(choose(user->menu().m_save), c.told);
         EXPECT_EQ(stored("supplysize", int(c.supply)), QStringLiteral("7"));
         EXPECT_EQ(stored("supplydescription", int(c.supply)), QStringLiteral("Typed later"));
         EXPECT_EQ(grid().ModifiedCount(), 0);
+    }
+}
+
+// Not known yet, and ended while the user reads the rows again (Data > Refresh, its question
+// answered No): the read asks first, the rows it reads show what became of the save, and the
+// status line says it once they are shown; the title loses its note.
+TEST_P(InventorySheetLostCommitTest, ASaveEndedWhenTheRowsAreReadAgainIsSaidOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(openSheet());
+    const w_supplies* sheet = frame->supplies();
+    const struct {
+        const char* what;
+        qint64 supply;
+        bool terminated;
+        const char* shown; // the size the rows read show
+        const char* status;
+    } cases[] = {
+        { "carried out", 2, false, "7", "Your earlier changes were saved; the rows shown hold them." },
+        { "ended", 4, true, "1",
+            "Your earlier changes were not saved; the rows shown are what the database holds." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        user->enter(c.supply, "supplysize", "7");
+        CommitStall stall(*m_db, sessionPid());
+        EXPECT_EQ(saveStalled(stall, [] {}), QStringList { kNotKnownText });
+        if (c.terminated)
+            stall.terminate();
+        stall.release();
+        ASSERT_TRUE(stall.resumeAndSettle());
+        EXPECT_EQ(choose(user->menu().m_refresh, { 2 }), QStringList { "Do you want to save changes?" });
+        EXPECT_EQ(grid().ModifiedCount(), 0);
+        EXPECT_EQ(grid().GetItemString(user->rowOf(c.supply), u"supplysize"), QString::fromLatin1(c.shown));
+        EXPECT_EQ(frame->microHelp(), QString::fromLatin1(c.status));
+        EXPECT_EQ(sheet->Title(), QStringLiteral("Supplies and lots - 9 rows"));
+        EXPECT_EQ(choose(user->menu().m_refresh), QStringList());
+        EXPECT_EQ(frame->microHelp(), QStringLiteral("Ready")) << "said once";
     }
 }
 

@@ -119,12 +119,13 @@ public:
         = 0;
     virtual bool commit(DbStatus& status) = 0;
     // After a commit() that failed because its answer was lost with the connection: the server's
-    // id of the transaction it was to store (0: no answer was lost, or no transaction was open).
-    virtual quint64 commitInDoubt() const { return 0; }
-    // What became of the transaction `id`, asked on this connection (NotKnown when it cannot say).
-    virtual CommitOutcome outcomeOf(quint64 id)
+    // name of the transaction it was to store (id 0: no answer was lost, or no transaction was
+    // open).
+    virtual ServerTransaction commitInDoubt() const { return {}; }
+    // What became of `transaction`, asked on this connection (NotKnown when it cannot say).
+    virtual CommitOutcome outcomeOf(const ServerTransaction& transaction)
     {
-        Q_UNUSED(id);
+        Q_UNUSED(transaction);
         return CommitOutcome::NotKnown;
     }
     virtual bool rollback(DbStatus& status) = 0;

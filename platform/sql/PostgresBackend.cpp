@@ -69,6 +69,27 @@ bool readsOnly(const Dialect::Rendered& st)
     return false;
 }
 
+// Whether the server restarted since a transaction began (CommitOutcome.h), by what its BEGIN read
+// (ServerTransaction): a new start of the server, and a reset of its statistics since, which a
+// server does as it starts its processes afresh after a crash (and an administrator may do). The
+// times come back as the BEGIN's session wrote them, with their offset from UTC, and the session
+// asking is of the same profile: whatever its zone, each reads back as the same instant.
+const char* const kRestartedSince = "SELECT pg_postmaster_start_time() <> $1::timestamptz, "
+                                    "coalesce(stats_reset >= $2::timestamptz, false) FROM pg_stat_archiver";
+
+// What the server's word on a transaction's id means, by whether it restarted since the
+// transaction began (CommitOutcome.h).
+CommitOutcome outcomeFrom(const QByteArray& said, bool newServer, bool restarted)
+{
+    if (said == "committed")
+        return restarted ? CommitOutcome::CannotTell : CommitOutcome::Committed;
+    if (said == "aborted" || said == "in the future")
+        return CommitOutcome::NotCommitted;
+    if (said == "in progress" && newServer)
+        return CommitOutcome::NotCommitted;
+    return CommitOutcome::NotKnown;
+}
+
 } // namespace
 
 // The server refused a change in a read-only transaction (SQLSTATE 25006).
@@ -137,7 +158,7 @@ void PostgresBackend::loseConnection()
 {
     m_lost = true;
     m_inTransaction = false;
-    m_transactionId = 0;
+    m_transaction = {};
     m_streamTransaction = false;
 }
 
@@ -272,13 +293,17 @@ bool PostgresBackend::beginForChange(DbStatus& status)
     // it ends first.
     if (!beforeStatement(status))
         return false;
-    // The transaction's id comes with its BEGIN, in the same exchange: what a COMMIT whose answer
-    // is lost is looked up by.
-    PGresult* begun = exec(m_configuredReadOnly ? "BEGIN; SELECT pg_current_xact_id()"
-                                                : "BEGIN READ WRITE; SELECT pg_current_xact_id()");
+    // The transaction's id, the server's start and the transaction's come with its BEGIN, in the
+    // same exchange: what a COMMIT whose answer is lost is looked up by.
+    PGresult* begun = exec(m_configuredReadOnly
+            ? "BEGIN; SELECT pg_current_xact_id(), pg_postmaster_start_time(), now()"
+            : "BEGIN READ WRITE; SELECT pg_current_xact_id(), pg_postmaster_start_time(), now()");
     const bool refused = failed(begun, QStringLiteral("BEGIN"), Dialect::Kind::Plain, status);
-    if (!refused && PQntuples(begun) == 1)
-        m_transactionId = std::strtoull(PQgetvalue(begun, 0, 0), nullptr, 10);
+    if (!refused && PQntuples(begun) == 1) {
+        m_transaction.id = std::strtoull(PQgetvalue(begun, 0, 0), nullptr, 10);
+        m_transaction.serverStart = QByteArray(PQgetvalue(begun, 0, 1));
+        m_transaction.begunAt = QByteArray(PQgetvalue(begun, 0, 2));
+    }
     PQclear(begun);
     if (refused) {
         if (!m_lost) {
@@ -432,43 +457,54 @@ void PostgresBackend::restoreZone()
 
 bool PostgresBackend::commit(DbStatus& status)
 {
-    m_inDoubt = 0;
+    m_inDoubt = {};
     // The streams' cursors end with the transaction: their rows are read first.
     if (!connected(status) || !settle(true, status) || !beforeStatement(status))
         return false;
     if (!m_inTransaction)
         return true;
     m_inTransaction = false;
-    const quint64 id = std::exchange(m_transactionId, 0);
+    ServerTransaction committing = std::exchange(m_transaction, {});
     if (simple("COMMIT", status))
         return true;
     // Lost with the connection, the answer cannot say whether the COMMIT was carried out.
     if (m_lost)
-        m_inDoubt = id;
+        m_inDoubt = std::move(committing);
     return false;
 }
 
-CommitOutcome PostgresBackend::outcomeOf(quint64 id)
+CommitOutcome PostgresBackend::outcomeOf(const ServerTransaction& transaction)
 {
     DbStatus status;
     if (!connected(status) || !beforeStatement(status))
         return CommitOutcome::NotKnown;
-    const QByteArray text = QByteArray::number(id);
-    const char* values[] = { text.constData() };
+    const char* since[] = { transaction.serverStart.constData(), transaction.begunAt.constData() };
+    PGresult* run
+        = answer(PQsendQueryParams(m_conn, kRestartedSince, 2, nullptr, since, nullptr, nullptr, 0));
+    const bool ran
+        = !failed(run, QStringLiteral("SELECT pg_postmaster_start_time"), Dialect::Kind::Plain, status)
+        && PQntuples(run) == 1;
+    const bool newServer = ran && qstrcmp(PQgetvalue(run, 0, 0), "t") == 0;
+    const bool restarted = newServer || (ran && qstrcmp(PQgetvalue(run, 0, 1), "t") == 0);
+    PQclear(run);
+    if (!ran)
+        return CommitOutcome::NotKnown;
+    const QByteArray id = QByteArray::number(transaction.id);
+    const char* values[] = { id.constData() };
     PGresult* r = answer(PQsendQueryParams(
         m_conn, "SELECT pg_xact_status($1::xid8)", 1, nullptr, values, nullptr, nullptr, 0));
-    // Null: the id is older than the server's records reach; nothing is known then either.
-    CommitOutcome outcome = CommitOutcome::NotKnown;
-    if (!failed(r, QStringLiteral("SELECT pg_xact_status"), Dialect::Kind::Plain, status) && PQntuples(r) == 1
-        && !PQgetisnull(r, 0, 0)) {
-        const char* said = PQgetvalue(r, 0, 0);
-        if (qstrcmp(said, "committed") == 0)
-            outcome = CommitOutcome::Committed;
-        else if (qstrcmp(said, "aborted") == 0)
-            outcome = CommitOutcome::NotCommitted;
-    }
+    // An id the server has not handed out (since it restarted) is refused as "in the future"
+    // (22023, the only refusal of a well-formed id). Null: the id is older than the server's
+    // records reach; nothing is known then either.
+    QByteArray said;
+    if (r && PQresultStatus(r) == PGRES_FATAL_ERROR
+        && qstrcmp(PQresultErrorField(r, PG_DIAG_SQLSTATE), "22023") == 0)
+        said = QByteArrayLiteral("in the future");
+    else if (!failed(r, QStringLiteral("SELECT pg_xact_status"), Dialect::Kind::Plain, status)
+        && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0))
+        said = QByteArray(PQgetvalue(r, 0, 0));
     PQclear(r);
-    return outcome;
+    return said.isEmpty() ? CommitOutcome::NotKnown : outcomeFrom(said, newServer, restarted);
 }
 
 bool PostgresBackend::rollback(DbStatus& status)
@@ -479,7 +515,7 @@ bool PostgresBackend::rollback(DbStatus& status)
     if (!m_inTransaction)
         return true;
     m_inTransaction = false;
-    m_transactionId = 0;
+    m_transaction = {};
     const bool ok = simple("ROLLBACK", status);
     restoreZone();
     return ok;

@@ -132,8 +132,8 @@ bool PostgresBackend::open(const ConnectSettings& settings, DbStatus& status)
     m_lost = false;
     m_gaveUp = false;
     m_inTransaction = false;
-    m_transactionId = 0;
-    m_inDoubt = 0;
+    m_transaction = {};
+    m_inDoubt = {};
     m_limits = settings.limits;
     if (!applyLimits(status)) {
         close();
@@ -178,7 +178,7 @@ void PostgresBackend::close()
     m_conn = nullptr;
     m_gaveUp = false;
     m_inTransaction = false;
-    m_transactionId = 0;
+    m_transaction = {};
     m_streamTransaction = false;
     m_lost = false;
     if (QSqlDatabase::contains(m_connection)) {

@@ -34,10 +34,11 @@
 //   they are before a statement outside the cursors' own transaction. A fetch that fails is
 //   undone alone like any failed statement and closes its cursor; a cursor given up part-way is
 //   closed.
-// - The transaction's BEGIN also reads the server's id of it (pg_current_xact_id), in the same
-//   exchange, so a commit costs no round trip more. A COMMIT whose answer is lost with the
-//   connection leaves that id (commitInDoubt), and the transaction object asks a new connection
-//   what became of it (outcomeOf: pg_xact_status), as CommitOutcome.h says; it never guesses.
+// - The transaction's BEGIN also reads the server's id of it (pg_current_xact_id), the server's
+//   start and its own, in the same exchange, so a commit costs no round trip more. A COMMIT whose
+//   answer is lost with the connection leaves them (commitInDoubt), and the transaction object asks
+//   a new connection what became of it (outcomeOf: whether the server restarted since, then
+//   pg_xact_status), as CommitOutcome.h says; it never guesses.
 // - A lost server is reported once as 3113; later calls get 3114 (not connected). So is a server
 //   that stops answering: the server ends a statement after the connection's answer_wait itself
 //   (statement_timeout), and a wait for an answer that sees no byte arrive for kGiveUpAfterMs
@@ -87,8 +88,8 @@ public:
     std::unique_ptr<RowCursor> call(
         const QString& name, const QVariantList& values, DbStatus& status) override;
     bool commit(DbStatus& status) override;
-    quint64 commitInDoubt() const override { return m_inDoubt; }
-    CommitOutcome outcomeOf(quint64 id) override;
+    ServerTransaction commitInDoubt() const override { return m_inDoubt; }
+    CommitOutcome outcomeOf(const ServerTransaction& transaction) override;
     bool rollback(DbStatus& status) override;
     bool runScript(const QString& script, DbStatus& status) override;
 
@@ -155,8 +156,8 @@ private:
     bool m_configuredReadOnly = false; // the login or database is read-only by its own settings
     bool m_lost = false;
     bool m_gaveUp = false; // the server sent no answer in time: nothing more is asked of it
-    quint64 m_transactionId = 0; // the server's id of the open transaction (0: none)
-    quint64 m_inDoubt = 0; // the id of the transaction whose COMMIT lost its answer
+    ServerTransaction m_transaction; // the open transaction as the server names it (id 0: none)
+    ServerTransaction m_inDoubt; // the transaction whose COMMIT lost its answer
     WaitLimits m_limits;
     WaitBudget* m_budget = nullptr; // the waits for the server take their time from it
     QByteArray m_zone;

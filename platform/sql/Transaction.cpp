@@ -268,8 +268,8 @@ bool Transaction::commit()
     if (!m_backend)
         status.set(Condition::NotConnected, QStringLiteral("Not connected"));
     else if (!m_backend->commit(status)) {
-        if (const quint64 id = m_backend->commitInDoubt())
-            settleLostAnswer(id, status);
+        if (const ServerTransaction inDoubt = m_backend->commitInDoubt(); inDoubt.id != 0)
+            settleLostAnswer(inDoubt, status);
     }
     if (!status.ok()) {
         if (!m_lastCommit.answerLost)
@@ -281,12 +281,12 @@ bool Transaction::commit()
     return status.ok();
 }
 
-void Transaction::settleLostAnswer(quint64 id, DbStatus& status)
+void Transaction::settleLostAnswer(const ServerTransaction& transaction, DbStatus& status)
 {
     m_lastCommit.answerLost = true;
-    m_lastCommit.transactionId = id;
+    m_lastCommit.transaction = transaction;
     CommitAnswerLostStep::run();
-    m_lastCommit.outcome = askCommitOutcome(id);
+    m_lastCommit.outcome = askCommitOutcome(transaction);
     switch (m_lastCommit.outcome) {
     case CommitOutcome::Committed:
         status = DbStatus {}; // stored: the commit is done, on a connection that is gone
@@ -297,18 +297,23 @@ void Transaction::settleLostAnswer(quint64 id, DbStatus& status)
     case CommitOutcome::NotKnown:
         status.text += QStringLiteral("; whether the database stored the transaction is not known yet");
         break;
+    case CommitOutcome::CannotTell:
+        status.text += QStringLiteral(
+            "; the database was restarted since and cannot tell whether it stored the transaction");
+        break;
     }
 }
 
-CommitOutcome Transaction::askCommitOutcome(quint64 id) const
+CommitOutcome Transaction::askCommitOutcome(const ServerTransaction& transaction) const
 {
     ConnectSettings settings;
     QString refused;
     std::unique_ptr<Backend> asking = newBackend();
     DbStatus status;
-    if (id == 0 || !asking || !connectSettings(settings, refused) || !asking->open(settings, status))
+    if (transaction.id == 0 || !asking || !connectSettings(settings, refused)
+        || !asking->open(settings, status))
         return CommitOutcome::NotKnown;
-    const CommitOutcome outcome = asking->outcomeOf(id);
+    const CommitOutcome outcome = asking->outcomeOf(transaction);
     asking->close();
     return outcome;
 }

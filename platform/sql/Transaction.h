@@ -29,8 +29,9 @@
 // - A COMMIT whose answer was lost on the way (a server backend: the connection failed or the
 //   server stopped answering after it was sent) is not taken as failed: what became of the
 //   transaction is asked on a new connection of the same profile (CommitOutcome.h). Stored:
-//   commit() succeeds (SQLCode 0), although the connection is lost. Not stored, or not known yet:
-//   it fails as a lost connection (3113), its text saying which. lastCommit() tells the outcome.
+//   commit() succeeds (SQLCode 0), although the connection is lost. Not stored, not known yet, or
+//   past telling (the server restarted since): it fails as a lost connection (3113), its text
+//   saying which. lastCommit() tells the outcome.
 
 #include "platform/sql/CommitOutcome.h"
 #include "platform/sql/ConnectionSettings.h"
@@ -86,12 +87,13 @@ public:
     // was committed by someone else's COMMIT on the same transaction meanwhile.
     quint64 commitCount() const { return m_commits; }
     // What became of the last commit(): Committed or NotCommitted as its answer said, or, when the
-    // answer was lost, as the database said when asked (NotKnown: it could not say yet).
+    // answer was lost, as the database said when asked (NotKnown: it could not say yet; CannotTell:
+    // it was restarted since and never can).
     const CommitRecord& lastCommit() const { return m_lastCommit; }
-    // Asks the database what became of the transaction `id` (a CommitRecord's transactionId), on a
-    // new connection of this profile, closed again before it answers. NotKnown when the server
-    // cannot be asked or is still at it. The status above is left as it is.
-    CommitOutcome askCommitOutcome(quint64 id) const;
+    // Asks the database what became of `transaction` (a CommitRecord's), on a new connection of
+    // this profile, closed again before it answers. NotKnown when the server cannot be asked or is
+    // still at it. The status above is left as it is.
+    CommitOutcome askCommitOutcome(const ServerTransaction& transaction) const;
     bool isConnected() const;
     bool isPostgres() const;
 
@@ -179,7 +181,7 @@ private:
     std::unique_ptr<Backend> newBackend() const;
     bool connectSettings(ConnectSettings& settings, QString& refused) const;
     // The COMMIT of transaction `id` lost its answer: its outcome, asked, decides the status.
-    void settleLostAnswer(quint64 id, DbStatus& status);
+    void settleLostAnswer(const ServerTransaction& transaction, DbStatus& status);
     Dialect::Rendered render(const QString& statement);
     // The values a rendered statement binds (its own, then the caller's), with the backend set to
     // the transaction's AutoCommit; false after a failure (not connected, a wrong count).

@@ -816,9 +816,10 @@ TEST_P(TransactionTest, AServerThatStopsAnsweringIsGivenUpAsALostConnection)
 
 // A COMMIT whose answer is lost (the session's server process is stopped: the COMMIT goes out,
 // nothing comes back, and the connection is given up) is not taken as failed: what became of the
-// transaction is asked on a new connection, by the id its BEGIN read. The test decides it in the
-// step between the give-up and the question: the process goes on and carries the COMMIT out; it is
-// terminated first; or it stays stopped, and the question asked again once it went on says stored.
+// transaction is asked on a new connection, by the id its BEGIN read (in a session zone of its own,
+// which the new connection does not have). The test decides it in the step between the give-up and
+// the question: the process goes on and carries the COMMIT out; it is terminated first; or it stays
+// stopped, and the question asked again once it went on says stored.
 TEST_P(TransactionTest, ACommitWhoseAnswerWasLostIsLookedUpNotGuessed)
 {
     if (GetParam() != Kind::Postgres)
@@ -850,6 +851,7 @@ TEST_P(TransactionTest, ACommitWhoseAnswerWasLostIsLookedUpNotGuessed)
         ASSERT_TRUE(w.connect()) << w.SQLErrText.toStdString();
         QVariant pid;
         ASSERT_TRUE(w.selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, { &pid }));
+        ASSERT_TRUE(w.executeImmediate(QStringLiteral("ALTER SESSION SET TIME_ZONE = 'Pacific/Auckland'")));
         ASSERT_TRUE(w.execute(QStringLiteral("UPDATE users SET username = 'answer lost' WHERE userkey = 2")));
         auto stopped = std::make_unique<testsupport::StoppedProcess>(pid.toLongLong());
         ASSERT_TRUE(stopped->stopped());
@@ -873,7 +875,7 @@ TEST_P(TransactionTest, ACommitWhoseAnswerWasLostIsLookedUpNotGuessed)
         const sql::CommitRecord record = w.lastCommit();
         EXPECT_EQ(record.outcome, c.outcome);
         EXPECT_TRUE(record.answerLost);
-        EXPECT_NE(record.transactionId, 0u);
+        EXPECT_NE(record.transaction.id, 0u);
         EXPECT_FALSE(w.isConnected()) << "the connection that lost the answer is not used again";
         EXPECT_EQ(w.SQLCode, c.committed ? 0 : -1);
         if (!c.committed) {
@@ -881,10 +883,10 @@ TEST_P(TransactionTest, ACommitWhoseAnswerWasLostIsLookedUpNotGuessed)
             EXPECT_TRUE(w.SQLErrText.contains(QLatin1String(c.says))) << w.SQLErrText.toStdString();
         }
         if (c.then == Then::StaysStopped) {
-            EXPECT_EQ(w.askCommitOutcome(record.transactionId), CommitOutcome::NotKnown) << "still at it";
+            EXPECT_EQ(w.askCommitOutcome(record.transaction), CommitOutcome::NotKnown) << "still at it";
             stopped.reset();
             ASSERT_TRUE(sqltest::serverSessionSettled(t, pid.toLongLong()));
-            EXPECT_EQ(w.askCommitOutcome(record.transactionId), CommitOutcome::Committed);
+            EXPECT_EQ(w.askCommitOutcome(record.transaction), CommitOutcome::Committed);
         }
         QVariant name;
         ASSERT_TRUE(t.selectInto(nameOf2, {}, { &name }));
