@@ -70,11 +70,13 @@ GridSave::Outcome GridSave::save(const QString& caption)
         return Outcome::EntryRefused;
     }
     std::optional<Outcome> outcome = settleEarlier();
+    const grid::DataGrid& g = m_grid.engine();
+    const bool changedSince = g.ModifiedCount() > 0 || g.DeletedCount() > 0;
     if (!outcome)
         outcome = write();
     // Found stored in step 2, and nothing else said since that would have told it.
     if (m_earlierSaved)
-        tellEarlierSaved();
+        tellEarlierSaved(changedSince && *outcome == Outcome::Saved);
     return *outcome;
 }
 

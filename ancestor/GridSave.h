@@ -19,11 +19,12 @@
 //     again, on a connection of its own. Stored: the rows it wrote count as saved, what was changed
 //     since stays a change and is written now, and the user is told once that the earlier changes
 //     were saved (in the box of this save's outcome, or in a box of its own when this save has
-//     nothing else to tell). Not stored: this save writes it all again. Still not known: nothing is
-//     written (NotKnown). Stored after the rows shown were read again: the rows are behind the
-//     window's own save. Past telling (the database was restarted since: CommitOutcome.h): the
-//     save is over, nothing is written (CannotTell), the changes stay on the screen, and the rows
-//     may be behind the window's own save.
+//     nothing else to tell, which says whether what was changed since was stored now too). Not
+//     stored: this save writes it all again. Still not known: nothing is written (NotKnown). Stored
+//     after the rows shown were read again: the rows are behind the window's own save. Past telling
+//     (the database was restarted since: CommitOutcome.h): the save is over, nothing is written
+//     (CannotTell), the changes stay on the screen, and the rows may be behind the window's own
+//     save.
 //  3. The connection. One known lost (a statement met the loss and it was told then: the error
 //     router's box or window, or a message of this step) is re-established first, without a word,
 //     before any statement on it, so that the save after the database answers again stores, and
@@ -194,7 +195,8 @@ private:
     void tellPastTelling(bool earlier, bool reconnected);
     void tellSavedAfterLostAnswer(bool reconnected);
     void tellNotCurrent();
-    void tellEarlierSaved();
+    // `savedSince`: this save stored what was changed after the earlier one as well.
+    void tellEarlierSaved(bool savedSince);
     QString keepAdvice() const;
     QString dropAdvice() const;
     void tellFailed() const;

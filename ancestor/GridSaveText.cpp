@@ -270,9 +270,14 @@ void GridSave::tellNotCurrent()
         kNotCurrentStatus);
 }
 
-void GridSave::tellEarlierSaved()
+void GridSave::tellEarlierSaved(bool savedSince)
 {
     m_earlierSaved = false;
+    if (savedSince) {
+        tell(kEarlierSaved + QStringLiteral(" What you changed since was saved now as well."),
+            QStringLiteral("Your earlier changes and those made since were saved."), true);
+        return;
+    }
     tell(kEarlierSaved, QStringLiteral("Your earlier changes were saved."), true);
 }
 

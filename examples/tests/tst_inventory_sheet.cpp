@@ -932,8 +932,9 @@ protected:
           "finds out what became of them. If Data > Refresh asks whether to save your changes, Yes does the "
           "same; No shows what the database holds and drops the changes shown, whether or not it stored "
           "them.";
-    static constexpr const char* kEarlierSavedText
-        = "Your earlier changes were saved: asked again, the database confirmed that it stored them.";
+    static constexpr const char* kEarlierSavedText = "Your earlier changes were saved: asked again, the "
+                                                     "database confirmed that it stored them. What you "
+                                                     "changed since was saved now as well.";
     static inline const QString kNotKnownText
         = QStringLiteral("The connection to the database was lost before the database could say whether it "
                          "saved your changes, so it is not yet known whether they were saved. The connection "
