@@ -648,21 +648,30 @@ TEST_P(InventorySheetCharactersTest, ControlCharactersDoNotEnterADescription)
     EXPECT_TRUE(unexpected.asked().isEmpty());
 }
 
-// A zero-width space alone, pasted or typed, shows no description: the save names it as missing,
-// as it names an empty one, and stores nothing.
+// A zero-width space alone, pasted or typed, shows no description, nor do the fillers drawn as
+// blanks (Hangul's, the braille pattern of no dots): the save names it as missing, as it names an
+// empty one, and stores nothing.
 TEST_P(InventorySheetCharactersTest, ADescriptionOfInvisibleCharactersIsMissing)
 {
     w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
     ASSERT_NE(frame, nullptr);
     const SheetUser user(frame);
-    for (const bool pasted : { true, false }) {
-        SCOPED_TRACE(pasted ? "pasted" : "typed");
+    const struct {
+        bool pasted; // else typed
+        QString entered;
+    } cases[] = {
+        { true, QStringLiteral("\u200B\r\n") },
+        { false, QStringLiteral("\u200B \u2060") },
+        { false, QStringLiteral("\u3164\u2800") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entered.toStdString());
         user.click(3, "supplydescription");
-        if (pasted) {
-            user.paste(QStringLiteral("\u200B\r\n"));
+        if (c.pasted) {
+            user.paste(c.entered);
         } else {
             user.key(Qt::Key_F2);
-            typeWithInputMethod(QStringLiteral("\u200B \u2060"));
+            typeWithInputMethod(c.entered);
         }
         user.key(Qt::Key_Return);
         rt::ScriptedMessageBoxes boxes;

@@ -74,6 +74,19 @@ bool isDefaultIgnorable(char32_t c)
         [c](const Range& r) { return c >= r.first && c <= r.last; });
 }
 
+// Characters whose glyph is a blank: the Hangul fillers (default-ignorable as well, and yet drawn
+// as a blank of a letter's width by the fonts that have them) and the braille pattern of no dots.
+constexpr char32_t kBlankFillers[] = { 0x115F, 0x1160, 0x2800, 0x3164, 0xFFA0 };
+
+// Nothing of the character is drawn: Unicode's White_Space (which QChar::isSpace answers), a
+// default-ignorable code point, a blank filler, or a hidden control, which no entry takes.
+bool drawsNothing(char32_t c)
+{
+    return QChar::isSpace(c) || isDefaultIgnorable(c)
+        || std::find(std::begin(kBlankFillers), std::end(kBlankFillers), c) != std::end(kBlankFillers)
+        || isHiddenControl(c);
+}
+
 // Hidden controls are all in the Basic Multilingual Plane: a text is searched for them by its
 // UTF-16 units, a surrogate never being one.
 template <typename Each> void forEachHiddenControl(QStringView text, Each each)
@@ -173,7 +186,7 @@ bool showsNothing(QStringView text)
             c = QChar::surrogateToUcs4(text[i], text[i + 1]);
             ++i;
         }
-        if (!QChar::isSpace(c) && !isDefaultIgnorable(c) && !isHiddenControl(c))
+        if (!drawsNothing(c))
             return false;
     }
     return true;

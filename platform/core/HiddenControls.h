@@ -12,7 +12,8 @@
 // Other characters that show nothing are letters of their texts and stay: the blanks of every
 // width, the zero-width space, the joiners some scripts need inside their words (ZWNJ U+200C and
 // ZWJ U+200D), the directional marks (LRM, RLM, ALM: an invisible letter of one direction, which
-// turns no text around) and the other default-ignorable code points of Unicode. A text of nothing
+// turns no text around), the other default-ignorable code points of Unicode, and the fillers
+// whose glyph is a blank (the Hangul fillers, the braille pattern of no dots). A text of nothing
 // but them and hidden controls shows nothing (showsNothing): an entry of it counts as empty.
 //
 // Nothing here throws.
@@ -43,8 +44,9 @@ QString withoutHiddenControls(QStringView text);
 // A text without any is the same text (shared, not copied).
 QString withHiddenControlsShown(const QString& text);
 
-// Empty, or nothing but white space, default-ignorable code points (zero-width space, joiners,
-// marks, variation selectors, tags...) and hidden controls.
+// Empty, or nothing but Unicode's white space, its default-ignorable code points (zero-width
+// space, joiners, marks, variation selectors, tags...), the blank fillers (U+115F, U+1160, U+3164,
+// U+FFA0, U+2800) and hidden controls: nothing of it is drawn.
 bool showsNothing(QStringView text);
 
 } // namespace rt

@@ -77,6 +77,15 @@ TEST(HiddenControls, ATextOfInvisibleCharactersShowsNothing)
         { QStringLiteral(" \u00A0\u2003\u3000\t\r\n\u2028\u200C\u200D\u2060\uFEFF\u00AD\u200E\u061C"), true },
         { QStringLiteral("\u202E\u0001\u007F\u2068\u2069"), true },
         { QStringLiteral("\U000E0041\U000E007F\uFE0F\u3164"), true }, // tags, a variation selector, a filler
+        // Every character of Unicode's White_Space.
+        { QStringLiteral("\t\n\v\f\r \u0085\u00A0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007"
+                         "\u2008\u2009\u200A\u2028\u2029\u202F\u205F\u3000"),
+            true },
+        // The fillers drawn as blanks: Hangul's and the braille pattern of no dots.
+        { QStringLiteral("\u3164\u2800"), true }, { QStringLiteral("\u2800"), true },
+        { QStringLiteral("\u115F\u1160 \uFFA0"), true },
+        { QStringLiteral("\u2800\u2801"), false }, // braille dot 1
+        { QStringLiteral("\u3164\u3131"), false }, // a Hangul letter after the filler
         { QStringLiteral("\u200Bx"), false }, { QStringLiteral("\u0627"), false },
         { QStringLiteral("\U0001F600"), false }, { QStringLiteral("."), false },
         { QString(QChar(0xD800)), false }, // a lone surrogate is drawn as a box
