@@ -682,9 +682,10 @@ TEST_P(InventorySheetCharactersTest, ADescriptionOfInvisibleCharactersIsMissing)
     }
 }
 
-// Stored by another program, a description holds a right-to-left override and an escape: the cell
-// and the printout show them by their abbreviations, in the order they are stored, not a text in
-// another order than the database holds.
+// Stored by another program, a description holds a right-to-left override and an escape, another
+// the line breaks that are drawn as empty boxes (VT, NEL): the cell and the printout show them by
+// their abbreviations, in the order they are stored, not a text in another order than the database
+// holds.
 TEST_P(InventorySheetCharactersTest, ADescriptionStoredWithControlsShowsAndPrintsAsStored)
 {
     sql::Transaction other;
@@ -694,6 +695,8 @@ TEST_P(InventorySheetCharactersTest, ADescriptionStoredWithControlsShowsAndPrint
         { QStringLiteral("Heparin 10 \u202ELm/stinu 0005") }));
     ASSERT_TRUE(other.execute(QStringLiteral("UPDATE supply SET supplydescription = :d WHERE supplykey = 5"),
         { QStringLiteral("Insulin \u001B[31mred") }));
+    ASSERT_TRUE(other.execute(QStringLiteral("UPDATE supply SET supplydescription = :d WHERE supplykey = 6"),
+        { QStringLiteral("Gauze\u000B5 cm\u0085sterile") }));
     ASSERT_TRUE(other.commit());
     other.disconnect();
 
@@ -703,6 +706,7 @@ TEST_P(InventorySheetCharactersTest, ADescriptionStoredWithControlsShowsAndPrint
     EXPECT_EQ(
         shown(user, user.rowOf(4), "supplydescription"), QStringLiteral("Heparin 10 <RLO>Lm/stinu 0005"));
     EXPECT_EQ(shown(user, user.rowOf(5), "supplydescription"), QStringLiteral("Insulin <ESC>[31mred"));
+    EXPECT_EQ(shown(user, user.rowOf(6), "supplydescription"), QStringLiteral("Gauze<VT>5 cm<NEL>sterile"));
 
     const QString pdf = m_dir.filePath(QStringLiteral("stored.pdf"));
     qputenv("QUORVANTA_PRINT_PDF", QFile::encodeName(pdf));
@@ -713,6 +717,7 @@ TEST_P(InventorySheetCharactersTest, ADescriptionStoredWithControlsShowsAndPrint
     EXPECT_TRUE(printed.contains(QStringLiteral("Heparin 10 <RLO>Lm/stinu 0005"))) << printed.toStdString();
     EXPECT_FALSE(printed.contains(QStringLiteral("5000 units/mL"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("Insulin <ESC>[31mred"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Gauze<VT>5 cm<NEL>sterile"))) << printed.toStdString();
 }
 
 SQLTEST_BACKENDS(InventorySheetCharactersTest);
