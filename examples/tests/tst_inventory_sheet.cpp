@@ -564,6 +564,36 @@ TEST_P(InventorySheetTest, ACommandThatWaitsForAnEntryKeptInItsCellSaysSo)
     EXPECT_EQ(stored("supplydescription", 3), QStringLiteral("Amoxicillin 250 mg capsule"));
 }
 
+// An entry that leaves an empty schedule empty (a blank typed, or only characters that draw
+// nothing) changes nothing: neither the item nor its row counts as changed, and Data > Refresh
+// reads the rows again without asking to save.
+TEST_P(InventorySheetTest, AnEntryThatLeavesAnEmptyScheduleEmptyChangesNothing)
+{
+    w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+    ASSERT_NE(frame, nullptr);
+    const SheetUser user(frame);
+    const grid::DataGrid& engine = user.grid().engine();
+    const int column = engine.columnNumber(u"deaschedule");
+    for (const QString& entered :
+        { QStringLiteral(" "), QStringLiteral("  \u200B"), QStringLiteral("\u3164 ") }) {
+        SCOPED_TRACE(entered.toStdString());
+        rt::ScriptedMessageBoxes none;
+        user.click(3, "deaschedule");
+        user.key(Qt::Key_F2);
+        typeWithInputMethod(entered);
+        user.key(Qt::Key_Return);
+        const int row = user.rowOf(3);
+        EXPECT_TRUE(engine.getItem(row, column).isNull());
+        EXPECT_EQ(engine.GetItemStatus(row, column), grid::Status::NotModified);
+        EXPECT_EQ(engine.GetItemStatus(row, 0), grid::Status::NotModified);
+        EXPECT_TRUE(none.asked().isEmpty());
+    }
+    rt::ScriptedMessageBoxes none;
+    user.choose(user.menu().m_refresh);
+    EXPECT_EQ(none.askedTexts(), QStringList());
+    EXPECT_EQ(engine.RowCount(), 9);
+}
+
 SQLTEST_BACKENDS(InventorySheetTest);
 
 // What a description takes: control characters and the bidirectional embedding, override and
