@@ -607,6 +607,8 @@ TEST_F(GridControl, TypedBlanksAreTrimmedOnceTheEntryIsStored)
         grid->ibool_char_checks = c.charChecks;
         grid->ibool_check_required = c.checkRequired;
         const QString column = QString::fromLatin1(c.column);
+        // Each entry changes the item: one the item holds already changes nothing.
+        grid->engine().SetItem(9, column, rt::Value::fromString(QStringLiteral("before")));
         grid->engine().SetItemStatus(9, 0, grid::Buffer::Primary, grid::Status::NotModified);
         ASSERT_EQ(grid->acceptEdit(9, grid->gridModel()->sectionOf(column), QString::fromLatin1(c.typed)), 1);
         rt::processPostedEvents();

@@ -564,6 +564,36 @@ TEST_P(InventorySheetTest, ACommandThatWaitsForAnEntryKeptInItsCellSaysSo)
     EXPECT_EQ(stored("supplydescription", 3), QStringLiteral("Amoxicillin 250 mg capsule"));
 }
 
+// An entry that leaves an empty schedule empty (a blank typed, or only characters that draw
+// nothing) changes nothing: neither the item nor its row counts as changed, and Data > Refresh
+// reads the rows again without asking to save.
+TEST_P(InventorySheetTest, AnEntryThatLeavesAnEmptyScheduleEmptyChangesNothing)
+{
+    w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
+    ASSERT_NE(frame, nullptr);
+    const SheetUser user(frame);
+    const grid::DataGrid& engine = user.grid().engine();
+    const int column = engine.columnNumber(u"deaschedule");
+    for (const QString& entered :
+        { QStringLiteral(" "), QStringLiteral("  \u200B"), QStringLiteral("\u3164 ") }) {
+        SCOPED_TRACE(entered.toStdString());
+        rt::ScriptedMessageBoxes none;
+        user.click(3, "deaschedule");
+        user.key(Qt::Key_F2);
+        typeWithInputMethod(entered);
+        user.key(Qt::Key_Return);
+        const int row = user.rowOf(3);
+        EXPECT_TRUE(engine.getItem(row, column).isNull());
+        EXPECT_EQ(engine.GetItemStatus(row, column), grid::Status::NotModified);
+        EXPECT_EQ(engine.GetItemStatus(row, 0), grid::Status::NotModified);
+        EXPECT_TRUE(none.asked().isEmpty());
+    }
+    rt::ScriptedMessageBoxes none;
+    user.choose(user.menu().m_refresh);
+    EXPECT_EQ(none.askedTexts(), QStringList());
+    EXPECT_EQ(engine.RowCount(), 9);
+}
+
 SQLTEST_BACKENDS(InventorySheetTest);
 
 // What a description takes: control characters and the bidirectional embedding, override and
@@ -648,21 +678,30 @@ TEST_P(InventorySheetCharactersTest, ControlCharactersDoNotEnterADescription)
     EXPECT_TRUE(unexpected.asked().isEmpty());
 }
 
-// A zero-width space alone, pasted or typed, shows no description: the save names it as missing,
-// as it names an empty one, and stores nothing.
+// A zero-width space alone, pasted or typed, shows no description, nor do the fillers drawn as
+// blanks (Hangul's, the braille pattern of no dots): the save names it as missing, as it names an
+// empty one, and stores nothing.
 TEST_P(InventorySheetCharactersTest, ADescriptionOfInvisibleCharactersIsMissing)
 {
     w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
     ASSERT_NE(frame, nullptr);
     const SheetUser user(frame);
-    for (const bool pasted : { true, false }) {
-        SCOPED_TRACE(pasted ? "pasted" : "typed");
+    const struct {
+        bool pasted; // else typed
+        QString entered;
+    } cases[] = {
+        { true, QStringLiteral("\u200B\r\n") },
+        { false, QStringLiteral("\u200B \u2060") },
+        { false, QStringLiteral("\u3164\u2800") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entered.toStdString());
         user.click(3, "supplydescription");
-        if (pasted) {
-            user.paste(QStringLiteral("\u200B\r\n"));
+        if (c.pasted) {
+            user.paste(c.entered);
         } else {
             user.key(Qt::Key_F2);
-            typeWithInputMethod(QStringLiteral("\u200B \u2060"));
+            typeWithInputMethod(c.entered);
         }
         user.key(Qt::Key_Return);
         rt::ScriptedMessageBoxes boxes;
@@ -673,9 +712,10 @@ TEST_P(InventorySheetCharactersTest, ADescriptionOfInvisibleCharactersIsMissing)
     }
 }
 
-// Stored by another program, a description holds a right-to-left override and an escape: the cell
-// and the printout show them by their abbreviations, in the order they are stored, not a text in
-// another order than the database holds.
+// Stored by another program, a description holds a right-to-left override and an escape, another
+// the line breaks that are drawn as empty boxes (VT, NEL): the cell and the printout show them by
+// their abbreviations, in the order they are stored, not a text in another order than the database
+// holds.
 TEST_P(InventorySheetCharactersTest, ADescriptionStoredWithControlsShowsAndPrintsAsStored)
 {
     sql::Transaction other;
@@ -685,6 +725,8 @@ TEST_P(InventorySheetCharactersTest, ADescriptionStoredWithControlsShowsAndPrint
         { QStringLiteral("Heparin 10 \u202ELm/stinu 0005") }));
     ASSERT_TRUE(other.execute(QStringLiteral("UPDATE supply SET supplydescription = :d WHERE supplykey = 5"),
         { QStringLiteral("Insulin \u001B[31mred") }));
+    ASSERT_TRUE(other.execute(QStringLiteral("UPDATE supply SET supplydescription = :d WHERE supplykey = 6"),
+        { QStringLiteral("Gauze\u000B5 cm\u0085sterile") }));
     ASSERT_TRUE(other.commit());
     other.disconnect();
 
@@ -694,6 +736,7 @@ TEST_P(InventorySheetCharactersTest, ADescriptionStoredWithControlsShowsAndPrint
     EXPECT_EQ(
         shown(user, user.rowOf(4), "supplydescription"), QStringLiteral("Heparin 10 <RLO>Lm/stinu 0005"));
     EXPECT_EQ(shown(user, user.rowOf(5), "supplydescription"), QStringLiteral("Insulin <ESC>[31mred"));
+    EXPECT_EQ(shown(user, user.rowOf(6), "supplydescription"), QStringLiteral("Gauze<VT>5 cm<NEL>sterile"));
 
     const QString pdf = m_dir.filePath(QStringLiteral("stored.pdf"));
     qputenv("QUORVANTA_PRINT_PDF", QFile::encodeName(pdf));
@@ -704,6 +747,7 @@ TEST_P(InventorySheetCharactersTest, ADescriptionStoredWithControlsShowsAndPrint
     EXPECT_TRUE(printed.contains(QStringLiteral("Heparin 10 <RLO>Lm/stinu 0005"))) << printed.toStdString();
     EXPECT_FALSE(printed.contains(QStringLiteral("5000 units/mL"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("Insulin <ESC>[31mred"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Gauze<VT>5 cm<NEL>sterile"))) << printed.toStdString();
 }
 
 SQLTEST_BACKENDS(InventorySheetCharactersTest);

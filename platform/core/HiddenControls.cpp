@@ -12,15 +12,20 @@ namespace rt {
 namespace {
 
 // The control characters by their abbreviations (ISO 6429); an empty one is a line break or the
-// tab, which a line of text takes (as a blank, where it is one line).
+// tab that a screen draws as nothing (LF, FF, CR), which a line of text takes (as a blank, where
+// it is one line).
 constexpr std::array<const char*, 32> kC0 = { "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",
-    "", "", "", "", "", "SO", "SI", "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM",
+    "", "", "VT", "", "", "SO", "SI", "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM",
     "SUB", "ESC", "FS", "GS", "RS", "US" };
 constexpr char32_t kDelete = 0x7F;
 constexpr char32_t kC1First = 0x80;
-constexpr std::array<const char*, 32> kC1 = { "PAD", "HOP", "BPH", "NBH", "IND", "", "SSA", "ESA", "HTS",
+constexpr std::array<const char*, 32> kC1 = { "PAD", "HOP", "BPH", "NBH", "IND", "NEL", "SSA", "ESA", "HTS",
     "HTJ", "VTS", "PLD", "PLU", "RI", "SS2", "SS3", "DCS", "PU1", "PU2", "STS", "CCH", "MW", "SPA", "EPA",
     "SOS", "SGCI", "SCI", "CSI", "ST", "OSC", "PM", "APC" };
+// Line breaks as well, which a line of text takes as the others, but which a screen and a printer
+// draw as an empty box: they show by name.
+constexpr char32_t kLineTabulation = 0x0B; // VT
+constexpr char32_t kNextLine = 0x85; // NEL
 
 struct BidiControl {
     char32_t code;
@@ -74,12 +79,31 @@ bool isDefaultIgnorable(char32_t c)
         [c](const Range& r) { return c >= r.first && c <= r.last; });
 }
 
-// Hidden controls are all in the Basic Multilingual Plane: a text is searched for them by its
-// UTF-16 units, a surrogate never being one.
-template <typename Each> void forEachHiddenControl(QStringView text, Each each)
+// Characters whose glyph is a blank: the Hangul fillers (default-ignorable as well, and yet drawn
+// as a blank of a letter's width by the fonts that have them) and the braille pattern of no dots.
+constexpr char32_t kBlankFillers[] = { 0x115F, 0x1160, 0x2800, 0x3164, 0xFFA0 };
+
+// Nothing of the character is drawn: Unicode's White_Space (which QChar::isSpace answers), a
+// default-ignorable code point, a blank filler, or a hidden control, which no entry takes.
+bool drawsNothing(char32_t c)
+{
+    return QChar::isSpace(c) || isDefaultIgnorable(c)
+        || std::find(std::begin(kBlankFillers), std::end(kBlankFillers), c) != std::end(kBlankFillers)
+        || isHiddenControl(c);
+}
+
+// A character a text shown as stored shows by its abbreviation: a hidden control, VT or NEL.
+bool shownByName(char32_t c)
+{
+    return *controlAbbreviation(c) != '\0' || bidiControl(c) != nullptr;
+}
+
+// Hidden controls, VT and NEL are all in the Basic Multilingual Plane: a text is searched for them
+// by its UTF-16 units, a surrogate never being one.
+template <typename Is, typename Each> void forEachOf(QStringView text, Is is, Each each)
 {
     for (qsizetype i = 0; i < text.size(); ++i)
-        if (isHiddenControl(text[i].unicode()))
+        if (is(text[i].unicode()))
             each(i);
 }
 
@@ -87,7 +111,7 @@ template <typename Each> void forEachHiddenControl(QStringView text, Each each)
 
 bool isHiddenControl(char32_t c)
 {
-    return *controlAbbreviation(c) != '\0' || bidiControl(c) != nullptr;
+    return shownByName(c) && c != kLineTabulation && c != kNextLine;
 }
 
 QString hiddenControlAbbreviation(char32_t c)
@@ -128,7 +152,7 @@ QString hiddenControlsNamed(QStringView text)
 std::vector<char32_t> hiddenControlsIn(QStringView text)
 {
     std::vector<char32_t> found;
-    forEachHiddenControl(text, [&](qsizetype i) {
+    forEachOf(text, isHiddenControl, [&](qsizetype i) {
         const char32_t c = text[i].unicode();
         if (std::find(found.begin(), found.end(), c) == found.end())
             found.push_back(c);
@@ -141,7 +165,7 @@ QString withoutHiddenControls(QStringView text)
     QString kept;
     kept.reserve(text.size());
     qsizetype from = 0;
-    forEachHiddenControl(text, [&](qsizetype i) {
+    forEachOf(text, isHiddenControl, [&](qsizetype i) {
         kept.append(text.sliced(from, i - from));
         from = i + 1;
     });
@@ -150,12 +174,12 @@ QString withoutHiddenControls(QStringView text)
 
 QString withHiddenControlsShown(const QString& text)
 {
-    if (!holdsHiddenControl(text))
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return shownByName(c.unicode()); }))
         return text;
     QString shown;
     shown.reserve(text.size());
     qsizetype from = 0;
-    forEachHiddenControl(text, [&](qsizetype i) {
+    forEachOf(text, shownByName, [&](qsizetype i) {
         shown.append(QStringView(text).sliced(from, i - from))
             .append(u'<')
             .append(hiddenControlAbbreviation(text[i].unicode()))
@@ -173,7 +197,7 @@ bool showsNothing(QStringView text)
             c = QChar::surrogateToUcs4(text[i], text[i + 1]);
             ++i;
         }
-        if (!QChar::isSpace(c) && !isDefaultIgnorable(c) && !isHiddenControl(c))
+        if (!drawsNothing(c))
             return false;
     }
     return true;

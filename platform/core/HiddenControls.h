@@ -6,13 +6,17 @@
 // (U+202A..U+202E, U+2066..U+2069), which make the letters after them show in another order than
 // they are stored: "Heparin 10 " RLO "Lm/stinu 0005" shows as "Heparin 10 5000 units/mL". This is
 // the one list of them: a cell's entry is checked against it, a paste is cleaned by it, and a text
-// shown as it is stored (a cell, a printout) shows each of them as its abbreviation in angle
-// brackets ("<RLO>", "<ESC>", "<GS>"), so that what shows is what is stored.
+// shown as it is stored (a cell, a printout, a message) shows each of them as its abbreviation in
+// angle brackets ("<RLO>", "<ESC>", "<GS>"), so that what shows is what is stored. So too the line
+// breaks VT and NEL ("<VT>", "<NEL>"), which a line of text takes as it takes the others (a paste
+// or an entry makes each a blank) but which a screen and a printer draw as an empty box, where
+// they draw nothing for LF, FF and CR and a blank for the tab.
 //
 // Other characters that show nothing are letters of their texts and stay: the blanks of every
 // width, the zero-width space, the joiners some scripts need inside their words (ZWNJ U+200C and
 // ZWJ U+200D), the directional marks (LRM, RLM, ALM: an invisible letter of one direction, which
-// turns no text around) and the other default-ignorable code points of Unicode. A text of nothing
+// turns no text around), the other default-ignorable code points of Unicode, and the fillers
+// whose glyph is a blank (the Hangul fillers, the braille pattern of no dots). A text of nothing
 // but them and hidden controls shows nothing (showsNothing): an entry of it counts as empty.
 //
 // Nothing here throws.
@@ -26,7 +30,8 @@ namespace rt {
 
 bool isHiddenControl(char32_t c);
 
-// The abbreviation a hidden control is shown by ("RLO", "ESC"); empty for any other character.
+// The abbreviation a hidden control, VT or NEL is shown by ("RLO", "ESC", "VT"); empty for any
+// other character.
 QString hiddenControlAbbreviation(char32_t c);
 // How a message names one: "U+202E (right-to-left override)", "U+001B (control character ESC)".
 QString hiddenControlName(char32_t c);
@@ -39,12 +44,13 @@ bool holdsHiddenControl(QStringView text);
 // The hidden controls of a text, each once, in the order they first come.
 std::vector<char32_t> hiddenControlsIn(QStringView text);
 QString withoutHiddenControls(QStringView text);
-// The text with each hidden control shown as "<abbreviation>": "Heparin 10 <RLO>Lm/stinu 0005".
-// A text without any is the same text (shared, not copied).
+// The text with each hidden control, VT and NEL shown as "<abbreviation>": "Heparin 10
+// <RLO>Lm/stinu 0005". A text without any is the same text (shared, not copied).
 QString withHiddenControlsShown(const QString& text);
 
-// Empty, or nothing but white space, default-ignorable code points (zero-width space, joiners,
-// marks, variation selectors, tags...) and hidden controls.
+// Empty, or nothing but Unicode's white space, its default-ignorable code points (zero-width
+// space, joiners, marks, variation selectors, tags...), the blank fillers (U+115F, U+1160, U+3164,
+// U+FFA0, U+2800) and hidden controls: nothing of it is drawn.
 bool showsNothing(QStringView text);
 
 } // namespace rt

@@ -8,11 +8,12 @@ namespace {
 constexpr char16_t kFirstStrongIsolate = u'\u2068';
 constexpr char16_t kPopDirectionalIsolate = u'\u2069';
 
-// A line break that ends a paragraph of Unicode's bidirectional algorithm and is no hidden
-// control: every isolate ends at one, so each line of a text is isolated on its own.
+// A line break that ends a paragraph of Unicode's bidirectional algorithm and that a quote keeps
+// (NEL shows by its name): every isolate ends at one, so each line of a text is isolated on its
+// own.
 bool endsLine(QChar c)
 {
-    return c == u'\n' || c == u'\r' || c == u'\u0085' || c == u'\u2029';
+    return c == u'\n' || c == u'\r' || c == u'\u2029';
 }
 } // namespace
 

@@ -856,6 +856,20 @@ Status DataGrid::GetItemStatus(int row, int column, Buffer b) const
     return itemModified(r, column - 1) ? Status::DataModified : Status::NotModified;
 }
 
+bool DataGrid::holdsValue(int row, int column, const rt::Value& value) const
+{
+    // The value as the item would keep it (rounded to a decimal column's places, a date-time's
+    // milliseconds), compared with what it keeps: a null only with a null.
+    const ColumnStore& store = m_rows->columns[std::size_t(column - 1)];
+    ColumnStore probe(store.type());
+    probe.appendNull();
+    if (!storeValue(probe, 0, value))
+        return false;
+    const rt::Value held = readValue(store, storageRow(row, Buffer::Primary));
+    const rt::Value kept = readValue(probe, 0);
+    return held.isNull() || kept.isNull() ? held.isNull() && kept.isNull() : rt::equals(held, kept);
+}
+
 DataGrid::Entry DataGrid::checkEntry(int row, int column, QStringView text) const
 {
     Entry entry;
@@ -873,6 +887,11 @@ DataGrid::Entry DataGrid::checkEntry(int row, int column, QStringView text) cons
     if (!value)
         return entry;
     entry.value = *value;
+    if (holdsValue(row, column, *value)) {
+        entry.unchanged = true;
+        entry.check = EntryCheck::Taken;
+        return entry;
+    }
     if (type.isText() && type.size > 0 && bridge::characterCount(entry.text) > type.size) {
         entry.check = EntryCheck::TooLong;
         return entry;

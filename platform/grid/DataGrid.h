@@ -237,13 +237,17 @@ public:
     // validation rule, the property "validation": an expression in which the column's own name
     // stands for the value typed and every other column for the row's item (ItemRules_p.h). Only
     // TRUE passes; FALSE, null and a rule that does not compile refuse. "validationmsg" is the
-    // text that tells the user why. Nothing is stored here. SetItem, the program's own writes,
-    // stores a text whole, however long: the length is a rule of entries.
+    // text that tells the user why. An entry whose value is the one the item holds (a blank typed
+    // into an empty number cell, "07" over 7) is taken unchanged before the length and the rule
+    // are asked: storing it would change nothing but the statuses. Nothing is stored here.
+    // SetItem, the program's own writes, stores a text whole, however long: the length is a rule
+    // of entries.
     enum class EntryCheck : unsigned char { Taken, HiddenControl, NotConverted, TooLong, RuleFailed };
     struct Entry {
         EntryCheck check = EntryCheck::NotConverted;
         rt::Value value; // the converted value (Taken, TooLong and RuleFailed)
         QString text; // the entry as the cell takes it, what the grid's events are handed
+        bool unchanged = false; // Taken, the item holds its value already: nothing is to be stored
     };
     Entry checkEntry(int row, int column, QStringView text) const;
 
@@ -324,6 +328,8 @@ private:
     inline std::uint32_t newRowMeta();
     bool storeValue(ColumnStore& c, std::uint32_t r, const rt::Value& v) const;
     rt::Value readValue(const ColumnStore& c, std::uint32_t r) const;
+    // Item (row, column) of Primary holds `value` as it would keep it.
+    bool holdsValue(int row, int column, const rt::Value& value) const;
     rt::Value computeValue(int compute, std::uint32_t r) const;
     void rememberOriginal(int column, std::uint32_t r);
     bool itemModified(std::uint32_t r, int column) const;

@@ -105,8 +105,11 @@ bool CellEditActions::pasteEvent(GridView& view, QObject* watched, QEvent* event
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::ContextMenu)
         return false;
-    QLineEdit* field = editField(view.currentEditor());
-    if (!field || watched != field || field->isReadOnly())
+    // An editable drop-down hands its keys and its menu to its text field itself, without an event
+    // of the field's own: its paste is seen as the drop-down's event.
+    QWidget* editor = view.currentEditor();
+    QLineEdit* field = editField(editor);
+    if (!field || (watched != field && watched != editor) || field->isReadOnly())
         return false;
     if (type == QEvent::KeyPress) {
         if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))

@@ -12,13 +12,14 @@
 //   like a typed one: it is applied when the cell is left or AcceptText runs. A protected cell
 //   or an empty clipboard pastes nothing (0); no current cell answers -1.
 // - A paste comes in as the one line a cell holds, whether it is made here or in the open editor
-//   itself (its paste keys, Ctrl+V or Shift+Insert, and the Paste of its context menu, which the
-//   grid hands to pasteEvent): its tabs and line breaks are blanks, its blanks and line breaks
-//   go where they would begin or end the entry, and its control characters and bidirectional
-//   controls go (grid::bridge::pastedLine). The editor then shows
-//   what the cell will take, and a text copied with the line break a copied cell ends with fits
-//   the length it shows. Nothing of the pasted text is cut to the column's length: a text too
-//   long stays in the editor for the entry's check to refuse, and for the user to shorten.
+//   itself, a line edit or an editable drop-down's text field (its paste keys, Ctrl+V or
+//   Shift+Insert, and the Paste of its context menu, which the grid hands to pasteEvent): its
+//   tabs and line breaks are blanks, its blanks and line breaks go where they would begin or end
+//   the entry, and its control characters and bidirectional controls go
+//   (grid::bridge::pastedLine). The editor then shows what the cell will take, and a text copied
+//   with the line break a copied cell ends with fits the length it shows. Nothing of the pasted
+//   text is cut to the column's length: a text too long stays in the editor for the entry's check
+//   to refuse, and for the user to shorten.
 
 #include <QtGlobal>
 

@@ -508,6 +508,13 @@ int GridView::acceptEdit(int row, int section, const QString& text)
     delegate->m_keepFocus = true;
     // The events are handed the entry as the cell takes it: one line, a number without blanks.
     const grid::DataGrid::Entry entry = m_grid.checkEntry(row, column, text);
+    if (entry.unchanged) {
+        // The item holds the entry's value already: as an edit left as it was opened, nothing
+        // is raised or stored, and no status changes.
+        delegate->m_keepFocus = false;
+        refusedEntryEnds();
+        return 1;
+    }
     if (entry.check != grid::DataGrid::EntryCheck::Taken) {
         const qint32 rc = rt::deliver_event(this, "itemerror", qint32(row), name, entry.text).value_or(0);
         if (rc == 2) {

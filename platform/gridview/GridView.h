@@ -38,7 +38,9 @@
 //   cancels it at once (the cell shows its value again), however its last attempt ended. An
 //   entry stored (itemchanged's 0, or itemerror's 2) is told by entryTaken(row, column); one
 //   refused that stayed in its cell and was then given up with Escape, or put back as it was
-//   opened, by refusedEntryEnded(row, column).
+//   opened, by refusedEntryEnded(row, column). An entry whose value the item holds already (a
+//   blank in an empty number cell, "07" over 7: DataGrid::Entry::unchanged) is one left as it was
+//   opened.
 // - A paste into the cell, by Paste or in the open entry (its paste keys, its context menu's
 //   Paste), comes in as the one line the cell takes (CellEditActions.h): the editor shows what
 //   the entry is, line breaks, control characters and length included.

@@ -29,22 +29,27 @@ QString seconds(int ms)
 
 // The lock wait must end before the server's limit on the statement does: it counts the wait for a
 // held row as the statement's work, and a save would end as a statement that ran too long instead
-// of as busy. A default gives way to a limit that is given, within the range a limit may take; two
-// given the other way round refuse, and so does one that leaves the other no room in that range.
+// of as busy. A default gives way to a limit that is given, so that the statement keeps at least
+// as long again for its own work as it may wait for a held row (the defaults' 10 and 30 keep more):
+// a lock wait of at most half a given answer_wait, an answer_wait of at least twice a given lock
+// wait, within the range a limit may take. Two given the other way round refuse, and so does one
+// that leaves the other no room in that range.
 bool keepOrder(WaitLimits& limits, bool lockGiven, bool answerGiven, QString& error)
 {
-    if (limits.lockWaitMs < limits.answerWaitMs)
-        return true;
     if (lockGiven && answerGiven) {
+        if (limits.lockWaitMs < limits.answerWaitMs)
+            return true;
         error = QStringLiteral("DBParm lock_wait (%1) must be shorter than answer_wait (%2): "
                                "the server ends a statement at answer_wait, its wait for a held row included")
                     .arg(seconds(limits.lockWaitMs), seconds(limits.answerWaitMs));
         return false;
     }
     if (answerGiven)
-        limits.lockWaitMs = std::max(limits.answerWaitMs / 2, WaitLimits::kShortestMs);
-    else
-        limits.answerWaitMs = std::min(2 * limits.lockWaitMs, WaitLimits::kLongestMs);
+        limits.lockWaitMs
+            = std::max(std::min(limits.lockWaitMs, limits.answerWaitMs / 2), WaitLimits::kShortestMs);
+    else if (lockGiven)
+        limits.answerWaitMs
+            = std::min(std::max(limits.answerWaitMs, 2 * limits.lockWaitMs), WaitLimits::kLongestMs);
     if (limits.lockWaitMs < limits.answerWaitMs)
         return true;
     error = answerGiven

@@ -13,10 +13,10 @@
 // the server counts a statement's wait for a held row as its work, and a longer lock wait would end
 // a save as a statement that ran too long rather than as busy. Both given the other way round are
 // refused, naming both; where one of them is left out, its default gives way to the other (a
-// lock_wait of half the given answer_wait, an answer_wait of twice the given lock_wait, each kept
-// within the range; one that leaves the other no room there is refused). Keys are matched
-// without regard to case and blanks around them; the drivers, which refuse keys they do not know, get DBParm
-// without these two. Nothing here throws.
+// lock_wait of at most half the given answer_wait, an answer_wait of at least twice the given
+// lock_wait, each kept within the range; one that leaves the other no room there is refused).
+// Keys are matched without regard to case and blanks around them; the drivers, which refuse keys
+// they do not know, get DBParm without these two. Nothing here throws.
 
 #include <QString>
 

@@ -16,9 +16,12 @@
 #include "util/registry/f_set_registry_setting.h"
 
 #include "platform/core/Value.h"
+#include "platform/object/Clipboard.h"
 #include "platform/object/Events.h"
 #include "platform/object/Factory.h"
 
+#include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -273,6 +276,49 @@ TEST_F(FilterDialog, TypedValuesAreMatchedAsTheyStand)
         QStringList filtered = column("name");
         filtered.sort();
         EXPECT_EQ(filtered, names);
+    }
+}
+
+// A value pasted into the Value cell comes in as a sheet's cell takes a paste: without control
+// characters and bidirectional controls, on one line, without the line break a copied cell ends
+// with. The user's keys go to the cell's editor, and the filter then finds the rows of that value.
+TEST_F(FilterDialog, APastedValueComesInAsACellTakesAPaste)
+{
+    const struct {
+        QString clipboard;
+        QString value;
+        QStringList names; // the caller's rows after OK
+    } cases[] = {
+        { QStringLiteral("\u202ESal\u0001ine\u001B\r\n"), QStringLiteral("Saline"), { "Saline" } },
+        { QStringLiteral(" \tsmo\u2069ck\n"), QStringLiteral("smock"), { "smock" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        rt::ScriptedMessageBoxes boxes;
+        QString entered;
+        const QString answer = openFilter({ [&](rt::Window* w) {
+            auto* d = static_cast<wr_filter*>(w);
+            d->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+            // The dialog opens on the column of its first row: "N" picks Name, "=" the operator.
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("N"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("="));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(d->dw_anc->GetColumnName(), QStringLiteral("value"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            rt::Clipboard(c.clipboard);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents(); // the editor closes after its key
+            entered = d->dw_anc->engine().GetItemString(1, u"value").value_or(QStringLiteral("<null>"));
+            press(d->cb_ok);
+        } });
+        EXPECT_EQ(entered, c.value);
+        EXPECT_EQ(boxes.askedTexts().join(u'\n'), QString());
+        EXPECT_EQ(answer, QStringLiteral("1"));
+        EXPECT_EQ(column("name"), c.names);
     }
 }
 

@@ -44,10 +44,11 @@ TEST(HiddenControls, TakenOutOrShown)
         { QStringLiteral("Ctl\u0001A\u001B[31mred\u007Fdel\u001B"), QStringLiteral("CtlA[31mreddel"),
             QStringLiteral("Ctl<SOH>A<ESC>[31mred<DEL>del<ESC>"), { 0x01, 0x1B, 0x7F } },
         { QStringLiteral("\u2066a\u2069\u0085b\u009B"), QStringLiteral("a\u0085b"),
-            QStringLiteral("<LRI>a<PDI>\u0085b<CSI>"), { 0x2066, 0x2069, 0x9B } },
-        // Kept: tabs and line breaks, joiners inside words, marks, letters beyond the BMP.
-        { QStringLiteral("a\tb\r\nc\u000B\u000C"), QStringLiteral("a\tb\r\nc\u000B\u000C"),
-            QStringLiteral("a\tb\r\nc\u000B\u000C"), {} },
+            QStringLiteral("<LRI>a<PDI><NEL>b<CSI>"), { 0x2066, 0x2069, 0x9B } },
+        // Kept: tabs and line breaks, joiners inside words, marks, letters beyond the BMP. The line
+        // breaks drawn as a box show by name.
+        { QStringLiteral("a\tb\r\nc\u000B\u000C\u0085d"), QStringLiteral("a\tb\r\nc\u000B\u000C\u0085d"),
+            QStringLiteral("a\tb\r\nc<VT>\u000C<NEL>d"), {} },
         { QStringLiteral("\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u0915\u094D\u200D\u0937 "
                          "\u200F\U0001F600"),
             QStringLiteral("\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u0915\u094D\u200D\u0937 "
@@ -77,6 +78,15 @@ TEST(HiddenControls, ATextOfInvisibleCharactersShowsNothing)
         { QStringLiteral(" \u00A0\u2003\u3000\t\r\n\u2028\u200C\u200D\u2060\uFEFF\u00AD\u200E\u061C"), true },
         { QStringLiteral("\u202E\u0001\u007F\u2068\u2069"), true },
         { QStringLiteral("\U000E0041\U000E007F\uFE0F\u3164"), true }, // tags, a variation selector, a filler
+        // Every character of Unicode's White_Space.
+        { QStringLiteral("\t\n\v\f\r \u0085\u00A0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007"
+                         "\u2008\u2009\u200A\u2028\u2029\u202F\u205F\u3000"),
+            true },
+        // The fillers drawn as blanks: Hangul's and the braille pattern of no dots.
+        { QStringLiteral("\u3164\u2800"), true }, { QStringLiteral("\u2800"), true },
+        { QStringLiteral("\u115F\u1160 \uFFA0"), true },
+        { QStringLiteral("\u2800\u2801"), false }, // braille dot 1
+        { QStringLiteral("\u3164\u3131"), false }, // a Hangul letter after the filler
         { QStringLiteral("\u200Bx"), false }, { QStringLiteral("\u0627"), false },
         { QStringLiteral("\U0001F600"), false }, { QStringLiteral("."), false },
         { QString(QChar(0xD800)), false }, // a lone surrogate is drawn as a box
@@ -88,15 +98,16 @@ TEST(HiddenControls, ATextOfInvisibleCharactersShowsNothing)
 }
 
 // Standard error is read on a terminal, which obeys an escape sequence: a text of the data that
-// holds one says it there without steering the terminal; its line breaks stay.
+// holds one says it there without steering the terminal; its line feeds stay.
 TEST(HiddenControls, StandardErrorShowsThemAsTheyAre)
 {
     rt::setProgramName(QStringLiteral("prog"));
     testing::internal::CaptureStderr();
-    rt::tellStandardError(QStringLiteral("message box \"Save\": Ctl\u0001A\u001B[2Jred\nsecond \u202Eline"));
+    rt::tellStandardError(
+        QStringLiteral("message box \"Save\": Ctl\u0001A\u001B[2Jred\nsecond \u202Eline\u000Bend"));
     const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
-    EXPECT_TRUE(
-        said.endsWith(QStringLiteral(": message box \"Save\": Ctl<SOH>A<ESC>[2Jred\nsecond <RLO>line\n")))
+    EXPECT_TRUE(said.endsWith(
+        QStringLiteral(": message box \"Save\": Ctl<SOH>A<ESC>[2Jred\nsecond <RLO>line<VT>end\n")))
         << said.toStdString();
 }
 

@@ -99,6 +99,8 @@ TEST(QuotedText, AQuoteShowsWhatIsStored)
                                               "0005\u2069) was refused."));
     EXPECT_FALSE(std::is_sorted(raw.begin(), raw.end())) << "an override left in the quote";
     EXPECT_EQ(rt::isolated(u"a\r\nb"), QStringLiteral("\u2068a\u2069\r\n\u2068b\u2069"));
+    // The line breaks that a screen draws as a box show by name, inside the one isolate.
+    EXPECT_EQ(rt::isolated(u"a\u000Bb\u0085c"), QStringLiteral("\u2068a<VT>b<NEL>c\u2069"));
 }
 
 } // namespace

@@ -864,7 +864,7 @@ TEST(DataGridEntryTest, TypedTextIsConvertedThenCheckedByTheColumnsRule)
         { u"ratio", u"7.125", Check::Taken, "7.125" }, // decimals still round when stored
         { u"code", u"XYZ", Check::Taken, "XYZ" },
         { u"code", u"ab1", Check::RuleFailed, "ab1" },
-        { u"broken", u"1", Check::RuleFailed, "1" },
+        { u"broken", u"7", Check::RuleFailed, "7" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(
@@ -991,6 +991,50 @@ TEST(DataGridEntryTest, AnEntryIsTakenOnOneLineWithinItsColumnsLength)
     // What the program stores itself is stored whole: the length holds entries only.
     ASSERT_EQ(g.SetItem(1, u"note", rt::Value::fromString(QStringLiteral("ABCDEFGH\tI"))), 1);
     EXPECT_EQ(g.GetItemString(1, u"note"), QStringLiteral("ABCDEFGH\tI"));
+}
+
+// An entry whose value is the one its item holds changes nothing, whatever was typed for it: a
+// blank or only characters that draw nothing leave an empty number, decimal, real, date or time
+// empty (before a rule is asked), and a value written another way is the value held, as the item
+// would keep it. A text column keeps blanks as its text's.
+TEST_F(DataGridTest, AnEntryThatLeavesTheItemAsItWasIsTakenUnchanged)
+{
+    ASSERT_EQ(g.Modify(QStringLiteral("data.validation='data > 0'")), QString());
+    const struct {
+        int row;
+        const char16_t* column;
+        QStringView typed;
+        bool unchanged;
+    } cases[] = {
+        { 3, u"data", u" ", true },
+        { 4, u"qty", u"\u200B ", true },
+        { 2, u"ratio", u"\u3164\u2800", true },
+        { 4, u"shipped", u"  ", true },
+        { 3, u"due", u" \u2060", true },
+        { 3, u"at", u"\u00A0", true },
+        { 3, u"data", u"0", false },
+        { 3, u"name", u" ", false },
+        { 1, u"data", u" 05 ", true },
+        { 1, u"qty", u"7.5", true },
+        { 1, u"qty", u"7.504", true },
+        { 1, u"qty", u"7.505", false },
+        { 1, u"ratio", u"0.50", true },
+        { 1, u"shipped", u"1/20/2024", true },
+        { 1, u"due", u"01/15/2024 09:00:00", true },
+        { 1, u"at", u"09:05:00", true },
+        { 1, u"name", u"Smith", true },
+        { 1, u"name", u"smith", false },
+        { 1, u"data", u" ", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.column).toStdString() + " <- " + c.typed.toString().toStdString());
+        const DataGrid::Entry e = g.checkEntry(c.row, g.columnNumber(c.column), c.typed);
+        EXPECT_EQ(e.unchanged, c.unchanged);
+        if (c.unchanged) {
+            EXPECT_EQ(e.check, DataGrid::EntryCheck::Taken);
+        }
+    }
+    EXPECT_EQ(g.ModifiedCount(), 0);
 }
 
 TEST(ColumnStoreTest, LargeColumnsKeepTheirValuesAcrossGrowthShrinkAndCopy)

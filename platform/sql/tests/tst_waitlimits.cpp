@@ -42,6 +42,16 @@ TEST(WaitLimits, AreTakenFromDBParmAndTheRestGoesToTheDriver)
         { "lock_wait=60;answer_wait=5", -1, -1,
             "lock_wait (60 seconds) must be shorter than answer_wait (5 seconds)" },
         { "answer_wait=5;lock_wait=5", -1, -1, "answer_wait (5 seconds)" },
+        // A default gives way to keep a limit given alone at least twice the lock wait: the lock
+        // wait is half a given answer_wait under 20 seconds, the answer_wait twice a given lock
+        // wait over 15.
+        { "answer_wait=15", 7500, 15000, "" },
+        { "answer_wait=19.8", 9900, 19800, "" },
+        { "answer_wait=20", lock, 20000, "" },
+        { "answer_wait=25", lock, 25000, "" },
+        { "lock_wait=15", 15000, answer, "" },
+        { "lock_wait=16", 16000, 32000, "" },
+        { "lock_wait=20", 20000, 40000, "" },
         // A limit given alone leaves the other its range: the one it gives way to stays in it.
         { "lock_wait=1800", 1800000, 3600000, "" },
         { "lock_wait=2716", 2716000, 3600000, "" },
