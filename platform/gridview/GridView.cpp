@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPainter>
@@ -160,6 +161,15 @@ int intProperty(const grid::DataGrid& g, const QString& path, int fallback)
     bool ok = false;
     const int v = g.property(path).value_or(QString()).toInt(&ok);
     return ok ? v : fallback;
+}
+
+// The window a widget lies in: its sheet (an MDI subwindow) or its own window.
+const QWidget* windowOf(const QWidget* w)
+{
+    for (; w && !w->isWindow(); w = w->parentWidget())
+        if (qobject_cast<const QMdiSubWindow*>(w))
+            return w;
+    return w;
 }
 
 } // namespace
@@ -583,7 +593,7 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
     if (delegate->m_rejected && delegate->m_keepFocus && hint != QAbstractItemDelegate::RevertModelCache) {
         // A refused entry keeps the cell's editor open with the typed text.
         delegate->m_rejected = false;
-        editor->setFocus();
+        focusEntry();
         return;
     }
     delegate->m_rejected = false;
@@ -629,10 +639,10 @@ int GridView::AcceptText()
     delegate->m_rejected = false;
     commitData(m_editor);
     if (std::exchange(delegate->m_rejected, false)) {
-        // A refused entry keeps the focus in its cell, wherever the focus went meanwhile: the
-        // screen shows no typed value as if it were stored.
+        // A refused entry keeps the focus in its cell, wherever the focus went meanwhile within
+        // its window: the screen shows no typed value as if it were stored.
         if (delegate->m_keepFocus) {
-            m_editor->setFocus();
+            focusEntry();
         } else {
             // The entry is dropped: its refusal, as told, stands.
             m_entryRefused = false;
@@ -653,6 +663,16 @@ bool GridView::holds(const QWidget* w) const
         if (w == this)
             return true;
     return false;
+}
+
+void GridView::focusEntry()
+{
+    // Another window took the focus (a sheet, a dialog, a message box): it keeps it, and the
+    // entry waits in its cell, its text as typed. Taken back, the focus would only be taken again
+    // by that window's own activation, and again, without end.
+    const QWidget* now = QApplication::focusWidget();
+    if (m_editor && (!now || holds(now) || windowOf(now) == windowOf(this)))
+        m_editor->setFocus();
 }
 
 void GridView::focusMoved(QWidget*, QWidget* now)

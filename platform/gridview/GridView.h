@@ -52,8 +52,10 @@
 //   when a widget outside both takes it (no widget holding the focus, as while windows change,
 //   is no loss). An open edit is not applied when the focus leaves the grid: it stays pending
 //   for losefocus, whose handler applies it with AcceptText (the grid ancestor does); when that
-//   refuses it, the focus comes back to the cell. The focus going to a message box while an
-//   entry is applied is no loss of focus.
+//   refuses it, the focus comes back to the cell from a widget of the grid's own window (its
+//   sheet); another window that took it (a sheet, a dialog, a message box) keeps it, and the
+//   entry waits in its cell, as typed. The focus going to a message box while an entry is applied
+//   is no loss of focus.
 // - Drop-down and code-table columns edit in a list of their entries (the child list's rows, the
 //   code table's entries); the data value of the picked entry goes through the pipeline.
 // - Drawing objects of the detail band (rectangle, line) are drawn on every row under the
@@ -190,6 +192,7 @@ private:
     bool swallowed(QObject* watched, QEvent* event);
     bool holds(const QWidget* w) const; // the grid, its editor or a popup the editor opened
     void focusMoved(QWidget* old, QWidget* now);
+    void focusEntry(); // a refused entry kept in its cell takes the focus back, within its window
     void keepCurrentRow(); // after rows went: the current row's number again, within the rows
     void followCurrentRow(); // the hand beside the current row, wherever the rows moved it
     void drawDetailObjects(QPainter& painter);
