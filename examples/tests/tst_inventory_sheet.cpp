@@ -622,6 +622,10 @@ TEST_P(InventorySheetCharactersTest, ControlCharactersDoNotEnterADescription)
     const QString keepOld
         = QStringLiteral(", which a cell does not take: take it out, or press Escape to keep "
                          "the old text.");
+    const QString overridePlaced
+        = QStringLiteral("U+202E (right-to-left override) after \"") + rt::isolated(u"Heparin 10 ") + u'"';
+    const QString sohPlaced
+        = QStringLiteral("U+0001 (control character SOH) after \"") + rt::isolated(u"3") + u'"';
     const struct {
         int supply;
         const char* column;
@@ -629,10 +633,11 @@ TEST_P(InventorySheetCharactersTest, ControlCharactersDoNotEnterADescription)
         QString entered;
         QString stored; // "" when refused: the supply keeps what it holds
         QString said; // on the status line when refused
+        QString placed = {}; // the control characters named where they sit, when refused
     } cases[] = {
         { 4, "supplydescription", true, override, QStringLiteral("Heparin 10 Lm/stinu 0005"), QString() },
         { 3, "supplydescription", false, override, QString(),
-            QStringLiteral("Description: the entry holds U+202E (right-to-left override)") + keepOld },
+            QStringLiteral("Description: the entry holds ") + overridePlaced + keepOld, overridePlaced },
         { 5, "supplydescription", true, QStringLiteral("Ctl\u0001A\u001B[31mred\u007Fdel"),
             QStringLiteral("CtlA[31mreddel"), QString() },
         { 6, "supplydescription", true,
@@ -643,7 +648,7 @@ TEST_P(InventorySheetCharactersTest, ControlCharactersDoNotEnterADescription)
         { 8, "supplydescription", true, QStringLiteral("Saline flush\t10 mL\r\n"),
             QStringLiteral("Saline flush 10 mL"), QString() },
         { 7, "deaschedule", false, QStringLiteral("3\u0001"), QString(),
-            QStringLiteral("Schedule: the entry holds U+0001 (control character SOH)") + keepOld },
+            QStringLiteral("Schedule: the entry holds ") + sohPlaced + keepOld, sohPlaced },
         { 8, "deaschedule", true, QStringLiteral("\u202E4\r\n"), QStringLiteral("4"), QString() },
     };
     for (const auto& c : cases) {
@@ -664,6 +669,17 @@ TEST_P(InventorySheetCharactersTest, ControlCharactersDoNotEnterADescription)
         } else {
             EXPECT_EQ(frame->microHelp(), c.said);
             EXPECT_EQ(entry(user), c.entered) << "the entry stays to be put right";
+            // File > Save waits for it, and says to take it out (not to shorten it).
+            {
+                rt::ScriptedMessageBoxes waits;
+                user.choose(user.menu().m_save);
+                ASSERT_EQ(waits.askedTexts().size(), 1);
+                const QString said = waits.askedTexts().constFirst();
+                EXPECT_TRUE(said.contains(QStringLiteral("\r\n\r\nIt holds ") + c.placed
+                    + QStringLiteral(", which a cell does not take: take it out, or give it up with Escape")))
+                    << said.toStdString();
+                EXPECT_EQ(entry(user), c.entered);
+            }
             user.key(Qt::Key_Escape);
             EXPECT_EQ(shown(user, user.rowOf(c.supply), c.column), before);
         }

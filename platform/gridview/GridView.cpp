@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -57,8 +58,10 @@ public:
             editor = QStyledItemDelegate::createEditor(parent, option, index);
             // Nothing typed or pasted is cut at a line edit's own limit (32767 characters): the
             // entry's check tells of a text longer than its column.
-            if (auto* line = qobject_cast<QLineEdit*>(editor))
+            if (auto* line = qobject_cast<QLineEdit*>(editor)) {
                 line->setMaxLength(std::numeric_limits<int>::max());
+                connect(line, &QLineEdit::textEdited, m_view, &GridView::entryEdited);
+            }
         }
         m_view->m_editor = editor;
         m_view->m_editorIndex = index;
@@ -530,6 +533,8 @@ int GridView::acceptEdit(int row, int section, const QString& text)
             rt::MessageBox(QStringLiteral("Data Window Error"), refusalText(name, entry.text, entry.check),
                 rt::Icon::StopSign);
         delegate->m_keepFocus = rc != 3;
+        if (delegate->m_keepFocus && entry.check == grid::DataGrid::EntryCheck::HiddenControl)
+            selectHiddenControl();
         return -1;
     }
     const qint32 rc = rt::deliver_event(this, "itemchanged", qint32(row), name, entry.text).value_or(0);
@@ -558,6 +563,23 @@ QString GridView::refusalText(
         return QStringLiteral("Item '%1' holds %2, which a cell does not take.")
             .arg(rt::isolated(text), rt::hiddenControlsNamed(text));
     return QStringLiteral("Item '%1' does not pass validation test.").arg(rt::isolated(text));
+}
+
+void GridView::selectHiddenControl()
+{
+    // It shows nothing of itself: selected, the cursor is where it sits, and a key takes it out.
+    auto* line = qobject_cast<QLineEdit*>(m_editor.data());
+    const QString text = line ? line->text() : QString();
+    const auto found
+        = std::find_if(text.begin(), text.end(), [](QChar c) { return rt::isHiddenControl(c.unicode()); });
+    if (found != text.end())
+        line->setSelection(int(found - text.begin()), 1);
+}
+
+void GridView::entryEdited(const QString& text)
+{
+    if (m_entryRefused && m_editorIndex.isValid())
+        emit refusedEntryEdited(m_editorIndex.row() + 1, m_model->gridColumn(m_editorIndex.column()), text);
 }
 
 void GridView::refusedEntryEnds()

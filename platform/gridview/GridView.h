@@ -35,7 +35,10 @@
 //   answer -1), and a press in the grid that took the focus from the entry is swallowed with its
 //   release (no clicked). One attempt, one message.
 //   An entry left as it was opened raises nothing and changes no status. Escape in an open entry
-//   cancels it at once (the cell shows its value again), however its last attempt ended. An
+//   cancels it at once (the cell shows its value again), however its last attempt ended. A
+//   refused entry kept in its cell that holds a control character (which shows nothing of itself)
+//   stays with the first of them selected, and what the user types into it then is told by
+//   refusedEntryEdited(row, column, text). An
 //   entry stored (itemchanged's 0, or itemerror's 2) is told by entryTaken(row, column); one
 //   refused that stayed in its cell and was then given up with Escape, or put back as it was
 //   opened, by refusedEntryEnded(row, column).
@@ -156,6 +159,8 @@ signals:
     // An entry that was refused and stayed in its cell ended without being stored: given up with
     // Escape, or put back as it was opened. What was said of its refusal no longer holds.
     void refusedEntryEnded(int row, int column);
+    // The user changed the text of an entry that was refused and stayed in its cell: its text now.
+    void refusedEntryEdited(int row, int column, const QString& text);
 
 protected slots:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -175,6 +180,9 @@ private:
     QString refusalText(const QString& column, const QString& text, grid::DataGrid::EntryCheck check) const;
     // The refused entry of the open editor ended without being stored (refusedEntryEnded).
     void refusedEntryEnds();
+    // A refused entry that holds a control character stays with the first one selected.
+    void selectHiddenControl();
+    void entryEdited(const QString& text); // a key typed into the open editor
     friend class CellDelegate;
     friend class GridSelectionModel;
     friend class RetrieveProgress;
