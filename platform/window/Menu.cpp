@@ -73,7 +73,8 @@ MenuItem::MenuItem(QObject* parent, const QString& name, const QString& text)
 {
     setObjectName(name);
     connect(this, &QAction::triggered, this, [this] {
-        if (const Frame* frame = frameOf(this); frame && !frame->commandMayRun(*this))
+        // An item with sub-items is a menu's title (a toolbar button shows its menu): no command.
+        if (const Frame* frame = frameOf(this); frame && Item().isEmpty() && !frame->commandMayRun(*this))
             return;
         deliver_event(this, "clicked");
     });

@@ -339,6 +339,13 @@ TEST(Menu, EveryWayToChooseACommandPassesTheGateOfItsFrame)
             QStringLiteral("Data > Filter") },
         { "a sheet's menu", inSheetMenu, QStringLiteral("File > Save All") },
     };
+    // A menu's title is no command: its button in the toolbar shows its menu, whatever the gate says.
+    auto* fileTitle = new m_item_counter(menu, "m_title", "&Title");
+    new rt::MenuItem(fileTitle, "m_titled", "&Titled");
+    frame.refreshMenu();
+    QTest::mouseClick(frame.toolbar()->widgetForAction(fileTitle), Qt::LeftButton);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(fileTitle->clicks, 1);
     for (const auto& w : ways) {
         for (const bool letThrough : { false, true }) {
             SCOPED_TRACE(std::string(w.way) + (letThrough ? ", let through" : ", stopped"));
