@@ -2,6 +2,7 @@
 // is in GridSaveText.cpp.
 #include "ancestor/GridSave.h"
 
+#include "ancestor/EntryWait.h"
 #include "ancestor/SaveRefusalWatch_p.h"
 #include "ancestor/u_dw.h"
 #include "util/database/f_check_database_connection.h"
@@ -48,25 +49,14 @@ void GridSave::setCommands(const QString& save, const QString& refresh)
     m_refreshCommand = refresh;
 }
 
-GridSave::CommandRuns::CommandRuns(GridSave& save, Command command)
-    : m_save(save)
-    , m_previous(std::exchange(save.m_command, command))
-{
-}
-
-GridSave::CommandRuns::~CommandRuns()
-{
-    m_save.m_command = m_previous;
-}
-
 GridSave::Outcome GridSave::save(const QString& caption)
 {
-    const CommandRuns saving(*this, Command::Save);
+    const EntryWait::Runs saving(EntryWait::Step::Save);
     m_caption = caption;
     m_refusal = {};
     m_readNote.clear();
     if (m_grid.AcceptText() != 1) {
-        tellEntryWaiting(caption);
+        EntryWait(m_grid).tell(caption);
         return Outcome::EntryRefused;
     }
     std::optional<Outcome> outcome = settleEarlier();

@@ -9,12 +9,9 @@
 //
 // The steps, in this order; the first that stops the save decides its one outcome:
 //  1. The entry being typed is applied. One the grid refuses stops the save (EntryRefused): the
-//     status line has said why. One it keeps in its cell besides (a text too long for its column)
-//     stops every other action that would apply it as well, and a message says which command
-//     waits ("File > Save", the window's refresh, closing the window: the command that runs,
-//     CommandRuns), for which row and column, to be shortened or given up with Escape, and what
-//     was not done meanwhile (tellEntryWaiting, which the sheet ancestor's accept step calls for
-//     the window's own actions). Nothing else is done.
+//     status line has said why. One it keeps in its cell besides (a text too long for its column,
+//     one holding a control character) is waited for, and a message says so (EntryWait.h).
+//     Nothing else is done.
 //  2. An earlier save whose outcome was not known (its COMMIT's answer was lost) is asked about
 //     again, on a connection of its own. Stored: the rows it wrote count as saved, what was changed
 //     since stays a change and is written now, and the user is told once that the earlier changes
@@ -122,34 +119,19 @@ public:
     GridSave(const GridSave&) = delete;
     GridSave& operator=(const GridSave&) = delete;
 
-    // The window's commands that may wait for an entry kept in its cell (tellEntryWaiting).
-    enum class Command { Other, Save, Refresh, Close };
-    // While one lives, `command` is the one that runs (they nest: the previous one comes back).
-    class CommandRuns {
-    public:
-        CommandRuns(GridSave& save, Command command);
-        ~CommandRuns();
-        CommandRuns(const CommandRuns&) = delete;
-        CommandRuns& operator=(const CommandRuns&) = delete;
-
-    private:
-        GridSave& m_save;
-        Command m_previous;
-    };
-
     void setRowName(RowNamer namer) { m_rowName = std::move(namer); }
+    // A row as a sentence names it: "Supply 4 (Heparin 5000 units/mL injection)".
+    QString named(int row, grid::Buffer buffer) const;
     // The window's commands that save and that read the rows again ("Save", "Refresh" unless set).
     void setCommands(const QString& save, const QString& refresh);
+    const QString& saveCommand() const { return m_saveCommand; }
+    const QString& refreshCommand() const { return m_refreshCommand; }
     // Told when titleNote() changes.
     void onChange(std::function<void()> changed) { m_changed = std::move(changed); }
 
     Outcome save(const QString& caption);
     // What stopped the last save that was Refused.
     const Refusal& refusal() const { return m_refusal; }
-
-    // The grid's open entry was refused and stays in its cell: says which command waits for which
-    // row and column (a message box with the caption) and answers true; else false, saying nothing.
-    bool tellEntryWaiting(const QString& caption);
 
     // The grid reads its rows: as the read starts, and once it ended well (u_dw).
     void readStarts();
@@ -184,7 +166,6 @@ private:
     void changed();
 
     // The sentences (GridSaveText.cpp).
-    QString named(int row, grid::Buffer buffer) const;
     QString shortName(int row, grid::Buffer buffer) const;
     void tell(const QString& text, const QString& status, bool information = false);
     void tellRefused(const Refusal& refusal);
@@ -211,7 +192,6 @@ private:
     Refusal m_refusal;
     std::unique_ptr<OpenSave> m_open; // the save whose outcome is not known
     Behind m_behind = Behind::No;
-    Command m_command = Command::Other; // the command that runs (CommandRuns)
     bool m_earlierSaved = false; // found stored in this save's step 2, not told yet
     QString m_readNote; // how a read ended the open save, for the status line after it
 };

@@ -59,46 +59,6 @@ void GridSave::tell(const QString& text, const QString& status, bool information
     g_messagebox_open = false;
 }
 
-bool GridSave::tellEntryWaiting(const QString& caption)
-{
-    QWidget* entry = m_grid.currentEditor();
-    if (!entry)
-        return false;
-    QString command;
-    QString notDone;
-    switch (m_command) {
-    case Command::Save:
-        command = m_saveCommand;
-        notDone = QStringLiteral("Nothing was saved meanwhile, not even the changes made before.");
-        break;
-    case Command::Refresh:
-        command = m_refreshCommand;
-        notDone = QStringLiteral("Nothing was read meanwhile: the rows and your changes stay as they are.");
-        break;
-    case Command::Close:
-        command = QStringLiteral("Closing the window");
-        notDone = QStringLiteral("The window was not closed.");
-        break;
-    case Command::Other:
-        command = QStringLiteral("This");
-        notDone = QStringLiteral("Nothing was done meanwhile.");
-        break;
-    }
-    const int row = m_grid.GetRow();
-    const QString label = rt::Trim(m_grid.columnLabel(m_grid.GetColumnName()));
-    g_messagebox_open = true;
-    rt::MessageBox(caption,
-        QStringLiteral("%1 waits for the %2 being typed for %3: the entry was not taken, and it stays in "
-                       "its cell.\r\n\r\nShorten it, or give it up with Escape (what the cell held "
-                       "before shows again), then try again. %4")
-            .arg(command, label, named(row, grid::Buffer::Primary), notDone),
-        rt::Icon::Exclamation, rt::Buttons::OK);
-    g_messagebox_open = false;
-    if (m_grid.currentEditor() == entry)
-        entry->setFocus();
-    return true;
-}
-
 void GridSave::tellRefused(const Refusal& refusal)
 {
     const int row = refusal.row;

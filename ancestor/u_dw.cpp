@@ -27,6 +27,7 @@ u_dw::u_dw(QWidget* parent, const QString& name)
     engine().setEvents(this);
     connect(this, &gridview::GridView::entryTaken, this, &u_dw::refusalNoLongerHolds);
     connect(this, &gridview::GridView::refusedEntryEnded, this, &u_dw::showColumnHelp);
+    connect(this, &gridview::GridView::refusedEntryEdited, this, &u_dw::followRefusedEntry);
 }
 
 u_dw::~u_dw()
@@ -249,10 +250,10 @@ QString statusLineRefusal(const grid::DataGrid& g, const QString& column, const 
         return QStringLiteral("%1: \"%2\" was not taken. %3").arg(label, rt::isolated(data), why);
     }
     if (check == grid::DataGrid::EntryCheck::HiddenControl) {
-        const bool one = rt::hiddenControlsIn(data).size() == 1;
+        const bool one = rt::hiddenControlCount(data) == 1;
         return QStringLiteral("%1: the entry holds %2, which a cell does not take: take %3 out, or press "
                               "Escape to keep the old text.")
-            .arg(label, rt::hiddenControlsNamed(data), one ? QStringLiteral("it") : QStringLiteral("them"));
+            .arg(label, rt::hiddenControlsPlaced(data), one ? QStringLiteral("it") : QStringLiteral("them"));
     }
     // The text itself would not fit the line that tells of it.
     if (check == grid::DataGrid::EntryCheck::TooLong)
@@ -277,6 +278,7 @@ QString statusLineRefusal(const grid::DataGrid& g, const QString& column, const 
 
 void u_dw::tellRefusal(const QString& column, const QString& data, grid::DataGrid::EntryCheck check)
 {
+    m_controlsTold = check == grid::DataGrid::EntryCheck::HiddenControl;
     const QString text = statusLineRefusal(engine(), column, rt::Trim(columnLabel(column)), data, check);
     // A refused entry may let the focus move, and the next cell's help would cover the reason at
     // once: it is shown once the move is over, unless an entry was taken meanwhile.
@@ -299,7 +301,25 @@ void u_dw::refusalNoLongerHolds(int row, int column)
 
 void u_dw::showColumnHelp(int, int column)
 {
+    m_controlsTold = false;
     showFrameMicrohelp(columnLabel(engine().columnName(column)));
+}
+
+void u_dw::followRefusedEntry(int row, int column, const QString& text)
+{
+    // The status line named the control characters of the entry where they sat: it follows as
+    // they are taken out, and gives the column's help again once none is left (or says that the
+    // entry is too long still).
+    if (!m_controlsTold)
+        return;
+    const grid::DataGrid::Entry entry = engine().checkEntry(row, column, text);
+    const QString name = engine().columnName(column);
+    if (entry.check == grid::DataGrid::EntryCheck::HiddenControl
+        || entry.check == grid::DataGrid::EntryCheck::TooLong)
+        showFrameMicrohelp(
+            statusLineRefusal(engine(), name, rt::Trim(columnLabel(name)), entry.text, entry.check));
+    else
+        showColumnHelp(row, column);
 }
 
 qint32 u_dw::dberror(

@@ -55,9 +55,11 @@
 // "<label>: the entry of <count> characters was not taken. The column holds at most <n>: shorten
 // it, or press Escape to keep the old text." So too an entry of any column that holds a control
 // character or a bidirectional control (typed through an input method; a paste comes without
-// them): "<label>: the entry holds U+202E (right-to-left override), which a cell does not take:
-// take it out, or press Escape to keep the old text." Neither changes the item (a date column's
-// is not emptied). Once an entry is taken (the view's entryTaken),
+// them), each named where it sits: "<label>: the entry holds U+202E (right-to-left override) after
+// "Heparin 10 ", which a cell does not take: take it out, or press Escape to keep the old text."
+// (the first of them selected in the entry); as the user takes them out, the line follows, and
+// gives the column's help again once none is left. Neither changes the item (a date column's is
+// not emptied). Once an entry is taken (the view's entryTaken),
 // the status line shows that column's help again: a refusal it told, of an entry or of a save,
 // no longer holds. So too when a refused entry kept in its cell is given up with Escape or put
 // back as it was opened (the view's refusedEntryEnded).
@@ -260,11 +262,15 @@ private:
     void refusalNoLongerHolds(int row, int column);
     // So too when a refused entry kept in its cell is given up or put back (refusedEntryEnded).
     void showColumnHelp(int row, int column);
+    // The user changed a refused entry kept in its cell (refusedEntryEdited).
+    void followRefusedEntry(int row, int column, const QString& text);
     bool toggleButton(const QString& name);
     void pressButton(qint32 row, const QString& dwo);
     void sortByButton(const QString& dwo);
     // Entries taken so far: a refusal told after one of them was taken is no longer told.
     quint64 m_entriesTaken = 0;
+    // The status line names the control characters of a refused entry kept in its cell.
+    bool m_controlsTold = false;
     // The capture belongs to the code now being read (cleared once it was put back).
     bool m_captureCurrent = false;
     // clicked is passing a press on to buttonclicked (its toggle step is done).

@@ -1,9 +1,11 @@
 #include "ancestor/w_frame_anc.h"
 
+#include "ancestor/EntryWait.h"
 #include "ancestor/frame/FrameConnect_p.h"
 #include "ancestor/frame/FrameStartup_p.h"
 #include "ancestor/frame/WorkstationCheck_p.h"
 #include "ancestor/globals.h"
+#include "ancestor/w_sheet_anc.h"
 #include "util/database/f_getsystemdate.h"
 #include "util/errors/ClosingNotice.h"
 #include "util/errors/RollbackAndReport.h"
@@ -64,6 +66,19 @@ w_frame_anc::w_frame_anc(QWidget* parent, const QString& menuName)
     sql::setWorkNotice(rt::noteBusyWork);
     if (!menuName.isEmpty())
         SetMenu(rt::Factory::createAs<rt::MenuItem>(menuName, this));
+    setCommandGate([this](rt::MenuItem& command) { return commandMayRun(command); });
+}
+
+// Every command of the frame's menus applies the entry being typed in a sheet first (it would
+// apply it, or take the focus from its cell): one that a grid refuses stops the command, and one
+// kept in its cell is waited for, the command named as its menu shows it (EntryWait.h).
+bool w_frame_anc::commandMayRun(rt::MenuItem& command)
+{
+    const EntryWait::Runs running(command.commandName());
+    for (rt::Window* sheet : sheets())
+        if (auto* s = qobject_cast<w_sheet_anc*>(sheet); s && !s->isClosed() && s->wf_accept_text() != 1)
+            return false;
+    return true;
 }
 
 w_frame_anc::~w_frame_anc()

@@ -34,6 +34,13 @@
 // error was reported, the run ends with the failing status of a halt (rt::Halt) once the frame has closed. A
 // cancelled login ends it with 0. The shut-down message (WM_USER_50 on the application's message channel)
 // records "shutdown" in the registry (ue_shutdown_message).
+//
+// Commands: every command of the frame's menus (menu bar, toolbar, a sheet's menu) passes the
+// frame's one gate before it runs. The entry being typed in a sheet's grid is applied first (the
+// sheet's accept step): when the grid refuses it, the command does not run; one kept in its cell
+// (a text too long for its column, one holding a control character) is waited for, and a message
+// says so, naming the command as its menu shows it ("Data > Filter"; EntryWait.h). The entry stays
+// in its cell as typed.
 
 #include "platform/window/Frame.h"
 
@@ -76,6 +83,8 @@ public:
     Q_INVOKABLE virtual qint32 ue_attempt_to_exit();
 
 private:
+    // The frame's command gate (rt::Frame::setCommandGate).
+    bool commandMayRun(rt::MenuItem& command);
     QString className() const;
     static bool failureEndsApplication();
     void startUp();

@@ -1,6 +1,7 @@
 #include "ancestor/w_sheet_anc.h"
 
 #include "ancestor/EditActions_p.h"
+#include "ancestor/EntryWait.h"
 #include "ancestor/GridSave.h"
 #include "ancestor/MissingObjectLog_p.h"
 #include "ancestor/WindowHelp.h"
@@ -225,7 +226,7 @@ void w_sheet_anc::ue_refresh() { }
 void w_sheet_anc::closequery()
 {
     rt::Window::closequery();
-    const GridSave::CommandRuns closing(dw_anc->gridSave(), GridSave::Command::Close);
+    const EntryWait::Runs closing(EntryWait::Step::Close);
     ii_rc = 1;
     if (g_refresh_busy) {
         ii_rc = 0;
@@ -283,7 +284,7 @@ qint16 w_sheet_anc::wf_accept_text()
         return 1;
     // An entry the grid keeps in its cell stops the action that wanted it applied: said, not
     // silent, so that nobody takes a Save or a close for done.
-    dw_anc->gridSave().tellEntryWaiting(is_title);
+    EntryWait(*dw_anc).tell(is_title);
     return 0;
 }
 
@@ -319,7 +320,7 @@ qint16 w_sheet_anc::wf_check_required()
 
 qint32 w_sheet_anc::ue_save()
 {
-    const GridSave::CommandRuns saving(dw_anc->gridSave(), GridSave::Command::Save);
+    const EntryWait::Runs saving(EntryWait::Step::Save);
     ii_rc = 1;
     ii_rc = wf_accept_text();
     if (ii_rc == 1)
@@ -442,6 +443,10 @@ qint16 w_sheet_anc::wf_open_filter_dialog()
 {
     ib_modified = false;
     wf_check_modified();
+    // An entry kept in its cell waits (the accept step said so): a filter that hid its row would
+    // throw it away. One refused and dropped does not stop the dialog.
+    if (const QWidget* entry = dw_anc->currentEditor(); ii_rc != 1 && entry && !entry->isHidden())
+        return 0;
     if (ib_modified && ii_rc == 1) {
         rt::MessageBox(
             is_title, QStringLiteral("Please save changes first."), rt::Icon::Exclamation, rt::Buttons::OK);

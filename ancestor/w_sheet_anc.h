@@ -28,10 +28,12 @@
 // Save: the ancestor's ue_save applies the pending edit and checks the required columns; a
 // descendant that stores its grid's changes then calls dw_anc's save step (ancestor/GridSave.h)
 // and answers 1 when it stored them. The accept step (wf_accept_text, under the save, the close,
-// the filter and the accept events) stops at an entry the grid refuses; one the grid keeps in its
-// cell (a text too long for its column) is told in a message that names the action that waits
-// (the save, closing the window: GridSave::CommandRuns), the row and the column, and says that it
-// waits for the entry to be shortened or given up with Escape.
+// the filter, the accept events and the frame's gate for its commands) stops at an entry the grid
+// refuses; one the grid keeps in its cell (a text too long for its column, one holding a control
+// character) is told in a message that names what waits (the command that runs, the save, closing
+// the window: EntryWait.h), the row and the column, and says that it waits for the entry to be put
+// right or given up with Escape. The filter step does not open its dialog while such an entry
+// waits: a filter that hid its row would throw it away.
 //
 // wf_show_row_count puts the row count into the title (ancestor/sheet/SheetCriteria_p.h); after a
 // retrieve of dw_anc that failed the title also says that the rows shown are not current, and

@@ -9,6 +9,7 @@
 #include "ancestor/u_toggle.h"
 
 #include "platform/core/ErrorObject.h"
+#include "platform/core/QuotedText.h"
 #include "platform/core/ShortDateFormat.h"
 #include "platform/core/StringFormat.h"
 #include "platform/grid/Definition.h"
@@ -789,8 +790,8 @@ TEST_F(GridControl, ATextTooLongForItsColumnStaysInItsCellToBeShortened)
 
 // An entry typed with a control character or a bidirectional control (an input method commits
 // what no key types) is refused whatever its column, and stays in its cell as the text too long
-// does: the status line names the characters, the item keeps its value (a date is not emptied),
-// Escape gives the entry up. Once they are taken out, the entry is taken.
+// does: the status line names every one where it sits, the item keeps its value (a date is not
+// emptied), Escape gives the entry up. Once they are taken out, the entry is taken.
 TEST_F(GridControl, AnEntryHoldingAControlCharacterStaysInItsCellNamingIt)
 {
     rt::ScriptedMessageBoxes boxes;
@@ -799,20 +800,33 @@ TEST_F(GridControl, AnEntryHoldingAControlCharacterStaysInItsCellNamingIt)
         const auto* field = qobject_cast<const QLineEdit*>(grid->currentEditor());
         return field && field->isVisible() ? field->text() : QStringLiteral("<no entry>");
     };
+    const auto after
+        = [](const char16_t* text) { return QStringLiteral(" after \"") + rt::isolated(text) + u'"'; };
     const struct {
         const char* column; // its label is "Supply name", the others' their names
         QString typed;
         QString named;
     } cases[] = {
         { "name", QStringLiteral("Heparin 10 \u202ELm/stinu 0005"),
-            QStringLiteral("U+202E (right-to-left override), which a cell does not take: take it out") },
+            QStringLiteral("U+202E (right-to-left override)") + after(u"Heparin 10 ")
+                + QStringLiteral(", which a cell does not take: take it out") },
+        // Every one, where it sits.
         { "name", QStringLiteral("Ctl\u0001A\u001B[31mred\u007Fdel\u0001"),
-            QStringLiteral("U+0001 (control character SOH), U+001B (control character ESC) and U+007F "
-                           "(control character DEL), which a cell does not take: take them out") },
+            QStringLiteral("U+0001 (control character SOH)") + after(u"Ctl")
+                + QStringLiteral(", U+001B (control character ESC)") + after(u"CtlA")
+                + QStringLiteral(", U+007F (control character DEL)") + after(u"CtlA[31mred")
+                + QStringLiteral(" and U+0001 (control character SOH) after \"\u2026")
+                + rt::isolated(u"lA[31mreddel")
+                + QStringLiteral("\", which a cell does not take: take them out") },
         { "count", QStringLiteral("1\u20662"),
-            QStringLiteral("U+2066 (left-to-right isolate), which a cell does not take: take it out") },
+            QStringLiteral("U+2066 (left-to-right isolate)") + after(u"1")
+                + QStringLiteral(", which a cell does not take: take it out") },
         { "due", QStringLiteral("03/01/2024\u009B"),
-            QStringLiteral("U+009B (control character CSI), which a cell does not take: take it out") },
+            QStringLiteral("U+009B (control character CSI)") + after(u"03/01/2024")
+                + QStringLiteral(", which a cell does not take: take it out") },
+        { "name", QStringLiteral("\u202DHeparin"),
+            QStringLiteral(
+                "U+202D (left-to-right override) at its start, which a cell does not take: take it out") },
     };
     grid->SetRow(4);
     for (const auto& c : cases) {
@@ -840,21 +854,30 @@ TEST_F(GridControl, AnEntryHoldingAControlCharacterStaysInItsCellNamingIt)
         EXPECT_EQ(entry(), QStringLiteral("<no entry>"));
         EXPECT_EQ(text(4, c.column), before);
     }
-    // Taken out with the keys, the entry is taken.
-    grid->SetColumn(QStringLiteral("count"));
+    // Taken out with the keys, the entry is taken. The first is selected where it sits, so that a
+    // key takes it out; the status line follows, and gives the column's help once none is left.
+    grid->SetColumn(QStringLiteral("name"));
     grid->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    typeWithInputMethod(QStringLiteral("1\u20662"));
+    typeWithInputMethod(QStringLiteral("Ctl\u0001A\u001B[31m"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QApplication::processEvents();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(entry(), QStringLiteral("CtlA\u001B[31m"));
+    EXPECT_EQ(microhelp.last(),
+        QStringLiteral("Supply name: the entry holds U+001B (control character ESC)") + after(u"CtlA")
+            + QStringLiteral(
+                ", which a cell does not take: take it out, or press Escape to keep the old text."));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_EQ(microhelp.last(), QStringLiteral("Supply name"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     QApplication::processEvents();
     EXPECT_EQ(entry(), QStringLiteral("<no entry>"));
-    EXPECT_EQ(grid->engine().GetItemNumber(4, u"count"), 12);
+    EXPECT_EQ(text(4, "name"), QStringLiteral("CtlA[31m"));
     EXPECT_TRUE(boxes.asked().isEmpty());
 
     // A text another program stored with an override: its entry opens on the letters in the order

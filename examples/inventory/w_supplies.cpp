@@ -148,7 +148,6 @@ void w_supplies::ue_refresh()
 
 void w_supplies::wf_refresh()
 {
-    const GridSave::CommandRuns refreshing(dw_anc->gridSave(), GridSave::Command::Refresh);
     wf_check_modified();
     if (ii_rc != 1)
         return; // the entry being typed was refused

@@ -8,6 +8,7 @@
 #include "examples/tests/InventoryInstallationTest.h"
 #include "examples/tests/SheetUser.h"
 
+#include "ancestor/scanner/scanner_globals.h"
 #include "ancestor/u_cb.h"
 #include "ancestor/u_cbox.h"
 #include "sorvane/wr_filter.h"
@@ -25,6 +26,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+
+#include <map>
 
 namespace {
 
@@ -498,70 +501,99 @@ TEST_P(InventorySheetTest, AValueTheDatabaseRefusesIsToldAsTheUsersData)
     }
 }
 
-// A description too long for its column, typed into its cell and Return: the grid keeps it there to
-// be shortened. Every command that would apply it (File > Save, File > Log Out and Exit, the frame's
-// close box or Alt+F4, Data > Refresh) says in a message that it waits for that entry, naming itself
-// (the close by what it does: closing the window), the supply and the column, and what it did not
-// do: nothing is stored, not even a change taken before in another row; the user stays logged in,
-// the entry stays. Given up with Escape, File > Save stores that change.
-TEST_P(InventorySheetTest, ACommandThatWaitsForAnEntryKeptInItsCellSaysSo)
+// A description too long for its column (supply 1's: F2, Ctrl+A, 63 characters, Return): the grid
+// keeps it in its cell. Every command of the frame's menus then says in a message that it waits for
+// that entry, naming itself as its menu shows it, the supply and the column, and what it did not do,
+// and does not run: no window opens (the filter dialog, where a filter would hide the row; the
+// scanner window; the information windows), nothing is stored, not even a change taken before in
+// another row, the user stays logged in, and the entry stays in its cell as typed. So too the
+// frame's close box (Alt+F4), named by what it does: closing the window. Given up with Escape, File
+// > Save stores that change.
+TEST_P(InventorySheetTest, EveryCommandWaitsForAnEntryKeptInItsCellAndSaysSo)
 {
     w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
     ASSERT_NE(frame, nullptr);
     const SheetUser user(frame);
-    const QString typed = QStringLiteral("Amoxicillin 250 mg capsule, blister pack ").repeated(3).left(87);
+    const QString typed = QStringLiteral("Acetaminophen 500 mg tablet, ").repeated(3).left(63);
     const auto entry = [&user] {
         const auto* field = qobject_cast<const QLineEdit*>(user.grid().currentEditor());
         return field && field->isVisible() ? field->text() : QStringLiteral("<no entry>");
     };
     user.enter(5, "supplysize", "20");
-    user.click(3, "supplydescription");
+    user.click(1, "supplydescription");
+    user.key(Qt::Key_F2);
+    user.key(Qt::Key_A, Qt::ControlModifier);
     user.type(typed.toLatin1().constData());
     user.key(Qt::Key_Return);
     ASSERT_EQ(entry(), typed);
-    const auto waits = [](const char* command, const char* notDone) {
-        return QStringLiteral("%1 waits for the Description being typed for Supply 3 (%2): the entry was not "
+    const auto waits = [](const QString& command, const char* notDone) {
+        return QStringLiteral("%1 waits for the Description being typed for Supply 1 (%2): the entry was not "
                               "taken, and it stays in its cell.\r\n\r\nShorten it, or give it up with Escape "
                               "(what the cell held before shows again), then try again. %3")
-            .arg(QLatin1String(command), rt::isolated(u"Amoxicillin 250 mg capsule"), QLatin1String(notDone));
+            .arg(command, rt::isolated(u"Acetaminophen 500 mg tablet"), QLatin1String(notDone));
     };
-    const QString closing = waits("Closing the window", "The window was not closed.");
-    const struct {
-        const char* command;
-        std::function<void()> choose;
-        QString told;
-    } commands[] = {
-        { "File > Save", [&] { user.choose(user.menu().m_save); },
-            waits("File > Save", "Nothing was saved meanwhile, not even the changes made before.") },
-        { "File > Log Out and Exit", [&] { user.choose(user.menu().m_logout_exit); }, closing },
-        // What the window manager sends for the close box and for Alt+F4.
-        { "the close box",
-            [&] {
-                frame->QWidget::close();
-                rt::processPostedEvents();
-            },
-            closing },
-        { "Data > Refresh", [&] { user.choose(user.menu().m_refresh); },
-            waits("Data > Refresh",
-                "Nothing was read meanwhile: the rows and your changes stay as they are.") },
-    };
-    for (const auto& c : commands) {
-        SCOPED_TRACE(c.command);
-        rt::ScriptedMessageBoxes boxes;
-        c.choose();
-        EXPECT_EQ(boxes.askedTexts(), QStringList { c.told });
+    const auto stays = [&] {
         EXPECT_TRUE(frame->isVisible());
         EXPECT_EQ(entry(), typed);
-        EXPECT_EQ(stored("supplysize", 5), QStringLiteral("10"));
-        EXPECT_EQ(stored("supplydescription", 3), QStringLiteral("Amoxicillin 250 mg capsule"));
+        EXPECT_EQ(user.grid().engine().RowCount(), 9) << "no filter hides the row";
         EXPECT_EQ(user.grid().engine().ModifiedCount(), 1);
+        EXPECT_EQ(stored("supplysize", 5), QStringLiteral("10"));
+        EXPECT_EQ(stored("supplydescription", 1), QStringLiteral("Acetaminophen 500 mg tablet"));
+    };
+    // What each command would not have done, by its name; any other: nothing.
+    const std::map<QString, const char*> notDone {
+        { QStringLiteral("File > Save"), "Nothing was saved meanwhile, not even the changes made before." },
+        { QStringLiteral("Data > Refresh"),
+            "Nothing was read meanwhile: the rows and your changes stay as they are." },
+    };
+    // Every command the menus offer, chosen as the user does.
+    QList<rt::MenuItem*> commands;
+    for (rt::MenuItem* top : user.menu().Item())
+        for (rt::MenuItem* item : top->Item())
+            if (top->Visible() && top->Enabled() && item->Visible() && item->Enabled())
+                commands << item;
+    ASSERT_GE(commands.size(), 11);
+    for (rt::MenuItem* command : commands) {
+        const QString name = command->commandName();
+        SCOPED_TRACE(name.toStdString());
+        rt::ScriptedMessageBoxes boxes;
+        // The filter dialog, would it open, shows only supply 2.
+        rt::ScriptedResponseWindows windows { [](rt::Window* w) {
+            if (auto* dialog = qobject_cast<wr_filter*>(w)) {
+                grid::DataGrid& criteria = dialog->dw_anc->engine();
+                while (criteria.RowCount() > 0)
+                    criteria.DeleteRow(1);
+                const int row = criteria.InsertRow(0);
+                criteria.SetItem(row, u"column", rt::Value::fromString(QStringLiteral("supplykey")));
+                criteria.SetItem(row, u"oper", rt::Value::fromString(QStringLiteral("=")));
+                criteria.SetItem(row, u"value", rt::Value::fromString(QStringLiteral("2")));
+                rt::trigger_event(dialog->cb_ok, "clicked");
+            }
+        } };
+        user.choose(command);
+        const auto words = notDone.find(name);
+        EXPECT_EQ(boxes.askedTexts(),
+            QStringList {
+                waits(name, words == notDone.end() ? "Nothing was done meanwhile." : words->second) });
+        EXPECT_TRUE(windows.opened().isEmpty()) << windows.opened().join(u' ').toStdString();
+        EXPECT_EQ(g_scanner_window, nullptr);
+        stays();
+    }
+    {
+        SCOPED_TRACE("the close box");
+        rt::ScriptedMessageBoxes boxes;
+        frame->QWidget::close(); // what the window manager sends for the close box and for Alt+F4
+        rt::processPostedEvents();
+        EXPECT_EQ(boxes.askedTexts(),
+            QStringList { waits(QStringLiteral("Closing the window"), "The window was not closed.") });
+        stays();
     }
     user.key(Qt::Key_Escape);
     rt::ScriptedMessageBoxes none;
     user.choose(user.menu().m_save);
     EXPECT_TRUE(none.asked().isEmpty());
     EXPECT_EQ(stored("supplysize", 5), QStringLiteral("20"));
-    EXPECT_EQ(stored("supplydescription", 3), QStringLiteral("Amoxicillin 250 mg capsule"));
+    EXPECT_EQ(stored("supplydescription", 1), QStringLiteral("Acetaminophen 500 mg tablet"));
 }
 
 // An entry that leaves an empty schedule empty (a blank typed, or only characters that draw
@@ -620,6 +652,10 @@ TEST_P(InventorySheetCharactersTest, ControlCharactersDoNotEnterADescription)
     const QString keepOld
         = QStringLiteral(", which a cell does not take: take it out, or press Escape to keep "
                          "the old text.");
+    const QString overridePlaced
+        = QStringLiteral("U+202E (right-to-left override) after \"") + rt::isolated(u"Heparin 10 ") + u'"';
+    const QString sohPlaced
+        = QStringLiteral("U+0001 (control character SOH) after \"") + rt::isolated(u"3") + u'"';
     const struct {
         int supply;
         const char* column;
@@ -627,10 +663,11 @@ TEST_P(InventorySheetCharactersTest, ControlCharactersDoNotEnterADescription)
         QString entered;
         QString stored; // "" when refused: the supply keeps what it holds
         QString said; // on the status line when refused
+        QString placed = {}; // the control characters named where they sit, when refused
     } cases[] = {
         { 4, "supplydescription", true, override, QStringLiteral("Heparin 10 Lm/stinu 0005"), QString() },
         { 3, "supplydescription", false, override, QString(),
-            QStringLiteral("Description: the entry holds U+202E (right-to-left override)") + keepOld },
+            QStringLiteral("Description: the entry holds ") + overridePlaced + keepOld, overridePlaced },
         { 5, "supplydescription", true, QStringLiteral("Ctl\u0001A\u001B[31mred\u007Fdel"),
             QStringLiteral("CtlA[31mreddel"), QString() },
         { 6, "supplydescription", true,
@@ -641,7 +678,7 @@ TEST_P(InventorySheetCharactersTest, ControlCharactersDoNotEnterADescription)
         { 8, "supplydescription", true, QStringLiteral("Saline flush\t10 mL\r\n"),
             QStringLiteral("Saline flush 10 mL"), QString() },
         { 7, "deaschedule", false, QStringLiteral("3\u0001"), QString(),
-            QStringLiteral("Schedule: the entry holds U+0001 (control character SOH)") + keepOld },
+            QStringLiteral("Schedule: the entry holds ") + sohPlaced + keepOld, sohPlaced },
         { 8, "deaschedule", true, QStringLiteral("\u202E4\r\n"), QStringLiteral("4"), QString() },
     };
     for (const auto& c : cases) {
@@ -662,6 +699,17 @@ TEST_P(InventorySheetCharactersTest, ControlCharactersDoNotEnterADescription)
         } else {
             EXPECT_EQ(frame->microHelp(), c.said);
             EXPECT_EQ(entry(user), c.entered) << "the entry stays to be put right";
+            // File > Save waits for it, and says to take it out (not to shorten it).
+            {
+                rt::ScriptedMessageBoxes waits;
+                user.choose(user.menu().m_save);
+                ASSERT_EQ(waits.askedTexts().size(), 1);
+                const QString said = waits.askedTexts().constFirst();
+                EXPECT_TRUE(said.contains(QStringLiteral("\r\n\r\nIt holds ") + c.placed
+                    + QStringLiteral(", which a cell does not take: take it out, or give it up with Escape")))
+                    << said.toStdString();
+                EXPECT_EQ(entry(user), c.entered);
+            }
             user.key(Qt::Key_Escape);
             EXPECT_EQ(shown(user, user.rowOf(c.supply), c.column), before);
         }

@@ -1,5 +1,7 @@
 #include "platform/core/HiddenControls.h"
 
+#include "platform/core/QuotedText.h"
+
 #include <QChar>
 #include <QStringList>
 
@@ -107,6 +109,15 @@ template <typename Is, typename Each> void forEachOf(QStringView text, Is is, Ea
             each(i);
 }
 
+// "a", "a and b", "a, b and c".
+QString listed(QStringList items)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    const QString last = items.takeLast();
+    return items.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
 } // namespace
 
 bool isHiddenControl(char32_t c)
@@ -143,10 +154,36 @@ QString hiddenControlsNamed(QStringView text)
         names << hiddenControlName(held[i]);
     if (held.size() > kNamed)
         names << QStringLiteral("%1 more").arg(held.size() - kNamed);
-    if (names.size() < 2)
-        return names.join(QString());
-    const QString last = names.takeLast();
-    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return listed(names);
+}
+
+QString hiddenControlsPlaced(QStringView text)
+{
+    // Of the text before a control, so much is quoted: enough to find the place by.
+    constexpr qsizetype kLettersBefore = 12;
+    QStringList places;
+    QString before; // the text up to the control, without the controls before it
+    qsizetype from = 0;
+    forEachHiddenControl(text, [&](qsizetype i) {
+        before.append(text.sliced(from, i - from));
+        from = i + 1;
+        QString place = hiddenControlName(text[i].unicode());
+        if (before.isEmpty()) {
+            places << place + QStringLiteral(" at its start");
+            return;
+        }
+        QStringView quoted = QStringView(before).right(kLettersBefore);
+        if (quoted.front().isLowSurrogate())
+            quoted = quoted.sliced(1); // not half a character
+        const QString cut = quoted.size() < before.size() ? QStringLiteral("\u2026") : QString();
+        places << place + QStringLiteral(" after \"") + cut + isolated(quoted) + u'"';
+    });
+    return listed(places);
+}
+
+qsizetype hiddenControlCount(QStringView text)
+{
+    return std::count_if(text.begin(), text.end(), [](QChar c) { return isHiddenControl(c.unicode()); });
 }
 
 std::vector<char32_t> hiddenControlsIn(QStringView text)

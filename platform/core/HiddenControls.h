@@ -39,8 +39,15 @@ QString hiddenControlName(char32_t c);
 // U+001B (control character ESC) and U+007F (control character DEL)"; the first three, and how
 // many others, where there are more.
 QString hiddenControlsNamed(QStringView text);
+// Each hidden control of a text, every time it comes, named where it sits for a user who sees only
+// the rest: after the text before it (its last letters, isolated: QuotedText.h), or at its start.
+// "U+202E (right-to-left override) after "Heparin 10 "", "U+0001 (control character SOH) at its
+// start and U+001B (control character ESC) after "…ed and green"".
+QString hiddenControlsPlaced(QStringView text);
 
 bool holdsHiddenControl(QStringView text);
+// How many there are in a text, each time it comes.
+qsizetype hiddenControlCount(QStringView text);
 // The hidden controls of a text, each once, in the order they first come.
 std::vector<char32_t> hiddenControlsIn(QStringView text);
 QString withoutHiddenControls(QStringView text);

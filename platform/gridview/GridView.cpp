@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,6 +27,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -56,8 +58,10 @@ public:
             editor = QStyledItemDelegate::createEditor(parent, option, index);
             // Nothing typed or pasted is cut at a line edit's own limit (32767 characters): the
             // entry's check tells of a text longer than its column.
-            if (auto* line = qobject_cast<QLineEdit*>(editor))
+            if (auto* line = qobject_cast<QLineEdit*>(editor)) {
                 line->setMaxLength(std::numeric_limits<int>::max());
+                connect(line, &QLineEdit::textEdited, m_view, &GridView::entryEdited);
+            }
         }
         m_view->m_editor = editor;
         m_view->m_editorIndex = index;
@@ -160,6 +164,15 @@ int intProperty(const grid::DataGrid& g, const QString& path, int fallback)
     bool ok = false;
     const int v = g.property(path).value_or(QString()).toInt(&ok);
     return ok ? v : fallback;
+}
+
+// The window a widget lies in: its sheet (an MDI subwindow) or its own window.
+const QWidget* windowOf(const QWidget* w)
+{
+    for (; w && !w->isWindow(); w = w->parentWidget())
+        if (qobject_cast<const QMdiSubWindow*>(w))
+            return w;
+    return w;
 }
 
 } // namespace
@@ -527,6 +540,8 @@ int GridView::acceptEdit(int row, int section, const QString& text)
             rt::MessageBox(QStringLiteral("Data Window Error"), refusalText(name, entry.text, entry.check),
                 rt::Icon::StopSign);
         delegate->m_keepFocus = rc != 3;
+        if (delegate->m_keepFocus && entry.check == grid::DataGrid::EntryCheck::HiddenControl)
+            selectHiddenControl();
         return -1;
     }
     const qint32 rc = rt::deliver_event(this, "itemchanged", qint32(row), name, entry.text).value_or(0);
@@ -555,6 +570,23 @@ QString GridView::refusalText(
         return QStringLiteral("Item '%1' holds %2, which a cell does not take.")
             .arg(rt::isolated(text), rt::hiddenControlsNamed(text));
     return QStringLiteral("Item '%1' does not pass validation test.").arg(rt::isolated(text));
+}
+
+void GridView::selectHiddenControl()
+{
+    // It shows nothing of itself: selected, the cursor is where it sits, and a key takes it out.
+    auto* line = qobject_cast<QLineEdit*>(m_editor.data());
+    const QString text = line ? line->text() : QString();
+    const auto found
+        = std::find_if(text.begin(), text.end(), [](QChar c) { return rt::isHiddenControl(c.unicode()); });
+    if (found != text.end())
+        line->setSelection(int(found - text.begin()), 1);
+}
+
+void GridView::entryEdited(const QString& text)
+{
+    if (m_entryRefused && m_editorIndex.isValid())
+        emit refusedEntryEdited(m_editorIndex.row() + 1, m_model->gridColumn(m_editorIndex.column()), text);
 }
 
 void GridView::refusedEntryEnds()
@@ -590,7 +622,7 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
     if (delegate->m_rejected && delegate->m_keepFocus && hint != QAbstractItemDelegate::RevertModelCache) {
         // A refused entry keeps the cell's editor open with the typed text.
         delegate->m_rejected = false;
-        editor->setFocus();
+        focusEntry();
         return;
     }
     delegate->m_rejected = false;
@@ -636,10 +668,10 @@ int GridView::AcceptText()
     delegate->m_rejected = false;
     commitData(m_editor);
     if (std::exchange(delegate->m_rejected, false)) {
-        // A refused entry keeps the focus in its cell, wherever the focus went meanwhile: the
-        // screen shows no typed value as if it were stored.
+        // A refused entry keeps the focus in its cell, wherever the focus went meanwhile within
+        // its window: the screen shows no typed value as if it were stored.
         if (delegate->m_keepFocus) {
-            m_editor->setFocus();
+            focusEntry();
         } else {
             // The entry is dropped: its refusal, as told, stands.
             m_entryRefused = false;
@@ -660,6 +692,16 @@ bool GridView::holds(const QWidget* w) const
         if (w == this)
             return true;
     return false;
+}
+
+void GridView::focusEntry()
+{
+    // Another window took the focus (a sheet, a dialog, a message box): it keeps it, and the
+    // entry waits in its cell, its text as typed. Taken back, the focus would only be taken again
+    // by that window's own activation, and again, without end.
+    const QWidget* now = QApplication::focusWidget();
+    if (m_editor && (!now || holds(now) || windowOf(now) == windowOf(this)))
+        m_editor->setFocus();
 }
 
 void GridView::focusMoved(QWidget*, QWidget* now)

@@ -35,7 +35,10 @@
 //   answer -1), and a press in the grid that took the focus from the entry is swallowed with its
 //   release (no clicked). One attempt, one message.
 //   An entry left as it was opened raises nothing and changes no status. Escape in an open entry
-//   cancels it at once (the cell shows its value again), however its last attempt ended. An
+//   cancels it at once (the cell shows its value again), however its last attempt ended. A
+//   refused entry kept in its cell that holds a control character (which shows nothing of itself)
+//   stays with the first of them selected, and what the user types into it then is told by
+//   refusedEntryEdited(row, column, text). An
 //   entry stored (itemchanged's 0, or itemerror's 2) is told by entryTaken(row, column); one
 //   refused that stayed in its cell and was then given up with Escape, or put back as it was
 //   opened, by refusedEntryEnded(row, column). An entry whose value the item holds already (a
@@ -54,8 +57,10 @@
 //   when a widget outside both takes it (no widget holding the focus, as while windows change,
 //   is no loss). An open edit is not applied when the focus leaves the grid: it stays pending
 //   for losefocus, whose handler applies it with AcceptText (the grid ancestor does); when that
-//   refuses it, the focus comes back to the cell. The focus going to a message box while an
-//   entry is applied is no loss of focus.
+//   refuses it, the focus comes back to the cell from a widget of the grid's own window (its
+//   sheet); another window that took it (a sheet, a dialog, a message box) keeps it, and the
+//   entry waits in its cell, as typed. The focus going to a message box while an entry is applied
+//   is no loss of focus.
 // - Drop-down and code-table columns edit in a list of their entries (the child list's rows, the
 //   code table's entries); the data value of the picked entry goes through the pipeline.
 // - Drawing objects of the detail band (rectangle, line) are drawn on every row under the
@@ -156,6 +161,8 @@ signals:
     // An entry that was refused and stayed in its cell ended without being stored: given up with
     // Escape, or put back as it was opened. What was said of its refusal no longer holds.
     void refusedEntryEnded(int row, int column);
+    // The user changed the text of an entry that was refused and stayed in its cell: its text now.
+    void refusedEntryEdited(int row, int column, const QString& text);
 
 protected slots:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -175,6 +182,9 @@ private:
     QString refusalText(const QString& column, const QString& text, grid::DataGrid::EntryCheck check) const;
     // The refused entry of the open editor ended without being stored (refusedEntryEnded).
     void refusedEntryEnds();
+    // A refused entry that holds a control character stays with the first one selected.
+    void selectHiddenControl();
+    void entryEdited(const QString& text); // a key typed into the open editor
     friend class CellDelegate;
     friend class GridSelectionModel;
     friend class RetrieveProgress;
@@ -192,6 +202,7 @@ private:
     bool swallowed(QObject* watched, QEvent* event);
     bool holds(const QWidget* w) const; // the grid, its editor or a popup the editor opened
     void focusMoved(QWidget* old, QWidget* now);
+    void focusEntry(); // a refused entry kept in its cell takes the focus back, within its window
     void keepCurrentRow(); // after rows went: the current row's number again, within the rows
     void followCurrentRow(); // the hand beside the current row, wherever the rows moved it
     void drawDetailObjects(QPainter& painter);

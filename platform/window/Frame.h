@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QMdiArea;
 class QToolBar;
 
@@ -62,6 +64,15 @@ public:
     // Shows the menu of the active sheet (or the frame's own) in the menu bar and toolbar.
     void refreshMenu();
 
+    // The one gate of the frame's commands: an item of its menus without sub-items (the frame's
+    // own, a sheet's, or a popup's while the frame is the active window), chosen in the menu bar or
+    // a popup, from the toolbar or by its shortcut, is asked about here before its "clicked" is
+    // raised, and runs only when the gate answers true. A menu's title is no command. The frame's window
+    // class sets it for the frame's lifetime; it goes with the frame. Unset: every command runs.
+    using CommandGate = std::function<bool(MenuItem& command)>;
+    void setCommandGate(CommandGate gate) { m_commandGate = std::move(gate); }
+    bool commandMayRun(MenuItem& command) const { return !m_commandGate || m_commandGate(command); }
+
     Q_INVOKABLE virtual void open();
     Q_INVOKABLE virtual void close();
     Q_INVOKABLE virtual void closequery();
@@ -83,6 +94,7 @@ private:
     qint32 m_toolbarY = 0;
     QString m_microHelp;
     bool m_closed = false;
+    CommandGate m_commandGate;
 };
 
 // Runs the frame's open event and shows it.

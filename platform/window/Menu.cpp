@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -37,13 +38,46 @@ Frame* activeFrame()
             return frame;
     return nullptr;
 }
+
+// The frame whose command an item is: the frame its menu is attached to, the frame of the sheet
+// whose menu it is, or, for a popup menu of nobody's, the active one.
+Frame* frameOf(const MenuItem* item)
+{
+    for (QObject* o = item->parent(); o; o = o->parent())
+        if (auto* frame = qobject_cast<Frame*>(o))
+            return frame;
+    return activeFrame();
+}
+
+// An item's text as the user reads it: "&Filter...\tCtrl+F" is "Filter", "Fax && &Mail" is
+// "Fax & Mail".
+QString shownText(QStringView text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size() && text[i] != u'\t'; ++i) {
+        // "&" marks the next character as the access key; "&&" is one "&".
+        if (text[i] == u'&' && (++i == text.size() || text[i] == u'\t'))
+            break;
+        shown += text[i];
+    }
+    shown = shown.trimmed();
+    for (const QString& ellipsis : { QStringLiteral("..."), QStringLiteral("\u2026") })
+        if (shown.endsWith(ellipsis))
+            shown.chop(ellipsis.size());
+    return shown.trimmed();
+}
 } // namespace
 
 MenuItem::MenuItem(QObject* parent, const QString& name, const QString& text)
     : QAction(text, parent)
 {
     setObjectName(name);
-    connect(this, &QAction::triggered, this, [this] { deliver_event(this, "clicked"); });
+    connect(this, &QAction::triggered, this, [this] {
+        // An item with sub-items is a menu's title (a toolbar button shows its menu): no command.
+        if (const Frame* frame = frameOf(this); frame && Item().isEmpty() && !frame->commandMayRun(*this))
+            return;
+        deliver_event(this, "clicked");
+    });
     connect(this, &QAction::hovered, this, [this] {
         if (hoverLeftByAClosingMenu())
             return;
@@ -93,6 +127,17 @@ int MenuItem::PopMenu(qint32 x, qint32 y, const QWidget* relativeTo)
 {
     const QPoint at = relativeTo ? relativeTo->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
     return PopMenu(at.x(), at.y());
+}
+
+QString MenuItem::commandName() const
+{
+    // The menu itself (the root, whose parent is no item) names nothing.
+    QStringList texts;
+    for (const MenuItem* item = this; item && qobject_cast<const MenuItem*>(item->parent());
+         item = qobject_cast<const MenuItem*>(item->parent()))
+        if (const QString text = shownText(item->text()); !text.isEmpty())
+            texts.prepend(text);
+    return texts.join(QStringLiteral(" > "));
 }
 
 void MenuItem::clicked() { }

@@ -3,7 +3,8 @@
 // (creation order), a Text whose "&" marks the access key, a MicroHelp text shown on the
 // frame's status line while the item is highlighted (not when a menu that closed left the
 // pointer resting on it: what the chosen item's work wrote stays), Visible and Enabled. Choosing an item
-// raises its "clicked" event by name; a descendant item class overrides it. A menu attached to
+// raises its "clicked" event by name, once the gate of its frame let it (Frame::setCommandGate); a
+// descendant item class overrides it. A menu attached to
 // a frame shows its top-level items in the menu bar; PopMenu shows an item's sub-items as a
 // popup at a point of the screen and returns when the popup has closed.
 // A menu owns its items (they are its QObject children): they are created with it, in the
@@ -46,6 +47,11 @@ public:
     int PopMenu(qint32 x, qint32 y);
     // The same at (x, y) in `relativeTo`'s own pixels (a frame's PointerX / PointerY).
     int PopMenu(qint32 x, qint32 y, const QWidget* relativeTo);
+
+    // The command as its menu shows it to the user: the texts from the top-level item down to this
+    // one, "File > Log Out and Exit", without the access keys' "&", an ellipsis at the end ("Data >
+    // Filter" for "&Filter...") or a shortcut's text after a tab.
+    QString commandName() const;
 
     // The Qt menu that shows this item's sub-items (created when the first sub-item is added).
     QMenu* subMenu() const { return m_subMenu; }

@@ -1,4 +1,5 @@
 #include "platform/core/HiddenControls.h"
+#include "platform/core/QuotedText.h"
 #include "platform/core/StandardError.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,37 @@ TEST(HiddenControls, TakenOutOrShown)
         EXPECT_EQ(rt::withoutHiddenControls(c.text), c.without);
         EXPECT_EQ(rt::withHiddenControlsShown(c.text), c.shown);
         EXPECT_EQ(rt::hiddenControlsIn(c.text), c.held);
+    }
+}
+
+// Each control named where it sits, every time it comes, for a user who sees only the rest: after
+// the last letters before it (isolated), or at the start.
+TEST(HiddenControls, EachIsNamedWhereItSits)
+{
+    const auto quoted = [](const char16_t* text) { return u'"' + rt::isolated(text) + u'"'; };
+    const struct {
+        QString text;
+        QString placed;
+    } cases[] = {
+        { QStringLiteral("Heparin 10 \u202ELm/stinu 0005"),
+            QStringLiteral("U+202E (right-to-left override) after ") + quoted(u"Heparin 10 ") },
+        { QStringLiteral("\u0001Ctl\u001B\u001B[31mred\u007F"),
+            QStringLiteral(
+                "U+0001 (control character SOH) at its start, U+001B (control character ESC) after ")
+                + quoted(u"Ctl") + QStringLiteral(", U+001B (control character ESC) after ") + quoted(u"Ctl")
+                + QStringLiteral(" and U+007F (control character DEL) after ") + quoted(u"Ctl[31mred") },
+        // Of a long text before it, its last twelve letters, and never half of one.
+        { QStringLiteral("Amoxicillin 250 mg capsule\u2066"),
+            QStringLiteral("U+2066 (left-to-right isolate) after \"\u2026") + rt::isolated(u"0 mg capsule")
+                + u'"' },
+        { QStringLiteral("Ampoule \U0001F60010 mL 5 pcs\u009B"),
+            QStringLiteral("U+009B (control character CSI) after \"\u2026") + rt::isolated(u"10 mL 5 pcs")
+                + u'"' },
+        { QStringLiteral("no control"), QString() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(rt::withHiddenControlsShown(c.text).toStdString());
+        EXPECT_EQ(rt::hiddenControlsPlaced(c.text), c.placed);
     }
 }
 

@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -105,11 +107,13 @@ public:
         log << QStringLiteral("buttonclicked %1 %2").arg(row).arg(dwo);
         return 0;
     }
+    bool applyOnLoseFocus = true;
     // As the grid ancestor answers it: the pending edit is applied, the result not examined.
     Q_INVOKABLE qint32 losefocus()
     {
         log << QStringLiteral("losefocus");
-        AcceptText();
+        if (applyOnLoseFocus)
+            AcceptText();
         return 0;
     }
     Q_INVOKABLE qint32 getfocus()
@@ -927,6 +931,111 @@ TEST_F(GridInputTest, OneClickOnTheHeaderIsOneClickedEventAndMovesNothing)
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(view->log.filter(QStringLiteral("clicked")),
         QStringList { QStringLiteral("buttonclicked %1 cb_sort").arg(view->GetRow()) });
+}
+
+// The grid in a sheet of an MDI area beside another sheet, and a window of its own (a dialog, the
+// error window): an entry refused and kept in its cell waits there while another window holds the
+// focus, and the focus changes once. Taken back by the entry, the other window's activation would
+// take it again, and so on without end (the program busy, its stack growing, until it crashes).
+class GridSheetsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!grid::DefinitionRegistry::find(QStringLiteral("t_view")))
+            grid::DefinitionRegistry::add(grid::Definition::parse(QByteArray(kJson)));
+        ASSERT_EQ(view->setDataObject(QStringLiteral("t_view")), 1);
+        for (int i = 1; i <= 5; ++i)
+            view->engine().SetItem(view->engine().InsertRow(0), u"id", rt::Value::fromLongLong(i));
+        view->refresh();
+        view->errorResult = 1; // refused, and kept in its cell
+        sheet = area.addSubWindow(view);
+        other = area.addSubWindow(otherField);
+        area.resize(800, 500);
+        area.show();
+        sheet->setGeometry(0, 0, 420, 300);
+        other->setGeometry(430, 0, 300, 120);
+        dialog.resize(200, 80);
+        area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+        // A loop of focus changes is cut short, so that a test shows it rather than hang on it.
+        QObject::connect(qApp, &QApplication::focusChanged, &area, [this] {
+            if (++focusChanges > 100)
+                view->applyOnLoseFocus = false;
+        });
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+        QApplication::processEvents();
+    }
+    QString entry() const
+    {
+        auto* e = qobject_cast<QLineEdit*>(view->currentEditor());
+        return e && e->isVisible() ? e->text() : QStringLiteral("<closed>");
+    }
+
+    QMdiArea area;
+    ProbeGrid* view = new ProbeGrid;
+    QLineEdit* otherField = new QLineEdit;
+    QMdiSubWindow* sheet = nullptr;
+    QMdiSubWindow* other = nullptr;
+    QWidget dialog;
+    QLineEdit* dialogField = new QLineEdit(&dialog);
+    int focusChanges = 0;
+};
+
+TEST_F(GridSheetsTest, AnotherWindowTakesTheFocusOnceFromAnEntryKeptInItsCell)
+{
+    const struct {
+        const char* name;
+        std::function<void()> take;
+        QWidget* focused;
+    } cases[] = {
+        // What opening a sheet does (the scanner interface window).
+        { "another sheet activated", [this] { area.setActiveSubWindow(other); }, otherField },
+        { "a click into another sheet",
+            [this] { QTest::mouseClick(otherField, Qt::LeftButton, {}, QPoint(5, 5)); }, otherField },
+        { "a window of its own",
+            [this] {
+                dialog.show();
+                dialog.activateWindow();
+                dialogField->setFocus();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            },
+            dialogField },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+        area.setActiveSubWindow(sheet);
+        view->setFocus();
+        view->setCurrentIndex(view->gridModel()->index(1, 0));
+        key(Qt::Key_F2);
+        key(Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+        key(Qt::Key_Return);
+        ASSERT_EQ(entry(), QStringLiteral("abc"));
+        ASSERT_EQ(QApplication::focusWidget(), view->currentEditor());
+        view->log.clear();
+        focusChanges = 0;
+        c.take();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), c.focused);
+        EXPECT_EQ(view->log.filter(QStringLiteral("focus")), QStringList { QStringLiteral("losefocus") })
+            << focusChanges << " focus changes";
+        EXPECT_EQ(entry(), QStringLiteral("abc")) << "the entry waits in its cell";
+        EXPECT_EQ(view->engine().GetItemNumber(2, u"id").value_or(0), 2);
+        // Back in the sheet, the entry has the focus, as typed; Escape gives it up.
+        dialog.hide();
+        area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+        area.setActiveSubWindow(sheet);
+        EXPECT_EQ(QApplication::focusWidget(), view->currentEditor());
+        key(Qt::Key_Escape);
+        EXPECT_EQ(entry(), QStringLiteral("<closed>"));
+        view->applyOnLoseFocus = true;
+    }
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -267,6 +269,97 @@ TEST(Menu, SheetMenuIsCreatedByClassAtOpenAndShownWhileActive)
     EXPECT_TRUE(sheetMenu.isNull()); // destroyed with its window
     frame.clientArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(plain->parentWidget()));
     EXPECT_EQ(frame.menuBar()->actions(), QList<QAction*> { frameFile });
+}
+
+// However a command is chosen (the menu bar, the toolbar, a script's trigger, a sheet's menu), it
+// passes the gate of its own frame, named as its menu shows it, and runs only when the gate lets
+// it. The gate of another frame is not asked.
+TEST(Menu, EveryWayToChooseACommandPassesTheGateOfItsFrame)
+{
+    rt::Factory::add("m_sheet", [](QObject* parent) { return new m_sheet_probe(parent); });
+    rt::Frame frame;
+    auto* menu = new rt::MenuItem(nullptr, "m_frame");
+    auto* file = new rt::MenuItem(menu, "m_file", "&File");
+    auto* save = new m_item_counter(file, "m_save", "&Save");
+    auto* data = new rt::MenuItem(menu, "m_data", "&Data");
+    auto* filter = new m_item_counter(data, "m_filter", "&Filter...");
+    auto* exit = new m_item_counter(menu, "m_exit", "E&xit"); // a command of the top level
+    frame.SetMenu(menu);
+    rt::Open(&frame);
+    QStringList asked;
+    bool open = false;
+    frame.setCommandGate([&](rt::MenuItem& command) {
+        asked << command.commandName();
+        return open;
+    });
+    rt::Frame other;
+    other.setCommandGate([&](rt::MenuItem& command) {
+        asked << QStringLiteral("other frame: ") + command.commandName();
+        return true;
+    });
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+
+    const auto inMenuBar = [&frame](rt::MenuItem* top, m_item_counter* item) {
+        QTest::mouseClick(frame.menuBar(), Qt::LeftButton, {}, frame.menuBar()->actionGeometry(top).center());
+        EXPECT_TRUE(QTest::qWaitFor([top] { return top->subMenu()->isVisible(); }));
+        QTest::mouseClick(top->subMenu(), Qt::LeftButton, {}, top->subMenu()->actionGeometry(item).center());
+        return item;
+    };
+    // A sheet with a menu of its own (shown in the menu bar once it is open), for the last way.
+    m_item_counter* sheetSave = nullptr;
+    const auto inSheetMenu = [&frame, &sheetSave] {
+        if (!sheetSave) {
+            auto* sheet = new rt::Window;
+            sheet->SetMenuName("m_sheet");
+            rt::OpenSheet(sheet, &frame);
+            sheetSave = new m_item_counter(sheet->MenuID()->Item().first(), "m_sheet_save", "Sa&ve All\tF12");
+        }
+        sheetSave->trigger();
+        return sheetSave;
+    };
+    const struct {
+        const char* way;
+        std::function<m_item_counter*()> choose;
+        QString name;
+    } ways[] = {
+        { "menu bar", [&] { return inMenuBar(file, save); }, QStringLiteral("File > Save") },
+        { "toolbar",
+            [&] {
+                QTest::mouseClick(frame.toolbar()->widgetForAction(exit), Qt::LeftButton);
+                return exit;
+            },
+            QStringLiteral("Exit") },
+        { "menu bar, an ellipsis", [&] { return inMenuBar(data, filter); }, QStringLiteral("Data > Filter") },
+        { "a script's trigger",
+            [&] {
+                filter->trigger();
+                return filter;
+            },
+            QStringLiteral("Data > Filter") },
+        { "a sheet's menu", inSheetMenu, QStringLiteral("File > Save All") },
+    };
+    // A menu's title is no command: its button in the toolbar shows its menu, whatever the gate says.
+    auto* fileTitle = new m_item_counter(menu, "m_title", "&Title");
+    new rt::MenuItem(fileTitle, "m_titled", "&Titled");
+    frame.refreshMenu();
+    QTest::mouseClick(frame.toolbar()->widgetForAction(fileTitle), Qt::LeftButton);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(fileTitle->clicks, 1);
+    for (const auto& w : ways) {
+        for (const bool letThrough : { false, true }) {
+            SCOPED_TRACE(std::string(w.way) + (letThrough ? ", let through" : ", stopped"));
+            open = letThrough;
+            asked.clear();
+            for (m_item_counter* item : { save, filter, exit, sheetSave })
+                if (item)
+                    item->clicks = 0;
+            m_item_counter* chosen = w.choose();
+            QApplication::processEvents();
+            EXPECT_EQ(asked, QStringList { w.name });
+            EXPECT_EQ(chosen->clicks, letThrough ? 1 : 0);
+        }
+    }
 }
 
 } // namespace
