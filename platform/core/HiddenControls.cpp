@@ -164,7 +164,7 @@ QString hiddenControlsPlaced(QStringView text)
     QStringList places;
     QString before; // the text up to the control, without the controls before it
     qsizetype from = 0;
-    forEachHiddenControl(text, [&](qsizetype i) {
+    forEachOf(text, isHiddenControl, [&](qsizetype i) {
         before.append(text.sliced(from, i - from));
         from = i + 1;
         QString place = hiddenControlName(text[i].unicode());
