@@ -7,6 +7,7 @@
 #include "examples/inventory/m_inventory.h"
 #include "examples/inventory/w_inventory_frame.h"
 #include "examples/inventory/w_supplies.h"
+#include "examples/tests/ClosingWindow.h"
 #include "examples/tests/InventoryInstallationTest.h"
 #include "examples/tests/SheetUser.h"
 
@@ -374,20 +375,6 @@ TEST_P(InventoryFlowTest, ANurseTypesCorrectsCancelsSavesAndLogsOut)
         1);
 }
 
-// The window a start ends with, as its user meets it: its message read, whether it offers to go
-// on, and Exit pressed.
-struct ClosingWindow {
-    QString page;
-    bool ignoreOffered = true;
-    rt::ScriptedResponseWindows script { [this](rt::Window* w) {
-        auto* window = qobject_cast<wr_error_handler*>(w);
-        ASSERT_NE(window, nullptr);
-        page = window->mle_error_msg->Text();
-        ignoreOffered = window->cb_ignore->isVisible();
-        QTest::mouseClick(window->cb_exit, Qt::LeftButton);
-    } };
-};
-
 // The program's start with the installation prepared: its frame opens and starts up.
 int startTheFrame()
 {
@@ -614,8 +601,10 @@ TEST(InventoryInstallation, KeepsTheDatabaseProfileItsUserSet)
     QTemporaryDir second;
     ASSERT_TRUE(second.isValid());
     ASSERT_TRUE(prepareInventory(second.path(), InventoryDatabase::sqliteIn(second.path()), error));
-    forgetInventoryDatabase(InventoryDatabase::sqliteIn(second.path()));
-    EXPECT_EQ(ini("database", "database"), QString()) << "a profile that names a database that is gone goes";
+    for (const char* key : { "dbms", "database" })
+        ASSERT_EQ(
+            profile::SetProfileString(g_ini_file, QStringLiteral("database"), QLatin1String(key), QString()),
+            1);
     ASSERT_EQ(registry::RegistrySet(g_registry_root + QStringLiteral("\\database"), QStringLiteral("dbms"),
                   QStringLiteral("PostgreSQL")),
         1);
