@@ -200,11 +200,10 @@ void GridSave::tellDatabaseGone(const QString& words)
                 "\r\n\r\nNo save can store anything while the program runs on a database that is "
                 "gone.")
             + (changes ? QStringLiteral(" Your changes are still shown.") : QString()),
-        changes ? QStringLiteral("Your changes were not saved: the database is gone (deleted, replaced or "
-                                 "dropped while in use), and no save can store them while the program runs. "
-                                 "They are still shown.")
-                : QStringLiteral("The database is gone (deleted, replaced or dropped while in use); no save "
-                                 "can store anything while the program runs."));
+        changes
+            ? QStringLiteral("Your changes were not saved: the database is gone, and no save can store them "
+                             "while the program runs.")
+            : QStringLiteral("The database is gone; no save can store anything while the program runs."));
 }
 
 // Which answer keeps what, while a save's outcome is open: the refresh's question answered No drops

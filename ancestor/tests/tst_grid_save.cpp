@@ -363,9 +363,8 @@ TEST_P(GridSaveTest, ADatabaseThatIsGoneIsToldSoAtEverySave)
                                             "a database that is gone. Your changes are still shown.")))
             << told[0].toStdString();
         EXPECT_EQ(frame.microHelp(),
-            QStringLiteral(
-                "Your changes were not saved: the database is gone (deleted, replaced or dropped while "
-                "in use), and no save can store them while the program runs. They are still shown."));
+            QStringLiteral("Your changes were not saved: the database is gone, and no save can store them "
+                           "while the program runs."));
         EXPECT_TRUE(ErrorWindowStandIn::opened.empty());
         EXPECT_EQ(grid().ModifiedCount(), 1);
     }

@@ -108,8 +108,12 @@ const QString kOptionSection = QStringLiteral("database option");
 struct OptionNote {
     QString database;
     QString server;
+    bool reached = false; // a start of the folder has worked on it
     bool scratch = false;
     bool gone = false;
+
+    // Its place in the profile may go to an option's database: it is gone, or no start reached it.
+    bool givesWay() const { return gone || !reached; }
 
     bool names(const sql::ConnectionSettings& d) const
     {
@@ -123,14 +127,15 @@ OptionNote optionNote()
     const auto key = [](const char* name) {
         return profile::ProfileString(g_ini_file, kOptionSection, QLatin1String(name), QString()).trimmed();
     };
-    return { key("database"), key("server"), key("scratch") == u"yes", key("gone") == u"yes" };
+    return { key("database"), key("server"), key("reached") == u"yes", key("scratch") == u"yes",
+        key("gone") == u"yes" };
 }
 
 bool writeOptionNote(const OptionNote& note)
 {
+    const auto yes = [](bool b) { return b ? QStringLiteral("yes") : QString(); };
     const std::pair<const char*, QString> keys[] = { { "database", note.database }, { "server", note.server },
-        { "scratch", note.scratch ? QStringLiteral("yes") : QString() },
-        { "gone", note.gone ? QStringLiteral("yes") : QString() } };
+        { "reached", yes(note.reached) }, { "scratch", yes(note.scratch) }, { "gone", yes(note.gone) } };
     for (const auto& [key, value] : keys)
         if (profile::SetProfileString(g_ini_file, kOptionSection, QLatin1String(key), value) != 1)
             return false;
@@ -204,13 +209,13 @@ bool prepareInventory(
         return false;
     }
     // A profile the installation holds is its user's or administrator's: it is never written over,
-    // but where an option put a database into it that was found gone since, an option's database
-    // takes its place.
+    // but where an option put a database into it that was found gone since, or that no start
+    // reached, an option's database takes its place.
     const InventoryDatabase installed = installedDatabase();
     const bool byOption = choice != DatabaseChoice::Default;
     const OptionNote note = optionNote();
-    const bool gone = byOption && note.gone && note.names(installed);
-    const bool held = !gone
+    const bool givesWay = byOption && note.names(installed) && note.givesWay();
+    const bool held = !givesWay
         && (!installed.dbms.isEmpty() || !installed.database.isEmpty() || !installed.servername.isEmpty());
     const bool same = sameDatabase(installed, database);
     if (held && !same && byOption) {
@@ -222,8 +227,8 @@ bool prepareInventory(
         return false;
     }
     // A profile held is the option's own database here (any other was refused): its note stays.
-    const bool noted = !byOption || held || writeOptionNote({ database.database, database.servername });
-    if ((!held && !writeDatabaseProfile(database)) || !noted
+    if ((!held && !writeDatabaseProfile(database))
+        || (byOption && !held && !writeOptionNote({ database.database, database.servername }))
         || !writeIfUnset(QStringLiteral("system"), QStringLiteral("nodename"), kInventoryNode)) {
         error = QStringLiteral("cannot write %1").arg(g_ini_file);
         return false;
@@ -236,9 +241,12 @@ bool prepareInventory(
     return addInventoryData(database, error);
 }
 
-void noteScratchDatabase(const InventoryDatabase& database) noexcept
+void noteDatabaseReached(const InventoryDatabase& database, bool scratch) noexcept
 {
-    changeOptionNote(database, [](OptionNote& note) { note.scratch = true; });
+    changeOptionNote(database, [scratch](OptionNote& note) {
+        note.reached = true;
+        note.scratch = scratch;
+    });
 }
 
 void noteDatabaseGone(const InventoryDatabase& database) noexcept

@@ -45,14 +45,16 @@ bool prepareInventory(const QString& folder, const InventoryDatabase& database, 
     DatabaseChoice choice = DatabaseChoice::Default);
 
 // A database that an option (--postgres, --postgres-database) put into the installation's profile
-// is noted beside it (the INI file's section "database option": its name and server, whether it is
-// a scratch database, whether it was found gone), so that what becomes of it can be told: a start
-// whose profile names it and whose connect finds no such database says that it is gone and how to
-// go on (missingDatabaseAdvice), and a start with either option takes the place of a database found
-// gone, where it refuses the place of any other the installation's profile names. The notes name
-// the database they were made for: one the profile no longer names is left alone. None of these
-// throws: they are called on the way out as well.
-void noteScratchDatabase(const InventoryDatabase& database) noexcept;
+// is noted beside it (the INI file's section "database option": its name and server, whether a
+// start has reached it and whether it is a scratch database, noteDatabaseReached, and whether it
+// was found gone), so that what becomes of it can be told: a start whose profile names it and
+// whose connect finds no such database says that it is gone and how to go on
+// (missingDatabaseAdvice), and a start with either option takes the place of a database found gone,
+// or never reached (a name mistyped, or a server down at the first start), where it refuses the
+// place of any other the installation's profile names. The notes name the database they were made
+// for: one the profile no longer names is left alone. None of these throws: they are called on the
+// way out as well.
+void noteDatabaseReached(const InventoryDatabase& database, bool scratch) noexcept;
 void noteDatabaseGone(const InventoryDatabase& database) noexcept;
 // What the user is told, in place of the error window's words, of the start-up's connect when the
 // server has no database of the name that the installation's profile has from an option; empty for

@@ -50,8 +50,7 @@ qint32 w_inventory_frame::ue_connect()
         rt::endOnFatalError(error, rt::ClassName(this), QStringLiteral("ue_connect"));
         return -1;
     }
-    if (m_workstation->recorded())
-        noteScratchDatabase(profile);
+    noteDatabaseReached(profile, m_workstation->recorded());
     return 1;
 }
 

@@ -768,9 +768,8 @@ TEST_P(InventoryFlowTest, ASaveAfterTheDatabaseFileWasDeletedSaysItIsGone)
                 "is gone. Your changes are still shown.")
                 .arg(file));
         EXPECT_EQ(frame->microHelp(),
-            QStringLiteral("Your changes were not saved: the database is gone (deleted, replaced or dropped "
-                           "while in use), and no save can store them while the program runs. They are still "
-                           "shown."));
+            QStringLiteral("Your changes were not saved: the database is gone, and no save can store them "
+                           "while the program runs."));
         EXPECT_EQ(pharmacist.grid().engine().ModifiedCount(), 1);
     }
     EXPECT_TRUE(windows.opened().isEmpty()) << windows.opened().join(u' ').toStdString();

@@ -923,7 +923,8 @@ TEST_F(InventoryConnect, AStartSaysWhichDatabaseItConnectsTo)
 // --postgres-database while the server does not answer: the program starts as from its folder
 // alone, its frame connecting to the database (the start step of the offscreen flow), and ends in
 // the window that says it has to close, written in full to standard error as nobody watches it;
-// it does not give up before its frame with one line of its own.
+// it does not give up before its frame with one line of its own. The folder is not bound to a
+// database it never reached: another joined by its name takes its place.
 TEST_F(InventoryConnect, JoiningADatabaseByNameWhileTheServerIsDownEndsInTheFramesWindow)
 {
     ScratchAndFolder made;
@@ -947,6 +948,16 @@ TEST_F(InventoryConnect, JoiningADatabaseByNameWhileTheServerIsDownEndsInTheFram
     testing::internal::CaptureStderr();
     EXPECT_TRUE(maker.leave());
     testing::internal::GetCapturedStderr();
+
+    // No start has reached the database the folder's profile names: another joined by its name
+    // takes its place.
+    PostgresScratchDatabase joining(dir.path());
+    ASSERT_TRUE(joining.choose(QStringLiteral("rt_elsewhere"), error)) << error.toStdString();
+    EXPECT_TRUE(prepareInventory(dir.path(), joining.profile(), error, DatabaseChoice::Joined))
+        << error.toStdString();
+    EXPECT_EQ(profile::ProfileString(g_ini_file, QStringLiteral("database"), QStringLiteral("database"), {}),
+        QStringLiteral("rt_elsewhere"));
+    qunsetenv("QUORVANTA_REGISTRY");
 }
 
 } // namespace
