@@ -11,10 +11,11 @@
 // registry's "database" key, as the frame's start-up reads them) is its user's or administrator's
 // and is kept: the profile given here is written into the INI file only where the installation
 // holds none (or, given by an option, in place of a database an option gave it that was found gone
-// since: noteDatabaseGone), and so is the node name. The database: an SQLite file in the folder (made from
-// the schema and the demonstration data on first use), or a PostgreSQL database whose profile the caller
-// gives; the example's own data is added to it once (InventoryData.h). A database that the installation's own
-// profile names is the user's to prepare: nothing is added to it.
+// since, or that no start reached: see the notes below), and so is the node name. The database: an
+// SQLite file in the folder (made from the schema and the demonstration data on first use), or a
+// PostgreSQL database whose profile the caller gives; the example's own data is added to it once
+// (InventoryData.h). A database that the installation's own profile names is the user's to prepare:
+// nothing is added to it.
 
 #include "platform/sql/ConnectionSettings.h"
 

@@ -21,12 +21,12 @@
 // this one: a run killed, or one whose leave could not reach the server): they are its own, and
 // would keep the database until somebody dropped it by hand.
 //
-// Who else still uses the database is read from those records, never from the sessions open at
-// one moment: a workstation between two actions after a cut it has not noticed yet (a restart of
-// the server) is still recorded, and so is one that ended without leaving (killed), which keeps
-// the database until its folder's next start or somebody drops it by hand; a leaver names such a
-// record of its own host, whose process no longer runs (or runs as another program: the record
-// carries its start), as one that ended without leaving. A database without the table (any other database
+// Who else still uses the database is read from those records, never from the sessions open at one
+// moment: a workstation between two actions after a cut it has not noticed yet (a restart of the
+// server) is still recorded, and so is one that ended without leaving (killed), which keeps the
+// database until its folder's next start or somebody drops it by hand; a leaver names such a record
+// of its own host, whose process no longer runs (or runs as another program: the record carries its
+// start), as one that ended without leaving. A database without the table (any other database
 // joined by its name) is never dropped, by anyone.
 //
 // Leaving is one transaction that locks the table, so that two workstations leaving at once cannot
