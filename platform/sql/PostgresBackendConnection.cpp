@@ -85,8 +85,8 @@ void noteOpened(const ConnectSettings& settings)
 // answered). A refused password is the login's to correct (1017); a database of that name that the
 // server does not have is the profile's (12514); a refused option, a role that does not exist, or a
 // server that lets this login in from nowhere, are the profile's as well (12541, a setting):
-// connecting again as it is cannot help. Anything else is a server that cannot
-// be reached now (12541): stopped, starting up, shutting down, too busy, or a wrong address.
+// connecting again as it is cannot help. Anything else is a server that cannot be reached now
+// (12541): stopped, starting up, shutting down, too busy, or a wrong address.
 Condition PostgresBackend::connectFailure(QStringView text)
 {
     if (text.contains(u"authentication failed"))
