@@ -170,6 +170,8 @@ GridSave::Outcome GridSave::update()
         return Outcome::Busy;
     case Kind::ConnectionLost:
         return connectionLost(f_check_database_connection_reconnects() != reconnects);
+    case Kind::DatabaseGone:
+        return databaseGone();
     case Kind::None:
     case Kind::Other:
         break;
@@ -240,7 +242,8 @@ GridSave::Outcome GridSave::commitFailed()
         }
         return refused({ Reason::ValueRefused, 0, grid::Buffer::Primary,
             SaveRefusalWatch::namedColumn(m_grid.engine().definition(), failure.text), failure.text });
-    case rt::DbErrorKind::ConnectionLost: {
+    case rt::DbErrorKind::ConnectionLost:
+    case rt::DbErrorKind::DatabaseGone: {
         const quint64 reconnects = f_check_database_connection_reconnects();
         {
             const RoutedErrors::LostConnectionToldByCaller told;
@@ -269,8 +272,21 @@ GridSave::Outcome GridSave::refused(const Refusal& refusal)
 
 GridSave::Outcome GridSave::connectionLost(bool reestablished)
 {
+    // The connection check may have found that the database itself is gone.
+    if (!reestablished) {
+        const sql::Transaction* trans = m_grid.engine().transObject();
+        if (trans && !trans->databaseGone().isEmpty())
+            return databaseGone();
+    }
     tellConnectionLost(reestablished);
     return Outcome::ConnectionLost;
+}
+
+GridSave::Outcome GridSave::databaseGone()
+{
+    const sql::Transaction* trans = m_grid.engine().transObject();
+    tellDatabaseGone(trans ? trans->databaseGone() : QString());
+    return Outcome::DatabaseGone;
 }
 
 // --- the grid's reads ----------------------------------------------------------------------------

@@ -48,6 +48,10 @@
 //  - ConnectionLost: the connection check behind the report re-established it and said so in its
 //    box; or it could not, and a message says that the connection was lost and to save again once
 //    the database answers.
+//  - DatabaseGone: the database itself is gone (its file deleted or replaced, or it was dropped,
+//    while in use: sql::Transaction::databaseGone), met by a statement or by the connection check:
+//    a message says so, in the database layer's words, and that no save can store the changes
+//    while the program runs; no error window, no retry.
 //  - Failed: anything else. The error window told it, as it tells every database error.
 // In each of these cases nothing of the save is stored and the changes stay on the screen (the
 // statuses are reset only once the COMMIT went through); a message box says what happened and how
@@ -85,6 +89,7 @@ public:
         Refused,
         Busy,
         ConnectionLost,
+        DatabaseGone,
         NotKnown,
         CannotTell,
         RowsNotCurrent,
@@ -160,6 +165,7 @@ private:
     Outcome pastTelling(bool earlier, bool reconnected);
     Outcome refused(const Refusal& refusal);
     Outcome connectionLost(bool reestablished);
+    Outcome databaseGone();
     Outcome commitFailed();
     bool reconnect();
     void forget();
@@ -171,6 +177,7 @@ private:
     void tellRefused(const Refusal& refusal);
     void tellBusy();
     void tellConnectionLost(bool reestablished);
+    void tellDatabaseGone(const QString& words);
     void tellNotKnown(bool reconnected);
     void tellStillNotKnown();
     void tellPastTelling(bool earlier, bool reconnected);

@@ -146,6 +146,26 @@ void GridSave::tellConnectionLost(bool reestablished)
                        "shown; save them again once the database answers."));
 }
 
+void GridSave::tellDatabaseGone(const QString& words)
+{
+    QString what = words.trimmed();
+    while (what.endsWith(u'.'))
+        what.chop(1);
+    if (what.isEmpty())
+        what = QStringLiteral("The database was deleted, replaced or dropped while in use");
+    const grid::DataGrid& g = m_grid.engine();
+    const bool changes = g.ModifiedCount() > 0 || g.DeletedCount() > 0;
+    tell(what + (changes ? kNotSaved : QStringLiteral(". There were no changes to save."))
+            + QStringLiteral(
+                "\r\n\r\nNo save can store anything while the program runs on a database that is "
+                "gone.")
+            + (changes ? QStringLiteral(" Your changes are still shown.") : QString()),
+        changes
+            ? QStringLiteral("Your changes were not saved: the database is gone, and no save can store them "
+                             "while the program runs.")
+            : QStringLiteral("The database is gone; no save can store anything while the program runs."));
+}
+
 // Which answer keeps what, while a save's outcome is open: the refresh's question answered No drops
 // changes that may not be stored.
 QString GridSave::keepAdvice() const

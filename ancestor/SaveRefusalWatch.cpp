@@ -17,6 +17,8 @@ SaveRefusalWatch::Kind SaveRefusalWatch::kindOf(qint32 code, rt::DbErrorKind kin
         return Kind::Busy;
     case rt::DbErrorKind::ConnectionLost:
         return Kind::ConnectionLost;
+    case rt::DbErrorKind::DatabaseGone:
+        return Kind::DatabaseGone;
     case rt::DbErrorKind::None:
     case rt::DbErrorKind::Configuration:
     case rt::DbErrorKind::Other:
@@ -75,7 +77,7 @@ qint32 SaveRefusalWatch::dbError(qint32 code, rt::DbErrorKind dbKind, const QStr
     }
     // The connection check still runs (and says so where it re-established the connection); where
     // it could not, the save says that the connection was lost.
-    if (kind == Kind::ConnectionLost) {
+    if (kind == Kind::ConnectionLost || kind == Kind::DatabaseGone) {
         const RoutedErrors::LostConnectionToldByCaller told;
         return m_host->dbError(code, dbKind, text, statement, buffer, row);
     }

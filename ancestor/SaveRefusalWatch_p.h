@@ -8,6 +8,7 @@
 //  - Busy: another workstation held the row (or the database file) for a change of its own longer
 //    than the connection's lock wait, or the two waited for each other;
 //  - ConnectionLost: the connection failed (the server stopped, restarted, cannot be reached);
+//  - DatabaseGone: the database itself is gone (deleted, replaced or dropped while in use);
 //  - Other: anything else (a refused setting among it).
 // The grid's database-error event still runs whole (DbErrorReport_p.h: the rollback, so that
 // nothing of the save is half-stored; the error object filled and signalled; the grid on the
@@ -15,7 +16,8 @@
 // them goes to the application log only (SignalledErrorLog.h), not to the application's
 // system-error event (the error window); the save tells the user. A lost connection goes to the
 // connection check, which re-establishes it and says so; where it cannot, no error window opens
-// either (RoutedErrors::LostConnectionToldByCaller): the save says so. Any other error goes to the
+// either (RoutedErrors::LostConnectionToldByCaller): the save says so, as it says that the database
+// is gone, for which no window opens and no connection check runs. Any other error goes to the
 // error window. Every other event passes to the grid's host, which hears them itself again once
 // the watch is gone. Only the first refusal of the save is kept (Update stops at it).
 
@@ -26,7 +28,7 @@
 
 class SaveRefusalWatch : private grid::DataGridEvents {
 public:
-    enum class Kind { None, RowChanged, ValueRefused, Busy, ConnectionLost, Other };
+    enum class Kind { None, RowChanged, ValueRefused, Busy, ConnectionLost, DatabaseGone, Other };
     static Kind kindOf(qint32 code, rt::DbErrorKind kind);
     // The grid column whose value the database names in its text: one of the grid's updatable
     // columns and the only one named (as a missing value's column or a check named after its

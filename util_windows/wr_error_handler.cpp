@@ -42,6 +42,12 @@ const QString wr_error_handler::kSettingText
 const QString wr_error_handler::kSettingClosingText = QStringLiteral(
     "QuorvantaApp application cannot use its database as it is set up: a setting of the "
     "database connection is refused and has to be corrected, and the application has to close.");
+const QString wr_error_handler::kGoneText = QStringLiteral(
+    "QuorvantaApp application's database is gone: it was deleted, replaced or dropped while in use, and "
+    "nothing can be read from it or saved in it while QuorvantaApp runs.");
+const QString wr_error_handler::kGoneClosingText = QStringLiteral(
+    "QuorvantaApp application's database is gone: it was deleted, replaced or dropped while in use, and "
+    "the application has to close.");
 
 namespace {
 
@@ -175,10 +181,14 @@ void wr_error_handler::open()
     if (istr_error.ends_application)
         offerOnlyToClose();
     QString message = mle_error_msg->Text();
-    if (istr_error.databaseKind(m_error) == rt::DbErrorKind::Configuration) {
+    const rt::DbErrorKind dbKind = istr_error.databaseKind(m_error);
+    if (dbKind == rt::DbErrorKind::Configuration || dbKind == rt::DbErrorKind::DatabaseGone) {
         const qsizetype choices = message.indexOf(QStringLiteral("\n\n"));
-        message = (istr_error.ends_application ? kSettingClosingText : kSettingText)
-            + (choices < 0 ? QString() : message.mid(choices));
+        const bool closing = istr_error.ends_application;
+        const QString& first = dbKind == rt::DbErrorKind::Configuration
+            ? (closing ? kSettingClosingText : kSettingText)
+            : (closing ? kGoneClosingText : kGoneText);
+        message = first + (choices < 0 ? QString() : message.mid(choices));
     }
     if (istr_error.error_kind == kSql) {
         message = f_replace_chars(message, kSystemKind, QStringLiteral("database")).value_or(message);

@@ -37,7 +37,8 @@
 // A database failure of the kind Configuration (a refused setting of the connection: DBParm, DBMS,
 // the database, the login; str_error_handler::databaseKind) is no error the application met but a
 // setting to correct: the message's first paragraph says so (kSettingText, or kSettingClosingText
-// when it ends the application), the rest as above.
+// when it ends the application), the rest as above. So too for a database that is gone
+// (DatabaseGone: deleted, replaced or dropped while in use): kGoneText, or kGoneClosingText.
 // Opened where nobody can answer it (platform/object/Unattended.h) the window answers
 // "shutdown": the router has written the error to standard error, and the run ends on it.
 
@@ -66,6 +67,8 @@ public:
     // The first paragraph for a refused setting of the database connection.
     static const QString kSettingText;
     static const QString kSettingClosingText;
+    static const QString kGoneText;
+    static const QString kGoneClosingText;
 
     explicit wr_error_handler(QWidget* parent = nullptr);
 

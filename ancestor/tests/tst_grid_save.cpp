@@ -20,10 +20,12 @@
 #include "platform/object/Events.h"
 #include "platform/object/MessageBox.h"
 #include "platform/sql/tests/HeldByAnotherWorkstation.h"
+#include "platform/sql/tests/SqlTestDatabase.h"
 #include "platform/window/Frame.h"
 #include "platform/window/WindowOpen.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -271,6 +273,48 @@ TEST_P(GridSaveTest, TheSaveAfterTheDatabaseAnswersAgainStores)
     EXPECT_EQ(grid().ModifiedCount(), 0);
     EXPECT_EQ(stored("name", 1), QStringLiteral("Lint"));
     EXPECT_TRUE(ErrorWindowStandIn::opened.empty());
+}
+
+// The database the sheet works on goes while it is shown (SQLite: its file deleted; PostgreSQL:
+// dropped while in use): the save stores nothing and says so in the database layer's words, that no
+// save can store while the program runs and that the changes are still shown, with no error window
+// and no box asking to retry. Every later save says the same, never that the connection comes back
+// once the database answers.
+TEST_P(GridSaveTest, ADatabaseThatIsGoneIsToldSoAtEverySave)
+{
+    const QString database = sqlca.Database;
+    enter(1, "name", QStringLiteral("Lint"));
+    QString words;
+    if (postgres()) {
+        sql::Transaction admin;
+        sqltest::configureAdmin(admin);
+        ASSERT_TRUE(
+            admin.connect() && admin.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database)))
+            << admin.SQLErrText.toStdString();
+        words = QStringLiteral("The database %1 on the server %2 was dropped (or renamed) while in use")
+                    .arg(database, sqlca.ServerName);
+    } else {
+        ASSERT_TRUE(QFile::remove(database));
+        words = QStringLiteral("The database file %1 was deleted while in use").arg(database);
+    }
+    ErrorWindowStandIn::opened.clear();
+    for (const char* which : { "the first save", "the next one" }) {
+        SCOPED_TRACE(which);
+        const QStringList told = save();
+        EXPECT_EQ(sheet->outcome, GridSave::Outcome::DatabaseGone);
+        ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+        EXPECT_TRUE(told[0].startsWith(words)) << told[0].toStdString();
+        EXPECT_TRUE(
+            told[0].endsWith(QStringLiteral(", so none of your changes were saved.\r\n\r\nNo save can store "
+                                            "anything while the program runs on "
+                                            "a database that is gone. Your changes are still shown.")))
+            << told[0].toStdString();
+        EXPECT_EQ(frame.microHelp(),
+            QStringLiteral("Your changes were not saved: the database is gone, and no save can store them "
+                           "while the program runs."));
+        EXPECT_TRUE(ErrorWindowStandIn::opened.empty());
+        EXPECT_EQ(grid().ModifiedCount(), 1);
+    }
 }
 
 // A name too long for its column, typed and Return: the grid keeps it in its cell. The save, the

@@ -6,6 +6,7 @@
 #include "util/appcfg/f_get_app_version.h"
 #include "util/errors/SignalledErrorLog.h"
 #include "util/errors/f_error_handler.h"
+#include "util/errors/str_error_handler.h"
 #include "util/globals.h"
 
 #include "platform/core/ErrorObject.h"
@@ -17,8 +18,14 @@
 #include "platform/profile/Profile.h"
 #include "platform/registry/RegistryFunctions.h"
 
+#include "platform/sql/DbCondition.h"
+
 #include <QDir>
 #include <QFile>
+
+#include <functional>
+#include <optional>
+#include <utility>
 
 InventoryDatabase InventoryDatabase::sqliteIn(const QString& folder)
 {
@@ -95,6 +102,62 @@ bool writeDatabaseProfile(const InventoryDatabase& database)
     return true;
 }
 
+// The notes of a database an option put into the profile (InventorySetup.h).
+const QString kOptionSection = QStringLiteral("database option");
+
+struct OptionNote {
+    QString database;
+    QString server;
+    bool reached = false; // a start of the folder has worked on it
+    bool scratch = false;
+    bool gone = false;
+
+    // Its place in the profile may go to an option's database: it is gone, or no start reached it.
+    bool givesWay() const { return gone || !reached; }
+
+    bool names(const sql::ConnectionSettings& d) const
+    {
+        return !database.isEmpty() && database == d.database
+            && server.compare(d.servername, Qt::CaseInsensitive) == 0;
+    }
+};
+
+OptionNote optionNote()
+{
+    const auto key = [](const char* name) {
+        return profile::ProfileString(g_ini_file, kOptionSection, QLatin1String(name), QString()).trimmed();
+    };
+    return { key("database"), key("server"), key("reached") == u"yes", key("scratch") == u"yes",
+        key("gone") == u"yes" };
+}
+
+bool writeOptionNote(const OptionNote& note)
+{
+    const auto yes = [](bool b) { return b ? QStringLiteral("yes") : QString(); };
+    const std::pair<const char*, QString> keys[] = { { "database", note.database }, { "server", note.server },
+        { "reached", yes(note.reached) }, { "scratch", yes(note.scratch) }, { "gone", yes(note.gone) } };
+    for (const auto& [key, value] : keys)
+        if (profile::SetProfileString(g_ini_file, kOptionSection, QLatin1String(key), value) != 1)
+            return false;
+    return true;
+}
+
+// Changes the note of `database`, when the profile and the note both name it.
+void changeOptionNote(
+    const InventoryDatabase& database, const std::function<void(OptionNote&)>& change) noexcept
+{
+    try {
+        OptionNote note = optionNote();
+        if (!note.names(database) || !sameDatabase(installedDatabase(), database))
+            return;
+        change(note);
+        (void)writeOptionNote(note); // a note that cannot be written leaves the start as it was
+    } catch (const rt::RuntimeError&) {
+        // A registry store that cannot be read names no database to note; the start has met that
+        // already and said so.
+    }
+}
+
 bool writeIfUnset(const QString& section, const QString& key, const QString& value)
 {
     if (!profile::ProfileString(g_ini_file, section, key, QString()).trimmed().isEmpty())
@@ -145,12 +208,17 @@ bool prepareInventory(
         error = QStringLiteral("cannot write the registry store in %1").arg(path);
         return false;
     }
-    // A profile the installation holds is its user's or administrator's: it is never written over.
+    // A profile the installation holds is its user's or administrator's: it is never written over,
+    // but where an option put a database into it that was found gone since, or that no start
+    // reached, an option's database takes its place.
     const InventoryDatabase installed = installedDatabase();
-    const bool held
-        = !installed.dbms.isEmpty() || !installed.database.isEmpty() || !installed.servername.isEmpty();
+    const bool byOption = choice != DatabaseChoice::Default;
+    const OptionNote note = optionNote();
+    const bool givesWay = byOption && note.names(installed) && note.givesWay();
+    const bool held = !givesWay
+        && (!installed.dbms.isEmpty() || !installed.database.isEmpty() || !installed.servername.isEmpty());
     const bool same = sameDatabase(installed, database);
-    if (held && !same && choice == DatabaseChoice::Required) {
+    if (held && !same && byOption) {
         error = QStringLiteral("the installation in %1 holds a database profile of its own (%2 %3%4); give "
                                "another --folder for this database")
                     .arg(path, installed.dbms, installed.database,
@@ -158,23 +226,59 @@ bool prepareInventory(
                                                        : QStringLiteral(" on ") + installed.servername);
         return false;
     }
+    // A profile held is the option's own database here (any other was refused): its note stays.
     if ((!held && !writeDatabaseProfile(database))
+        || (byOption && !held && !writeOptionNote({ database.database, database.servername }))
         || !writeIfUnset(QStringLiteral("system"), QStringLiteral("nodename"), kInventoryNode)) {
         error = QStringLiteral("cannot write %1").arg(g_ini_file);
         return false;
     }
     // The example's data goes into a database it set up or was told to use; one its user or
-    // administrator named is theirs to prepare.
-    return held && !same ? true : addInventoryData(database, error);
+    // administrator named is theirs to prepare. A database joined by its name gets it once the
+    // frame has reached it.
+    if ((held && !same) || choice == DatabaseChoice::Joined)
+        return true;
+    return addInventoryData(database, error);
 }
 
-void forgetInventoryDatabase(const InventoryDatabase& database) noexcept
+void noteDatabaseReached(const InventoryDatabase& database, bool scratch) noexcept
 {
-    try {
-        if (sameDatabase(installedDatabase(), database))
-            writeDatabaseProfile(InventoryDatabase {});
-    } catch (const rt::RuntimeError&) {
-        // A registry store that cannot be read names no database to forget; the start that made
-        // the database has met that already and said so.
-    }
+    changeOptionNote(database, [scratch](OptionNote& note) {
+        note.reached = true;
+        note.scratch = scratch;
+    });
+}
+
+void noteDatabaseGone(const InventoryDatabase& database) noexcept
+{
+    changeOptionNote(database, [](OptionNote& note) { note.gone = true; });
+}
+
+QString missingDatabaseAdvice(const str_error_handler& record)
+{
+    const std::optional<str_sql_status> status = record.statementStatus();
+    // A process that had it open finds it gone; any other, that the server has no such database.
+    if (record.error_kind.value_or(QString()) != u"sql" || !record.trans || !status
+        || (status->sqldbcode != sql::code::kNoDatabase
+            && status->sqlerrkind != rt::DbErrorKind::DatabaseGone))
+        return QString();
+    const sql::Transaction& t = *record.trans;
+    const OptionNote note = optionNote();
+    if (!note.names(t.connection()))
+        return QString();
+    const QString what = note.scratch
+        ? QStringLiteral(
+            "The scratch database %1 on the PostgreSQL server %2, which the database profile of "
+            "this installation names, is gone: the last workstation on it dropped it as it left.")
+        : QStringLiteral("The database %1 on the PostgreSQL server %2, which the database profile of this "
+                         "installation names (given with --postgres-database), does not exist there: it was "
+                         "dropped (a scratch database goes when the last workstation on it leaves), or it "
+                         "never was.");
+    return what.arg(t.Database, t.ServerName)
+        + QStringLiteral(
+            " %1 cannot start on it and has to close.\n\nTo go on, start %1 with --postgres for a "
+            "new scratch database, or with --postgres-database and the name of another database "
+            "on the server to join it; either takes its place in the profile of this "
+            "installation.\n\nThe connection said: %2")
+              .arg(g_app_name, status->sqlerrtext.trimmed());
 }

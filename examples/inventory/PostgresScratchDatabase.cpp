@@ -1,5 +1,7 @@
 #include "examples/inventory/PostgresScratchDatabase.h"
 
+#include "examples/inventory/InventoryData.h"
+
 #include "util/globals.h"
 
 #include "platform/sql/PgClusterSettings.h"
@@ -8,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -108,7 +111,8 @@ void ScratchLeaveWaitStep::run()
         leaveWaitStep()();
 }
 
-PostgresScratchDatabase::PostgresScratchDatabase()
+PostgresScratchDatabase::PostgresScratchDatabase(const QString& folder)
+    : m_folder(folder.isEmpty() ? QString() : QDir(folder).absolutePath())
 {
     if (sessionName().isEmpty())
         qputenv("PGAPPNAME",
@@ -169,10 +173,11 @@ bool PostgresScratchDatabase::create(QString& error)
     // together: nobody knows the name yet, and the table is never seen without its maker in it.
     configure(m_session, m_profile, m_profile.database, false);
     const bool made = m_session.connect() && sql::Schema::install(m_session, true)
-        && m_session.execute(QStringLiteral("CREATE TABLE %1 (token text PRIMARY KEY, host text, pid bigint "
-                                            "NOT NULL, started text, joined timestamptz NOT NULL DEFAULT "
-                                            "now())")
-                                 .arg(kWorkstations));
+        && m_session.execute(
+            QStringLiteral("CREATE TABLE %1 (token text PRIMARY KEY, host text, folder text, "
+                           "pid bigint NOT NULL, started text, joined timestamptz NOT NULL "
+                           "DEFAULT now())")
+                .arg(kWorkstations));
     if (made && record(error))
         return true;
     if (!made)
@@ -188,8 +193,19 @@ bool PostgresScratchDatabase::join(const QString& name, QString& error)
     return clusterDatabase(name, profile, error) && enter(profile, error);
 }
 
+bool PostgresScratchDatabase::choose(const QString& name, QString& error)
+{
+    if (!clusterDatabase(name, m_profile, error))
+        return false;
+    m_dataToAdd = true;
+    return true;
+}
+
 bool PostgresScratchDatabase::enter(const sql::ConnectionSettings& profile, QString& error)
 {
+    // A database chosen for this start gets the example's data once it is reached.
+    if (std::exchange(m_dataToAdd, false) && !addInventoryData(m_profile, error))
+        return false;
     if (!m_token.isEmpty()) {
         if (profile.database == m_profile.database
             && profile.servername.compare(m_profile.servername, Qt::CaseInsensitive) == 0)
@@ -225,12 +241,43 @@ bool PostgresScratchDatabase::enter(const sql::ConnectionSettings& profile, QStr
     return false;
 }
 
+bool PostgresScratchDatabase::takeOutEarlierRuns()
+{
+    if (m_folder.isEmpty())
+        return true;
+    const QString host = QSysInfo::machineHostName();
+    QVariant records;
+    if (!m_session.selectInto(QStringLiteral("SELECT string_agg(concat_ws(chr(31), token, pid, "
+                                             "coalesce(started, '')), chr(30)) FROM %1 WHERE host = ? AND "
+                                             "folder = ?")
+                                  .arg(kWorkstations),
+            { host, m_folder }, { &records }))
+        return false;
+    // This process's own from the folder as well: a run of it whose leave could not take it out.
+    const qint64 self = QCoreApplication::applicationPid();
+    const QString selfStarted = processStart(self);
+    for (const QString& record : records.toString().split(QChar(30), Qt::SkipEmptyParts)) {
+        const QStringList f = record.split(QChar(31));
+        if (f.size() < 3)
+            continue;
+        const qint64 pid = f[1].toLongLong();
+        const bool own = pid == self && !selfStarted.isEmpty() && f[2] == selfStarted;
+        if (!own && !endedWithoutLeaving(host, pid, f[2]))
+            continue;
+        if (!m_session.execute(QStringLiteral("DELETE FROM %1 WHERE token = ?").arg(kWorkstations), { f[0] }))
+            return false;
+    }
+    return true;
+}
+
 bool PostgresScratchDatabase::record(QString& error)
 {
     const QString token = newToken();
-    if (!m_session.execute(QStringLiteral("INSERT INTO %1 (token, host, pid, started) VALUES (?, ?, ?, ?)")
-                               .arg(kWorkstations),
-            { token, QSysInfo::machineHostName(), QCoreApplication::applicationPid(),
+    if (!takeOutEarlierRuns()
+        || !m_session.execute(
+            QStringLiteral("INSERT INTO %1 (token, host, folder, pid, started) VALUES (?, ?, ?, ?, ?)")
+                .arg(kWorkstations),
+            { token, QSysInfo::machineHostName(), m_folder, QCoreApplication::applicationPid(),
                 processStart(QCoreApplication::applicationPid()) })
         || !m_session.commit()) {
         error = m_session.SQLErrText.trimmed();
@@ -361,9 +408,9 @@ void PostgresScratchDatabase::sayLeft(const QString& why) const
         qPrintable(m_profile.database));
 }
 
-void leaveInventoryDatabase(PostgresScratchDatabase& workstation, bool made) noexcept
+void leaveInventoryDatabase(PostgresScratchDatabase& workstation) noexcept
 {
     sqlca.disconnect();
-    if (workstation.leave() || made)
-        forgetInventoryDatabase(workstation.profile());
+    if (workstation.leave())
+        noteDatabaseGone(workstation.profile());
 }

@@ -5,22 +5,29 @@
 //
 // create() makes a scratch database: the schema, the demonstration data and the table of the
 // workstations on it (scratch_workstation), whose presence is what marks a database as a scratch
-// one. join() joins an existing database by its name; enter() takes the database a workstation's
-// frame has just connected to by its profile, whichever way the profile came (an option, or the
-// installation's own profile alone, as after a kill or a restart of the workstation). On a scratch
-// database every workstation, the one that made it too, records itself in that table (a token of
-// its own, its host name, process id, the process's start and when it joined) and commits the
-// record before the application works on the database; it then holds a session on the database
-// until it leaves. leave() takes its record out, and the last workstation out, whichever made the
-// database, drops it.
+// one. join() joins an existing database by its name; choose() names one for the program's start
+// without reaching it (the frame's connect is the first to); enter() takes the database a
+// workstation's frame has just connected to by its profile, whichever way the profile came (an
+// option, or the installation's own profile alone, as after a kill or a restart of the
+// workstation). On a scratch database every workstation, the one that made it too, records itself
+// in that table (a token of its own, its host name, the installation folder it runs from, its
+// process id, the process's start and when it joined) and commits the record before the
+// application works on the database; it then holds a session on the database until it leaves.
+// leave() takes its record out, and the last workstation out, whichever made the database, drops
+// it.
 //
-// Who else still uses the database is read from those records, never from the sessions open at
-// one moment: a workstation between two actions after a cut it has not noticed yet (a restart of
-// the server) is still recorded, and so is one that ended without leaving (killed), which keeps
-// the database until somebody drops it by hand; a leaver names such a record of its own host,
-// whose process no longer runs (or runs as another program: the record carries its start), as one
-// that ended without leaving. A database without the table (any other database joined by its
-// name) is never dropped, by anyone.
+// A workstation that records itself takes out, in the same transaction, the records of the earlier
+// runs from its own folder on this host that will never leave (their process no longer runs, or is
+// this one: a run killed, or one whose leave could not reach the server): they are its own, and
+// would keep the database until somebody dropped it by hand.
+//
+// Who else still uses the database is read from those records, never from the sessions open at one
+// moment: a workstation between two actions after a cut it has not noticed yet (a restart of the
+// server) is still recorded, and so is one that ended without leaving (killed), which keeps the
+// database until its folder's next start or somebody drops it by hand; a leaver names such a record
+// of its own host, whose process no longer runs (or runs as another program: the record carries its
+// start), as one that ended without leaving. A database without the table (any other database
+// joined by its name) is never dropped, by anyone.
 //
 // Leaving is one transaction that locks the table, so that two workstations leaving at once cannot
 // both see the other's record and a joiner's record waits for it: its own record deleted, the others
@@ -48,8 +55,10 @@ bool clusterDatabase(const QString& name, InventoryDatabase& profile, QString& e
 
 class PostgresScratchDatabase {
 public:
-    // Names the sessions of this process (PGAPPNAME) unless they are named already.
-    PostgresScratchDatabase();
+    // Names the sessions of this process (PGAPPNAME) unless they are named already. `folder`: the
+    // installation folder the workstation runs from, which its record carries (empty: none, and no
+    // earlier run's record is taken out).
+    explicit PostgresScratchDatabase(const QString& folder = QString());
     // Leaves, where leave() was not called.
     ~PostgresScratchDatabase();
     PostgresScratchDatabase(const PostgresScratchDatabase&) = delete;
@@ -62,9 +71,16 @@ public:
     // when the database cannot be reached, or is a scratch one that does not take the record
     // (error says why): the workstation is then not to work on it.
     bool join(const QString& name, QString& error);
+    // The existing database `name` for the program's start (--postgres-database), not reached here:
+    // the frame connects to it, and enter() then records this workstation there and adds the
+    // example's data where it is missing (addInventoryData). false when no cluster is configured or
+    // `name` is no plain database name (error says why).
+    bool choose(const QString& name, QString& error);
     // The database of `profile`, which the workstation works on: on a scratch one, this workstation
     // is recorded, unless it is already (true). false as join() (error says why).
     bool enter(const sql::ConnectionSettings& profile, QString& error);
+    // This workstation is recorded in a scratch database.
+    bool recorded() const { return !m_token.isEmpty(); }
     // Takes this workstation's record out and drops the database when it was the last one (true
     // then). Once only; a workstation without a record (no scratch database) leaves nothing.
     bool leave();
@@ -73,14 +89,17 @@ public:
     const InventoryDatabase& profile() const { return m_profile; }
 
 private:
+    bool takeOutEarlierRuns();
     bool record(QString& error);
     bool drop();
     QString othersStill(int count, const QString& records) const;
     void sayLeft(const QString& why) const;
 
     InventoryDatabase m_profile;
+    QString m_folder;
     sql::Transaction m_session; // held from the record to the leave
     QString m_token; // this workstation's record; empty when it has none
+    bool m_dataToAdd = false; // chosen: the example's data goes in as it is entered
 };
 
 // Test seam: while one lives, its step runs as a leave begins to wait for a session of this
@@ -96,6 +115,7 @@ public:
 };
 
 // The program's way out of its database, in this order: its own connection (sqlca) closed, then
-// the workstation leaves, and the installation's profile forgets the database where this
-// workstation made it or dropped it (forgetInventoryDatabase). On SQLite only the first.
-void leaveInventoryDatabase(PostgresScratchDatabase& workstation, bool made) noexcept;
+// the workstation leaves, and where it dropped the database the installation notes it gone
+// (noteDatabaseGone: its profile still names it, and its next start says that it is gone). On
+// SQLite only the first.
+void leaveInventoryDatabase(PostgresScratchDatabase& workstation) noexcept;

@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     rt::Application app(argc, argv);
     return rt::runProgram(QStringLiteral("inventory"), [&] {
         const QString dir = QDir(options.value(folder)).absolutePath();
-        PostgresScratchDatabase scratch;
+        PostgresScratchDatabase scratch(dir);
         InventoryDatabase database = InventoryDatabase::sqliteIn(dir);
         // An option names the database of this start; without one the installation's own profile
         // (or, where it holds none, the SQLite file in its folder) is used.
@@ -77,20 +77,21 @@ int main(int argc, char** argv)
                 "it leaves; another workstation joins it with --postgres-database %s\n",
                 qPrintable(database.database), qPrintable(database.database));
         } else if (options.isSet(join)) {
-            if (!scratch.join(options.value(join), error)) {
+            // Reached first by the frame's connect, which shows what it waits for, as a start from
+            // the folder alone does.
+            if (!scratch.choose(options.value(join), error)) {
                 std::fprintf(stderr, "inventory: %s\n", qPrintable(error));
                 return 1;
             }
             database = scratch.profile();
-            choice = DatabaseChoice::Required;
+            choice = DatabaseChoice::Joined;
         }
         // On every way out: the transaction (a global) is disconnected before the SQL driver's own
         // globals go and before this workstation leaves its database (leaveInventoryDatabase).
         struct Leave {
             PostgresScratchDatabase& workstation;
-            const bool made;
-            ~Leave() { leaveInventoryDatabase(workstation, made); }
-        } leave { scratch, options.isSet(postgres) };
+            ~Leave() { leaveInventoryDatabase(workstation); }
+        } leave { scratch };
         if (!prepareInventory(dir, database, error, choice)) {
             std::fprintf(stderr, "inventory: %s\n", qPrintable(error));
             return 1;

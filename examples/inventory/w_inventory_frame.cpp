@@ -1,10 +1,13 @@
 #include "examples/inventory/w_inventory_frame.h"
 
+#include "examples/inventory/InventorySetup.h"
 #include "examples/inventory/PostgresScratchDatabase.h"
 #include "examples/inventory/m_inventory.h"
 #include "examples/inventory/w_supplies.h"
 
 #include "util/database/f_check_database_connection.h"
+#include "util/errors/RoutedErrors.h"
+#include "util/errors/str_error_handler.h"
 #include "util/globals.h"
 #include "util/log/f_offline.h"
 
@@ -25,14 +28,30 @@ w_inventory_frame::w_inventory_frame(QWidget* parent)
 
 qint32 w_inventory_frame::ue_connect()
 {
-    const qint32 result = w_frame_anc::ue_connect();
+    qint32 result = -1;
+    bool missing = false;
+    {
+        // A database that an option put into the profile and that the server does not have is told
+        // as what became of it, with how to go on.
+        const RoutedErrors::Advice told([&missing](const str_error_handler& record) {
+            const QString advice = missingDatabaseAdvice(record);
+            missing = missing || !advice.isEmpty();
+            return advice;
+        });
+        result = w_frame_anc::ue_connect();
+    }
+    const InventoryDatabase profile { sqlca.connection() };
+    if (missing)
+        noteDatabaseGone(profile);
     if (result != 1 || !m_workstation)
         return result;
     QString error;
-    if (m_workstation->enter(sqlca.connection(), error))
-        return 1;
-    rt::endOnFatalError(error, rt::ClassName(this), QStringLiteral("ue_connect"));
-    return -1;
+    if (!m_workstation->enter(sqlca.connection(), error)) {
+        rt::endOnFatalError(error, rt::ClassName(this), QStringLiteral("ue_connect"));
+        return -1;
+    }
+    noteDatabaseReached(profile, m_workstation->recorded());
+    return 1;
 }
 
 void w_inventory_frame::ue_after_login()

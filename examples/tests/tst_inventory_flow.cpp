@@ -7,6 +7,7 @@
 #include "examples/inventory/m_inventory.h"
 #include "examples/inventory/w_inventory_frame.h"
 #include "examples/inventory/w_supplies.h"
+#include "examples/tests/ClosingWindow.h"
 #include "examples/tests/InventoryInstallationTest.h"
 #include "examples/tests/SheetUser.h"
 
@@ -374,20 +375,6 @@ TEST_P(InventoryFlowTest, ANurseTypesCorrectsCancelsSavesAndLogsOut)
         1);
 }
 
-// The window a start ends with, as its user meets it: its message read, whether it offers to go
-// on, and Exit pressed.
-struct ClosingWindow {
-    QString page;
-    bool ignoreOffered = true;
-    rt::ScriptedResponseWindows script { [this](rt::Window* w) {
-        auto* window = qobject_cast<wr_error_handler*>(w);
-        ASSERT_NE(window, nullptr);
-        page = window->mle_error_msg->Text();
-        ignoreOffered = window->cb_ignore->isVisible();
-        QTest::mouseClick(window->cb_exit, Qt::LeftButton);
-    } };
-};
-
 // The program's start with the installation prepared: its frame opens and starts up.
 int startTheFrame()
 {
@@ -614,8 +601,10 @@ TEST(InventoryInstallation, KeepsTheDatabaseProfileItsUserSet)
     QTemporaryDir second;
     ASSERT_TRUE(second.isValid());
     ASSERT_TRUE(prepareInventory(second.path(), InventoryDatabase::sqliteIn(second.path()), error));
-    forgetInventoryDatabase(InventoryDatabase::sqliteIn(second.path()));
-    EXPECT_EQ(ini("database", "database"), QString()) << "a profile that names a database that is gone goes";
+    for (const char* key : { "dbms", "database" })
+        ASSERT_EQ(
+            profile::SetProfileString(g_ini_file, QStringLiteral("database"), QLatin1String(key), QString()),
+            1);
     ASSERT_EQ(registry::RegistrySet(g_registry_root + QStringLiteral("\\database"), QStringLiteral("dbms"),
                   QStringLiteral("PostgreSQL")),
         1);
@@ -660,9 +649,9 @@ TEST_P(InventoryFlowTest, ADatabaseThatRefusesWritingFailsTheStepAndSaysWhy)
     EXPECT_TRUE(said.contains(refusal)) << said.toStdString();
 }
 
-// The database file deleted while the supplies are shown: the next retrieve (Refresh) says so in
-// the error window, naming the file, rather than showing the rows of a file nobody will open
-// again; the window's Details say why the connection could not be re-established.
+// The database file deleted while the supplies are shown: the next retrieve (Refresh) says in the
+// error window that the database is gone, naming the file, rather than showing the rows of a file
+// nobody will open again; no reconnect is tried, as none can bring it back.
 TEST_P(InventoryFlowTest, ARefreshAfterTheDatabaseFileWasDeletedSaysSo)
 {
     if (GetParam() != sqltest::Kind::Sqlite)
@@ -686,16 +675,15 @@ TEST_P(InventoryFlowTest, ARefreshAfterTheDatabaseFileWasDeletedSaysSo)
     } };
     sheet->ue_refresh();
 
+    const QString gone = QStringLiteral("The database file %1 was deleted while in use").arg(sqlca.Database);
     EXPECT_EQ(script.opened(), QStringList({ "wr_error_handler" }));
-    EXPECT_TRUE(shown.contains(QStringLiteral("The database file %1 was deleted").arg(sqlca.Database)))
-        << shown.toStdString();
-    EXPECT_TRUE(report.contains(QStringLiteral("Connection: Database connection lost (12541 - ")))
-        << report.toStdString();
+    EXPECT_TRUE(shown.contains(gone)) << shown.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("Connection: "))) << report.toStdString();
     // The first page already says it, in the database layer's own words, on one line.
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Error while retrieving rows.\r\n"))) << shown.toStdString();
-    EXPECT_TRUE(
-        page.contains(QStringLiteral("\n\nCause: Database connection lost (12541 - The database file %1")
-                          .arg(sqlca.Database)))
+    EXPECT_TRUE(page.startsWith(QStringLiteral("Ravelbay application's database is gone: ")))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("\n\nCause: ") + gone + QStringLiteral("\n\n")))
         << page.toStdString();
     EXPECT_FALSE(QFile::exists(sqlca.Database));
     rt::Close(sheet);
@@ -743,6 +731,49 @@ TEST_P(InventoryFlowTest, APrintoutOfRowsThatAreNotCurrentSaysSo)
     }
     EXPECT_TRUE(testsupport::pdfText(m_settings.pdfPath).contains(QStringLiteral("OX1207")))
         << "the rows still shown";
+}
+
+// The database file deleted, with its journal files, while the pharmacist changes a description:
+// File > Save says that the file was deleted while in use, that nothing was saved and no save can
+// store while the program runs on it, and that the changes are still shown, with no error window.
+// The next File > Save says the same, never that the connection comes back once the database
+// answers, and no empty database is made in the file's place.
+TEST_P(InventoryFlowTest, ASaveAfterTheDatabaseFileWasDeletedSaysItIsGone)
+{
+    if (GetParam() != sqltest::Kind::Sqlite)
+        GTEST_SKIP() << "a server database has no file to delete";
+    InventoryFlow flow(m_settings, [this](const QString& line) { m_lines << line; });
+    w_inventory_frame* frame = frameWithRows(flow);
+    ASSERT_NE(frame, nullptr);
+    const SheetUser pharmacist(frame);
+    const QString file = sqlca.Database;
+    for (const QString& suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
+        QFile::remove(file + suffix);
+    ASSERT_FALSE(QFile::exists(file));
+    pharmacist.click(1, "supplydescription");
+    pharmacist.type("Gauze after the file went");
+    pharmacist.key(Qt::Key_Return);
+    ASSERT_EQ(pharmacist.grid().engine().ModifiedCount(), 1);
+
+    rt::ScriptedResponseWindows windows;
+    for (const char* which : { "the first save", "the next one" }) {
+        SCOPED_TRACE(which);
+        rt::ScriptedMessageBoxes boxes;
+        pharmacist.choose(pharmacist.menu().m_save);
+        ASSERT_EQ(boxes.asked().size(), 1);
+        EXPECT_EQ(boxes.asked()[0].text,
+            QStringLiteral(
+                "The database file %1 was deleted while in use, so none of your changes were "
+                "saved.\r\n\r\nNo save can store anything while the program runs on a database that "
+                "is gone. Your changes are still shown.")
+                .arg(file));
+        EXPECT_EQ(frame->microHelp(),
+            QStringLiteral("Your changes were not saved: the database is gone, and no save can store them "
+                           "while the program runs."));
+        EXPECT_EQ(pharmacist.grid().engine().ModifiedCount(), 1);
+    }
+    EXPECT_TRUE(windows.opened().isEmpty()) << windows.opened().join(u' ').toStdString();
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 // A description longer than its column, typed into the sheet, then File > Print before File > Save:

@@ -10,6 +10,7 @@
 #include "examples/inventory/InventorySetup.h"
 #include "examples/inventory/PostgresScratchDatabase.h"
 #include "examples/inventory/w_inventory_frame.h"
+#include "examples/tests/ClosingWindow.h"
 #include "examples/tests/SheetUser.h"
 
 #include "util/database/f_check_database_connection.h"
@@ -26,6 +27,7 @@
 #include "platform/object/Events.h"
 #include "platform/object/MessageBox.h"
 #include "platform/object/Pointer.h"
+#include "platform/profile/Profile.h"
 #include "platform/sql/WorkNotice.h"
 #include "platform/sql/tests/SqlTestDatabase.h"
 #include "platform/window/ButtonControls.h"
@@ -55,10 +57,10 @@
 namespace {
 
 // The program's way out after its session. Answers what it said on standard error.
-QString leaveAsTheProgramDoes(PostgresScratchDatabase& own, bool made)
+QString leaveAsTheProgramDoes(PostgresScratchDatabase& own)
 {
     testing::internal::CaptureStderr();
-    leaveInventoryDatabase(own, made);
+    leaveInventoryDatabase(own);
     return QString::fromStdString(testing::internal::GetCapturedStderr());
 }
 
@@ -92,6 +94,22 @@ InventoryFlowSettings pharmacistAt(const QString& folder, PostgresScratchDatabas
     settings.workstation = workstation;
     return settings;
 }
+
+// A scratch database as --postgres makes it, and the folder of another workstation's installation.
+struct ScratchAndFolder {
+    PostgresScratchDatabase maker;
+    QString name;
+    QTemporaryDir dir;
+    QString error; // why make() failed
+
+    bool make()
+    {
+        if (!dir.isValid() || !maker.create(error))
+            return false;
+        name = maker.profile().database;
+        return true;
+    }
+};
 
 // Tests that stop or restart the server: they run on a cluster of their own.
 class OnAClusterOfItsOwn : public ::testing::Test {
@@ -272,7 +290,7 @@ TEST_F(InventoryTwoWorkstations, TheFirstOnesExitAfterARestartOfTheServerLeavesT
     first.choose(first.menu().m_logout_exit);
     ASSERT_FALSE(flow->frame()->isVisible());
     const QString name = shared.profile().database;
-    const QString said = leaveAsTheProgramDoes(shared, true);
+    const QString said = leaveAsTheProgramDoes(shared);
     EXPECT_TRUE(said.contains(
         leftOnTheServer(name) + QStringLiteral("1 other workstation(s) joined it and have not left: ")))
         << said.toStdString();
@@ -299,12 +317,9 @@ TEST_F(InventoryTwoWorkstations, TheFirstOnesExitAfterARestartOfTheServerLeavesT
 // and the second workstation's own exit then drops the database as the last one out.
 TEST_F(InventoryWorkstationRestart, StartedFromItsFolderAloneItIsRecordedThere)
 {
-    PostgresScratchDatabase maker;
-    QString error;
-    ASSERT_TRUE(maker.create(error)) << error.toStdString();
-    const QString name = maker.profile().database;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    ScratchAndFolder made;
+    ASSERT_TRUE(made.make()) << made.error.toStdString();
+    auto& [maker, name, dir, error] = made;
     {
         // What the folder keeps of its start with --postgres-database: the database's profile.
         PostgresScratchDatabase joinedBefore;
@@ -349,11 +364,83 @@ TEST_F(InventoryWorkstationRestart, StartedFromItsFolderAloneItIsRecordedThere)
         const SheetUser user(flow.frame());
         user.choose(user.menu().m_logout_exit);
     }
-    const QString saidAtExit = leaveAsTheProgramDoes(restarted, false);
+    const QString saidAtExit = leaveAsTheProgramDoes(restarted);
     EXPECT_TRUE(saidAtExit.isEmpty()) << saidAtExit.toStdString();
     EXPECT_FALSE(exists(name));
     rt::discardPostedEvents();
     qunsetenv("QUORVANTA_REGISTRY");
+}
+
+// A folder's next start takes out the records of its own earlier runs on this host that will never
+// leave: one that was killed (its process no longer runs), and one whose way out could not reach
+// the server (it logged out while the server was down). A record of another folder stays. The
+// database then goes with the last one out rather than being kept by records nobody takes out.
+TEST_F(InventoryWorkstationRestart, AFolderTakesOutTheRecordsOfItsOwnEarlierRuns)
+{
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString host = QSysInfo::machineHostName();
+    for (const bool killed : { true, false }) {
+        SCOPED_TRACE(killed ? "killed" : "left while the server was down");
+        ScratchAndFolder made;
+        ASSERT_TRUE(made.make()) << made.error.toStdString();
+        auto& [maker, name, dir, error] = made;
+        const QString folder = QDir(dir.path()).absolutePath();
+        sql::Transaction t;
+        t.setConnection(maker.profile());
+        t.AutoCommit = true;
+        ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
+        const QString insert = QStringLiteral(
+            "INSERT INTO scratch_workstation (token, host, folder, pid) VALUES (?, ?, ?, ?)");
+        ASSERT_TRUE(
+            t.execute(insert, { QStringLiteral("elsewhere"), host, QStringLiteral("/elsewhere"), endedPid }))
+            << t.SQLErrText.toStdString();
+        if (killed) {
+            ASSERT_TRUE(t.execute(insert, { QStringLiteral("killed"), host, folder, endedPid }))
+                << t.SQLErrText.toStdString();
+        } else {
+            PostgresScratchDatabase earlier(dir.path());
+            ASSERT_TRUE(earlier.join(name, error)) << error.toStdString();
+            ASSERT_TRUE(outage.down(&error)) << error.toStdString();
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(earlier.leave());
+            const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+            EXPECT_TRUE(
+                said.contains(QStringLiteral("this workstation's record could not be taken out of it")))
+                << said.toStdString();
+            ASSERT_TRUE(outage.up(&error)) << error.toStdString();
+            t.disconnect();
+            ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
+        }
+        const auto records = [&t](const QString& where, const QVariant& value) {
+            QVariant n;
+            EXPECT_TRUE(t.selectInto(
+                QStringLiteral("SELECT count(*) FROM scratch_workstation WHERE %1 = ?").arg(where), { value },
+                { &n }))
+                << t.SQLErrText.toStdString();
+            return n.toInt();
+        };
+        ASSERT_EQ(records(QStringLiteral("folder"), folder), 1) << "the earlier run's";
+
+        PostgresScratchDatabase next(dir.path());
+        ASSERT_TRUE(next.join(name, error)) << error.toStdString();
+        EXPECT_EQ(records(QStringLiteral("folder"), folder), 1) << "its own only";
+        EXPECT_EQ(records(QStringLiteral("token"), QStringLiteral("elsewhere")), 1);
+
+        ASSERT_TRUE(t.execute(QStringLiteral("DELETE FROM scratch_workstation WHERE token = 'elsewhere'")));
+        t.disconnect();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(maker.leave()) << "left to the folder's next start";
+        testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(next.leave()) << "the last one out";
+        const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+        EXPECT_FALSE(exists(name));
+    }
 }
 
 // A workstation alone on the database it made: its own session's server process is still ending
@@ -388,7 +475,7 @@ TEST(InventoryScratchDatabase, GoesWithTheLastOneOutWhileItsOwnSessionIsStillEnd
         ending.reset();
     });
     const QString name = scratch.profile().database;
-    const QString said = leaveAsTheProgramDoes(scratch, true);
+    const QString said = leaveAsTheProgramDoes(scratch);
     EXPECT_EQ(waited, 1);
     EXPECT_TRUE(said.contains(QStringLiteral("is still ending; the database goes once it has")))
         << "the wait is told: " << said.toStdString();
@@ -570,6 +657,110 @@ TEST(InventoryScratchDatabase, AJoinerThatCannotRecordItselfIsToldWhyAndDoesNotG
     EXPECT_FALSE(exists(name));
 }
 
+// A folder whose scratch database is gone, dropped by the last workstation on it as it left, is
+// started again from the folder alone: the window that ends its start (Exit only) names the
+// database, says that it is gone and why, and how to go on; the folder does not become a
+// workstation on an SQLite file of demonstration data. Then --postgres on the same folder takes
+// the place of the database that is gone. So whether the folder's own workstation made and dropped
+// it, or the folder joined it by its name and another workstation dropped it.
+TEST(InventoryScratchDatabase, AFolderWhoseScratchDatabaseIsGoneSaysSoAndTakesANewOne)
+{
+    if (!sqltest::pgServer().available)
+        GTEST_SKIP() << "PostgreSQL cluster not available";
+    for (const bool droppedHere : { true, false }) {
+        SCOPED_TRACE(droppedHere ? "made and dropped by the folder's workstation" : "dropped by another one");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QString error;
+        QString name;
+        {
+            PostgresScratchDatabase other;
+            PostgresScratchDatabase here(dir.path());
+            if (droppedHere) {
+                ASSERT_TRUE(here.create(error)) << error.toStdString(); // --postgres
+                name = here.profile().database;
+                ASSERT_TRUE(prepareInventory(dir.path(), here.profile(), error, DatabaseChoice::Required))
+                    << error.toStdString();
+            } else {
+                ASSERT_TRUE(other.create(error)) << error.toStdString();
+                name = other.profile().database;
+                ASSERT_TRUE(here.choose(name, error)) << error.toStdString(); // --postgres-database
+                ASSERT_TRUE(prepareInventory(dir.path(), here.profile(), error, DatabaseChoice::Joined))
+                    << error.toStdString();
+            }
+            QStringList lines;
+            InventoryFlow flow(
+                pharmacistAt(dir.path(), &here), [&lines](const QString& line) { lines << line; });
+            ASSERT_TRUE(flow.runThrough(QStringLiteral("start"))) << lines.join(u'\n').toStdString();
+            rt::discardPostedEvents();
+            leaveAsTheProgramDoes(here);
+            if (!droppedHere) {
+                EXPECT_TRUE(other.leave()) << "the last one out";
+            }
+            ASSERT_FALSE(exists(name));
+            ClosingAfterError::reset();
+            RoutedErrors::endAction();
+        }
+
+        const QString gone = QStringLiteral(
+            "The scratch database %1 on the PostgreSQL server %2, which the database profile of "
+            "this installation names, is gone: the last workstation on it dropped it as it left. "
+            "Ravelbay cannot start on it and has to close.")
+                                 .arg(name, sqltest::pgServer().host);
+        const QString onward = QStringLiteral(
+            "start Ravelbay with --postgres for a new scratch database, or with --postgres-database");
+        // The program started again from the folder alone, offscreen: its connect finds no such
+        // database, and what it would show is on standard error.
+        QProcess program;
+        program.start(QStringLiteral(INVENTORY_PATH),
+            { QStringLiteral("--folder"), dir.path(), QStringLiteral("--flow") });
+        ASSERT_TRUE(program.waitForFinished(120000));
+        const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_EQ(program.exitCode(), 1);
+        EXPECT_TRUE(out.startsWith(QStringLiteral("start: FAILED "))) << out.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("Advice: ") + gone)) << err.toStdString();
+        EXPECT_TRUE(err.contains(onward)) << err.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("inventory.db"))));
+
+        // Its frame in this process, which had the database open: the window that ends its start.
+        PostgresScratchDatabase next(dir.path());
+        ASSERT_TRUE(prepareInventory(dir.path(), InventoryDatabase::sqliteIn(dir.path()), error))
+            << error.toStdString();
+        rt::setHaltHandler([] {});
+        {
+            ClosingWindow window;
+            rt::runProgram(QStringLiteral("inventory"), [&next] {
+                w_inventory_frame frame;
+                frame.setWorkstation(&next);
+                rt::Open(&frame);
+                rt::processPostedEvents();
+                return 0;
+            });
+            rt::setHaltHandler([] { ADD_FAILURE() << "the application was halted"; });
+            EXPECT_EQ(window.script.opened(), QStringList({ "wr_error_handler" }));
+            EXPECT_FALSE(window.ignoreOffered);
+            EXPECT_TRUE(window.page.startsWith(gone)) << window.page.toStdString();
+            EXPECT_TRUE(window.page.contains(onward)) << window.page.toStdString();
+            EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("inventory.db"))));
+        }
+        rt::discardPostedEvents();
+        sqlca.disconnect();
+        ClosingAfterError::reset();
+        RoutedErrors::endAction();
+
+        PostgresScratchDatabase fresh(dir.path());
+        ASSERT_TRUE(fresh.create(error)) << error.toStdString(); // --postgres on the same folder
+        EXPECT_TRUE(prepareInventory(dir.path(), fresh.profile(), error, DatabaseChoice::Required))
+            << error.toStdString();
+        EXPECT_EQ(
+            profile::ProfileString(g_ini_file, QStringLiteral("database"), QStringLiteral("database"), {}),
+            fresh.profile().database);
+        EXPECT_TRUE(fresh.leave());
+        qunsetenv("QUORVANTA_REGISTRY");
+    }
+}
+
 // A database that was not made as a scratch one, joined by its name and left by its only
 // workstation, stays; nothing is said of it.
 TEST(InventoryScratchDatabase, OneNotMadeAsAScratchDatabaseIsNeverDropped)
@@ -727,6 +918,46 @@ TEST_F(InventoryConnect, AStartSaysWhichDatabaseItConnectsTo)
     EXPECT_EQ(script.opened(), QStringList({ "wr_error_handler" }));
     EXPECT_TRUE(LineWhileWaiting::shown);
     EXPECT_TRUE(LineWhileWaiting::busy);
+}
+
+// --postgres-database while the server does not answer: the program starts as from its folder
+// alone, its frame connecting to the database (the start step of the offscreen flow), and ends in
+// the window that says it has to close, written in full to standard error as nobody watches it;
+// it does not give up before its frame with one line of its own. The folder is not bound to a
+// database it never reached: another joined by its name takes its place.
+TEST_F(InventoryConnect, JoiningADatabaseByNameWhileTheServerIsDownEndsInTheFramesWindow)
+{
+    ScratchAndFolder made;
+    ASSERT_TRUE(made.make()) << made.error.toStdString();
+    auto& [maker, name, dir, error] = made;
+    ASSERT_TRUE(outage.down(&error)) << error.toStdString();
+    QProcess program;
+    program.start(QStringLiteral(INVENTORY_PATH),
+        { QStringLiteral("--postgres-database"), name, QStringLiteral("--folder"), dir.path(),
+            QStringLiteral("--flow") });
+    const bool ended = program.waitForFinished(120000);
+    ASSERT_TRUE(outage.up(&error)) << error.toStdString();
+    ASSERT_TRUE(ended);
+    const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(out.startsWith(QStringLiteral("start: FAILED "))) << out.toStdString() << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("Message: Error connecting to the database.")))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("Database: ") + name)) << err.toStdString();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(maker.leave());
+    testing::internal::GetCapturedStderr();
+
+    // No start has reached the database the folder's profile names: another joined by its name
+    // takes its place.
+    PostgresScratchDatabase joining(dir.path());
+    ASSERT_TRUE(joining.choose(QStringLiteral("rt_elsewhere"), error)) << error.toStdString();
+    EXPECT_TRUE(prepareInventory(dir.path(), joining.profile(), error, DatabaseChoice::Joined))
+        << error.toStdString();
+    EXPECT_EQ(profile::ProfileString(g_ini_file, QStringLiteral("database"), QStringLiteral("database"), {}),
+        QStringLiteral("rt_elsewhere"));
+    qunsetenv("QUORVANTA_REGISTRY");
 }
 
 } // namespace

@@ -10,7 +10,7 @@ EDBEngineError::EDBEngineError(const QList<DBError>& errors)
 
 EDBEngineError EngineError(long nativeCode, rt::DbErrorKind kind, const QString& text)
 {
-    const bool lost = kind == rt::DbErrorKind::ConnectionLost;
+    const bool lost = kind == rt::DbErrorKind::ConnectionLost || kind == rt::DbErrorKind::DatabaseGone;
     return EDBEngineError(
         { DBError { lost ? engine::kLostConnection : engine::kGeneralSqlError, qint32(nativeCode), text } });
 }

@@ -9,7 +9,7 @@
 // Engine codes the layer reports (the numbers the server's registry lists recognise):
 //   13059 a statement failed (general SQL error), with the database's native number;
 //   13578 the connection was lost (a failure of the kind ConnectionLost: native 3113, or 3114 when
-//         it was already gone);
+//         it was already gone; or of the kind DatabaseGone: the database it was on is no more);
 //   13594 the database could not be opened.
 // Native numbers are those platform/sql maps the backends' conditions to (the Oracle numbers).
 

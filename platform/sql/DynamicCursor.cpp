@@ -26,7 +26,7 @@ bool DynamicCursor::prepare(const QString& text)
     m_statement = m_transaction.render(text);
     m_prepared = m_statement.ok;
     if (m_prepared && !m_transaction.isConnected()) {
-        m_transaction.setFailure(Condition::NotConnected, QStringLiteral("Not connected"));
+        m_transaction.setFailure(m_transaction.notConnected());
         m_prepared = false;
     }
     return m_prepared;

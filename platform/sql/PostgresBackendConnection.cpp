@@ -12,6 +12,10 @@
 
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -49,17 +53,47 @@ QString boundedConnect(const QString& options, const WaitLimits& limits, qint64 
     return options.trimmed().isEmpty() ? bound : options + u';' + bound;
 }
 
+// The databases that a connection of the process was opened on (server, options and name), for
+// every backend of the process: one of them that the server no longer has is gone, not misnamed.
+QSet<QString>& openedDatabases()
+{
+    static QSet<QString> opened;
+    return opened;
+}
+QMutex g_openedLock;
+
+QString databaseKey(const ConnectSettings& settings)
+{
+    return settings.server + QChar(0x1f) + settings.options + QChar(0x1f) + settings.database;
+}
+
+bool openedBefore(const ConnectSettings& settings)
+{
+    const QMutexLocker lock(&g_openedLock);
+    return openedDatabases().contains(databaseKey(settings));
+}
+
+void noteOpened(const ConnectSettings& settings)
+{
+    const QMutexLocker lock(&g_openedLock);
+    openedDatabases().insert(databaseKey(settings));
+}
+
 } // namespace
 
 // A connect that failed has no SQLSTATE, only the client library's text (and the server's, when it
-// answered). A refused password is the login's to correct (1017); a refused option, a database or
-// role that does not exist, or a server that lets this login in from nowhere, are the profile's
-// (12541, a setting): connecting again as it is cannot help. Anything else is a server that cannot
-// be reached now (12541): stopped, starting up, shutting down, too busy, or a wrong address.
+// answered). A refused password is the login's to correct (1017); a database of that name that the
+// server does not have is the profile's (12514); a refused option, a role that does not exist, or a
+// server that lets this login in from nowhere, are the profile's as well (12541, a setting):
+// connecting again as it is cannot help. Anything else is a server that cannot be reached now
+// (12541): stopped, starting up, shutting down, too busy, or a wrong address.
 Condition PostgresBackend::connectFailure(QStringView text)
 {
     if (text.contains(u"authentication failed"))
         return Condition::LoginRefused;
+    static const QRegularExpression noDatabase(QStringLiteral(R"(\bdatabase "[^"]*" does not exist)"));
+    if (noDatabase.match(text).hasMatch())
+        return Condition::NoDatabase;
     static constexpr QStringView refused[]
         = { u"does not exist", u"invalid connection option", u"no pg_hba.conf entry", u"invalid value for" };
     for (QStringView words : refused)
@@ -112,7 +146,14 @@ bool PostgresBackend::open(const ConnectSettings& settings, DbStatus& status)
             const QSqlError error = db.lastError();
             const QString text
                 = error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText().trimmed();
-            status.set(connectFailure(text), text);
+            const Condition condition = connectFailure(text);
+            if (condition == Condition::NoDatabase && openedBefore(settings))
+                status.set(Condition::DatabaseGone,
+                    QStringLiteral("The database %1 on the server %2 was dropped (or renamed) while in use: "
+                                   "the server has no database of that name any more")
+                        .arg(settings.database, settings.server));
+            else
+                status.set(condition, text);
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connection);
             return false;
@@ -145,6 +186,7 @@ bool PostgresBackend::open(const ConnectSettings& settings, DbStatus& status)
     m_configuredReadOnly = readOnly && qstrcmp(readOnly, "on") == 0;
     m_readOnlySession = m_configuredReadOnly;
     m_zone.clear();
+    noteOpened(settings);
     return true;
 }
 

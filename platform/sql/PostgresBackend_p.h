@@ -51,7 +51,10 @@
 //   any other SQLSTATE is reported as its five characters packed six bits each (always >= 262144,
 //   so it never reads as an Oracle number), of the kind Other. A failed connect has no SQLSTATE,
 //   only the client library's text: connectFailure() reads it (a refused login or setting is the
-//   profile's to correct; anything else is a server that cannot be reached now).
+//   profile's to correct, a database of that name that the server does not have among them;
+//   anything else is a server that cannot be reached now). A database that a connection of the
+//   process was opened on and that the server no longer has (dropped or renamed while in use) is
+//   gone (DatabaseGone): connecting again cannot bring it back.
 //
 // Its files: PostgresBackend.cpp (statements, transactions, the session zone, errors),
 // PostgresBackendConnection.cpp (open and close), PostgresBackendStreams.cpp (streamed queries),

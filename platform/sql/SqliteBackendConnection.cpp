@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRandomGenerator>
@@ -35,28 +36,27 @@ namespace {
 
 QAtomicInt g_sqliteConnectionCounter;
 
-// Database files deleted while a connection had them open (absolute paths), for every backend of
-// the process: such a file is not made anew by a later connect.
-QSet<QString>& vanishedFiles()
+// Database files deleted, or replaced by another file, while a connection had them open
+// (absolute paths, each with the words that say what became of it), for every backend of the
+// process: the database opened there is gone for the rest of the run, and no later connect opens
+// anything at that path, neither a file made anew nor one put there since.
+QHash<QString, QString>& goneFiles()
 {
-    static QSet<QString> files;
+    static QHash<QString, QString> files;
     return files;
 }
-QMutex g_vanishedLock;
+QMutex g_goneLock;
 
-bool hasVanished(const QString& path)
+QString goneWords(const QString& path)
 {
-    const QMutexLocker lock(&g_vanishedLock);
-    return vanishedFiles().contains(path);
+    const QMutexLocker lock(&g_goneLock);
+    return goneFiles().value(path);
 }
 
-void setVanished(const QString& path, bool vanished)
+void setGone(const QString& path, const QString& words)
 {
-    const QMutexLocker lock(&g_vanishedLock);
-    if (vanished)
-        vanishedFiles().insert(path);
-    else
-        vanishedFiles().remove(path);
+    const QMutexLocker lock(&g_goneLock);
+    goneFiles().insert(path, words);
 }
 
 } // namespace
@@ -125,14 +125,12 @@ bool SqliteBackend::open(const ConnectSettings& settings, DbStatus& status)
         return false;
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (const QString gone = goneWords(absolute); !gone.isEmpty()) {
+        status.set(Condition::DatabaseGone,
+            gone + QStringLiteral("; this program opens no other file in its place"));
+        return false;
+    }
     if (!QFileInfo::exists(path)) {
-        if (hasVanished(absolute)) {
-            status.set(Condition::NoListener,
-                QStringLiteral("The database file %1 is gone: it was deleted while in use, and an empty "
-                               "one is not made in its place")
-                    .arg(absolute));
-            return false;
-        }
         if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
             status.set(Condition::SettingRefused,
                 QStringLiteral("The folder of the database file %1 does not exist").arg(path));
@@ -189,7 +187,6 @@ bool SqliteBackend::open(const ConnectSettings& settings, DbStatus& status)
     m_path = absolute;
     m_nativePath = QFile::encodeName(absolute);
     m_lost = false;
-    setVanished(absolute, false);
     return true;
 }
 
@@ -216,25 +213,22 @@ bool SqliteBackend::fileStillThere(DbStatus& status)
     // A file deleted, or replaced by another renamed to its name, keeps no name: no walk along the
     // path is needed to see that.
     struct stat st { };
-    if (::fstat(m_file, &st) == 0 && st.st_nlink > 0)
+    if (::fstat(m_file, &st) != 0) {
+        m_lost = true;
+        status.set(Condition::LostConnection,
+            QStringLiteral("The database file %1 cannot be reached: %2")
+                .arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    if (st.st_nlink > 0)
         return true;
     m_lost = true;
     // What bears the name now tells the two apart.
-    const int rc = ::stat(m_nativePath.constData(), &st);
-    const int error = errno;
-    if (rc == 0) {
-        status.set(Condition::LostConnection,
-            QStringLiteral("The database file %1 was replaced by another file after it was opened")
-                .arg(m_path));
-    } else if (error == ENOENT) {
-        setVanished(m_path, true);
-        status.set(Condition::LostConnection,
-            QStringLiteral("The database file %1 was deleted after it was opened").arg(m_path));
-    } else {
-        status.set(Condition::LostConnection,
-            QStringLiteral("The database file %1 cannot be reached: %2")
-                .arg(m_path, QString::fromLocal8Bit(std::strerror(error))));
-    }
+    const QString words = ::stat(m_nativePath.constData(), &st) == 0
+        ? QStringLiteral("The database file %1 was replaced by another file while in use").arg(m_path)
+        : QStringLiteral("The database file %1 was deleted while in use").arg(m_path);
+    setGone(m_path, words);
+    status.set(Condition::DatabaseGone, words);
     return false;
 }
 

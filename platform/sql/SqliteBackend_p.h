@@ -22,15 +22,16 @@
 //   j_handlev8passwordchanges are provided here; the session zone is kept here.
 // - A database file deleted or replaced while it is open is noticed at the next statement outside
 //   a transaction (the one that opens a transaction included, a key step excepted), commit or
-//   call: it fails as a lost connection (3113) that names the file, and the connection counts as
-//   lost, rather than going on in a file that nobody will open again. Statements inside an open
-//   transaction do not look, nor does a key step that opens one unless it fails (what they do
-//   lasts only through the COMMIT, which looks): a log entry looks once, at its COMMIT. The look
-//   goes through a handle held on the file since connect, not along its path: a file deleted, or
-//   replaced by another renamed to its name, has no name left (a file only renamed, or a folder
-//   above it renamed, keeps one and goes on being used). A file that vanished so is not made anew
-//   on the next connect (that would hand the workstation an empty database); a file put back at
-//   its place is opened.
+//   call: the database it was is gone (DatabaseGone, 3113), in words that name the file and say
+//   which of the two happened, and the connection counts as lost, rather than going on in a file
+//   that nobody will open again. Statements inside an open transaction do not look, nor does a key
+//   step that opens one unless it fails (what they do lasts only through the COMMIT, which looks):
+//   a log entry looks once, at its COMMIT. The look goes through a handle held on the file since
+//   connect, not along its path: a file deleted, or replaced by another renamed to its name, has no
+//   name left (a file only renamed, or a folder above it renamed, keeps one and goes on being
+//   used). For the rest of the run no connect of the process opens that path again, saying so in
+//   the same words: neither a file made anew (an empty database handed to the workstation) nor one
+//   put at its place since (another database than the one its rows were read from).
 //
 // Its files: SqliteBackend.cpp (statements, keys, transactions, errors), SqliteBackendConnection.cpp
 // (open, close, the database file and its watch), SqliteBackendStatements.cpp (the statement cache

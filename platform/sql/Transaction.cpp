@@ -120,6 +120,9 @@ void Transaction::clearStatus()
 
 void Transaction::setFailure(Failure failure, const QString& text)
 {
+    // The first words that found it gone say what happened; later ones only that it still is.
+    if (failure.kind == rt::DbErrorKind::DatabaseGone && m_gone.isEmpty())
+        m_gone = text;
     SQLCode = -1;
     SQLDBCode = failure.code;
     SQLErrKind = failure.kind;
@@ -130,6 +133,16 @@ void Transaction::setFailure(Failure failure, const QString& text)
 void Transaction::setFailure(const DbStatus& status)
 {
     setFailure(Failure { status.code, status.kind }, status.text);
+}
+
+DbStatus Transaction::notConnected() const
+{
+    DbStatus status;
+    if (m_gone.isEmpty())
+        status.set(Condition::NotConnected, QStringLiteral("Not connected"));
+    else
+        status.set(Condition::DatabaseGone, m_gone);
+    return status;
 }
 
 QString Transaction::lastStatement() const
@@ -190,6 +203,7 @@ bool Transaction::connect()
         return false;
     }
     m_backend = std::move(backend);
+    m_gone.clear();
     return true;
 }
 
@@ -250,7 +264,7 @@ bool Transaction::disconnect()
     clearStatus();
     m_lastStatement = QStringLiteral("DISCONNECT");
     if (!m_backend) {
-        setFailure(Condition::NotConnected, QStringLiteral("Not connected"));
+        setFailure(notConnected());
         return false;
     }
     m_backend->close();
@@ -266,7 +280,7 @@ bool Transaction::commit()
     m_lastCommit = {};
     DbStatus status;
     if (!m_backend)
-        status.set(Condition::NotConnected, QStringLiteral("Not connected"));
+        status = notConnected();
     else if (!m_backend->commit(status)) {
         if (const ServerTransaction inDoubt = m_backend->commitInDoubt(); inDoubt.id != 0)
             settleLostAnswer(inDoubt, status);
@@ -324,7 +338,7 @@ bool Transaction::rollback()
     m_lastStatement = QStringLiteral("ROLLBACK");
     DbStatus status;
     if (!m_backend)
-        status.set(Condition::NotConnected, QStringLiteral("Not connected"));
+        status = notConnected();
     else
         m_backend->rollback(status);
     if (!status.ok())
@@ -361,7 +375,7 @@ Dialect::Rendered Transaction::render(const QString& statement)
 bool Transaction::valuesFor(const Dialect::Rendered& st, const QVariantList& inputs, QVariantList& values)
 {
     if (!m_backend) {
-        setFailure(Condition::NotConnected, QStringLiteral("Not connected"));
+        setFailure(notConnected());
         return false;
     }
     if (st.placeholders != inputs.size()) {
@@ -497,7 +511,7 @@ std::unique_ptr<RowCursor> Transaction::startCall(const QString& name, const QVa
         return nullptr;
     }
     if (!m_backend) {
-        setFailure(Condition::NotConnected, QStringLiteral("Not connected"));
+        setFailure(notConnected());
         return nullptr;
     }
     m_backend->setAutoCommit(AutoCommit);
@@ -582,7 +596,7 @@ bool Transaction::runScript(const QString& script)
     m_lastStatement = QStringLiteral("(schema script)");
     DbStatus status;
     if (!m_backend)
-        status.set(Condition::NotConnected, QStringLiteral("Not connected"));
+        status = notConnected();
     else
         m_backend->runScript(script, status);
     if (!status.ok())

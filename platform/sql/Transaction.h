@@ -11,9 +11,9 @@
 // and see the latest committed data.
 // Status after every call: SQLCode 0 done, 100 no row, -1 error; SQLDBCode the error number (the
 // Oracle number where the system tests one); SQLErrKind its kind (DbErrorKind.h: a value refused,
-// busy, the connection lost, a setting refused, other; None after success), decided where the
-// backend read its native condition: callers that tell a user or a log what to do read the kind,
-// not the number; SQLErrText the native text; SQLNRows the rows read or changed.
+// busy, the connection lost, the database gone, a setting refused, other; None after success),
+// decided where the backend read its native condition: callers that tell a user or a log what to do
+// read the kind, not the number; SQLErrText the native text; SQLNRows the rows read or changed.
 //
 // Rules kept:
 // - Values are always bound. Placeholders are ":name" or "?", bound in order of appearance.
@@ -96,6 +96,11 @@ public:
     CommitOutcome askCommitOutcome(const ServerTransaction& transaction) const;
     bool isConnected() const;
     bool isPostgres() const;
+    // Why the database of the profile is gone, in the database layer's words ("The database file
+    // ... was deleted while in use"), once a statement or a connect found it gone (DatabaseGone:
+    // deleted, replaced or dropped while in use); empty while it is not. Until a connect finds the
+    // database again every statement fails as gone, in those words.
+    const QString& databaseGone() const { return m_gone; }
 
     // SELECT ... INTO host variables. True unless the statement failed (SQLCode 0 or 100).
     bool selectInto(const QString& statement, const QVariantList& inputs, const QList<QVariant*>& into);
@@ -176,6 +181,8 @@ private:
     void setFailure(Failure failure, const QString& text);
     void setFailure(Condition condition, const QString& text) { setFailure(failureOf(condition), text); }
     void setFailure(const DbStatus& status);
+    // The status of a call without a connection: not connected, or the database gone.
+    DbStatus notConnected() const;
     // The backend for DBMS (null for one not supported) and the connect settings of the profile
     // (false with the reason when DBParm's wait limits are refused).
     std::unique_ptr<Backend> newBackend() const;
@@ -211,6 +218,7 @@ private:
     int m_fileWaitSuspensions = 0; // NoWaitForHeldFile scopes alive
     int m_oneWaitScopes = 0; // OneWaitLimit scopes alive
     std::unique_ptr<WaitBudget> m_waitBudget; // set by the outermost OneWaitLimit
+    QString m_gone; // databaseGone()
 };
 
 } // namespace sql

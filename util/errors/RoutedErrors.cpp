@@ -3,11 +3,14 @@
 #include <QCoreApplication>
 #include <QHash>
 
+#include <utility>
+
 namespace {
 
 struct State {
     int depth = 0;
     int lostConnectionTold = 0; // LostConnectionToldByCaller scopes alive
+    RoutedErrors::Adviser adviser; // of the innermost Advice scope
     int count = 0;
     std::optional<RoutedErrors::Report> last;
     QHash<QString, QString> answers; // identity -> answer, this action
@@ -49,6 +52,21 @@ RoutedErrors::LostConnectionToldByCaller::~LostConnectionToldByCaller()
 bool RoutedErrors::lostConnectionToldByCaller()
 {
     return state().lostConnectionTold > 0;
+}
+
+RoutedErrors::Advice::Advice(Adviser adviser)
+    : m_previous(std::exchange(state().adviser, std::move(adviser)))
+{
+}
+
+RoutedErrors::Advice::~Advice()
+{
+    state().adviser = std::move(m_previous);
+}
+
+QString RoutedErrors::adviceFor(const str_error_handler& record)
+{
+    return state().adviser ? state().adviser(record) : QString();
 }
 
 void RoutedErrors::counted(const Report& report, bool nested)

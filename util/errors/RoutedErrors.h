@@ -19,12 +19,22 @@
 // A caller that tells its user itself of a lost connection (a save: its changes were not stored,
 // they are still shown, save again once the database answers) says so for the span of its work
 // (LostConnectionToldByCaller): the router still checks the connection and, where that
-// re-establishes it, says so in its box, but opens no error window where it could not.
+// re-establishes it, says so in its box, but opens no error window where it could not. So too for
+// a database that is gone (deleted, replaced or dropped while in use), which it does not check.
+//
+// A caller that knows better than the database's words what an error it may meet means for its
+// user (an application that put the database into its profile itself and knows what became of it)
+// gives its advice for the span of its work (Advice): the router asks it of each error it routes,
+// and advice given stands in the error window in place of the window's own words and in the
+// report (str_error_handler::display_text). Scopes nest: the innermost one is asked.
 
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+struct str_error_handler;
 
 class RoutedErrors {
 public:
@@ -52,6 +62,20 @@ public:
         LostConnectionToldByCaller& operator=(const LostConnectionToldByCaller&) = delete;
     };
     static bool lostConnectionToldByCaller();
+
+    // Advice for a record as the router has filled it; empty: none.
+    using Adviser = std::function<QString(const str_error_handler& record)>;
+    class Advice {
+    public:
+        explicit Advice(Adviser adviser);
+        ~Advice();
+        Advice(const Advice&) = delete;
+        Advice& operator=(const Advice&) = delete;
+
+    private:
+        Adviser m_previous;
+    };
+    static QString adviceFor(const str_error_handler& record);
 
     // Counts the report; one that is not nested becomes the last one (a nested one is a
     // consequence of the error being reported, not what the user is told of).

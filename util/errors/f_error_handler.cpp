@@ -112,16 +112,22 @@ QString f_error_handler(const rt::Nullable<QString>& kindIn, sql::Transaction* s
         if (source)
             record.trans_status = str_sql_status::of(*source);
     }
+    if (record.display_text.isEmpty())
+        record.display_text = RoutedErrors::adviceFor(record);
     const RoutedErrors::Report report = reportOf(record);
     if (nestedReport(report))
         return QStringLiteral("ignore");
     const RoutedErrors::Reporting reporting;
 
     // A refused setting is the profile's to correct: the check would only connect again with the
-    // same setting and tell of that as a lost connection.
+    // same setting and tell of that as a lost connection. Nor can connecting again bring back a
+    // database that is gone.
     const rt::DbErrorKind dbKind = record.databaseKind(rt::error());
     if (dbKind == rt::DbErrorKind::Configuration)
         return answerOf(record, report);
+    if (dbKind == rt::DbErrorKind::DatabaseGone)
+        return RoutedErrors::lostConnectionToldByCaller() ? QStringLiteral("ignore")
+                                                          : answerOf(record, report);
     bool reconnected = false;
     const int result = f_check_database_connection(QStringLiteral("f_error_handler"), reconnected);
     if (result == 1 && reconnected) {

@@ -8,18 +8,22 @@
 //  - "woxautoactivate": the window opens with the advice to log off and on again;
 //  - "woxauto": the error is dropped;
 //  - "null object" with kind "wox validation" or "wox": the error is dropped.
-// Those two kinds are shown as "system". Every error that is not dropped first goes to the
-// connection check: when it has just re-established the connection the user gets one message
-// box and the error counts as handled. Otherwise the error window "wr_error_handler" opens (by
-// class name, modally) with a str_error_handler_parm as its parameter. The record carries the
-// failed statement's status as it was before the check ran statements of its own (its kind of
-// database failure among it), and why a lost connection could not be re-established.
+// Those two kinds are shown as "system". The advice of the caller's RoutedErrors::Advice, when it
+// gives one, is the record's display text, unless that text holds advice already. Every error that
+// is not dropped first goes to the connection check: when it has just re-established the connection
+// the user gets one message box and the error counts as handled. Otherwise the error window
+// "wr_error_handler" opens (by class name, modally) with a str_error_handler_parm as its parameter.
+// The record carries the failed statement's status as it was before the check ran statements of its
+// own (its kind of database failure among it), and why a lost connection could not be
+// re-established.
 //
 // The kind of database failure (the statement's for "sql", the error object's otherwise) decides
-// two cases before that: a refused setting (Configuration) skips the check, which could only
+// three cases before that: a refused setting (Configuration) skips the check, which could only
 // connect again with the same setting, and goes straight to the window, which says that a setting
-// has to be corrected; a lost connection that the check could not re-establish while its caller
-// tells the user of it (RoutedErrors::LostConnectionToldByCaller) opens no window: "ignore".
+// has to be corrected; a database that is gone (DatabaseGone) skips it too, as connecting again
+// cannot bring it back, and goes to the window, which says so, unless its caller tells the user
+// of it (RoutedErrors::LostConnectionToldByCaller): "ignore"; a lost connection that the check
+// could not re-establish while its caller tells the user of it opens no window either: "ignore".
 //
 // One window per error and action, and none for an error met while another is being reported
 // (RoutedErrors.h): a repeat is answered as the first one was, a nested one with "ignore". Nor

@@ -169,10 +169,12 @@ TEST_P(ErrorRoad, OneWindowPerErrorAndAction)
     EXPECT_EQ(logged.filter(QStringLiteral("f_getnextkey_nonstandard - ")).size(), 1);
 }
 
-// A connection that is gone for good (the database file deleted; the server's session ended and
-// the server no longer reachable). The first statement to meet it shows its own text and code;
-// the next one, in a later action, finds no connection at all ("Not connected"): both windows say
-// why the reconnect failed, in the database's own words. The deleted file is not made anew.
+// A connection that is gone for good. The server's session ended and the server no longer
+// reachable: the first statement to meet it shows its own text and code; the next one, in a later
+// action, finds no connection at all ("Not connected"): both windows say why the reconnect failed,
+// in the database's own words. The database file deleted: the database is gone, which no reconnect
+// brings back, so none is tried: both windows say that the database is gone, with the database
+// layer's words naming the file, and the deleted file is not made anew.
 TEST_P(ErrorRoad, ALostConnectionShowsItsCauseAndWhyTheReconnectFailed)
 {
     const QString path = sqlca.Database;
@@ -190,15 +192,16 @@ TEST_P(ErrorRoad, ALostConnectionShowsItsCauseAndWhyTheReconnectFailed)
         sqlca.DBParm = QStringLiteral("port=1"); // the server is not there any more
     }
     struct Shown {
-        QString message, text, code, report;
+        QString page, message, text, code, report;
     };
     std::vector<Shown> shown;
     rt::ScriptedResponseWindows script;
     const auto look = [&](rt::Window* w) {
         auto* window = qobject_cast<wr_error_handler*>(w);
         ASSERT_NE(window, nullptr);
+        const QString page = window->mle_error_msg->Text();
         QTest::mouseClick(window->cb_details, Qt::LeftButton);
-        shown.push_back({ item(window->dw_sql, "applmessage"), item(window->dw_sql, "sqlerrtext"),
+        shown.push_back({ page, item(window->dw_sql, "applmessage"), item(window->dw_sql, "sqlerrtext"),
             item(window->dw_sql, "sqldbcode"), window->mle_report->Text() });
         QTest::mouseClick(window->cb_ignore, Qt::LeftButton);
     };
@@ -213,19 +216,26 @@ TEST_P(ErrorRoad, ALostConnectionShowsItsCauseAndWhyTheReconnectFailed)
     EXPECT_EQ(shown[0].message, "Error OPENING cursor for next key.");
     EXPECT_EQ(shown[0].code, "3113");
     EXPECT_FALSE(shown[0].text.isEmpty());
-    if (sqlite()) {
-        EXPECT_TRUE(shown[0].text.contains(QStringLiteral("was deleted"))) << shown[0].text.toStdString();
-    }
     EXPECT_EQ(shown[1].message, "Error PREPARING cursor for next key.");
+    if (sqlite()) {
+        const QString gone = QStringLiteral("The database file %1 was deleted while in use").arg(path);
+        for (const Shown& s : shown) {
+            EXPECT_EQ(s.code, "3113");
+            EXPECT_EQ(s.text, gone);
+            EXPECT_TRUE(s.page.startsWith(QStringLiteral("Ravelbay application's database is gone: it was "
+                                                         "deleted, replaced or dropped while in use")))
+                << s.page.toStdString();
+            EXPECT_TRUE(s.page.contains(QStringLiteral("Cause: ") + gone)) << s.page.toStdString();
+            EXPECT_FALSE(s.report.contains(QStringLiteral("Connection: "))) << "no reconnect is tried";
+        }
+        EXPECT_FALSE(QFile::exists(path));
+        return;
+    }
     EXPECT_EQ(shown[1].code, "3114");
-    const QString cause = sqlite() ? QStringLiteral("is gone") : QStringLiteral("Connection refused");
     for (const Shown& s : shown) {
         EXPECT_TRUE(s.report.contains(QStringLiteral("Connection: Database connection lost (12541 - ")))
             << s.report.toStdString();
-        EXPECT_TRUE(s.report.contains(cause)) << s.report.toStdString();
-    }
-    if (sqlite()) {
-        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_TRUE(s.report.contains(QStringLiteral("Connection refused"))) << s.report.toStdString();
     }
 }
 

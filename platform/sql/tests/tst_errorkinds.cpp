@@ -39,7 +39,9 @@ TEST(ErrorKinds, EveryConditionHasItsNumberAndKind)
         { Condition::LostConnection, "LostConnection", { 3113, Kind::ConnectionLost } },
         { Condition::NotConnected, "NotConnected", { 3114, Kind::ConnectionLost } },
         { Condition::NoListener, "NoListener", { 12541, Kind::ConnectionLost } },
+        { Condition::DatabaseGone, "DatabaseGone", { 3113, Kind::DatabaseGone } },
         { Condition::SettingRefused, "SettingRefused", { 12541, Kind::Configuration } },
+        { Condition::NoDatabase, "NoDatabase", { 12514, Kind::Configuration } },
         { Condition::LoginRefused, "LoginRefused", { 1017, Kind::Configuration } },
         { Condition::NoTransaction, "NoTransaction", { 3114, Kind::Other } },
         { Condition::Busy, "Busy", { 54, Kind::Busy } },
@@ -153,6 +155,9 @@ TEST(ErrorKinds, AFailedPostgresConnectIsReadFromItsText)
           "for user \"x\"\nQPSQL: Unable to connect",
             { 1017, Kind::Configuration } },
         { "connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  database \"nowhere\" does not "
+          "exist\nQPSQL: Unable to connect",
+            { 12514, Kind::Configuration } },
+        { "connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  role \"nobody\" does not "
           "exist\nQPSQL: Unable to connect",
             { 12541, Kind::Configuration } },
         { "invalid connection option \"colour\"\nQPSQL: Unable to connect", { 12541, Kind::Configuration } },

@@ -525,7 +525,7 @@ TEST_P(TransactionTest, AFailedConnectIsToldAsASettingOrAsNoAnswer)
                 c.Database = server ? QStringLiteral("rt_no_such_database")
                                     : QStringLiteral("/nonexistent-folder/workstation.db");
             },
-            12541, ErrKind::Configuration, false },
+            server ? 12514 : 12541, ErrKind::Configuration, false },
         { "a wrong password", [](Transaction& c) { c.LogPass = QStringLiteral("not-the-password"); }, 1017,
             ErrKind::Configuration, true },
         { "a server that refuses connections", [](Transaction& c) { c.DBParm = QStringLiteral("port=1"); },
@@ -954,10 +954,12 @@ TEST_P(TransactionTest, OracleTextsOfTheDataEngineRun)
 SQLTEST_BACKENDS(TransactionTest);
 
 // A database file deleted or replaced while a workstation has it open: the next statement says
-// so as a lost connection naming the file, rather than going on in a file nobody will open again.
-// A deleted file is not made anew by the reconnect (that would be an empty database); a file put
-// in its place is what the reconnect opens.
-TEST(SqliteFile, DeletedOrReplacedWhileOpenIsALostConnection)
+// that the database is gone, naming the file and what became of it, rather than going on in a
+// file nobody will open again; every later statement says the same. For the rest of the run no
+// connect of the process opens that path again: neither an empty file made anew nor the file put
+// in its place (another database than the one the workstation read its rows from), which stays
+// as it was put there.
+TEST(SqliteFile, DeletedOrReplacedWhileOpenIsGoneForTheRestOfTheRun)
 {
     for (const bool replaced : { false, true }) {
         SCOPED_TRACE(replaced ? "replaced" : "deleted");
@@ -985,34 +987,97 @@ TEST(SqliteFile, DeletedOrReplacedWhileOpenIsALostConnection)
         } else {
             ASSERT_TRUE(QFile::remove(path));
         }
+        const QString words
+            = QStringLiteral("The database file %1 was %2 while in use")
+                  .arg(path,
+                      replaced ? QStringLiteral("replaced by another file") : QStringLiteral("deleted"));
 
         EXPECT_FALSE(t.execute(QStringLiteral(
             "INSERT INTO errorlog (errorlogkey, errordate, errorcodeparm) VALUES (778, SYSDATE, 'lost')")));
         EXPECT_EQ(t.SQLCode, -1);
         EXPECT_EQ(t.SQLDBCode, 3113);
-        EXPECT_EQ(t.SQLErrKind, rt::DbErrorKind::ConnectionLost);
-        EXPECT_TRUE(t.SQLErrText.contains(path)) << t.SQLErrText.toStdString();
-        EXPECT_TRUE(t.SQLErrText.contains(replaced ? QStringLiteral("replaced") : QStringLiteral("deleted")))
-            << t.SQLErrText.toStdString();
+        EXPECT_EQ(t.SQLErrKind, rt::DbErrorKind::DatabaseGone);
+        EXPECT_EQ(t.SQLErrText, words);
+        EXPECT_EQ(t.databaseGone(), words);
         EXPECT_FALSE(t.isConnected());
         EXPECT_FALSE(t.selectInto(QStringLiteral("SELECT SYSDATE FROM DUAL"), {}, { &now }));
+        EXPECT_EQ(t.SQLErrKind, rt::DbErrorKind::DatabaseGone);
         EXPECT_FALSE(t.commit());
 
+        // The connect again, of this transaction and of another of the process.
         t.disconnect();
+        Transaction other;
+        db.configure(other);
+        for (Transaction* connecting : { &t, &other }) {
+            EXPECT_FALSE(connecting->connect());
+            EXPECT_EQ(connecting->SQLDBCode, 3113);
+            EXPECT_EQ(connecting->SQLErrKind, rt::DbErrorKind::DatabaseGone) << "not a setting, nor a wait";
+            EXPECT_TRUE(connecting->SQLErrText.startsWith(words)) << connecting->SQLErrText.toStdString();
+            EXPECT_TRUE(connecting->SQLErrText.contains(QStringLiteral("opens no other file in its place")))
+                << connecting->SQLErrText.toStdString();
+        }
+        EXPECT_FALSE(t.execute(QStringLiteral("DELETE FROM errorlog")));
+        EXPECT_EQ(t.SQLErrKind, rt::DbErrorKind::DatabaseGone);
+        EXPECT_EQ(t.databaseGone(), words) << "the words that found it gone";
         if (replaced) {
-            ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
+            // Looked at through a copy: this process opens nothing at the path any more.
+            const QString copy = path + QStringLiteral(".seen");
+            ASSERT_TRUE(QFile::copy(path, copy));
+            Transaction look;
+            look.DBMS = QStringLiteral("SQLite");
+            look.Database = copy;
             QVariant n;
-            ASSERT_TRUE(t.selectInto(
-                QStringLiteral("SELECT COUNT(*) FROM errorlog WHERE errorlogkey = 777"), {}, { &n }));
-            EXPECT_EQ(n.toInt(), 1);
+            ASSERT_TRUE(look.connect()) << look.SQLErrText.toStdString();
+            ASSERT_TRUE(look.selectInto(
+                QStringLiteral("SELECT COUNT(*) FROM errorlog WHERE errorlogkey IN (777, 778)"), {}, { &n }));
+            EXPECT_EQ(n.toInt(), 1) << "the file put in its place stays as it was";
         } else {
-            EXPECT_FALSE(t.connect());
-            EXPECT_EQ(t.SQLDBCode, 12541);
-            EXPECT_EQ(t.SQLErrKind, rt::DbErrorKind::ConnectionLost) << "not a setting: the file was lost";
-            EXPECT_TRUE(t.SQLErrText.contains(QStringLiteral("gone"))) << t.SQLErrText.toStdString();
             EXPECT_FALSE(QFile::exists(path));
         }
     }
+}
+
+// A PostgreSQL database dropped while a connection is on it (its sessions ended by the drop): the
+// statement that meets the end is a lost connection, and the connect again finds the database
+// gone, in words that name it; so does every statement after it. A name the server does not know
+// at a connect that never reached it is the profile's to correct, not a database gone.
+TEST(PostgresDatabase, DroppedWhileInUseIsGone)
+{
+    if (!sqltest::pgServer().available)
+        GTEST_SKIP() << "PostgreSQL cluster not available";
+    const QString name = QStringLiteral("rt_dropped_%1").arg(QCoreApplication::applicationPid());
+    Transaction admin;
+    sqltest::configureAdmin(admin);
+    ASSERT_TRUE(admin.connect()) << admin.SQLErrText.toStdString();
+    Transaction t;
+    sqltest::configureAdmin(t, name);
+    t.AutoCommit = false;
+    EXPECT_FALSE(t.connect());
+    EXPECT_EQ(t.SQLDBCode, 12514);
+    EXPECT_EQ(t.SQLErrKind, rt::DbErrorKind::Configuration);
+    EXPECT_TRUE(t.databaseGone().isEmpty());
+
+    ASSERT_TRUE(admin.execute(QStringLiteral("CREATE DATABASE %1").arg(name)))
+        << admin.SQLErrText.toStdString();
+    ASSERT_TRUE(t.connect()) << t.SQLErrText.toStdString();
+    QVariant one;
+    ASSERT_TRUE(t.selectInto(QStringLiteral("SELECT 1"), {}, { &one }));
+    ASSERT_TRUE(admin.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name)))
+        << admin.SQLErrText.toStdString();
+    EXPECT_FALSE(t.selectInto(QStringLiteral("SELECT 1"), {}, { &one }));
+    EXPECT_EQ(t.SQLErrKind, rt::DbErrorKind::ConnectionLost);
+
+    t.disconnect();
+    EXPECT_FALSE(t.connect());
+    EXPECT_EQ(t.SQLDBCode, 3113);
+    EXPECT_EQ(t.SQLErrKind, rt::DbErrorKind::DatabaseGone);
+    EXPECT_TRUE(t.SQLErrText.startsWith(
+        QStringLiteral("The database %1 on the server %2 was dropped (or renamed) while in use")
+            .arg(name, t.ServerName)))
+        << t.SQLErrText.toStdString();
+    EXPECT_EQ(t.databaseGone(), t.SQLErrText);
+    EXPECT_FALSE(t.selectInto(QStringLiteral("SELECT 1"), {}, { &one }));
+    EXPECT_EQ(t.SQLErrKind, rt::DbErrorKind::DatabaseGone);
 }
 
 // Statements inside an open transaction, and a key step that opens one, do not look at the file;
