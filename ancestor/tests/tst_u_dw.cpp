@@ -880,13 +880,12 @@ TEST_F(GridControl, AnEntryHoldingAControlCharacterStaysInItsCellNamingIt)
     EXPECT_EQ(text(4, "name"), QStringLiteral("CtlA[31m"));
     EXPECT_TRUE(boxes.asked().isEmpty());
 
-    // A text another program stored with an override: its entry opens on the letters in the order
-    // they are stored, without the override. Left as it was opened it changes nothing; an entry
-    // taken stores the letters as the entry showed them.
+    // A text another program stored with an override, or with the line breaks a screen draws as
+    // boxes (VT, NEL): its entry opens on the letters in the order they are stored, as the one line
+    // the cell takes, without the override. Left as it was opened it changes nothing; an entry taken
+    // stores the letters as the entry showed them.
     grid::DataGrid& engine = grid->engine();
     const int name = engine.columnNumber(u"name");
-    engine.SetItem(4, name, rt::Value::fromString(QStringLiteral("Heparin 10 \u202ELm")));
-    engine.SetItemStatus(4, name, grid::Buffer::Primary, grid::Status::NotModified);
     const auto open = [this] {
         grid->SetColumn(QStringLiteral("name"));
         grid->setFocus();
@@ -897,16 +896,28 @@ TEST_F(GridControl, AnEntryHoldingAControlCharacterStaysInItsCellNamingIt)
         QApplication::processEvents();
         QApplication::processEvents();
     };
-    open();
-    EXPECT_EQ(entry(), QStringLiteral("Heparin 10 Lm"));
-    leave();
-    EXPECT_EQ(engine.GetItemStatus(4, name, grid::Buffer::Primary), grid::Status::NotModified);
-    EXPECT_EQ(text(4, "name"), QStringLiteral("Heparin 10 \u202ELm"));
-    open();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" x"));
-    leave();
-    EXPECT_EQ(text(4, "name"), QStringLiteral("Heparin 10 Lm x"));
+    const struct {
+        QString stored;
+        QString opened;
+    } storedTexts[] = {
+        { QStringLiteral("Heparin 10 \u202ELm"), QStringLiteral("Heparin 10 Lm") },
+        { QStringLiteral("Gauze\u000B5 cm\u0085sterile"), QStringLiteral("Gauze 5 cm sterile") },
+    };
+    for (const auto& c : storedTexts) {
+        SCOPED_TRACE(c.opened.toStdString());
+        engine.SetItem(4, name, rt::Value::fromString(c.stored));
+        engine.SetItemStatus(4, name, grid::Buffer::Primary, grid::Status::NotModified);
+        open();
+        EXPECT_EQ(entry(), c.opened);
+        leave();
+        EXPECT_EQ(engine.GetItemStatus(4, name, grid::Buffer::Primary), grid::Status::NotModified);
+        EXPECT_EQ(text(4, "name"), c.stored);
+        open();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" x"));
+        leave();
+        EXPECT_EQ(text(4, "name"), c.opened + QStringLiteral(" x"));
+    }
     EXPECT_TRUE(boxes.asked().isEmpty());
 }
 

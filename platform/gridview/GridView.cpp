@@ -33,6 +33,16 @@
 
 namespace gridview {
 
+// What a cell's line editor opens on: a stored text as the line the cell takes (its line breaks,
+// VT and NEL among them, as blanks), without a control stored by another program: the editor shows
+// the letters in the order they are stored, and an entry taken stores them so.
+namespace {
+QString openedLine(const QString& stored)
+{
+    return grid::bridge::pastedLine(stored, false, false);
+}
+} // namespace
+
 // Hands every commit of the in-place editor to the view's pipeline; the model is never written.
 // Choice columns edit in a combo box whose entries carry their data values.
 class CellDelegate : public QStyledItemDelegate {
@@ -79,10 +89,8 @@ public:
         auto* combo = qobject_cast<QComboBox*>(editor);
         if (!combo) {
             QStyledItemDelegate::setEditorData(editor, index);
-            // A control stored by another program is not handed on to what is typed: the editor
-            // shows the letters in the order they are stored, and an entry taken stores them so.
-            if (auto* line = qobject_cast<QLineEdit*>(editor); line && rt::holdsHiddenControl(line->text()))
-                line->setText(rt::withoutHiddenControls(line->text()));
+            if (auto* line = qobject_cast<QLineEdit*>(editor))
+                line->setText(openedLine(line->text()));
             return;
         }
         const int found = combo->findText(index.data(Qt::DisplayRole).toString(), Qt::MatchExactly);
@@ -107,7 +115,7 @@ public:
         // An edit left as it was opened changes nothing: no itemchanged, no modified status.
         if (text == index.data(Qt::EditRole).toString()
             || (qobject_cast<QLineEdit*>(editor)
-                && text == rt::withoutHiddenControls(index.data(Qt::EditRole).toString()))) {
+                && text == openedLine(index.data(Qt::EditRole).toString()))) {
             m_rejected = false;
             m_view->refusedEntryEnds();
             return;
