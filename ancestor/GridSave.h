@@ -40,12 +40,14 @@
 //     lost and, asked on a new connection, stored: SavedAfterLostAnswer. Not known yet: NotKnown,
 //     and step 2 of the next save asks again. Past telling: CannotTell, as in step 2. Refused: by
 //     its kind, as an Update's refusal.
-// What stops a save, by the kind of failure the database layer decided (DbErrorKind.h):
+// What stops a save is decided in one place (verdictOf), from the failure as the database layer
+// reported it, one value (platform/sql/DbError.h): its condition and kind, and what it names:
 //  - Refused: the user's data, refusal() says which row and column. Another user changed or
 //    removed the row since it was read (RowChanged); the database refused a value of the row
-//    (ValueRefused, its column where the database's text names one), or refused the changes at the
-//    COMMIT, where a rule of the table checked them (row 0); another workstation holds the row for
-//    a change of its own longer than the lock wait (RowHeld; a server holds rows).
+//    (ValueRefused: the column the database named, where it is one of the grid's; where it named
+//    none, the one its words name), or refused the changes at the COMMIT, where a rule of the
+//    table checked them (row 0); another workstation holds the row for a change of its own longer
+//    than the lock wait (RowHeld: the failure is one row held).
 //  - Busy: another workstation holds what the save needs, not one row (the embedded database's
 //    file as a whole, or a lock met at the COMMIT): try again in a moment.
 //  - ConnectionLost: the connection check behind the report re-established it and said so in its
@@ -53,10 +55,12 @@
 //    the database answers.
 //  - Failed: anything else. The error window told it, as it tells every database error.
 // In each of these cases nothing of the save is stored and the changes stay on the screen (the
-// statuses are reset only once the COMMIT went through); a message box says what happened and how
-// to go on, and the frame's status line says it in one line, from before the box shows. The
-// refusals and failures told here are logged as the error router's reporter logs a failed
-// statement (f_sqlerror_log, or the signalled error's entry).
+// statuses are reset only once the COMMIT went through). Each step decides, then returns what the
+// user is told with its outcome; the save says it once, as it ends: a message box says what
+// happened and how to go on, and the frame's status line says it in one line, from before the box
+// shows (only the status line where the error router's box or window told it). The refusals and
+// failures told here are logged as the error router's reporter logs a failed statement
+// (f_sqlerror_log, or the signalled error's entry).
 //
 // While a save's outcome is not known, or the rows shown are (or may be) behind the window's own
 // save, the grid says so: in place of "Ready" on the status line (status()), and in its window's
@@ -71,6 +75,7 @@
 
 #include "platform/grid/DataGrid.h"
 #include "platform/sql/CommitOutcome.h"
+#include "platform/sql/DbError.h"
 
 #include <QString>
 
@@ -105,9 +110,18 @@ public:
         Reason reason = Reason::RowChanged;
         int row = 0; // 0: the changes as a whole (a refusal at the COMMIT)
         grid::Buffer buffer = grid::Buffer::Primary;
-        QString column; // the grid column the database's text names, if exactly one
+        QString column; // the grid column of the refused value, if the database names exactly one
         QString text; // the database's own words
     };
+    // What a failure that stopped a save is to its user: the outcome it makes, and for Refused why.
+    // `row` is the row it concerned (0: none, as at the COMMIT). The one place a failure is sorted
+    // (the watch of the Update reads it too, to route the grid's report).
+    enum class Stop { Refused, Busy, ConnectionLost, Failed };
+    struct Verdict {
+        Stop stop = Stop::Failed;
+        Reason reason = Reason::RowChanged;
+    };
+    static Verdict verdictOf(const sql::DbError& failure, int row);
 
     // How the window names a row to its user: "Supply 4", and the row's own words beside it
     // ("Heparin 5000 units/mL injection"; empty: none). Unset: "Row 4".
@@ -169,16 +183,33 @@ public:
 private:
     struct OpenSave;
     enum class Behind { No, Yes, Maybe };
+    // How an earlier save was found stored in step 2 (told once, with this save's outcome).
+    enum class Earlier { No, Confirmed };
+    // How a read ended an open save.
+    enum class Ended { Stored, NotStored, PastTelling };
+    // What the user is told of an outcome: a message box (none: only the status line, where the
+    // error router's box or window told it) and the status line.
+    struct Told {
+        QString text;
+        QString status;
+        bool information = false;
+    };
+    struct Decision {
+        Outcome outcome = Outcome::Failed;
+        Told told;
+    };
 
-    std::optional<Outcome> settleEarlier();
-    Outcome write();
+    std::optional<Decision> settleEarlier();
+    Decision write();
     bool connectionUp();
-    Outcome update();
-    Outcome commit();
-    Outcome pastTelling(bool earlier, bool reconnected);
-    Outcome refused(const Refusal& refusal);
-    Outcome connectionLost(bool reestablished);
-    Outcome commitFailed();
+    Decision update();
+    Decision commit();
+    Decision answerLost(sql::CommitOutcome outcome, const sql::DbError& failure);
+    Decision commitRefused(const sql::DbError& failure);
+    Decision stopped(const sql::DbError& failure, int row, grid::Buffer buffer, bool reestablished);
+    Decision pastTelling(bool earlier, bool reconnected);
+    Decision refused(const Refusal& refusal);
+    QString refusedColumn(const sql::DbError& failure) const;
     bool reconnect();
     void forget();
     void changed();
@@ -186,21 +217,21 @@ private:
     // The sentences (GridSaveText.cpp).
     QString named(int row, grid::Buffer buffer) const;
     QString shortName(int row, grid::Buffer buffer) const;
-    void tell(const QString& text, const QString& status, bool information = false);
-    void tellRefused(const Refusal& refusal);
-    void tellBusy();
-    void tellConnectionLost(bool reestablished);
-    void tellNotKnown(bool reconnected);
-    void tellStillNotKnown();
-    void tellPastTelling(bool earlier, bool reconnected);
-    void tellSavedAfterLostAnswer(bool reconnected);
-    void tellNotCurrent();
-    // `savedSince`: this save stored what was changed after the earlier one as well.
-    void tellEarlierSaved(bool savedSince);
+    void tell(const Told& told);
+    // The outcome's words, with those of an earlier save found stored in step 2 (said once).
+    Told withEarlierSaved(const Decision& decision, bool changedSince) const;
+    Told refusedText(const Refusal& refusal) const;
+    Told busyText() const;
+    Told connectionLostText(bool reestablished) const;
+    Told notKnownText(bool reconnected) const;
+    Told stillNotKnownText() const;
+    Told pastTellingText(bool earlier, bool reconnected) const;
+    Told savedAfterLostAnswerText(bool reconnected) const;
+    Told notCurrentText() const;
     QString keepAdvice() const;
     QString dropAdvice() const;
-    void tellFailed() const;
-    void noteEnded(sql::CommitOutcome outcome);
+    static Told failedText();
+    void noteEnded(Ended ended);
 
     u_dw& m_grid;
     RowNamer m_rowName;
@@ -212,6 +243,6 @@ private:
     std::unique_ptr<OpenSave> m_open; // the save whose outcome is not known
     Behind m_behind = Behind::No;
     Command m_command = Command::Other; // the command that runs (CommandRuns)
-    bool m_earlierSaved = false; // found stored in this save's step 2, not told yet
+    Earlier m_earlier = Earlier::No; // found stored in this save's step 2, not told yet
     QString m_readNote; // how a read ended the open save, for the status line after it
 };

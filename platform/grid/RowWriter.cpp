@@ -18,7 +18,8 @@ bool readsNull(const rt::Value& v)
 RowWriter::Failure rowChanged(const QString& statement)
 {
     // The engine's own finding, not the database's: no kind of database failure but Other.
-    return { kRowChanged, rt::DbErrorKind::Other, QStringLiteral("Row changed between retrieve and update"),
+    return { sql::DbError::of(
+                 sql::Condition::RowChanged, QStringLiteral("Row changed between retrieve and update")),
         statement };
 }
 
@@ -82,7 +83,7 @@ bool RowWriter::run(const QString& text, const QVariantList& values)
 {
     if (m_trans.execute(text, values))
         return true;
-    m_failure = { qint32(m_trans.SQLDBCode), m_trans.SQLErrKind, m_trans.SQLErrText, text };
+    m_failure = { m_trans.lastError(), text };
     return false;
 }
 
@@ -182,14 +183,14 @@ RowWriter::Reread RowWriter::reread(std::uint32_t r)
     const QString select = m_statements.rereadText(m_trans.isPostgres());
     const std::unique_ptr<sql::RowCursor> cursor = m_trans.retrieve(select, keys);
     if (!cursor) {
-        m_failure = { qint32(m_trans.SQLDBCode), m_trans.SQLErrKind, m_trans.SQLErrText, select };
+        m_failure = { m_trans.lastError(), select };
         return Reread::Failed;
     }
     m_reread->beginLoad(1);
     RowLoader loader(*m_reread, *cursor);
     const RowLoader::Step step = loader.columnsMatch() ? loader.load() : RowLoader::Step::Failed;
     if (step == RowLoader::Step::Failed && cursor->failed()) {
-        m_failure = { qint32(cursor->errorCode()), cursor->errorKind(), cursor->errorText(), select };
+        m_failure = { cursor->error(), select };
         return Reread::Failed;
     }
     // A value that no longer converts to its column was changed by someone too.

@@ -16,10 +16,10 @@
 // With AutoCommit on, nothing holds the row between the two statements, so a row the statement
 // did not find is taken as changed without reading it again.
 //
-// A statement the database refuses is a failure with the database's code and text. After any
-// failure the caller stops the save (statements sent before it are still pending).
+// A statement the database refuses is a failure as the transaction reported it (DbError.h), with
+// the statement's text. After any failure the caller stops the save (statements sent before it
+// are still pending).
 
-#include "platform/core/DbErrorKind.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/UpdateSql_p.h"
 
@@ -38,9 +38,7 @@ namespace grid {
 class RowWriter {
 public:
     struct Failure {
-        qint32 code = 0;
-        rt::DbErrorKind kind = rt::DbErrorKind::None;
-        QString text;
+        sql::DbError error;
         QString statement; // with placeholders, never values
     };
 

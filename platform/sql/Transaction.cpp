@@ -116,20 +116,46 @@ void Transaction::clearStatus()
     SQLNRows = 0;
     SQLErrText.clear();
     SQLReturnData.clear();
+    if (!m_lastError.ok())
+        m_lastError = {};
 }
 
 void Transaction::setFailure(Failure failure, const QString& text)
 {
-    SQLCode = -1;
-    SQLDBCode = failure.code;
-    SQLErrKind = failure.kind;
-    SQLErrText = text;
-    dbError(failure.code, text, lastStatement());
+    DbError error;
+    error.set(failure, text);
+    setFailure(error);
 }
 
-void Transaction::setFailure(const DbStatus& status)
+void Transaction::setFailure(Condition condition, const QString& text)
 {
-    setFailure(Failure { status.code, status.kind }, status.text);
+    setFailure(DbError::of(condition, text));
+}
+
+void Transaction::setFailure(const DbError& error)
+{
+    setLastError(error);
+    dbError(error.code, error.text, lastStatement());
+}
+
+void Transaction::setLastError(const DbError& error)
+{
+    SQLCode = -1;
+    SQLDBCode = error.code;
+    SQLErrKind = error.kind;
+    SQLErrText = error.text;
+    m_lastError = error;
+}
+
+DbError Transaction::lastError() const
+{
+    if (m_lastError.code == SQLDBCode && m_lastError.kind == SQLErrKind && m_lastError.text == SQLErrText)
+        return m_lastError;
+    DbError set;
+    set.code = SQLDBCode;
+    set.kind = SQLErrKind;
+    set.text = SQLErrText;
+    return set;
 }
 
 QString Transaction::lastStatement() const
@@ -183,7 +209,7 @@ bool Transaction::connect()
     backend->setAutoCommit(AutoCommit);
     backend->setFileWaitSuspended(m_fileWaitSuspensions > 0);
     backend->setWaitBudget(m_waitBudget.get());
-    DbStatus status;
+    DbError status;
     if (!backend->open(settings, status)) {
         m_dialect.reset();
         setFailure(status);
@@ -264,7 +290,7 @@ bool Transaction::commit()
     clearStatus();
     m_lastStatement = QStringLiteral("COMMIT");
     m_lastCommit = {};
-    DbStatus status;
+    DbError status;
     if (!m_backend)
         status.set(Condition::NotConnected, QStringLiteral("Not connected"));
     else if (!m_backend->commit(status)) {
@@ -281,7 +307,7 @@ bool Transaction::commit()
     return status.ok();
 }
 
-void Transaction::settleLostAnswer(const ServerTransaction& transaction, DbStatus& status)
+void Transaction::settleLostAnswer(const ServerTransaction& transaction, DbError& status)
 {
     m_lastCommit.answerLost = true;
     m_lastCommit.transaction = transaction;
@@ -289,7 +315,7 @@ void Transaction::settleLostAnswer(const ServerTransaction& transaction, DbStatu
     m_lastCommit.outcome = askCommitOutcome(transaction);
     switch (m_lastCommit.outcome) {
     case CommitOutcome::Committed:
-        status = DbStatus {}; // stored: the commit is done, on a connection that is gone
+        status = DbError {}; // stored: the commit is done, on a connection that is gone
         break;
     case CommitOutcome::NotCommitted:
         status.text += QStringLiteral("; the database did not store the transaction");
@@ -309,7 +335,7 @@ CommitOutcome Transaction::askCommitOutcome(const ServerTransaction& transaction
     ConnectSettings settings;
     QString refused;
     std::unique_ptr<Backend> asking = newBackend();
-    DbStatus status;
+    DbError status;
     if (transaction.id == 0 || !asking || !connectSettings(settings, refused)
         || !asking->open(settings, status))
         return CommitOutcome::NotKnown;
@@ -322,7 +348,7 @@ bool Transaction::rollback()
 {
     clearStatus();
     m_lastStatement = QStringLiteral("ROLLBACK");
-    DbStatus status;
+    DbError status;
     if (!m_backend)
         status.set(Condition::NotConnected, QStringLiteral("Not connected"));
     else
@@ -384,7 +410,7 @@ std::unique_ptr<RowCursor> Transaction::start(
     QVariantList values;
     if (!valuesFor(st, inputs, values))
         return nullptr;
-    DbStatus status;
+    DbError status;
     qint64 changed = 0;
     auto cursor = fetch == Fetch::Blocks ? m_backend->stream(st, values, status)
                                          : m_backend->run(st, values, status, changed);
@@ -393,9 +419,7 @@ std::unique_ptr<RowCursor> Transaction::start(
         return nullptr;
     }
     SQLNRows = long(changed);
-    cursor->setFailureHandler([this](long c, rt::DbErrorKind k, const QString& t) {
-        setFailure(Failure { c, k }, t);
-    });
+    cursor->setFailureHandler([this](const DbError& failure) { setFailure(failure); });
     return cursor;
 }
 
@@ -457,7 +481,7 @@ bool Transaction::execute(const QString& statement, const QVariantList& inputs)
     QVariantList values;
     if (!st.ok || !valuesFor(st, inputs, values))
         return false;
-    DbStatus status;
+    DbError status;
     qint64 changed = 0;
     if (!m_backend->execute(st, values, status, changed)) {
         setFailure(status);
@@ -501,7 +525,7 @@ std::unique_ptr<RowCursor> Transaction::startCall(const QString& name, const QVa
         return nullptr;
     }
     m_backend->setAutoCommit(AutoCommit);
-    DbStatus status;
+    DbError status;
     auto cursor = m_backend->call(name, bindable(inputs), status);
     if (!cursor)
         setFailure(status);
@@ -580,7 +604,7 @@ bool Transaction::runScript(const QString& script)
 {
     clearStatus();
     m_lastStatement = QStringLiteral("(schema script)");
-    DbStatus status;
+    DbError status;
     if (!m_backend)
         status.set(Condition::NotConnected, QStringLiteral("Not connected"));
     else

@@ -80,6 +80,7 @@ struct Recorder : grid::DataGridEvents {
         QString text, statement;
         Buffer buffer;
         int row;
+        sql::DbError whole;
     };
     std::vector<Error> errors;
 
@@ -103,11 +104,10 @@ struct Recorder : grid::DataGridEvents {
         calls.push_back("updateend " + std::to_string(i) + "/" + std::to_string(u) + "/" + std::to_string(d));
         return 0;
     }
-    qint32 dbError(qint32 code, rt::DbErrorKind kind, const QString& text, const QString& statement, Buffer b,
-        int row) override
+    qint32 dbError(const sql::DbError& error, const QString& statement, Buffer b, int row) override
     {
         calls.push_back("dberror");
-        errors.push_back({ code, kind, text, statement, b, row });
+        errors.push_back({ qint32(error.code), error.kind, error.text, statement, b, row, error });
         return 1;
     }
 };
