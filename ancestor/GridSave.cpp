@@ -27,10 +27,12 @@ QString commitFailureMessage(const grid::DataGrid& grid)
 
 } // namespace
 
-// A save whose COMMIT lost its answer and whose outcome the database could not tell yet.
+// A save whose COMMIT lost its answer and whose outcome is not known yet: the database could not
+// tell yet, or (past telling) its rows could not be read yet.
 struct GridSave::OpenSave {
     sql::ServerTransaction transaction;
     std::shared_ptr<const grid::DataGrid::UpdateSnapshot> written; // the rows as it wrote them
+    bool pastTelling = false; // the database cannot tell: its rows do
     // How it ended, found as the grid began to read its rows again (none: not known then).
     std::optional<Ended> atRead;
 };
@@ -139,7 +141,7 @@ GridSave::Decision GridSave::stopped(
     return { Outcome::Failed, failedText() };
 }
 
-GridSave::Decision GridSave::refused(const Refusal& refusal)
+GridSave::Decision GridSave::refused(const Refusal& refusal, bool earlier)
 {
     m_refusal = refusal;
     // The refused value is where the user will change it; the grid goes there first, so that the
@@ -148,7 +150,7 @@ GridSave::Decision GridSave::refused(const Refusal& refusal)
         && !refusal.column.isEmpty())
         m_grid.uf_scroll_to_row(
             refusal.row, qint16(m_grid.engine().columnNumber(refusal.column)), refusal.column, false);
-    return { Outcome::Refused, refusedText(refusal) };
+    return { Outcome::Refused, refusedText(refusal, earlier) };
 }
 
 // The grid column whose value the database refused: the column it named, where that is an
@@ -205,15 +207,15 @@ std::optional<GridSave::Decision> GridSave::settleEarlier()
     if (!unsettled())
         return std::nullopt;
     const sql::Transaction* trans = m_grid.engine().transObject();
-    const sql::CommitOutcome outcome
-        = trans ? trans->askCommitOutcome(m_open->transaction) : sql::CommitOutcome::NotKnown;
+    const sql::CommitOutcome outcome = m_open->pastTelling ? sql::CommitOutcome::CannotTell
+        : trans                                            ? trans->askCommitOutcome(m_open->transaction)
+                                                           : sql::CommitOutcome::NotKnown;
     switch (outcome) {
     case sql::CommitOutcome::NotKnown:
         return Decision { Outcome::NotKnown, stillNotKnownText() };
     case sql::CommitOutcome::CannotTell:
-        forget();
-        // What it advises reads the rows again: on a connection that works.
-        return pastTelling(true, connectionUp());
+        // Its rows are read on a connection that works.
+        return settleByRows(true, connectionUp());
     case sql::CommitOutcome::Committed:
         // The rows were read again since: they cannot show it, and the grid leaves them as read.
         m_behind = m_grid.engine().resetUpdate(*m_open->written) ? Behind::No : Behind::Yes;
@@ -224,6 +226,60 @@ std::optional<GridSave::Decision> GridSave::settleEarlier()
     }
     forget();
     return std::nullopt;
+}
+
+// A save past telling: the rows it wrote, as the database holds them now, say what became of it.
+std::optional<GridSave::Decision> GridSave::settleByRows(bool earlier, bool up)
+{
+    grid::DataGrid& g = m_grid.engine();
+    using W = grid::DataGrid::Written;
+    grid::DataGrid::WrittenRows found;
+    found.found = W::ReadFailed;
+    if (up)
+        found = g.findWrittenRows(*m_open->written);
+    // A connection the database's restart ended, and nobody knew yet: once more on a new one.
+    if (found.found == W::ReadFailed && found.error.kind == rt::DbErrorKind::ConnectionLost) {
+        up = reconnect();
+        if (up)
+            found = g.findWrittenRows(*m_open->written);
+    }
+    switch (found.found) {
+    case W::AsWritten:
+        m_behind = g.resetUpdate(*m_open->written) ? Behind::No : Behind::Yes;
+        forget();
+        if (!earlier)
+            return Decision { Outcome::SavedAfterLostAnswer, savedByRowsText(up) };
+        m_earlier = Earlier::ByRows;
+        return std::nullopt;
+    case W::AsRead:
+        forget();
+        if (!earlier)
+            return Decision { Outcome::ConnectionLost, notStoredByRowsText(up) };
+        return std::nullopt; // this save writes them
+    case W::Changed:
+        // Whatever that save stored, the rows shown may be behind it: no later save takes it for
+        // another user's change.
+        forget();
+        m_behind = Behind::Maybe;
+        changed();
+        return refused({ Reason::RowChanged, found.row, found.buffer, QString(), QString(), true }, earlier);
+    case W::NotComparable:
+        forget();
+        return pastTelling(earlier, up);
+    case W::ReadFailed:
+        break;
+    }
+    // Not now: the next save (or read) reads them again.
+    if (up) {
+        const grid::Definition* definition = g.definition();
+        f_sqlerror_log(found.error,
+            QStringLiteral("Error selecting from ") + (definition ? definition->updateTable : QString())
+                + QStringLiteral(" table."),
+            kScript);
+    }
+    m_open->pastTelling = true;
+    changed();
+    return Decision { Outcome::NotKnown, earlier ? stillNotKnownText() : notKnownText(up) };
 }
 
 // --- step 3: the connection --------------------------------------------------------------------
@@ -297,20 +353,18 @@ GridSave::Decision GridSave::commit()
 GridSave::Decision GridSave::answerLost(sql::CommitOutcome outcome, const sql::DbError& failure)
 {
     grid::DataGrid& g = m_grid.engine();
-    if (outcome == sql::CommitOutcome::NotKnown) {
-        m_open = std::make_unique<OpenSave>();
-        m_open->transaction = g.transObject()->lastCommit().transaction;
-        m_open->written = g.snapshotUpdate();
-    }
+    m_open = std::make_unique<OpenSave>();
+    m_open->transaction = g.transObject()->lastCommit().transaction;
+    m_open->written = g.snapshotUpdate();
     const bool reconnected = reconnect();
     f_sqlerror_log(failure, commitFailureMessage(g), kScript);
     if (outcome == sql::CommitOutcome::CannotTell)
-        return pastTelling(false, reconnected);
+        return *settleByRows(false, reconnected);
     changed();
     return { Outcome::NotKnown, notKnownText(reconnected) };
 }
 
-// The database was restarted while it stored the changes and cannot tell whether it did:
+// The database was restarted while it stored the changes, and the rows cannot tell whether it did:
 // the save is over, its changes stay on the screen, and the rows may be behind it.
 GridSave::Decision GridSave::pastTelling(bool earlier, bool reconnected)
 {
@@ -356,8 +410,9 @@ void GridSave::readStarts()
         return;
     m_open->atRead.reset();
     const sql::Transaction* trans = m_grid.engine().transObject();
-    const sql::CommitOutcome outcome
-        = trans ? trans->askCommitOutcome(m_open->transaction) : sql::CommitOutcome::NotKnown;
+    const sql::CommitOutcome outcome = m_open->pastTelling ? sql::CommitOutcome::CannotTell
+        : trans                                            ? trans->askCommitOutcome(m_open->transaction)
+                                                           : sql::CommitOutcome::NotKnown;
     switch (outcome) {
     case sql::CommitOutcome::Committed:
         m_open->atRead = Ended::Stored;
@@ -366,11 +421,34 @@ void GridSave::readStarts()
         m_open->atRead = Ended::NotStored;
         return;
     case sql::CommitOutcome::CannotTell:
-        m_open->atRead = Ended::PastTelling;
+        m_open->atRead = endedByRows();
         return;
     case sql::CommitOutcome::NotKnown:
         return;
     }
+}
+
+// How the rows of a save past telling, read as a read of the grid begins, say it ended (none: they
+// cannot be read now).
+std::optional<GridSave::Ended> GridSave::endedByRows()
+{
+    grid::DataGrid& g = m_grid.engine();
+    const sql::Transaction* trans = g.transObject();
+    if (!trans || !trans->isConnected())
+        return std::nullopt;
+    switch (g.findWrittenRows(*m_open->written).found) {
+    case grid::DataGrid::Written::AsWritten:
+        return Ended::Stored;
+    case grid::DataGrid::Written::AsRead:
+        return Ended::NotStored;
+    case grid::DataGrid::Written::Changed:
+        return Ended::ChangedByAnother;
+    case grid::DataGrid::Written::NotComparable:
+        return Ended::PastTelling;
+    case grid::DataGrid::Written::ReadFailed:
+        break;
+    }
+    return std::nullopt;
 }
 
 void GridSave::rowsRead()

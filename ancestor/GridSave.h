@@ -22,9 +22,15 @@
 //     nothing else to tell, which says whether what was changed since was stored now too). Not
 //     stored: this save writes it all again. Still not known: nothing is written (NotKnown). Stored
 //     after the rows shown were read again: the rows are behind the window's own save. Past telling
-//     (the database was restarted since: CommitOutcome.h): the save is over, nothing is written
-//     (CannotTell), the changes stay on the screen, and the rows may be behind the window's own
-//     save.
+//     (the database was restarted since, and its transaction's id may have been handed out again:
+//     CommitOutcome.h): its rows settle it (grid::DataGrid::findWrittenRows), read again by their
+//     keys as the database holds them now. All as it wrote them: stored, as above. All as the
+//     window had read them: not stored, as above. Neither: another user changed them since, and
+//     the save is refused by the first such row's name (whether the earlier one stored cannot be
+//     told; the rows may be behind it). Rows it cannot find again by what the grid knows (a row
+//     inserted with a key the database made): the save is over, nothing is written (CannotTell),
+//     the changes stay on the screen, and the rows may be behind the window's own save. Rows that
+//     cannot be read now: still not known, as above.
 //  3. The connection. One known lost (a statement met the loss and it was told then: the error
 //     router's box or window, or a message of this step) is re-established first, without a word,
 //     before any statement on it, so that the save after the database answers again stores, and
@@ -38,8 +44,10 @@
 //     that nothing of the save is stored.
 //  6. COMMIT (platform/sql/CommitOutcome.h). Stored: the rows count as saved (Saved). Its answer
 //     lost and, asked on a new connection, stored: SavedAfterLostAnswer. Not known yet: NotKnown,
-//     and step 2 of the next save asks again. Past telling: CannotTell, as in step 2. Refused: by
-//     its kind, as an Update's refusal.
+//     and step 2 of the next save asks again. Past telling: its rows settle it at once, as in step
+//     2 (stored: SavedAfterLostAnswer; not stored: ConnectionLost, to be saved again; neither:
+//     Refused; rows that cannot be read now: NotKnown, and the next save or read looks again).
+//     Refused: by its kind, as an Update's refusal.
 // What stops a save is decided in one place (verdictOf), from the failure as the database layer
 // reported it, one value (platform/sql/DbError.h): its condition and kind, and what it names:
 //  - Refused: the user's data, refusal() says which row and column. Another user changed or
@@ -68,8 +76,9 @@
 // the note changes). The not-known and past-telling messages say which answer of the window's
 // refresh keeps the changes: saving again keeps every change shown (not known), and a refresh
 // answered No shows what the database holds and drops the changes shown, whether or not it stored
-// them. A read of the rows while a save is open asks about it as the read begins: known then, the
-// rows read show it, the save is over, and the status line says after the read how it ended.
+// them. A read of the rows while a save is open asks about it as the read begins (past telling: its
+// rows, as in step 2): known then, the rows read show it, the save is over, and the status line
+// says after the read how it ended.
 // On SQLite every COMMIT has its answer: no save's outcome is ever open there.
 // Single GUI thread. Nothing here throws.
 
@@ -112,6 +121,8 @@ public:
         grid::Buffer buffer = grid::Buffer::Primary;
         QString column; // the grid column of the refused value, if the database names exactly one
         QString text; // the database's own words
+        // Found by the rows of a save past telling: whether that save stored cannot be told.
+        bool pastTelling = false;
     };
     // What a failure that stopped a save is to its user: the outcome it makes, and for Refused why.
     // `row` is the row it concerned (0: none, as at the COMMIT). The one place a failure is sorted
@@ -184,9 +195,9 @@ private:
     struct OpenSave;
     enum class Behind { No, Yes, Maybe };
     // How an earlier save was found stored in step 2 (told once, with this save's outcome).
-    enum class Earlier { No, Confirmed };
+    enum class Earlier { No, Confirmed, ByRows };
     // How a read ended an open save.
-    enum class Ended { Stored, NotStored, PastTelling };
+    enum class Ended { Stored, NotStored, ChangedByAnother, PastTelling };
     // What the user is told of an outcome: a message box (none: only the status line, where the
     // error router's box or window told it) and the status line.
     struct Told {
@@ -206,9 +217,13 @@ private:
     Decision commit();
     Decision answerLost(sql::CommitOutcome outcome, const sql::DbError& failure);
     Decision commitRefused(const sql::DbError& failure);
+    // Steps 2 and 6 for a save past telling: its rows settle it. `earlier`: an earlier save's, in
+    // step 2 (none: this save goes on). `up`: the connection answers.
+    std::optional<Decision> settleByRows(bool earlier, bool up);
+    std::optional<Ended> endedByRows();
     Decision stopped(const sql::DbError& failure, int row, grid::Buffer buffer, bool reestablished);
     Decision pastTelling(bool earlier, bool reconnected);
-    Decision refused(const Refusal& refusal);
+    Decision refused(const Refusal& refusal, bool earlier = false);
     QString refusedColumn(const sql::DbError& failure) const;
     bool reconnect();
     void forget();
@@ -220,13 +235,15 @@ private:
     void tell(const Told& told);
     // The outcome's words, with those of an earlier save found stored in step 2 (said once).
     Told withEarlierSaved(const Decision& decision, bool changedSince) const;
-    Told refusedText(const Refusal& refusal) const;
+    Told refusedText(const Refusal& refusal, bool earlier) const;
     Told busyText() const;
     Told connectionLostText(bool reestablished) const;
     Told notKnownText(bool reconnected) const;
     Told stillNotKnownText() const;
     Told pastTellingText(bool earlier, bool reconnected) const;
     Told savedAfterLostAnswerText(bool reconnected) const;
+    Told savedByRowsText(bool reconnected) const;
+    Told notStoredByRowsText(bool reconnected) const;
     Told notCurrentText() const;
     QString keepAdvice() const;
     QString dropAdvice() const;

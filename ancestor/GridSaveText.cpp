@@ -19,6 +19,9 @@ const QString kNotKnownStatus
 const QString kNotCurrentStatus = QStringLiteral("The rows shown are not current; nothing was saved.");
 const QString kEarlierSaved = QStringLiteral(
     "Your earlier changes were saved: asked again, the database confirmed that it stored them.");
+const QString kEarlierSavedByRows
+    = QStringLiteral("Your earlier changes were saved: the database was restarted while it stored them, and "
+                     "the rows it holds now are as they were saved.");
 const QString kNotSaved = QStringLiteral(", so none of your changes were saved.");
 
 QString connectionState(bool reconnected)
@@ -66,7 +69,7 @@ GridSave::Told GridSave::withEarlierSaved(const Decision& decision, bool changed
     // Rows behind that save: what is said of them says what became of it.
     if (m_earlier == Earlier::No || decision.outcome == Outcome::RowsNotCurrent)
         return decision.told;
-    const QString& earlier = kEarlierSaved;
+    const QString earlier = m_earlier == Earlier::Confirmed ? kEarlierSaved : kEarlierSavedByRows;
     if (!decision.told.text.isEmpty())
         return { earlier + QStringLiteral("\r\n\r\n") + decision.told.text, decision.told.status,
             decision.told.information };
@@ -118,7 +121,7 @@ bool GridSave::tellEntryWaiting(const QString& caption)
     return true;
 }
 
-GridSave::Told GridSave::refusedText(const Refusal& refusal) const
+GridSave::Told GridSave::refusedText(const Refusal& refusal, bool earlier) const
 {
     const int row = refusal.row;
     const grid::Buffer buffer = refusal.buffer;
@@ -128,6 +131,19 @@ GridSave::Told GridSave::refusedText(const Refusal& refusal) const
                          "dropped then), or Cancel to keep them on the screen.");
     switch (refusal.reason) {
     case Reason::RowChanged:
+        if (refusal.pastTelling) {
+            const QString which = row > 0 ? named(row, buffer) : QStringLiteral("A row you changed");
+            return { which
+                    + QStringLiteral(" was changed or removed by another user after this window read it, and "
+                                     "the database was restarted while it was storing your ")
+                    + (earlier ? QStringLiteral("earlier changes") : QStringLiteral("changes"))
+                    + QStringLiteral(", so whether they were saved cannot be told.")
+                    + (earlier ? QStringLiteral(" Nothing was saved now.") : QString()) + changeAdvice,
+                (row > 0 ? shortName(row, buffer) : QStringLiteral("A row you changed"))
+                    + QStringLiteral(
+                        " was changed by another user; whether your changes were saved cannot be "
+                        "told.") };
+        }
         return { named(row, buffer)
                 + QStringLiteral(" was changed or removed by another user after this window read it")
                 + kNotSaved + changeAdvice,
@@ -254,6 +270,26 @@ GridSave::Told GridSave::savedAfterLostAnswerText(bool reconnected) const
         QStringLiteral("Your changes were saved."), true };
 }
 
+GridSave::Told GridSave::savedByRowsText(bool reconnected) const
+{
+    return { QStringLiteral("Your changes were saved.\r\n\r\nThe database was restarted before it confirmed "
+                            "the save; the rows it holds now are as they were saved. ")
+            + connectionState(reconnected),
+        QStringLiteral("Your changes were saved."), true };
+}
+
+GridSave::Told GridSave::notStoredByRowsText(bool reconnected) const
+{
+    return { QStringLiteral("The database was restarted while it was storing your changes, and it did not "
+                            "store them: the rows it holds are as this window read them, so none of your "
+                            "changes were saved. ")
+            + connectionState(reconnected)
+            + QStringLiteral("\r\n\r\nYour changes are still shown: save them again, with ") + m_saveCommand
+            + (reconnected ? QStringLiteral(".") : QStringLiteral(", once the database answers.")),
+        QStringLiteral("Your changes were not saved: the database was restarted as it stored them. They are "
+                       "still shown; save them again.") };
+}
+
 GridSave::Told GridSave::notCurrentText() const
 {
     const QString advice = QStringLiteral("\r\n\r\n") + m_refreshCommand
@@ -285,6 +321,10 @@ void GridSave::noteEnded(Ended ended)
     case Ended::NotStored:
         m_readNote = QStringLiteral(
             "Your earlier changes were not saved; the rows shown are what the database holds.");
+        return;
+    case Ended::ChangedByAnother:
+        m_readNote = QStringLiteral("Another user changed the rows of your earlier changes, so whether they "
+                                    "were saved cannot be told; the rows shown are what the database holds.");
         return;
     case Ended::PastTelling:
         m_readNote

@@ -104,8 +104,8 @@ protected:
         ASSERT_TRUE(sqlca.commit());
         // A row another workstation holds is waited for this long.
         sqlca.disconnect();
-        sqlca.DBParm
-            += (sqlca.DBParm.isEmpty() ? QString() : QStringLiteral(";")) + QStringLiteral("lock_wait=0.3");
+        sqlca.DBParm += (sqlca.DBParm.isEmpty() ? QString() : QStringLiteral(";"))
+            + QStringLiteral("lock_wait=0.3") + moreDbParm;
         ASSERT_TRUE(sqlca.connect()) << sqlca.SQLErrText.toStdString();
         ErrorWindowStandIn::install();
         // The application's system-error event, as the inventory example has it.
@@ -171,6 +171,8 @@ protected:
     }
     bool postgres() const { return GetParam() == sqltest::Kind::Postgres; }
 
+    // The connection's settings besides the fixture's own (";answer_wait=1"), set before SetUp.
+    QString moreDbParm;
     rt::Frame frame;
     w_items* sheet = nullptr;
 };

@@ -268,7 +268,119 @@ std::shared_ptr<const DataGrid::UpdateSnapshot> DataGrid::snapshotUpdate() const
     }
     const auto& del = m_rows->buffers[int(Buffer::Delete)];
     snapshot->deleted.assign(del.begin(), del.end());
+    snapshotWritten(*snapshot);
     return snapshot;
+}
+
+rt::Value DataGrid::originalValue(std::uint32_t r, int column) const
+{
+    const auto c = std::size_t(column);
+    const auto& slotMap = m_rows->originalSlots[c];
+    const auto it = slotMap.find(r);
+    return it != slotMap.end() ? readValue(m_rows->originals[c], it->second)
+                               : readValue(m_rows->columns[c], r);
+}
+
+// The rows the Update wrote, whole (UpdateSnapshot::written).
+void DataGrid::snapshotWritten(UpdateSnapshot& snapshot) const
+{
+    UpdateSql statements;
+    if (!m_def || !statements.prepare(*m_def))
+        return;
+    const std::vector<int>& keys = statements.keyColumns();
+    const std::vector<int>& compared = statements.comparedColumns();
+    const auto add = [&](std::uint32_t r, WrittenRow::How how) {
+        WrittenRow& row = snapshot.written.emplace_back();
+        row.how = how;
+        row.storage = r;
+        for (int c : keys) {
+            row.keys.push_back(how == WrittenRow::How::Inserted
+                    ? readValue(m_rows->columns[std::size_t(c)], r)
+                    : originalValue(r, c));
+            row.comparable = row.comparable && !row.keys.back().isNull()
+                && (how != WrittenRow::How::Updated || !itemModified(r, c));
+        }
+        for (int c : statements.updatableColumns()) {
+            const bool key = std::find(keys.begin(), keys.end(), c) != keys.end();
+            const bool isCompared = std::find(compared.begin(), compared.end(), c) != compared.end();
+            if (key || (how == WrittenRow::How::Updated && !isCompared && !itemModified(r, c))
+                || (how == WrittenRow::How::Deleted && !isCompared))
+                continue;
+            row.columns.push_back(c);
+            row.read.push_back(originalValue(r, c));
+            row.written.push_back(readValue(m_rows->columns[std::size_t(c)], r));
+        }
+    };
+    for (const std::uint32_t r : snapshot.deleted)
+        add(r, WrittenRow::How::Deleted);
+    for (std::uint32_t i = 0; i < snapshot.rows.size(); ++i) {
+        if (snapshot.statuses[i] == Status::NewModified)
+            add(snapshot.rows[i], WrittenRow::How::Inserted);
+        else if (snapshot.statuses[i] == Status::DataModified)
+            add(snapshot.rows[i], WrittenRow::How::Updated);
+    }
+}
+
+DataGrid::WrittenRows DataGrid::findWrittenRows(const UpdateSnapshot& snapshot)
+{
+    WrittenRows found;
+    if (std::any_of(snapshot.written.begin(), snapshot.written.end(),
+            [](const WrittenRow& row) { return !row.comparable; })) {
+        found.found = Written::NotComparable;
+        return found;
+    }
+    if (snapshot.written.empty())
+        return found; // it wrote nothing: nothing of it can be other than written
+    UpdateSql statements;
+    if (!m_trans || !m_def || !statements.prepare(*m_def)) {
+        found.found = Written::ReadFailed;
+        found.error = sql::DbError::of(sql::Condition::NoTransaction,
+            QStringLiteral("No transaction or update table is set for the grid"));
+        return found;
+    }
+    RowWriter writer(*this, statements, *m_trans);
+    bool allWritten = true;
+    bool allRead = true;
+    const WrittenRow* neither = nullptr; // the first row that holds neither
+    const WrittenRow* notWritten = nullptr; // the first row that holds what was read only
+    for (const WrittenRow& row : snapshot.written) {
+        switch (writer.seen(row)) {
+        case RowWriter::Seen::Failed:
+            found.found = Written::ReadFailed;
+            found.error = writer.failure().error;
+            return found;
+        case RowWriter::Seen::Either:
+            continue;
+        case RowWriter::Seen::AsWritten:
+            allRead = false;
+            continue;
+        case RowWriter::Seen::AsRead:
+            allWritten = false;
+            notWritten = notWritten ? notWritten : &row;
+            continue;
+        case RowWriter::Seen::Neither:
+            allWritten = allRead = false;
+            neither = neither ? neither : &row;
+            continue;
+        }
+    }
+    if (allWritten || allRead) {
+        found.found = allWritten ? Written::AsWritten : Written::AsRead;
+        return found;
+    }
+    found.found = Written::Changed;
+    const WrittenRow* first = neither ? neither : notWritten;
+    if (snapshot.epoch != m_rowsEpoch)
+        return found;
+    for (const Buffer b : { Buffer::Primary, Buffer::Filter, Buffer::Delete }) {
+        const auto& rows = m_rows->buffers[int(b)];
+        if (const auto at = std::find(rows.begin(), rows.end(), first->storage); at != rows.end()) {
+            found.buffer = b;
+            found.row = int(at - rows.begin()) + 1;
+            break;
+        }
+    }
+    return found;
 }
 
 bool DataGrid::resetUpdate(const UpdateSnapshot& snapshot)
