@@ -54,16 +54,32 @@ void tellHeldRows(const DbErrorSource& source)
 
 } // namespace
 
-QString reportDbError(grid::DataGrid& grid, qint32 code, rt::DbErrorKind kind, const QString& text,
-    grid::Buffer buffer, qint32 row, const DbErrorSource& source)
+sql::DbError failureOfDbError(
+    const std::optional<sql::DbError>& carried, qint32 sqldbcode, const QString& sqlerrtext)
 {
+    if (carried && carried->code == sqldbcode && carried->text == sqlerrtext)
+        return *carried;
+    // Raised with words of its own (a descendant's): the kind of what the engine met still holds,
+    // what the database named may not.
+    sql::DbError raised;
+    raised.kind = carried ? carried->kind : rt::DbErrorKind::None;
+    raised.code = sqldbcode;
+    raised.text = sqlerrtext;
+    return raised;
+}
+
+QString reportDbError(grid::DataGrid& grid, const sql::DbError& failure, grid::Buffer buffer, qint32 row,
+    const DbErrorSource& source)
+{
+    const long code = failure.code;
+    const rt::DbErrorKind kind = failure.kind;
     const QString message = headline(grid, buffer, row) + QStringLiteral("\r\n")
-        + ErrorReport::kDatabaseMessageIs + QStringLiteral("\r\n") + text;
+        + ErrorReport::kDatabaseMessageIs + QStringLiteral("\r\n") + failure.text;
     if (sql::Transaction* transaction = grid.transObject())
         transaction->rollback();
     if (code != 0 && code != 1 && code != 100) {
         rt::ErrorObject& error = rt::error();
-        error.Number = code;
+        error.Number = qint32(code);
         error.Text = message;
         error.WindowMenu = source.title;
         error.Object = source.object;

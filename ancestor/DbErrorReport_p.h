@@ -10,6 +10,9 @@
 //  3. unless the code is 0, 1 or 100, fills the run time's error object (Number: the whole code;
 //     Text: the message; WindowMenu: the title; Object: the ancestor's name; ObjectEvent
 //     "DBError"; Line 0; DbKind: the failure's kind) and signals it to the application.
+// The failure comes as one value (platform/sql/DbError.h), as the grid's event hands it on; the
+// original's dberror event keeps its own arguments (code, text, statement, buffer, row), and the
+// value travels beside them (failureOfDbError).
 // A read that another workstation's work kept waiting past the lock wait (the kind Busy while the
 // grid retrieves) is none of the system's faults: its error object goes to the application log
 // only (SignalledErrorLog.h), not to the application's system-error event and its error window,
@@ -19,10 +22,12 @@
 // It answers the message; what follows (focus and scrolling, the store's error fields and log
 // line) is the ancestor's.
 
-#include "platform/core/DbErrorKind.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/sql/DbError.h"
 
 #include <QString>
+
+#include <optional>
 
 // Who reports: the grid's title (the error object's WindowMenu, the box's title), the ancestor's
 // name, what its rows are as a sentence names them ("the supplies and lots") and whether they are
@@ -34,5 +39,11 @@ struct DbErrorSource {
     bool shown = false;
 };
 
-QString reportDbError(grid::DataGrid& grid, qint32 code, rt::DbErrorKind kind, const QString& text,
-    grid::Buffer buffer, qint32 row, const DbErrorSource& source);
+QString reportDbError(grid::DataGrid& grid, const sql::DbError& error, grid::Buffer buffer, qint32 row,
+    const DbErrorSource& source);
+
+// The failure a grid ancestor's dberror event reports: the one the engine's event carried (whole,
+// as the database layer reported it) while the event runs for it with its code and text; given
+// other words, those with the carried failure's kind only; raised otherwise, of no kind.
+sql::DbError failureOfDbError(
+    const std::optional<sql::DbError>& carried, qint32 sqldbcode, const QString& sqlerrtext);

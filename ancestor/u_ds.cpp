@@ -22,13 +22,14 @@ u_ds::~u_ds()
 qint32 u_ds::dberror(
     qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, grid::Buffer buffer, qint32 row)
 {
-    const QString message = reportDbError(*this, sqldbcode, m_dbErrorKind, sqlerrtext, buffer, row,
+    const sql::DbError failure = failureOfDbError(m_dbError, sqldbcode, sqlerrtext);
+    const QString message = reportDbError(*this, failure, buffer, row,
         { is_title, QStringLiteral("u_ds"),
             is_title.isEmpty() ? QString() : QStringLiteral("the rows of ") + is_title, false });
     il_db_error_code = sqldbcode;
     is_db_error_text = sqlerrtext;
     is_db_error_sql = sqlsyntax;
-    const HeldDatabaseLog held(m_dbErrorKind);
+    const HeldDatabaseLog held(failure.kind);
     f_log(QStringLiteral("1"), QString(), rt::ClassName(this), QStringLiteral("dberror"), QString(),
         QString::number(il_db_error_code) + QStringLiteral("; ") + message);
     return 1;
@@ -54,11 +55,10 @@ GridEventInt u_ds::updateStart()
     return updatestart();
 }
 
-GridEventInt u_ds::dbError(GridEventInt code, rt::DbErrorKind kind, const QString& text,
-    const QString& statement, grid::Buffer buffer, int row)
+GridEventInt u_ds::dbError(const sql::DbError& error, const QString& statement, grid::Buffer buffer, int row)
 {
-    const QScopedValueRollback reported(m_dbErrorKind, kind);
+    const QScopedValueRollback reported(m_dbError, std::optional<sql::DbError>(error));
     // The engine may hand over its transaction's own fields, which the rollback clears: the event
     // keeps copies.
-    return dberror(qint32(code), QString(text), QString(statement), buffer, row);
+    return dberror(qint32(error.code), QString(error.text), QString(statement), buffer, row);
 }

@@ -32,6 +32,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class u_ds : public QObject, public grid::DataGrid, private grid::DataGridEvents {
     Q_OBJECT
 public:
@@ -56,10 +58,10 @@ public:
 
 private:
     GridEventInt updateStart() override;
-    GridEventInt dbError(GridEventInt code, rt::DbErrorKind kind, const QString& text,
-        const QString& statement, grid::Buffer buffer, int row) override;
+    GridEventInt dbError(
+        const sql::DbError& error, const QString& statement, grid::Buffer buffer, int row) override;
 
-    // The kind of the failure the engine's dbError carries, for dberror (None when it is raised
+    // The failure the engine's dbError carries, whole, for dberror (none when it is raised
     // otherwise).
-    rt::DbErrorKind m_dbErrorKind = rt::DbErrorKind::None;
+    std::optional<sql::DbError> m_dbError;
 };

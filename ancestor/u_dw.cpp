@@ -325,7 +325,7 @@ void u_dw::followRefusedEntry(int row, int column, const QString& text)
 qint32 u_dw::dberror(
     qint32 sqldbcode, const QString& sqlerrtext, const QString&, grid::Buffer buffer, qint32 row)
 {
-    reportDbError(engine(), sqldbcode, m_dbErrorKind, sqlerrtext, buffer, row,
+    reportDbError(engine(), failureOfDbError(m_dbError, sqldbcode, sqlerrtext), buffer, row,
         { is_title, QStringLiteral("u_dw"),
             is_description.isEmpty() ? QString() : QStringLiteral("the ") + is_description, true });
     setFocus();
@@ -363,10 +363,9 @@ GridEventInt u_dw::updateEnd(GridEventInt inserted, GridEventInt updated, GridEv
     return 0;
 }
 
-GridEventInt u_dw::dbError(GridEventInt code, rt::DbErrorKind kind, const QString& text,
-    const QString& statement, grid::Buffer buffer, int row)
+GridEventInt u_dw::dbError(const sql::DbError& error, const QString& statement, grid::Buffer buffer, int row)
 {
-    const QScopedValueRollback reported(m_dbErrorKind, kind);
+    const QScopedValueRollback reported(m_dbError, std::optional<sql::DbError>(error));
     // The engine may hand over its transaction's own fields, which the rollback clears: the event
     // keeps copies.
     const bool retrieving = m_retrieve == Retrieve::Running;
@@ -375,7 +374,7 @@ GridEventInt u_dw::dbError(GridEventInt code, rt::DbErrorKind kind, const QStrin
         // What the window's title says of these rows, the printout says too.
         setPrintNotice(QStringLiteral("The retrieve failed, rows shown are not current."));
     }
-    const qint32 answer = dberror(qint32(code), QString(text), QString(statement), buffer, row);
+    const qint32 answer = dberror(qint32(error.code), QString(error.text), QString(statement), buffer, row);
     // Told after the report, whose error window may have changed the status line meanwhile.
     if (retrieving)
         showFrameMicrohelp(QStringLiteral("Retrieving ") + is_description + QStringLiteral(" failed."));

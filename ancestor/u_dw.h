@@ -79,7 +79,7 @@
 // button object it is handed and passes cb_ buttons (and toggle buttons) on to buttonclicked once.
 //
 // Database errors (dberror): DbErrorReport_p.h, on the transaction the grid is bound to, with the
-// kind of failure the engine's event carried (a read kept waiting by another workstation is told
+// failure the engine's event carried, whole (a read kept waiting by another workstation is told
 // as such, naming the rows as is_description does); then the grid takes the focus and scrolls to
 // the reported row. Answers 1 (the engine shows no box).
 // A retrieve that fails is told on the frame's status line ("Retrieving " + is_description +
@@ -248,8 +248,8 @@ private:
     GridEventInt retrieveEnd(GridEventInt rows) override;
     GridEventInt updateStart() override;
     GridEventInt updateEnd(GridEventInt inserted, GridEventInt updated, GridEventInt deleted) override;
-    GridEventInt dbError(GridEventInt code, rt::DbErrorKind kind, const QString& text,
-        const QString& statement, grid::Buffer buffer, int row) override;
+    GridEventInt dbError(
+        const sql::DbError& error, const QString& statement, grid::Buffer buffer, int row) override;
 
     void captureItem();
     void restoreCapturedItem();
@@ -278,7 +278,7 @@ private:
     enum class Retrieve { None, Running, Done, Failed };
     Retrieve m_retrieve = Retrieve::None;
     std::unique_ptr<GridSave> m_save;
-    // The kind of the failure the engine's dbError carries, for the original's dberror event,
-    // which has no argument for it (None when dberror is raised otherwise).
-    rt::DbErrorKind m_dbErrorKind = rt::DbErrorKind::None;
+    // The failure the engine's dbError carries, whole, for the original's dberror event, which
+    // has arguments for its code and text only (none when dberror is raised otherwise).
+    std::optional<sql::DbError> m_dbError;
 };

@@ -1,8 +1,11 @@
 // The statement reader and the dialects' recognisers take client SQL text: they must never crash,
 // never loop, and never let a refused sequence or zone name through. The wait limits are read from
-// DBParm, a profile's text: a limit taken is in range, and no limit reaches the driver.
+// DBParm, a profile's text: a limit taken is in range, and no limit reaches the driver. SQLite's
+// sentence of a refused constraint names what it refused (names a schema chose): what is read
+// from it is a name that stands in it, and a column only with its table.
 #include "platform/sql/Dialect.h"
 #include "platform/sql/PostgresDialect_p.h"
+#include "platform/sql/SqliteBackend_p.h"
 #include "platform/sql/SqliteDialect_p.h"
 #include "platform/sql/StatementText.h"
 #include "platform/sql/WaitLimits.h"
@@ -10,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <sqlite3.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -41,6 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     } else if (error.isEmpty()) {
         std::abort();
+    }
+    for (const int code : { SQLITE_CONSTRAINT_NOTNULL, SQLITE_CONSTRAINT_UNIQUE, SQLITE_CONSTRAINT_PRIMARYKEY,
+             SQLITE_CONSTRAINT_CHECK }) {
+        const sql::DbError named
+            = sql::mapResult(code, text, QStringLiteral("UPDATE t SET c = ?"), sql::Dialect::Kind::Plain);
+        for (const QString* name : { &named.table, &named.column, &named.constraint })
+            if (!name->isEmpty() && (!text.contains(*name) || name->contains(u' ') || name->contains(u',')))
+                std::abort();
+        if (named.text != text || (!named.column.isEmpty() && named.table.isEmpty()))
+            std::abort();
     }
     return 0;
 }

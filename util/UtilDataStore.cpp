@@ -6,22 +6,17 @@
 #include "platform/grid/DataGridEvents.h"
 #include "platform/sql/Transaction.h"
 
+#include <optional>
+
 namespace {
 
 // The failure the engine tells of while one read runs.
 struct ReadFailure : grid::DataGridEvents {
-    qint32 code = 0;
-    rt::DbErrorKind kind = rt::DbErrorKind::Other;
-    QString text;
-    bool told = false;
+    std::optional<sql::DbError> told;
 
-    qint32 dbError(qint32 failureCode, rt::DbErrorKind failureKind, const QString& failureText,
-        const QString&, grid::Buffer, int) override
+    qint32 dbError(const sql::DbError& error, const QString&, grid::Buffer, int) override
     {
-        code = failureCode;
-        kind = failureKind;
-        text = failureText;
-        told = true;
+        told = error;
         return 0;
     }
 };
@@ -49,12 +44,10 @@ qint32 retrieveReported(UtilDataStore& store, const std::vector<rt::Value>& argu
         return rows;
     // The transaction's status may still be that of a statement that went through (the rows
     // were read but not taken): the report carries the failure of this read.
-    transaction->SQLCode = -1;
-    transaction->SQLDBCode = failure.code;
-    transaction->SQLErrKind = failure.kind;
-    transaction->SQLErrText = failure.told
-        ? failure.text
-        : QStringLiteral("The read was refused before it reached the database.");
+    sql::DbError refused;
+    refused.kind = rt::DbErrorKind::Other;
+    refused.text = QStringLiteral("The read was refused before it reached the database.");
+    transaction->setLastError(failure.told.value_or(refused));
     f_sqlerror(*transaction, message, script);
     return rows;
 }

@@ -28,11 +28,6 @@
 
 #include <functional>
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 // A command of the test's menu: records that it ran, then does its work.

@@ -4,126 +4,11 @@
 // answered through their seams. Each outcome: what is stored, what stays on the screen, what the
 // user is told in the box and on the status line, and that no error window opens for the user's
 // data. Then the connection the save knows lost, and an entry the grid keeps in its cell.
-#include "ancestor/GridSave.h"
 #include "ancestor/tests/ItemsSheet.h"
-#include "ancestor/w_sheet_anc.h"
-#include "util/errors/SignalledErrorLog.h"
-#include "util/errors/f_error_handler.h"
-#include "util/globals.h"
-#include "util/tests/ErrorWindowStandIn.h"
-#include "util/tests/UtilTestFixture.h"
-
-#include "platform/core/ErrorObject.h"
-#include "platform/core/QuotedText.h"
-#include "platform/grid/Definition.h"
-#include "platform/gridview/GridModel.h"
-#include "platform/object/Events.h"
-#include "platform/object/MessageBox.h"
-#include "platform/sql/tests/HeldByAnotherWorkstation.h"
-#include "platform/sql/tests/SqlTestDatabase.h"
-#include "platform/window/Frame.h"
-#include "platform/window/WindowOpen.h"
-
-#include <QApplication>
-#include <QFile>
-#include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QTest>
-
-#include <optional>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
-const QString kBolts = rt::isolated(u"Bolts");
-
-class GridSaveTest : public UtilTest {
-protected:
-    void SetUp() override
-    {
-        UtilTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        w_items::createTable();
-        if (HasFatalFailure())
-            return;
-        // A row another workstation holds is waited for this long.
-        sqlca.disconnect();
-        sqlca.DBParm
-            += (sqlca.DBParm.isEmpty() ? QString() : QStringLiteral(";")) + QStringLiteral("lock_wait=0.3");
-        ASSERT_TRUE(sqlca.connect()) << sqlca.SQLErrText.toStdString();
-        ErrorWindowStandIn::install();
-        // The application's system-error event, as the inventory example has it.
-        rt::setSystemErrorHandler([](const rt::ErrorObject& signalled) {
-            const rt::ErrorObject e = signalled;
-            f_error_handler(QStringLiteral("system"), nullptr, QString(), QString());
-            logSignalledError(e);
-        });
-        frame.resize(900, 600);
-        frame.show();
-        g_frame = &frame;
-        sheet = new w_items;
-        sheet->SetTitle(QStringLiteral("Items"));
-        sheet->Resize(600, 400);
-        sheet->dw_anc->setGeometry(10, 10, 560, 300);
-        ASSERT_EQ(rt::OpenSheet(sheet, &frame), 1);
-        rt::processPostedEvents();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        for (QMdiSubWindow* sub : frame.clientArea()->subWindowList())
-            delete sub;
-        rt::setSystemErrorHandler({});
-        g_frame = nullptr;
-        rt::discardPostedEvents();
-        UtilTest::TearDown();
-    }
-
-    grid::DataGrid& grid() const { return sheet->dw_anc->engine(); }
-    // A click on the item's cell, the text typed into it key by key, Return.
-    void enter(int item, const char* column, const QString& text) const
-    {
-        u_dw* g = sheet->dw_anc;
-        const int section = g->gridModel()->sectionOf(QString::fromLatin1(column));
-        const QPoint at(g->columnViewportPosition(section) + 4, g->rowViewportPosition(item - 1) + 4);
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
-        QApplication::processEvents();
-        // Each key to the widget that has the focus: the entry the first key opened takes the others.
-        for (const QChar c : text)
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QApplication::processEvents();
-    }
-    // The save as the sheet's File > Save runs it: the boxes it showed.
-    QStringList save() const
-    {
-        rt::ScriptedMessageBoxes boxes;
-        rt::trigger_event(sheet, "ue_save");
-        return boxes.askedTexts();
-    }
-    QString stored(const char* column, int item)
-    {
-        sql::Transaction t;
-        m_db->configure(t);
-        QVariant v;
-        EXPECT_TRUE(t.connect()
-            && t.selectInto(
-                QStringLiteral("SELECT %1 FROM t_save_items WHERE itemkey = ?").arg(QLatin1String(column)),
-                { item }, { &v }))
-            << t.SQLErrText.toStdString();
-        return v.isNull() ? QStringLiteral("<null>") : v.toString();
-    }
-    bool postgres() const { return GetParam() == sqltest::Kind::Postgres; }
-
-    rt::Frame frame;
-    w_items* sheet = nullptr;
-};
+class GridSaveTest : public ItemsSheetTest { };
 
 // Every outcome of a save of item 2 (and of item 1's name, changed before): what the database
 // holds after it, what stays on the screen, and what the user is told.
@@ -160,6 +45,14 @@ TEST_P(GridSaveTest, EachOutcomeIsToldOnceAndKeepsOrStoresTheChanges)
             QStringLiteral("The database refused the Quantity of Item 2 (%1)").arg(kBolts)
                 + notSaved.chopped(1) + QStringLiteral(". It said: "),
             QStringLiteral("The Quantity of Item 2 was refused; change it and save again.") },
+        // The server names the rule's one column; SQLite names the rule only, whose name names none.
+        { "a value refused by a rule named otherwise", false, {}, {}, "name", "None", O::Refused,
+            (postgres() ? QStringLiteral("The database refused the Name of Item 2 (%1)")
+                        : QStringLiteral("The database refused a value of Item 2 (%1)"))
+                    .arg(kBolts)
+                + notSaved.chopped(1) + QStringLiteral(". It said: "),
+            postgres() ? QStringLiteral("The Name of Item 2 was refused; change it and save again.")
+                       : QStringLiteral("A value of Item 2 was refused; change it and save again.") },
         // Checked at the COMMIT: the changes as a whole are refused, as the user's data.
         { "a key refused at the COMMIT", false, {}, {}, "binkey", "7", O::Refused,
             QStringLiteral("The database refused your changes as it was storing them, so none of them were "

@@ -575,16 +575,16 @@ TEST_F(InventoryCommitCut, ASaveThatACrashCutAtItsCommitIsNotStoredAndTheNextSav
 }
 
 // The server crashes while the COMMIT waits, and is stopped when the save asks about it: not yet
-// known. Back, another workstation's transaction takes the id the crash freed and commits. The
-// next save cannot tell whether its changes were stored and says so: the changes stay, the rows
-// may be older than the save (said in the title and by every save, which stores nothing), and
-// Data > Refresh answered No shows what the database holds. The change was never stored.
-TEST_F(InventoryCommitCut, ASaveWhoseIdAnotherTransactionTookAfterACrashIsNeverTakenAsStored)
+// known. Back, another workstation's transaction takes the id the crash freed and commits, so the
+// database says "committed" of the save's id and cannot tell whose COMMIT that was. The rows tell:
+// supply 3's description is as the sheet read it, so the save was not stored, and the next File >
+// Save stores it, once, without a word more; the sheet's title and status line are as after any
+// save.
+TEST_F(InventoryCommitCut, ASaveWhoseIdAnotherTransactionTookAfterACrashIsSettledByItsRows)
 {
     const auto user = typeChange("Amoxicillin typed");
     const grid::DataGrid& g = user->grid().engine();
     const w_supplies* sheet = m_frame->supplies();
-    const QString rows = QStringLiteral("Supplies and lots - 9 rows");
     QString crashed;
     sqltest::CommitStall stall(*m_db, sessionPid(), [&] { m_outage.restart(&crashed); });
     std::unique_ptr<testsupport::StoppedProcess> server;
@@ -611,30 +611,12 @@ TEST_F(InventoryCommitCut, ASaveWhoseIdAnotherTransactionTookAfterACrashIsNeverT
         << "the id handed out again";
     ASSERT_TRUE(other.commit());
 
-    const QString cannotTell = QStringLiteral(
-        "The database was restarted while it was storing your earlier changes, and it cannot "
-        "tell whether it stored them. Nothing was saved now.\r\n\r\nYour changes are still "
-        "shown. Data > Refresh shows what the database holds: when it asks whether to save "
-        "your changes, answer No, and change again what the rows it shows lack (the changes "
-        "shown are dropped then, whether or not they were stored). Yes or Cancel keeps them "
-        "on the screen and reads nothing.");
     user->choose(user->menu().m_save);
-    EXPECT_EQ(boxes().mid(1), QStringList { cannotTell });
-    EXPECT_EQ(g.ModifiedCount(), 1) << "the changes stay";
-    EXPECT_EQ(sheet->Title(), rows + QStringLiteral(" - the rows shown may be older than your last save"));
-    user->choose(user->menu().m_save);
-    ASSERT_EQ(boxes().size(), 3);
-    EXPECT_TRUE(boxes()[2].startsWith(u"Your earlier changes may have been saved: the database was restarted "
-                                      u"while it stored them and cannot tell."))
-        << boxes()[2].toStdString();
-    EXPECT_EQ(g.ModifiedCount(), 1);
-
-    m_boxes.answer(2); // No
-    user->choose(user->menu().m_refresh);
-    EXPECT_EQ(boxes().mid(3), QStringList { "Do you want to save changes?" });
-    EXPECT_EQ(g.GetItemString(user->rowOf(3), u"supplydescription"), kAmoxicillin);
-    EXPECT_EQ(storedDescription(3), kAmoxicillin) << "never stored";
-    EXPECT_EQ(sheet->Title(), rows);
+    EXPECT_EQ(boxes().size(), 1) << boxes().join(u'\n').toStdString();
+    EXPECT_EQ(g.ModifiedCount(), 0);
+    EXPECT_EQ(storedDescription(3), QStringLiteral("Amoxicillin typed"));
+    EXPECT_EQ(sheet->Title(), QStringLiteral("Supplies and lots - 9 rows"));
+    EXPECT_EQ(m_frame->microHelp(), QStringLiteral("Ready"));
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
 }
 

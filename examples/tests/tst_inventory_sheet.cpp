@@ -435,16 +435,19 @@ TEST_P(InventorySheetTest, AnEntryTakenClearsARefusalFromTheStatusLine)
 
 // A value that the database refuses (here checks of the supply's size that the grid does not
 // know) is the user's data: File > Save stores nothing of the save, opens no error window, and a
-// message names the supply, the column where the database's text names it, and says to change the
-// value; the status line says the same, and the refused row is the current one (at the refused
-// value, where the database names its column). Changed, the save stores everything.
+// message names the supply, the column the database names, and says to change the value; the
+// status line says the same, and the refused row is the current one (at the refused value, where
+// the database names its column). Changed, the save stores everything.
 TEST_P(InventorySheetTest, AValueTheDatabaseRefusesIsToldAsTheUsersData)
 {
-    // Two checks: one named after its column, as the server names a column's check itself.
+    // Two checks: one named after its column, as the server names a column's check itself, and one
+    // named otherwise. The server names the one column of either; SQLite names a check only, and its
+    // words name the column of the first alone.
+    const bool server = GetParam() == sqltest::Kind::Postgres;
     sql::Transaction owner;
     m_db->configure(owner);
     ASSERT_TRUE(owner.connect());
-    ASSERT_TRUE(owner.runScript(GetParam() == sqltest::Kind::Postgres
+    ASSERT_TRUE(owner.runScript(server
             ? QStringLiteral("ALTER TABLE supply ADD CONSTRAINT supply_supplysize_check CHECK (supplysize "
                              "<> '0'), ADD CONSTRAINT size_known CHECK (supplysize <> '00')")
             : QStringLiteral( // SQLite adds a check to a table only by making the table again
@@ -464,7 +467,8 @@ TEST_P(InventorySheetTest, AValueTheDatabaseRefusesIsToldAsTheUsersData)
         const char* rule; // the database's name for the check, in its reason
         const char* current; // the grid's column afterwards: the value named, else the last one typed
     } cases[] = { { "0", "the Size of", "supply_supplysize_check", "supplysize" },
-        { "00", "a value of", "size_known", "supplydescription" } };
+        { "00", server ? "the Size of" : "a value of", "size_known",
+            server ? "supplysize" : "supplydescription" } };
     w_inventory_frame* frame = logIn(QStringLiteral("pharmacist"), QStringLiteral("Shelf-2026"));
     ASSERT_NE(frame, nullptr);
     const SheetUser user(frame);

@@ -311,7 +311,7 @@ void Query::readResult(sql::RowCursor& cursor)
         rows.push_back(std::move(row));
     }
     if (cursor.failed())
-        throw EngineError(cursor.errorCode(), cursor.errorKind(), cursor.errorText());
+        throw EngineError(cursor.error().code, cursor.error().kind, cursor.error().text);
     m_fields = std::move(fields);
     m_rows = std::move(rows);
 }

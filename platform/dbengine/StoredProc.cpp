@@ -142,7 +142,7 @@ PgProcedure describePg(Database& database, const QString& name, int overload)
         return p;
     }
     if (cursor->failed())
-        throw EngineError(cursor->errorCode(), cursor->errorKind(), cursor->errorText());
+        throw EngineError(cursor->error().code, cursor->error().kind, cursor->error().text);
     notFound(name);
 }
 
@@ -215,7 +215,7 @@ void ProcedureCatalog::execute(Database& database, const QString& name, int over
         throw EngineError(t.SQLDBCode, t.SQLErrKind, t.SQLErrText);
     if (!cursor->next()) {
         if (cursor->failed())
-            throw EngineError(cursor->errorCode(), cursor->errorKind(), cursor->errorText());
+            throw EngineError(cursor->error().code, cursor->error().kind, cursor->error().text);
         return;
     }
     auto valueAt = [&](int column) {

@@ -712,15 +712,9 @@ rt::Value DataGrid::getItem(int row, int column, Buffer b, bool original) const
     if (!validRow(row, b) || column < 1)
         return rt::Value();
     const std::uint32_t r = storageRow(row, b);
-    if (column <= columnCount()) {
-        const std::size_t c = std::size_t(column - 1);
-        if (original) {
-            const auto& slotMap = m_rows->originalSlots[c];
-            if (auto it = slotMap.find(r); it != slotMap.end())
-                return readValue(m_rows->originals[c], it->second);
-        }
-        return readValue(m_rows->columns[c], r);
-    }
+    if (column <= columnCount())
+        return original ? originalValue(r, column - 1)
+                        : readValue(m_rows->columns[std::size_t(column - 1)], r);
     const int k = column - columnCount() - 1;
     if (k < int(m_computes.size()))
         return computeValue(k, r);

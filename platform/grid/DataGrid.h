@@ -50,6 +50,7 @@
 #include "platform/grid/ColumnType.h"
 #include "platform/grid/Definition.h"
 #include "platform/grid/Expression.h"
+#include "platform/sql/DbError.h"
 
 #include <QString>
 #include <QStringList>
@@ -180,6 +181,29 @@ public:
     struct UpdateSnapshot; // DataGrid_p.h
     std::shared_ptr<const UpdateSnapshot> snapshotUpdate() const;
     bool resetUpdate(const UpdateSnapshot& snapshot);
+    // What became of the rows such an Update wrote, for a COMMIT whose outcome the database cannot
+    // tell (its server restarted, and its transaction's id may have been handed out again): each
+    // row it deleted, inserted or updated is read again by its key, now, through the grid's
+    // transaction (outside any transaction of its own: nothing is locked), and compared, through
+    // the conversions a retrieval uses, with what the Update wrote and with what the grid had read
+    // (the updatable columns it compared the row by, and those it changed):
+    //  - AsWritten: every row holds what the Update wrote (a row it deleted is gone);
+    //  - AsRead: every row holds what the grid had read (a row it deleted is there, one it inserted
+    //    is not);
+    //  - Changed: a row holds neither, or the rows disagree: someone else changed them since;
+    //    `row` and `buffer` name the first such row as the grid holds it now (row 0: no longer);
+    //  - NotComparable: a row cannot be found by what the grid knows (inserted without a key, which
+    //    the database made, or its key changed by the Update): nothing is read;
+    //  - ReadFailed: a read failed (`error`): nothing is known.
+    // A row that the Update left as it was read counts either way. The grid is not changed.
+    enum class Written { AsWritten, AsRead, Changed, NotComparable, ReadFailed };
+    struct WrittenRows {
+        Written found = Written::AsWritten;
+        Buffer buffer = Buffer::Primary;
+        int row = 0;
+        sql::DbError error;
+    };
+    WrittenRows findWrittenRows(const UpdateSnapshot& snapshot);
 
     // --- items ---------------------------------------------------------------------------
     // Column by number (1-based; computed fields follow the columns) or by name (columns and
@@ -330,6 +354,8 @@ private:
     rt::Value readValue(const ColumnStore& c, std::uint32_t r) const;
     // Item (row, column) of Primary holds `value` as it would keep it.
     bool holdsValue(int row, int column, const rt::Value& value) const;
+    // A column's value as the row was read (its original where the item changed since).
+    rt::Value originalValue(std::uint32_t r, int column) const;
     rt::Value computeValue(int compute, std::uint32_t r) const;
     void rememberOriginal(int column, std::uint32_t r);
     bool itemModified(std::uint32_t r, int column) const;
@@ -351,6 +377,7 @@ private:
     ItemRules& rules(); // made on first use
     int transferRows(int start, int end, Buffer from, DataGrid& target, int before, Buffer to, bool move);
     void clearRows();
+    void snapshotWritten(UpdateSnapshot& snapshot) const;
     int applyModify(const QString& object, const QString& prop, const QString& value, QString& error);
 
     std::shared_ptr<const Definition> m_def;

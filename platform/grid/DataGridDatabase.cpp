@@ -13,8 +13,9 @@
 //   every other updatable column's value as read (RowWriter_p.h), so that a row another
 //   workstation changed, removed or replaced since it was read is neither written over nor
 //   deleted unseen.
-// - Update stops at the first statement that fails, raises dberror (native code, its kind,
-//   native text, the statement text with placeholders, buffer, row) and answers -1; every status
+// - Update stops at the first statement that fails, raises dberror (the failure as one value: its
+//   number, kind, the database's words and what they name; the statement text with placeholders,
+//   buffer, row) and answers -1; every status
 //   stays as it was, so the caller may roll back and save again. A DELETE or UPDATE that finds no row counts
 //   as failed (code -3, "Row changed between retrieve and update"): the row changed or went
 //   since it was retrieved, and reporting success would lose a change silently.
@@ -107,10 +108,9 @@ qint32 DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
     m_cancelRequested = false;
     m_destroyedFlag = &destroyed;
 
-    auto fail = [&](sql::Failure failure, const QString& text) {
+    auto fail = [&](const sql::DbError& failure) {
         if (m_events)
-            m_events->dbError(
-                qint32(failure.code), failure.kind, text, m_def->retrieveSql, Buffer::Primary, 0);
+            m_events->dbError(failure, m_def->retrieveSql, Buffer::Primary, 0);
         return qint32(-1);
     };
     if (m_events && m_events->retrieveStart() == 1)
@@ -118,15 +118,15 @@ qint32 DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
     if (destroyed)
         return -1;
     if (!m_trans)
-        return fail(sql::failureOf(sql::Condition::NoTransaction),
-            QStringLiteral("No transaction is set for the grid"));
+        return fail(sql::DbError::of(
+            sql::Condition::NoTransaction, QStringLiteral("No transaction is set for the grid")));
     // With a watcher the rows come from the server a block at a time, so that the first ones
     // show at once and a cancel stops the reading; without one, reading the whole result in one
     // exchange is faster (measured: a few rows or a few thousand).
     std::unique_ptr<sql::RowCursor> cursor = m_trans->retrieve(m_def->retrieveSql, inputs,
         m_observer ? sql::Transaction::Fetch::Blocks : sql::Transaction::Fetch::Whole);
     if (!cursor)
-        return fail({ m_trans->SQLDBCode, m_trans->SQLErrKind }, m_trans->SQLErrText);
+        return fail(m_trans->lastError());
     if (m_observer)
         m_observer->retrieveBegins();
     // A grid usually retrieves the same rows again (a refresh): room for as many rows as it
@@ -134,15 +134,15 @@ qint32 DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
     beginLoad(std::uint32_t(RowCount() + FilteredCount()));
     const std::uint64_t epoch = m_rowsEpoch;
     RowLoader loader(*this, *cursor);
-    auto failLoad = [&](sql::Failure failure, const QString& text) {
+    auto failLoad = [&](const sql::DbError& failure) {
         clearRows();
         if (m_observer)
             m_observer->retrieveEnds(-1, true);
-        return fail(failure, text);
+        return fail(failure);
     };
     if (!loader.columnsMatch())
-        return failLoad(sql::failureOf(sql::Condition::SelectList),
-            QStringLiteral("The statement gives fewer columns than the grid has"));
+        return failLoad(sql::DbError::of(sql::Condition::SelectList,
+            QStringLiteral("The statement gives fewer columns than the grid has")));
 
     RowLoader::Step step = RowLoader::Step::More;
     QElapsedTimer sinceTold;
@@ -170,8 +170,8 @@ qint32 DataGrid::Retrieve(const std::vector<rt::Value>& arguments)
     }
     if (step == RowLoader::Step::Failed) {
         if (cursor->failed())
-            return failLoad({ cursor->errorCode(), cursor->errorKind() }, cursor->errorText());
-        return failLoad(sql::failureOf(sql::Condition::BadConversion), loader.error());
+            return failLoad(cursor->error());
+        return failLoad(sql::DbError::of(sql::Condition::BadConversion, loader.error()));
     }
     endLoad();
     const qint32 rows = RowCount();
@@ -193,15 +193,14 @@ int DataGrid::Update(bool resetFlag)
         return -1;
     auto fail = [&](const RowWriter::Failure& f, Buffer b, int row) {
         if (m_events)
-            m_events->dbError(f.code, f.kind, f.text, f.statement, b, row);
+            m_events->dbError(f.error, f.statement, b, row);
         return -1;
     };
-    if (!m_trans) {
-        const sql::Failure none = sql::failureOf(sql::Condition::NoTransaction);
-        return fail(
-            { qint32(none.code), none.kind, QStringLiteral("No transaction is set for the grid"), {} },
+    if (!m_trans)
+        return fail({ sql::DbError::of(sql::Condition::NoTransaction,
+                          QStringLiteral("No transaction is set for the grid")),
+                        {} },
             Buffer::Primary, 0);
-    }
     RowWriter writer(*this, statements, *m_trans);
     auto failed = [&](Buffer b, int row) { return fail(writer.failure(), b, row); };
 
@@ -269,7 +268,119 @@ std::shared_ptr<const DataGrid::UpdateSnapshot> DataGrid::snapshotUpdate() const
     }
     const auto& del = m_rows->buffers[int(Buffer::Delete)];
     snapshot->deleted.assign(del.begin(), del.end());
+    snapshotWritten(*snapshot);
     return snapshot;
+}
+
+rt::Value DataGrid::originalValue(std::uint32_t r, int column) const
+{
+    const auto c = std::size_t(column);
+    const auto& slotMap = m_rows->originalSlots[c];
+    const auto it = slotMap.find(r);
+    return it != slotMap.end() ? readValue(m_rows->originals[c], it->second)
+                               : readValue(m_rows->columns[c], r);
+}
+
+// The rows the Update wrote, whole (UpdateSnapshot::written).
+void DataGrid::snapshotWritten(UpdateSnapshot& snapshot) const
+{
+    UpdateSql statements;
+    if (!m_def || !statements.prepare(*m_def))
+        return;
+    const std::vector<int>& keys = statements.keyColumns();
+    const std::vector<int>& compared = statements.comparedColumns();
+    const auto add = [&](std::uint32_t r, WrittenRow::How how) {
+        WrittenRow& row = snapshot.written.emplace_back();
+        row.how = how;
+        row.storage = r;
+        for (int c : keys) {
+            row.keys.push_back(how == WrittenRow::How::Inserted
+                    ? readValue(m_rows->columns[std::size_t(c)], r)
+                    : originalValue(r, c));
+            row.comparable = row.comparable && !row.keys.back().isNull()
+                && (how != WrittenRow::How::Updated || !itemModified(r, c));
+        }
+        for (int c : statements.updatableColumns()) {
+            const bool key = std::find(keys.begin(), keys.end(), c) != keys.end();
+            const bool isCompared = std::find(compared.begin(), compared.end(), c) != compared.end();
+            if (key || (how == WrittenRow::How::Updated && !isCompared && !itemModified(r, c))
+                || (how == WrittenRow::How::Deleted && !isCompared))
+                continue;
+            row.columns.push_back(c);
+            row.read.push_back(originalValue(r, c));
+            row.written.push_back(readValue(m_rows->columns[std::size_t(c)], r));
+        }
+    };
+    for (const std::uint32_t r : snapshot.deleted)
+        add(r, WrittenRow::How::Deleted);
+    for (std::uint32_t i = 0; i < snapshot.rows.size(); ++i) {
+        if (snapshot.statuses[i] == Status::NewModified)
+            add(snapshot.rows[i], WrittenRow::How::Inserted);
+        else if (snapshot.statuses[i] == Status::DataModified)
+            add(snapshot.rows[i], WrittenRow::How::Updated);
+    }
+}
+
+DataGrid::WrittenRows DataGrid::findWrittenRows(const UpdateSnapshot& snapshot)
+{
+    WrittenRows found;
+    if (std::any_of(snapshot.written.begin(), snapshot.written.end(),
+            [](const WrittenRow& row) { return !row.comparable; })) {
+        found.found = Written::NotComparable;
+        return found;
+    }
+    if (snapshot.written.empty())
+        return found; // it wrote nothing: nothing of it can be other than written
+    UpdateSql statements;
+    if (!m_trans || !m_def || !statements.prepare(*m_def)) {
+        found.found = Written::ReadFailed;
+        found.error = sql::DbError::of(sql::Condition::NoTransaction,
+            QStringLiteral("No transaction or update table is set for the grid"));
+        return found;
+    }
+    RowWriter writer(*this, statements, *m_trans);
+    bool allWritten = true;
+    bool allRead = true;
+    const WrittenRow* neither = nullptr; // the first row that holds neither
+    const WrittenRow* notWritten = nullptr; // the first row that holds what was read only
+    for (const WrittenRow& row : snapshot.written) {
+        switch (writer.seen(row)) {
+        case RowWriter::Seen::Failed:
+            found.found = Written::ReadFailed;
+            found.error = writer.failure().error;
+            return found;
+        case RowWriter::Seen::Either:
+            continue;
+        case RowWriter::Seen::AsWritten:
+            allRead = false;
+            continue;
+        case RowWriter::Seen::AsRead:
+            allWritten = false;
+            notWritten = notWritten ? notWritten : &row;
+            continue;
+        case RowWriter::Seen::Neither:
+            allWritten = allRead = false;
+            neither = neither ? neither : &row;
+            continue;
+        }
+    }
+    if (allWritten || allRead) {
+        found.found = allWritten ? Written::AsWritten : Written::AsRead;
+        return found;
+    }
+    found.found = Written::Changed;
+    const WrittenRow* first = neither ? neither : notWritten;
+    if (snapshot.epoch != m_rowsEpoch)
+        return found;
+    for (const Buffer b : { Buffer::Primary, Buffer::Filter, Buffer::Delete }) {
+        const auto& rows = m_rows->buffers[int(b)];
+        if (const auto at = std::find(rows.begin(), rows.end(), first->storage); at != rows.end()) {
+            found.buffer = b;
+            found.row = int(at - rows.begin()) + 1;
+            break;
+        }
+    }
+    return found;
 }
 
 bool DataGrid::resetUpdate(const UpdateSnapshot& snapshot)

@@ -10,8 +10,8 @@
 //   dberror        0 = the host shows the engine's message box, 1 = it shows none
 // retrieveend and updateend are told the counts; their results are not used.
 
-#include "platform/core/DbErrorKind.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/sql/DbError.h"
 
 #include <QString>
 
@@ -19,8 +19,9 @@ namespace grid {
 
 // dberror's code for a DELETE or UPDATE that found no row as it was read: another workstation
 // changed, removed or replaced the row since (the text: "Row changed between retrieve and
-// update"). The engine's own finding, not a failure of the database: its kind is Other.
-constexpr qint32 kRowChanged = -3;
+// update"). The engine's own finding, not a failure of the database (the condition RowChanged):
+// its kind is Other.
+constexpr qint32 kRowChanged = qint32(sql::code::kRowChanged);
 
 class DataGridEvents {
 public:
@@ -39,16 +40,13 @@ public:
         (void)deleted;
         return 0;
     }
-    // code: the backend's native number; kind: what kind of failure it is (platform/sql decided it,
-    // DbErrorKind.h), which is what a host reads to tell the user; statement: the text with
-    // placeholders, never values; row: the failing row's number in `buffer` (0 when no row is
-    // concerned, as for a Retrieve).
-    virtual qint32 dbError(qint32 code, rt::DbErrorKind kind, const QString& text, const QString& statement,
-        Buffer buffer, int row)
+    // error: the failure as the database layer reported it, whole (its number, its kind, which is
+    // what a host reads to tell the user, the database's words and what they name: DbError.h);
+    // statement: the text with placeholders, never values; row: the failing row's number in
+    // `buffer` (0 when no row is concerned, as for a Retrieve).
+    virtual qint32 dbError(const sql::DbError& error, const QString& statement, Buffer buffer, int row)
     {
-        (void)code;
-        (void)kind;
-        (void)text;
+        (void)error;
         (void)statement;
         (void)buffer;
         (void)row;

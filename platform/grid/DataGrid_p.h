@@ -26,14 +26,32 @@ struct DataGrid::Rows {
     std::vector<std::unordered_map<std::uint32_t, std::uint32_t>> originalSlots;
 };
 
+// A row an Update(false) wrote, as its snapshot keeps it to find it again in the database: how it
+// was written, its key (as read; an inserted row's as inserted), and per compared column (the
+// updatable columns that are no key and that the Update compared the row by or changed) the value
+// the grid had read and the one it wrote. Not comparable: the grid cannot find it by what it knows
+// (inserted without a key, which the database made then, or its key changed by the Update).
+struct WrittenRow {
+    enum class How : unsigned char { Updated, Inserted, Deleted };
+    How how = How::Updated;
+    std::uint32_t storage = 0;
+    bool comparable = true;
+    std::vector<rt::Value> keys;
+    std::vector<int> columns;
+    std::vector<rt::Value> read;
+    std::vector<rt::Value> written;
+};
+
 // The rows as an Update(false) left them: every row of Primary and Filter with its status and
-// values, and the rows of Delete, while the rows' storage is the same (epoch).
+// values, and the rows of Delete, while the rows' storage is the same (epoch); and the rows it
+// wrote, whole, to be found again in the database whatever happens to the grid's rows since.
 struct DataGrid::UpdateSnapshot {
     std::uint64_t epoch = 0;
     std::vector<std::uint32_t> rows;
     std::vector<Status> statuses;
     std::vector<ColumnStore> values; // one per column; value i belongs to rows[i]
     std::vector<std::uint32_t> deleted;
+    std::vector<WrittenRow> written;
 };
 
 inline bool DataGrid::validRow(int row, Buffer b) const

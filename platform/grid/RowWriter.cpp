@@ -5,6 +5,8 @@
 #include "platform/grid/RowLoader_p.h"
 #include "platform/sql/Transaction.h"
 
+#include <algorithm>
+
 namespace grid {
 
 namespace {
@@ -18,7 +20,8 @@ bool readsNull(const rt::Value& v)
 RowWriter::Failure rowChanged(const QString& statement)
 {
     // The engine's own finding, not the database's: no kind of database failure but Other.
-    return { kRowChanged, rt::DbErrorKind::Other, QStringLiteral("Row changed between retrieve and update"),
+    return { sql::DbError::of(
+                 sql::Condition::RowChanged, QStringLiteral("Row changed between retrieve and update")),
         statement };
 }
 
@@ -71,18 +74,14 @@ QVariant RowWriter::bindable(const rt::Value& v)
 
 rt::Value RowWriter::original(std::uint32_t r, int column) const
 {
-    const auto c = std::size_t(column);
-    const auto& slotMap = m_grid.m_rows->originalSlots[c];
-    const auto it = slotMap.find(r);
-    return it != slotMap.end() ? m_grid.readValue(m_grid.m_rows->originals[c], it->second)
-                               : m_grid.readValue(m_grid.m_rows->columns[c], r);
+    return m_grid.originalValue(r, column);
 }
 
 bool RowWriter::run(const QString& text, const QVariantList& values)
 {
     if (m_trans.execute(text, values))
         return true;
-    m_failure = { qint32(m_trans.SQLDBCode), m_trans.SQLErrKind, m_trans.SQLErrText, text };
+    m_failure = { m_trans.lastError(), text };
     return false;
 }
 
@@ -159,15 +158,14 @@ bool RowWriter::write(std::uint32_t r, const std::vector<int>* sets, const QVari
     return false;
 }
 
-RowWriter::Reread RowWriter::reread(std::uint32_t r)
+RowWriter::Found RowWriter::readByKey(const std::vector<int>& columns, const QVariantList& keys, bool lock)
 {
-    const std::vector<int>& compared = m_statements.comparedColumns();
-    if (!m_reread) {
+    if (!m_reread || m_rereadColumns != columns) {
         auto def = std::make_shared<Definition>();
         def->name = m_grid.m_def->name;
         // Bare columns of their own: the scratch grid only converts what it reads, so it takes none
         // of the grid's properties (validation rules among them).
-        for (int c : compared) {
+        for (int c : columns) {
             ColumnDef column = m_grid.m_def->columns[std::size_t(c)];
             column.object = int(def->objects.size());
             def->objects.push_back(ObjectDef { column.name, QStringLiteral("column"), {} });
@@ -175,30 +173,98 @@ RowWriter::Reread RowWriter::reread(std::uint32_t r)
         }
         m_reread = std::make_unique<DataGrid>();
         m_reread->setDefinition(std::move(def));
+        m_rereadColumns = columns;
     }
-    QVariantList keys;
-    for (int c : m_statements.keyColumns())
-        keys << bindable(original(r, c));
-    const QString select = m_statements.rereadText(m_trans.isPostgres());
+    const QString select = m_statements.readText(columns, lock);
     const std::unique_ptr<sql::RowCursor> cursor = m_trans.retrieve(select, keys);
     if (!cursor) {
-        m_failure = { qint32(m_trans.SQLDBCode), m_trans.SQLErrKind, m_trans.SQLErrText, select };
-        return Reread::Failed;
+        m_failure = { m_trans.lastError(), select };
+        return Found::Failed;
     }
     m_reread->beginLoad(1);
     RowLoader loader(*m_reread, *cursor);
     const RowLoader::Step step = loader.columnsMatch() ? loader.load() : RowLoader::Step::Failed;
     if (step == RowLoader::Step::Failed && cursor->failed()) {
-        m_failure = { qint32(cursor->errorCode()), cursor->errorKind(), cursor->errorText(), select };
-        return Reread::Failed;
+        m_failure = { cursor->error(), select };
+        return Found::Failed;
     }
-    // A value that no longer converts to its column was changed by someone too.
-    if (step == RowLoader::Step::Failed || m_reread->RowCount() != 1)
+    // A value that no longer converts to its column is no value the grid read or wrote.
+    if (step == RowLoader::Step::Failed || m_reread->RowCount() > 1)
+        return Found::Other;
+    return m_reread->RowCount() == 1 ? Found::One : Found::None;
+}
+
+rt::Value RowWriter::readValue(int i) const
+{
+    return m_reread->getItem(1, i + 1);
+}
+
+RowWriter::Reread RowWriter::reread(std::uint32_t r)
+{
+    const std::vector<int>& compared = m_statements.comparedColumns();
+    QVariantList keys;
+    for (int c : m_statements.keyColumns())
+        keys << bindable(original(r, c));
+    switch (readByKey(compared, keys, m_trans.isPostgres())) {
+    case Found::Failed:
+        return Reread::Failed;
+    case Found::None:
+    case Found::Other:
         return Reread::Changed;
+    case Found::One:
+        break;
+    }
     for (std::size_t i = 0; i < compared.size(); ++i)
-        if (!sameAsRead(m_reread->getItem(1, int(i) + 1), original(r, compared[i])))
+        if (!sameAsRead(readValue(int(i)), original(r, compared[i])))
             return Reread::Changed;
     return Reread::Unchanged;
+}
+
+// --- what an Update wrote, read again ------------------------------------------------------------
+
+RowWriter::Seen RowWriter::seen(const WrittenRow& row)
+{
+    // The keys, then every updatable column that is no key: the row as the database holds it.
+    std::vector<int> columns = m_statements.keyColumns();
+    for (int c : m_statements.updatableColumns())
+        if (std::find(columns.begin(), columns.end(), c) == columns.end())
+            columns.push_back(c);
+    QVariantList keys;
+    for (const rt::Value& key : row.keys)
+        keys << bindable(key);
+    const Found found = readByKey(columns, keys, false);
+    if (found == Found::Failed)
+        return Seen::Failed;
+    const auto holds = [&](const std::vector<rt::Value>& values) {
+        if (found != Found::One)
+            return false;
+        for (std::size_t i = 0; i < row.columns.size(); ++i) {
+            const auto at = std::find(columns.begin(), columns.end(), row.columns[i]) - columns.begin();
+            if (!sameAsRead(readValue(int(at)), values[i]))
+                return false;
+        }
+        return true;
+    };
+    const bool gone = found == Found::None;
+    bool asWritten = false;
+    bool asRead = false;
+    switch (row.how) {
+    case WrittenRow::How::Deleted:
+        asWritten = gone;
+        asRead = holds(row.read);
+        break;
+    case WrittenRow::How::Inserted:
+        asWritten = holds(row.written);
+        asRead = gone;
+        break;
+    case WrittenRow::How::Updated:
+        asWritten = holds(row.written);
+        asRead = holds(row.read);
+        break;
+    }
+    if (asWritten && asRead)
+        return Seen::Either;
+    return asWritten ? Seen::AsWritten : asRead ? Seen::AsRead : Seen::Neither;
 }
 
 } // namespace grid

@@ -16,10 +16,10 @@
 // With AutoCommit on, nothing holds the row between the two statements, so a row the statement
 // did not find is taken as changed without reading it again.
 //
-// A statement the database refuses is a failure with the database's code and text. After any
-// failure the caller stops the save (statements sent before it are still pending).
+// A statement the database refuses is a failure as the transaction reported it (DbError.h), with
+// the statement's text. After any failure the caller stops the save (statements sent before it
+// are still pending).
 
-#include "platform/core/DbErrorKind.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/UpdateSql_p.h"
 
@@ -35,12 +35,12 @@ class Transaction;
 
 namespace grid {
 
+struct WrittenRow;
+
 class RowWriter {
 public:
     struct Failure {
-        qint32 code = 0;
-        rt::DbErrorKind kind = rt::DbErrorKind::None;
-        QString text;
+        sql::DbError error;
         QString statement; // with placeholders, never values
     };
 
@@ -59,8 +59,21 @@ public:
     // A value as the transaction binds it.
     static QVariant bindable(const rt::Value& value);
 
+    // A row an Update wrote, as the database holds it now: found by its key without a lock and read
+    // through the conversions a retrieval uses, it holds what the Update wrote (a deleted row is
+    // gone), what the grid had read (an inserted row is not there), both (the Update changed
+    // nothing of it), or neither. Failed: the read failed (see failure()).
+    enum class Seen { AsWritten, AsRead, Either, Neither, Failed };
+    Seen seen(const WrittenRow& row);
+
 private:
     enum class Reread { Unchanged, Changed, Failed };
+    // The row of these keys, `columns` read (into the scratch grid): one row, none, more than one or
+    // a value that does not convert (Other), or a failure (failure()).
+    enum class Found { One, None, Other, Failed };
+    Found readByKey(const std::vector<int>& columns, const QVariantList& keys, bool lock);
+    // The i-th column of the row readByKey found.
+    rt::Value readValue(int i) const;
 
     rt::Value original(std::uint32_t r, int column) const;
     // An UPDATE of row r setting `sets` to the `leading` values, or (no `sets`) its DELETE.
@@ -72,7 +85,8 @@ private:
     DataGrid& m_grid;
     const UpdateSql& m_statements;
     sql::Transaction& m_trans;
-    std::unique_ptr<DataGrid> m_reread; // the compared columns, made on first use
+    std::unique_ptr<DataGrid> m_reread; // the columns read by key, made on first use
+    std::vector<int> m_rereadColumns; // what m_reread holds
     Failure m_failure;
 };
 

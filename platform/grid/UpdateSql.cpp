@@ -197,10 +197,10 @@ QString UpdateSql::updateText(
         + where(find, nullRead);
 }
 
-QString UpdateSql::rereadText(bool lock) const
+QString UpdateSql::readText(const std::vector<int>& columns, bool lock) const
 {
     QStringList names;
-    for (int c : m_compared)
+    for (int c : columns)
         names << m_names[std::size_t(c)];
     return QStringLiteral("SELECT ") + names.join(u", ") + QStringLiteral(" FROM ") + m_table + m_keyWhere
         + (lock ? QStringLiteral(" FOR UPDATE") : QString());

@@ -46,7 +46,9 @@ public:
         const std::vector<int>& columns, Find find, const std::vector<bool>& nullRead = {}) const;
     // The compared columns of one row, found by its key (bind the keys' values); with `lock` the
     // row stays locked for the rest of the transaction (a server's FOR UPDATE).
-    QString rereadText(bool lock) const;
+    QString rereadText(bool lock) const { return readText(m_compared, lock); }
+    // The same of the given columns (0-based, each updatable or a key).
+    QString readText(const std::vector<int>& columns, bool lock) const;
 
     // A name ready for the text, or "" when it is no plain identifier.
     static QString identifier(QStringView name);

@@ -4,12 +4,13 @@
 // procedure, commit and roll back, and run a schema script. Each backend keeps Oracle's behaviour
 // on its own side: a failed statement leaves the open transaction usable, and its native errors
 // arrive as the layer's conditions (DbConditions.def): the Oracle numbers the system tests, each
-// with its kind, decided in one table per backend and nowhere else. A server backend also tells
-// which transaction a COMMIT whose answer was lost was to store, and what became of it when asked
+// with its kind, decided in one table per backend and nowhere else. A call's outcome is a DbError
+// (empty: it went through), filled with what the backend knows of the failure (DbError.h). A server backend
+// also tells which transaction a COMMIT whose answer was lost was to store, and what became of it when asked
 // (CommitOutcome.h).
 
 #include "platform/sql/CommitOutcome.h"
-#include "platform/sql/DbCondition.h"
+#include "platform/sql/DbError.h"
 #include "platform/sql/Dialect.h"
 #include "platform/sql/RowCursor.h"
 #include "platform/sql/WaitLimits.h"
@@ -21,21 +22,6 @@
 #include <memory>
 
 namespace sql {
-
-// The outcome of a backend call: 0 or the failure's number and kind, and the native text.
-struct DbStatus {
-    long code = 0;
-    ErrorKind kind = ErrorKind::None;
-    QString text;
-    bool ok() const { return code == 0; }
-    void set(Failure failure, const QString& t)
-    {
-        code = failure.code;
-        kind = failure.kind;
-        text = t;
-    }
-    void set(Condition condition, const QString& t) { set(failureOf(condition), t); }
-};
 
 // What is left of the time a step may spend waiting for its server in all
 // (Transaction::OneWaitLimit): each wait of a backend takes from it what it spent. Time spent
@@ -78,7 +64,7 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
-    virtual bool open(const ConnectSettings& settings, DbStatus& status) = 0;
+    virtual bool open(const ConnectSettings& settings, DbError& status) = 0;
     // Rolls back open work, then closes.
     virtual void close() = 0;
     virtual bool isLost() const = 0;
@@ -93,13 +79,13 @@ public:
 
     // Runs a statement; on success returns its rows (possibly none) and the rows it changed.
     virtual std::unique_ptr<RowCursor> run(
-        const Dialect::Rendered& statement, const QVariantList& values, DbStatus& status, qint64& rowsChanged)
+        const Dialect::Rendered& statement, const QVariantList& values, DbError& status, qint64& rowsChanged)
         = 0;
     // Runs a statement whose rows, if it gives any, nobody reads (an INSERT, UPDATE or DELETE):
     // false on failure, else true with the rows it changed. Backends that need no cursor for that
     // save making one.
     virtual bool execute(
-        const Dialect::Rendered& statement, const QVariantList& values, DbStatus& status, qint64& rowsChanged)
+        const Dialect::Rendered& statement, const QVariantList& values, DbError& status, qint64& rowsChanged)
     {
         return run(statement, values, status, rowsChanged) != nullptr;
     }
@@ -107,17 +93,17 @@ public:
     // blocks (a long retrieval that shows its first rows early and can stop part-way). Backends
     // that read rows lazily anyway answer it as run().
     virtual std::unique_ptr<RowCursor> stream(
-        const Dialect::Rendered& statement, const QVariantList& values, DbStatus& status)
+        const Dialect::Rendered& statement, const QVariantList& values, DbError& status)
     {
         qint64 changed = 0;
         return run(statement, values, status, changed);
     }
     // Number of result columns of a statement, -1 on failure.
-    virtual int describe(const Dialect::Rendered& statement, DbStatus& status) = 0;
+    virtual int describe(const Dialect::Rendered& statement, DbError& status) = 0;
     // Calls a stored procedure or database function by its (checked) name.
-    virtual std::unique_ptr<RowCursor> call(const QString& name, const QVariantList& values, DbStatus& status)
+    virtual std::unique_ptr<RowCursor> call(const QString& name, const QVariantList& values, DbError& status)
         = 0;
-    virtual bool commit(DbStatus& status) = 0;
+    virtual bool commit(DbError& status) = 0;
     // After a commit() that failed because its answer was lost with the connection: the server's
     // name of the transaction it was to store (id 0: no answer was lost, or no transaction was
     // open).
@@ -128,9 +114,9 @@ public:
         Q_UNUSED(transaction);
         return CommitOutcome::NotKnown;
     }
-    virtual bool rollback(DbStatus& status) = 0;
+    virtual bool rollback(DbError& status) = 0;
     // A multi-statement script (schema and data), outside the statement rules.
-    virtual bool runScript(const QString& script, DbStatus& status) = 0;
+    virtual bool runScript(const QString& script, DbError& status) = 0;
 };
 
 } // namespace sql

@@ -39,7 +39,7 @@ int DynamicCursor::describe()
         return -1;
     }
     m_transaction.clearStatus();
-    DbStatus status;
+    DbError status;
     const int n = m_transaction.m_backend->describe(m_statement, status);
     if (n < 0)
         m_transaction.setFailure(status);

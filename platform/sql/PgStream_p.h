@@ -37,18 +37,16 @@ public:
                 continue;
             }
             if (!m_failure.ok()) {
-                const DbStatus failure = std::exchange(m_failure, DbStatus {});
-                fail(failure.code, failure.kind, failure.text);
+                fail(std::exchange(m_failure, DbError {}));
                 return false;
             }
             if (m_done)
                 return false;
             if (!m_backend) {
-                const Failure lost = failureOf(Condition::NotConnected);
-                fail(lost.code, lost.kind, QStringLiteral("Not connected to the database"));
+                fail(DbError::of(Condition::NotConnected, QStringLiteral("Not connected to the database")));
                 return false;
             }
-            DbStatus status;
+            DbError status;
             if (!m_backend->fetchMore(*this, status) && m_failure.ok())
                 m_failure = status;
         }
@@ -71,7 +69,7 @@ private:
     int m_nextBlock = PostgresBackend::kFirstBlock;
     bool m_open = true; // the cursor exists on the server
     bool m_done = false; // no block is left to ask for
-    DbStatus m_failure; // reported when the rows before it have been read
+    DbError m_failure; // reported when the rows before it have been read
 };
 
 } // namespace sql

@@ -77,6 +77,12 @@ bool readsOnly(const Dialect::Rendered& st)
 const char* const kRestartedSince = "SELECT pg_postmaster_start_time() <> $1::timestamptz, "
                                     "coalesce(stats_reset >= $2::timestamptz, false) FROM pg_stat_archiver";
 
+// The columns a constraint covers, by the constraint's name and its table's (as the server named
+// them in its refusal; tables of that name in several schemas give several rows, and name none).
+const char* const kConstraintColumns
+    = "SELECT a.attname FROM pg_constraint c JOIN pg_class t ON t.oid = c.conrelid JOIN pg_attribute a "
+      "ON a.attrelid = c.conrelid AND a.attnum = ANY (c.conkey) WHERE c.conname = $1 AND t.relname = $2";
+
 // What the server's word on a transaction's id means, by whether it restarted since the
 // transaction began (CommitOutcome.h).
 CommitOutcome outcomeFrom(const QByteArray& said, bool newServer, bool restarted)
@@ -95,22 +101,22 @@ CommitOutcome outcomeFrom(const QByteArray& said, bool newServer, bool restarted
 // The server refused a change in a read-only transaction (SQLSTATE 25006).
 const long kReadOnlyRefusal = PostgresBackend::mapSqlState("25006", Dialect::Kind::Plain, {}).code;
 
-Failure PostgresBackend::mapSqlState(const QByteArray& s, Dialect::Kind kind, QStringView statement)
+DbError PostgresBackend::mapSqlState(const QByteArray& s, Dialect::Kind kind, QStringView statement)
 {
     const QStringView text = statement.trimmed();
     const auto startsWith = [text](QStringView word) { return text.startsWith(word, Qt::CaseInsensitive); };
     if (s == "42P01")
-        return failureOf(kind == Dialect::Kind::NextValue ? Condition::NoSequence : Condition::NoTable);
+        return DbError::of(kind == Dialect::Kind::NextValue ? Condition::NoSequence : Condition::NoTable);
     if (s == "23503")
-        return failureOf(startsWith(u"delete") ? Condition::ChildFound : Condition::ParentMissing);
+        return DbError::of(startsWith(u"delete") ? Condition::ChildFound : Condition::ParentMissing);
     if (s == "23502")
-        return failureOf(startsWith(u"update") ? Condition::NullUpdate : Condition::NullInsert);
+        return DbError::of(startsWith(u"update") ? Condition::NullUpdate : Condition::NullInsert);
     if (s == "22023" && kind == Dialect::Kind::SetSessionZone)
-        return failureOf(Condition::BadZone);
+        return DbError::of(Condition::BadZone);
     // A rule of the table checked at the COMMIT refuses the changes as a whole; raised by code of the
     // database at any other statement, it stays the database's own failure.
     if (s == "P0001" && startsWith(u"commit"))
-        return failureOf(Condition::RuleRaised);
+        return DbError::of(Condition::RuleRaised);
     static constexpr struct {
         const char* sqlState;
         Condition condition;
@@ -121,16 +127,18 @@ Failure PostgresBackend::mapSqlState(const QByteArray& s, Dialect::Kind kind, QS
     };
     for (const auto& k : known)
         if (s == k.sqlState)
-            return failureOf(k.condition);
+            return DbError::of(k.condition);
     if (s.size() != 5)
-        return failureOf(Condition::BadStatement);
+        return DbError::of(Condition::BadStatement);
     long packed = 0;
     for (char c : s)
         packed = (packed << 6) | ((c - '0') & 0x3F);
-    return { packed, ErrorKind::Other };
+    DbError other;
+    other.set(Failure { packed, ErrorKind::Other }, QString());
+    return other;
 }
 
-bool PostgresBackend::failed(PGresult* result, const QString& text, Dialect::Kind kind, DbStatus& status)
+bool PostgresBackend::failed(PGresult* result, const QString& text, Dialect::Kind kind, DbError& status)
 {
     const ExecStatusType st = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)
@@ -143,7 +151,7 @@ bool PostgresBackend::failed(PGresult* result, const QString& text, Dialect::Kin
         message = QStringLiteral("The database server sent no answer for %1 seconds; the connection "
                                  "to it was given up")
                       .arg(QLocale::c().toString(giveUpAfterMs() / 1000.0));
-    const Failure failure = mapSqlState(sqlState, kind, text);
+    const DbError failure = mapSqlState(sqlState, kind, text);
     if (m_gaveUp || PQstatus(m_conn) == CONNECTION_BAD || failure.kind == ErrorKind::ConnectionLost) {
         loseConnection();
         status.set(Condition::LostConnection,
@@ -151,7 +159,34 @@ bool PostgresBackend::failed(PGresult* result, const QString& text, Dialect::Kin
         return true;
     }
     status.set(failure, message);
+    // What the server names of the refusal, as fields of its answer (never read from its sentence).
+    const auto field = [result](int code) {
+        const char* value = result ? PQresultErrorField(result, code) : nullptr;
+        return value ? QString::fromUtf8(value) : QString();
+    };
+    status.table = field(PG_DIAG_TABLE_NAME);
+    status.column = field(PG_DIAG_COLUMN_NAME);
+    status.constraint = field(PG_DIAG_CONSTRAINT_NAME);
     return true;
+}
+
+// The server names the constraint a value broke, and its column only for a missing value: the one
+// column a constraint covers is its column too (pg_constraint's own list of them). Asked once the
+// statement's failure is over (its savepoint rolled back, or its transaction ended), and only of a
+// refused value; what cannot be asked leaves the column unnamed.
+void PostgresBackend::nameConstraintColumn(DbError& status)
+{
+    if (m_lost || status.kind != ErrorKind::ValueRefused || status.constraint.isEmpty()
+        || !status.column.isEmpty() || status.table.isEmpty())
+        return;
+    const QByteArray constraint = status.constraint.toUtf8();
+    const QByteArray table = status.table.toUtf8();
+    const char* values[] = { constraint.constData(), table.constData() };
+    PGresult* r
+        = answer(PQsendQueryParams(m_conn, kConstraintColumns, 2, nullptr, values, nullptr, nullptr, 0));
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
+        status.column = QString::fromUtf8(PQgetvalue(r, 0, 0));
+    PQclear(r);
 }
 
 void PostgresBackend::loseConnection()
@@ -240,7 +275,7 @@ PGresult* PostgresBackend::exec(const char* text)
     return answer(PQsendQuery(m_conn, text));
 }
 
-bool PostgresBackend::simple(const char* text, DbStatus& status, Dialect::Kind kind)
+bool PostgresBackend::simple(const char* text, DbError& status, Dialect::Kind kind)
 {
     PGresult* r = exec(text);
     const bool bad = failed(r, QString::fromLatin1(text), kind, status);
@@ -274,7 +309,7 @@ PGresult* PostgresBackend::execParams(const QString& text, const QVariantList& v
         lengths.data(), formats.data(), 0));
 }
 
-bool PostgresBackend::readOnlySession(bool on, DbStatus& status)
+bool PostgresBackend::readOnlySession(bool on, DbError& status)
 {
     if (m_readOnlySession == on || m_configuredReadOnly)
         return true;
@@ -285,7 +320,7 @@ bool PostgresBackend::readOnlySession(bool on, DbStatus& status)
     return true;
 }
 
-bool PostgresBackend::beginForChange(DbStatus& status)
+bool PostgresBackend::beginForChange(DbError& status)
 {
     if (m_autoCommit || m_inTransaction)
         return true;
@@ -307,7 +342,7 @@ bool PostgresBackend::beginForChange(DbStatus& status)
     PQclear(begun);
     if (refused) {
         if (!m_lost) {
-            DbStatus ignored;
+            DbError ignored;
             simple("ROLLBACK", ignored); // a BEGIN that went through is not left open
         }
         return false;
@@ -317,7 +352,7 @@ bool PostgresBackend::beginForChange(DbStatus& status)
 }
 
 PGresult* PostgresBackend::savepointed(
-    const Dialect::Rendered& st, const QVariantList& values, DbStatus& status)
+    const Dialect::Rendered& st, const QVariantList& values, DbError& status)
 {
     if (!simple("SAVEPOINT rt_statement", status))
         return nullptr;
@@ -325,12 +360,13 @@ PGresult* PostgresBackend::savepointed(
     if (failed(result, st.text, st.kind, status)) {
         PQclear(result);
         if (!m_lost) {
-            DbStatus ignored;
+            DbError ignored;
             simple("ROLLBACK TO SAVEPOINT rt_statement", ignored);
         }
+        nameConstraintColumn(status);
         return nullptr;
     }
-    DbStatus released;
+    DbError released;
     if (!simple("RELEASE SAVEPOINT rt_statement", released)) {
         PQclear(result);
         status = released;
@@ -339,18 +375,19 @@ PGresult* PostgresBackend::savepointed(
     return result;
 }
 
-PGresult* PostgresBackend::direct(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status)
+PGresult* PostgresBackend::direct(const Dialect::Rendered& st, const QVariantList& values, DbError& status)
 {
     PGresult* result = execParams(st.text, values);
     if (failed(result, st.text, st.kind, status)) {
         PQclear(result);
+        nameConstraintColumn(status);
         return nullptr;
     }
     return result;
 }
 
 PGresult* PostgresBackend::guarded(
-    const Dialect::Rendered& st, const QVariantList& values, DbStatus& status, bool reads)
+    const Dialect::Rendered& st, const QVariantList& values, DbError& status, bool reads)
 {
     if (!connected(status))
         return nullptr;
@@ -370,7 +407,7 @@ PGresult* PostgresBackend::guarded(
             result = direct(st, values, status);
         if (result || status.code != kReadOnlyRefusal || m_lost)
             return result;
-        status = DbStatus {}; // it changes data after all: it runs again inside the transaction
+        status = DbError {}; // it changes data after all: it runs again inside the transaction
     }
     if (!beginForChange(status))
         return nullptr;
@@ -378,7 +415,7 @@ PGresult* PostgresBackend::guarded(
 }
 
 std::unique_ptr<RowCursor> PostgresBackend::run(
-    const Dialect::Rendered& st, const QVariantList& values, DbStatus& status, qint64& rowsChanged)
+    const Dialect::Rendered& st, const QVariantList& values, DbError& status, qint64& rowsChanged)
 {
     rowsChanged = 0;
     PGresult* result = guarded(st, values, status, readsOnly(st));
@@ -390,7 +427,7 @@ std::unique_ptr<RowCursor> PostgresBackend::run(
     return std::make_unique<PgCursor>(result);
 }
 
-int PostgresBackend::describe(const Dialect::Rendered& st, DbStatus& status)
+int PostgresBackend::describe(const Dialect::Rendered& st, DbError& status)
 {
     if (!connected(status))
         return -1;
@@ -412,7 +449,7 @@ int PostgresBackend::describe(const Dialect::Rendered& st, DbStatus& status)
     }
     PQclear(prepared);
     if (!m_lost && inside) {
-        DbStatus ignored;
+        DbError ignored;
         simple(
             columns < 0 ? "ROLLBACK TO SAVEPOINT rt_statement" : "RELEASE SAVEPOINT rt_statement", ignored);
     }
@@ -420,7 +457,7 @@ int PostgresBackend::describe(const Dialect::Rendered& st, DbStatus& status)
 }
 
 std::unique_ptr<RowCursor> PostgresBackend::call(
-    const QString& name, const QVariantList& values, DbStatus& status)
+    const QString& name, const QVariantList& values, DbError& status)
 {
     QString text = QStringLiteral("SELECT * FROM ") + name.toLower() + u'(';
     for (int i = 0; i < values.size(); ++i)
@@ -455,7 +492,7 @@ void PostgresBackend::restoreZone()
         m_conn, "SELECT set_config('TimeZone', $1, false)", 1, nullptr, values, nullptr, nullptr, 0)));
 }
 
-bool PostgresBackend::commit(DbStatus& status)
+bool PostgresBackend::commit(DbError& status)
 {
     m_inDoubt = {};
     // The streams' cursors end with the transaction: their rows are read first.
@@ -470,12 +507,13 @@ bool PostgresBackend::commit(DbStatus& status)
     // Lost with the connection, the answer cannot say whether the COMMIT was carried out.
     if (m_lost)
         m_inDoubt = std::move(committing);
+    nameConstraintColumn(status);
     return false;
 }
 
 CommitOutcome PostgresBackend::outcomeOf(const ServerTransaction& transaction)
 {
-    DbStatus status;
+    DbError status;
     if (!connected(status) || !beforeStatement(status))
         return CommitOutcome::NotKnown;
     const char* since[] = { transaction.serverStart.constData(), transaction.begunAt.constData() };
@@ -507,7 +545,7 @@ CommitOutcome PostgresBackend::outcomeOf(const ServerTransaction& transaction)
     return said.isEmpty() ? CommitOutcome::NotKnown : outcomeFrom(said, newServer, restarted);
 }
 
-bool PostgresBackend::rollback(DbStatus& status)
+bool PostgresBackend::rollback(DbError& status)
 {
     // The streams' cursors end with the transaction: their rows are read first.
     if (!connected(status) || !settle(true, status) || !beforeStatement(status))
@@ -521,7 +559,7 @@ bool PostgresBackend::rollback(DbStatus& status)
     return ok;
 }
 
-bool PostgresBackend::runScript(const QString& script, DbStatus& status)
+bool PostgresBackend::runScript(const QString& script, DbError& status)
 {
     if (!connected(status) || !beforeStatement(status))
         return false;

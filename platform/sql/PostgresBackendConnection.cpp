@@ -116,7 +116,7 @@ PostgresBackend::~PostgresBackend()
     close();
 }
 
-bool PostgresBackend::open(const ConnectSettings& settings, DbStatus& status)
+bool PostgresBackend::open(const ConnectSettings& settings, DbError& status)
 {
     close();
     const qint64 leftMs = m_budget ? m_budget->leftMs : std::numeric_limits<qint64>::max();
@@ -190,7 +190,7 @@ bool PostgresBackend::open(const ConnectSettings& settings, DbStatus& status)
     return true;
 }
 
-bool PostgresBackend::applyLimits(DbStatus& status)
+bool PostgresBackend::applyLimits(DbError& status)
 {
     const QByteArray set = QStringLiteral("SET lock_timeout = %1; SET statement_timeout = %2")
                                .arg(m_limits.lockWaitMs)
@@ -214,7 +214,7 @@ void PostgresBackend::close()
         s->m_open = false;
     }
     if (m_conn && !m_lost && (m_inTransaction || m_streamTransaction)) {
-        DbStatus ignored;
+        DbError ignored;
         simple("ROLLBACK", ignored);
     }
     m_conn = nullptr;
@@ -229,7 +229,7 @@ void PostgresBackend::close()
     }
 }
 
-bool PostgresBackend::connected(DbStatus& status)
+bool PostgresBackend::connected(DbError& status)
 {
     if (!m_conn || m_lost) {
         status.set(Condition::NotConnected, QStringLiteral("Not connected to the database"));

@@ -15,20 +15,20 @@ namespace sql {
 // the pipeline is left then, so other statements run as usual.
 
 std::unique_ptr<RowCursor> PostgresBackend::stream(
-    const Dialect::Rendered& st, const QVariantList& values, DbStatus& status)
+    const Dialect::Rendered& st, const QVariantList& values, DbError& status)
 {
     auto cursor = streamOnce(st, values, status);
     if (cursor || m_autoCommit || m_inTransaction || m_lost || status.code != kReadOnlyRefusal)
         return cursor;
     // The query changes data after all: it runs again inside the transaction.
-    status = DbStatus {};
+    status = DbError {};
     if (!beginForChange(status))
         return nullptr;
     return streamOnce(st, values, status);
 }
 
 std::unique_ptr<RowCursor> PostgresBackend::streamOnce(
-    const Dialect::Rendered& st, const QVariantList& values, DbStatus& status)
+    const Dialect::Rendered& st, const QVariantList& values, DbError& status)
 {
     if (!connected(status) || !settle(false, status))
         return nullptr;
@@ -47,7 +47,7 @@ std::unique_ptr<RowCursor> PostgresBackend::streamOnce(
     PGresult* declared = savepointed(declare, values, status);
     if (!declared) {
         if (!m_lost && m_streamTransaction && m_streams.empty()) {
-            DbStatus ignored;
+            DbError ignored;
             simple("ROLLBACK", ignored);
             m_streamTransaction = false;
         }
@@ -93,7 +93,7 @@ void PostgresBackend::sendFetchesAhead(PgStream& stream)
 }
 
 // Reads the answer to the oldest fetch on its way for `stream`: its rows, or false and why not.
-bool PostgresBackend::takeFetch(PgStream& stream, PGresult*& rows, DbStatus& status)
+bool PostgresBackend::takeFetch(PgStream& stream, PGresult*& rows, DbError& status)
 {
     rows = nullptr;
     bool bad = false;
@@ -140,13 +140,13 @@ bool PostgresBackend::collect(PgStream& stream)
 {
     const int asked = stream.m_asked.empty() ? 0 : stream.m_asked.front();
     PGresult* rows = nullptr;
-    DbStatus status;
+    DbError status;
     const bool ok = takeFetch(stream, rows, status);
     // The fetches sent after a failed one ran in the failed transaction: their answers are read
     // and dropped.
     while (!ok && !m_lost && !stream.m_asked.empty()) {
         PGresult* dropped = nullptr;
-        DbStatus ignored;
+        DbError ignored;
         takeFetch(stream, dropped, ignored);
         PQclear(dropped);
     }
@@ -158,7 +158,7 @@ bool PostgresBackend::collect(PgStream& stream)
     }
     if (!ok) {
         if (!m_lost) {
-            DbStatus ignored;
+            DbError ignored;
             simple("ROLLBACK TO SAVEPOINT rt_fetch; RELEASE SAVEPOINT rt_fetch", ignored);
             closeCursor(stream);
         }
@@ -180,7 +180,7 @@ void PostgresBackend::collectAll()
         collect(*m_inFlight);
 }
 
-bool PostgresBackend::fetchMore(PgStream& stream, DbStatus& status)
+bool PostgresBackend::fetchMore(PgStream& stream, DbError& status)
 {
     if (!connected(status))
         return false;
@@ -212,13 +212,13 @@ void PostgresBackend::closeCursor(PgStream& stream)
         return;
     stream.m_open = false;
     stream.m_done = true;
-    DbStatus status;
+    DbError status;
     const QByteArray text = "SAVEPOINT rt_fetch; CLOSE " + stream.m_name + "; RELEASE SAVEPOINT rt_fetch";
     if (!simple(text.constData(), status) && !m_lost)
         simple("ROLLBACK TO SAVEPOINT rt_fetch; RELEASE SAVEPOINT rt_fetch", status);
 }
 
-bool PostgresBackend::settle(bool draining, DbStatus& status)
+bool PostgresBackend::settle(bool draining, DbError& status)
 {
     collectAll();
     if (draining) {
@@ -230,7 +230,7 @@ bool PostgresBackend::settle(bool draining, DbStatus& status)
     return true;
 }
 
-bool PostgresBackend::beforeStatement(DbStatus& status)
+bool PostgresBackend::beforeStatement(DbError& status)
 {
     if (!settle(m_streamTransaction, status))
         return false;
@@ -247,7 +247,7 @@ void PostgresBackend::endStream(PgStream& stream)
     std::erase(m_streams, &stream);
     if (m_streams.empty() && m_streamTransaction && !m_lost) {
         m_streamTransaction = false;
-        DbStatus ignored;
+        DbError ignored;
         simple("COMMIT", ignored);
     }
 }

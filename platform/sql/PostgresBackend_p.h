@@ -21,7 +21,10 @@
 // - A value is bound whole: a text holding NUL, which a PostgreSQL text cannot hold, is refused by
 //   the server like any failed statement, never stored cut short at the NUL.
 // - The error text is the server's primary message and SQLSTATE, without the DETAIL lines that
-//   quote the row's values (see errorText in the source).
+//   quote the row's values (see errorText in the source). The table, column and constraint of a
+//   refusal are the fields of the server's answer, never read from its sentence; a refused value's
+//   constraint that covers one column names that column (asked of the catalog once the statement
+//   is undone).
 // - A streamed query (stream()) runs through a server-side cursor declared inside the transaction
 //   (outside it, in one of the streams' own, read-only while AutoCommit is off, ended when the
 //   last such cursor goes or before the first change) and is read in
@@ -78,27 +81,27 @@ public:
     PostgresBackend();
     ~PostgresBackend() override;
 
-    bool open(const ConnectSettings& settings, DbStatus& status) override;
+    bool open(const ConnectSettings& settings, DbError& status) override;
     void close() override;
     bool isLost() const override { return m_lost; }
     void setAutoCommit(bool on) override { m_autoCommit = on; }
     void setWaitBudget(WaitBudget* budget) override { m_budget = budget; }
     std::unique_ptr<RowCursor> run(const Dialect::Rendered& statement, const QVariantList& values,
-        DbStatus& status, qint64& rowsChanged) override;
-    int describe(const Dialect::Rendered& statement, DbStatus& status) override;
+        DbError& status, qint64& rowsChanged) override;
+    int describe(const Dialect::Rendered& statement, DbError& status) override;
     std::unique_ptr<RowCursor> stream(
-        const Dialect::Rendered& statement, const QVariantList& values, DbStatus& status) override;
+        const Dialect::Rendered& statement, const QVariantList& values, DbError& status) override;
     std::unique_ptr<RowCursor> call(
-        const QString& name, const QVariantList& values, DbStatus& status) override;
-    bool commit(DbStatus& status) override;
+        const QString& name, const QVariantList& values, DbError& status) override;
+    bool commit(DbError& status) override;
     ServerTransaction commitInDoubt() const override { return m_inDoubt; }
     CommitOutcome outcomeOf(const ServerTransaction& transaction) override;
-    bool rollback(DbStatus& status) override;
-    bool runScript(const QString& script, DbStatus& status) override;
+    bool rollback(DbError& status) override;
+    bool runScript(const QString& script, DbError& status) override;
 
-    // The number and kind reported for a SQLSTATE of a statement, and for the text of a connect
-    // that failed (exposed for the tests of the tables).
-    static Failure mapSqlState(const QByteArray& sqlState, Dialect::Kind kind, QStringView statement);
+    // The failure (condition, number and kind) reported for a SQLSTATE of a statement, and the
+    // condition for the text of a connect that failed (exposed for the tests of the tables).
+    static DbError mapSqlState(const QByteArray& sqlState, Dialect::Kind kind, QStringView statement);
     static Condition connectFailure(QStringView clientText);
 
     // Rows asked for by the first fetch of a streamed query, and the most asked for by any later one.
@@ -110,29 +113,29 @@ public:
 private:
     friend class PgStream;
 
-    bool connected(DbStatus& status);
+    bool connected(DbError& status);
     // Collects the block on its way, and ends the streams' own transaction (false when it cannot).
-    bool beforeStatement(DbStatus& status);
+    bool beforeStatement(DbError& status);
     // Statement work runs after this; `draining` ends every stream's cursor first (COMMIT, ROLLBACK).
-    bool settle(bool draining, DbStatus& status);
+    bool settle(bool draining, DbError& status);
     void sendFetch(PgStream& stream, int rows);
     void sendFetchesAhead(PgStream& stream);
-    bool takeFetch(PgStream& stream, pg_result*& rows, DbStatus& status);
+    bool takeFetch(PgStream& stream, pg_result*& rows, DbError& status);
     bool collect(PgStream& stream);
     void collectAll();
-    bool fetchMore(PgStream& stream, DbStatus& status);
+    bool fetchMore(PgStream& stream, DbError& status);
     void drain(PgStream& stream);
     void closeCursor(PgStream& stream);
     void endStream(PgStream& stream);
     // The session's default for transactions begun without saying (reads outside the transaction).
-    bool readOnlySession(bool on, DbStatus& status);
-    bool beginForChange(DbStatus& status);
+    bool readOnlySession(bool on, DbError& status);
+    bool beginForChange(DbError& status);
     std::unique_ptr<RowCursor> streamOnce(
-        const Dialect::Rendered& statement, const QVariantList& values, DbStatus& status);
-    pg_result* savepointed(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status);
-    pg_result* direct(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status);
+        const Dialect::Rendered& statement, const QVariantList& values, DbError& status);
+    pg_result* savepointed(const Dialect::Rendered& st, const QVariantList& values, DbError& status);
+    pg_result* direct(const Dialect::Rendered& st, const QVariantList& values, DbError& status);
     // Runs a statement's work inside the transaction rules above; `reads`: it may run outside.
-    pg_result* guarded(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status, bool reads);
+    pg_result* guarded(const Dialect::Rendered& st, const QVariantList& values, DbError& status, bool reads);
     pg_result* execParams(const QString& text, const QVariantList& values);
     pg_result* exec(const char* text);
     // The answer to what was just sent (false: the send failed), as PQexec gives it: the last
@@ -145,9 +148,12 @@ private:
     // The connection is gone: nothing is asked of it any more, and nothing is open on it.
     void loseConnection();
     // Puts the connection's limits into force on the server (right after it opened).
-    bool applyLimits(DbStatus& status);
-    bool simple(const char* text, DbStatus& status, Dialect::Kind kind = Dialect::Kind::Plain);
-    bool failed(pg_result* result, const QString& text, Dialect::Kind kind, DbStatus& status);
+    bool applyLimits(DbError& status);
+    bool simple(const char* text, DbError& status, Dialect::Kind kind = Dialect::Kind::Plain);
+    bool failed(pg_result* result, const QString& text, Dialect::Kind kind, DbError& status);
+    // A refused value's column, where the constraint it broke covers one (asked of the server
+    // once the failed statement is over).
+    void nameConstraintColumn(DbError& status);
     void noteZone();
     void restoreZone();
 

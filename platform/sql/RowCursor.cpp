@@ -46,13 +46,11 @@ QVariant RowCursor::typedValue(int column, ColumnKind kind) const
     return toText(column);
 }
 
-void RowCursor::fail(long code, rt::DbErrorKind kind, const QString& text)
+void RowCursor::fail(const DbError& error)
 {
-    m_errorCode = code;
-    m_errorKind = kind;
-    m_errorText = text;
+    m_error = error;
     if (m_onFailure)
-        m_onFailure(code, kind, text);
+        m_onFailure(error);
 }
 
 } // namespace sql

@@ -4,7 +4,7 @@
 // text of a value stays valid until the next call of next(). value() gives a QVariant for callers
 // that want one. A cursor must not outlive the transaction that opened it.
 
-#include "platform/core/DbErrorKind.h"
+#include "platform/sql/DbError.h"
 
 #include <QString>
 #include <QVariant>
@@ -41,24 +41,21 @@ public:
     QString toText(int column) const;
     virtual QVariant value(int column) const;
 
-    bool failed() const { return m_errorCode != 0; }
-    long errorCode() const { return m_errorCode; }
-    rt::DbErrorKind errorKind() const { return m_errorKind; }
-    const QString& errorText() const { return m_errorText; }
+    bool failed() const { return !m_error.ok(); }
+    // What failed while rows were read (empty: nothing).
+    const DbError& error() const { return m_error; }
 
     // Told of a failure while rows are read (the transaction sets its SQLCode from it).
-    using FailureHandler = std::function<void(long, rt::DbErrorKind, const QString&)>;
+    using FailureHandler = std::function<void(const DbError&)>;
     void setFailureHandler(FailureHandler handler) { m_onFailure = std::move(handler); }
 
 protected:
-    void fail(long code, rt::DbErrorKind kind, const QString& text);
+    void fail(const DbError& error);
     // value() for a column whose kind is known.
     QVariant typedValue(int column, ColumnKind kind) const;
 
 private:
-    long m_errorCode = 0;
-    rt::DbErrorKind m_errorKind = rt::DbErrorKind::None;
-    QString m_errorText;
+    DbError m_error;
     FailureHandler m_onFailure;
 };
 

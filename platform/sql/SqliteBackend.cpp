@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace sql {
@@ -22,21 +23,54 @@ bool startsWithWord(const QString& text, QStringView word)
     return t.startsWith(word, Qt::CaseInsensitive) && (t.size() == word.size() || !t[word.size()].isLetter());
 }
 
-} // namespace
+bool isName(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.isLetterOrNumber() || c == u'_' || c == u'$';
+    });
+}
 
-// Native result codes become the layer's conditions through the table of SqliteResults.def and
-// the three rules here that read the statement; any other code keeps a number of its own.
-Failure mapResult(int extended, const QString& message, const QString& statementText, Dialect::Kind kind)
+// What SQLite's sentence of a refused constraint names: "NOT NULL constraint failed: t.c" and
+// "UNIQUE constraint failed: t.c1, t.c2" their table and columns, "CHECK constraint failed: x" a
+// named constraint (or the check's own expression when it has no name, which names nothing).
+void readNames(int extended, const QString& message, DbError& error)
+{
+    const qsizetype colon = message.indexOf(QLatin1StringView("constraint failed: "));
+    if ((extended & 0xFF) != SQLITE_CONSTRAINT || colon < 0)
+        return;
+    const QStringView named = QStringView(message).mid(colon + 19).trimmed();
+    if (extended == SQLITE_CONSTRAINT_CHECK) {
+        if (isName(named))
+            error.constraint = named.toString();
+        return;
+    }
+    if (extended != SQLITE_CONSTRAINT_NOTNULL && extended != SQLITE_CONSTRAINT_UNIQUE
+        && extended != SQLITE_CONSTRAINT_PRIMARYKEY)
+        return;
+    const QList<QStringView> columns = named.split(u',');
+    for (const QStringView column : columns) {
+        const qsizetype dot = column.trimmed().indexOf(u'.');
+        const QStringView table = column.trimmed().left(dot);
+        if (dot < 0 || !isName(table) || (!error.table.isEmpty() && error.table != table))
+            return;
+        error.table = table.toString();
+    }
+    const QStringView only = columns.front().trimmed();
+    if (columns.size() == 1 && isName(only.mid(only.indexOf(u'.') + 1)))
+        error.column = only.mid(only.indexOf(u'.') + 1).toString();
+}
+
+DbError conditionOf(int extended, const QString& message, const QString& statementText, Dialect::Kind kind)
 {
     const int primary = extended & 0xFF;
     if (extended == SQLITE_CONSTRAINT_FOREIGNKEY)
-        return failureOf(
+        return DbError::of(
             startsWithWord(statementText, u"delete") ? Condition::ChildFound : Condition::ParentMissing);
     if (extended == SQLITE_CONSTRAINT_NOTNULL)
-        return failureOf(
+        return DbError::of(
             startsWithWord(statementText, u"update") ? Condition::NullUpdate : Condition::NullInsert);
     if (message.startsWith(u"no such table"))
-        return failureOf(kind == Dialect::Kind::NextValue ? Condition::NoSequence : Condition::NoTable);
+        return DbError::of(kind == Dialect::Kind::NextValue ? Condition::NoSequence : Condition::NoTable);
     static constexpr struct {
         int code;
         bool extended;
@@ -50,11 +84,26 @@ Failure mapResult(int extended, const QString& message, const QString& statement
     };
     for (const auto& k : known)
         if ((k.extended ? extended : primary) == k.code)
-            return failureOf(k.condition);
-    return { 100000 + extended, ErrorKind::Other };
+            return DbError::of(k.condition);
+    DbError other;
+    other.set(Failure { 100000 + extended, ErrorKind::Other }, QString());
+    return other;
 }
 
-bool SqliteBackend::control(Control which, DbStatus& status)
+} // namespace
+
+// Native result codes become the layer's conditions through the table of SqliteResults.def and
+// the three rules here that read the statement; any other code keeps a number of its own. The
+// sentence is the failure's text, and what it names is read from it.
+DbError mapResult(int extended, const QString& message, const QString& statementText, Dialect::Kind kind)
+{
+    DbError error = conditionOf(extended, message, statementText, kind);
+    error.text = message;
+    readNames(extended, message, error);
+    return error;
+}
+
+bool SqliteBackend::control(Control which, DbError& status)
 {
     static const char* const texts[] = { "BEGIN IMMEDIATE", "COMMIT", "ROLLBACK" };
     sqlite3_stmt*& statement = m_control[int(which)];
@@ -73,7 +122,7 @@ bool SqliteBackend::control(Control which, DbStatus& status)
     return true;
 }
 
-bool SqliteBackend::exec(const char* text, DbStatus& status)
+bool SqliteBackend::exec(const char* text, DbError& status)
 {
     char* message = nullptr;
     const int rc = sqlite3_exec(m_db, text, nullptr, nullptr, &message);
@@ -85,14 +134,14 @@ bool SqliteBackend::exec(const char* text, DbStatus& status)
     return true;
 }
 
-void SqliteBackend::setError(int, const QString& text, DbStatus& status) const
+void SqliteBackend::setError(int, const QString& text, DbError& status) const
 {
     const QString message = nativeText(m_db);
-    status.set(mapResult(sqlite3_extended_errcode(m_db), message, text, Dialect::Kind::Plain), message);
+    status = mapResult(sqlite3_extended_errcode(m_db), message, text, Dialect::Kind::Plain);
 }
 
 std::unique_ptr<RowCursor> SqliteBackend::run(
-    const Dialect::Rendered& st, const QVariantList& values, DbStatus& status, qint64& rowsChanged)
+    const Dialect::Rendered& st, const QVariantList& values, DbError& status, qint64& rowsChanged)
 {
     rowsChanged = 0;
     if (!m_db) {
@@ -132,7 +181,7 @@ std::unique_ptr<RowCursor> SqliteBackend::run(
 }
 
 bool SqliteBackend::execute(
-    const Dialect::Rendered& st, const QVariantList& values, DbStatus& status, qint64& rowsChanged)
+    const Dialect::Rendered& st, const QVariantList& values, DbError& status, qint64& rowsChanged)
 {
     if (!m_db || st.kind != Dialect::Kind::Plain)
         return run(st, values, status, rowsChanged) != nullptr;
@@ -148,7 +197,7 @@ bool SqliteBackend::execute(
     return true;
 }
 
-int SqliteBackend::stepFirst(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status,
+int SqliteBackend::stepFirst(const Dialect::Rendered& st, const QVariantList& values, DbError& status,
     qint64& rowsChanged, sqlite3_stmt*& statement, Texts texts)
 {
     statement = acquire(st.text, status);
@@ -175,7 +224,7 @@ int SqliteBackend::stepFirst(const Dialect::Rendered& st, const QVariantList& va
         return rc;
     }
     const QString message = nativeText(m_db);
-    status.set(mapResult(sqlite3_extended_errcode(m_db), message, st.text, st.kind), message);
+    status = mapResult(sqlite3_extended_errcode(m_db), message, st.text, st.kind);
     releaseStatement(st.text, statement);
     // Some failures (a full disk, an I/O error) end the whole transaction.
     if (m_inTransaction && sqlite3_get_autocommit(m_db))
@@ -183,7 +232,7 @@ int SqliteBackend::stepFirst(const Dialect::Rendered& st, const QVariantList& va
     return 0;
 }
 
-bool SqliteBackend::beginForWrite(DbStatus& status)
+bool SqliteBackend::beginForWrite(DbError& status)
 {
     if (m_autoCommit || m_inTransaction)
         return true;
@@ -233,7 +282,7 @@ private:
 // under the write lock that BEGIN IMMEDIATE took, so it reads this transaction's own step. Should
 // the SELECT fail after the step, the sequence merely skips a value, as sequences may.
 std::unique_ptr<RowCursor> SqliteBackend::nextValueInTransaction(
-    const Dialect::Rendered& st, const QVariantList& values, DbStatus& status, qint64& rowsChanged)
+    const Dialect::Rendered& st, const QVariantList& values, DbError& status, qint64& rowsChanged)
 {
     // Every key takes these two statements: the backend keeps them prepared (no cache lookup).
     static const char* const texts[] = { "UPDATE seq_keys SET value = value + 1 WHERE name = ?",
@@ -255,9 +304,8 @@ std::unique_ptr<RowCursor> SqliteBackend::nextValueInTransaction(
     };
     auto fail = [&](sqlite3_stmt* statement, int which) {
         const QString message = nativeText(m_db);
-        status.set(
-            mapResult(sqlite3_extended_errcode(m_db), message, QString::fromLatin1(texts[which]), st.kind),
-            message);
+        status
+            = mapResult(sqlite3_extended_errcode(m_db), message, QString::fromLatin1(texts[which]), st.kind);
         give(statement);
         if (m_inTransaction && sqlite3_get_autocommit(m_db))
             m_inTransaction = false;
@@ -302,7 +350,7 @@ std::unique_ptr<RowCursor> SqliteBackend::nextValueInTransaction(
     return std::make_unique<KeyCursor>(key);
 }
 
-int SqliteBackend::describe(const Dialect::Rendered& st, DbStatus& status)
+int SqliteBackend::describe(const Dialect::Rendered& st, DbError& status)
 {
     if (!m_db) {
         status.set(Condition::NotConnected, QStringLiteral("Not connected"));
@@ -322,7 +370,7 @@ int SqliteBackend::describe(const Dialect::Rendered& st, DbStatus& status)
     return n;
 }
 
-bool SqliteBackend::commit(DbStatus& status)
+bool SqliteBackend::commit(DbError& status)
 {
     if (!m_db) {
         status.set(Condition::NotConnected, QStringLiteral("Not connected"));
@@ -338,7 +386,7 @@ bool SqliteBackend::commit(DbStatus& status)
     return true;
 }
 
-bool SqliteBackend::rollback(DbStatus& status)
+bool SqliteBackend::rollback(DbError& status)
 {
     if (!m_db) {
         status.set(Condition::NotConnected, QStringLiteral("Not connected"));
@@ -350,7 +398,7 @@ bool SqliteBackend::rollback(DbStatus& status)
     return control(Control::Rollback, status);
 }
 
-bool SqliteBackend::runScript(const QString& script, DbStatus& status)
+bool SqliteBackend::runScript(const QString& script, DbError& status)
 {
     if (!m_db) {
         status.set(Condition::NotConnected, QStringLiteral("Not connected"));

@@ -71,7 +71,7 @@ SqliteBackend::~SqliteBackend()
     close();
 }
 
-bool SqliteBackend::createFile(const QString& path, bool demoData, DbStatus& status)
+bool SqliteBackend::createFile(const QString& path, bool demoData, DbError& status)
 {
     const QString temp = QStringLiteral("%1.new-%2-%3")
                              .arg(path)
@@ -116,7 +116,7 @@ bool SqliteBackend::createFile(const QString& path, bool demoData, DbStatus& sta
     return true;
 }
 
-bool SqliteBackend::open(const ConnectSettings& settings, DbStatus& status)
+bool SqliteBackend::open(const ConnectSettings& settings, DbError& status)
 {
     close();
     const QString path = settings.database;
@@ -208,7 +208,7 @@ int SqliteBackend::waitForLock(void* backend, int tries)
     return 1;
 }
 
-bool SqliteBackend::fileStillThere(DbStatus& status)
+bool SqliteBackend::fileStillThere(DbError& status)
 {
     // A file deleted, or replaced by another renamed to its name, keeps no name: no walk along the
     // path is needed to see that.
@@ -236,7 +236,7 @@ void SqliteBackend::close()
 {
     if (m_db) {
         if (m_inTransaction) {
-            DbStatus ignored;
+            DbError ignored;
             control(Control::Rollback, ignored);
         }
         for (sqlite3_stmt*& s : m_control) {

@@ -34,7 +34,7 @@ int bindUtf8(sqlite3_stmt* statement, int index, const char* utf8, qsizetype n, 
 
 } // namespace
 
-sqlite3_stmt* SqliteBackend::acquire(const QString& text, DbStatus& status)
+sqlite3_stmt* SqliteBackend::acquire(const QString& text, DbError& status)
 {
     // The statement given back last is taken without a look into the cache (the same text, by
     // its characters' address mostly: the callers' texts are constants).
@@ -79,8 +79,7 @@ void SqliteBackend::keep(const QString& text, sqlite3_stmt* statement)
     m_cache.insert(text, statement);
 }
 
-bool SqliteBackend::bindAll(
-    sqlite3_stmt* statement, const QVariantList& values, DbStatus& status, Texts texts)
+bool SqliteBackend::bindAll(sqlite3_stmt* statement, const QVariantList& values, DbError& status, Texts texts)
 {
     if (sqlite3_bind_parameter_count(statement) != values.size()) {
         status.set(Condition::NotAllBound,

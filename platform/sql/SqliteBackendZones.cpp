@@ -16,7 +16,7 @@ bool SqliteBackend::zoneAvailable(const QString& zone) const
         || QTimeZone(zone.toUtf8()).isValid();
 }
 
-bool SqliteBackend::lookupZone(const QVariantList& values, QVariantList& row, DbStatus& status)
+bool SqliteBackend::lookupZone(const QVariantList& values, QVariantList& row, DbError& status)
 {
     qint64 changed = 0;
     Dialect::Rendered st;
@@ -36,7 +36,7 @@ bool SqliteBackend::lookupZone(const QVariantList& values, QVariantList& row, Db
 }
 
 std::unique_ptr<RowCursor> SqliteBackend::call(
-    const QString& name, const QVariantList& values, DbStatus& status)
+    const QString& name, const QVariantList& values, DbError& status)
 {
     if (!m_db) {
         status.set(Condition::NotConnected, QStringLiteral("Not connected"));

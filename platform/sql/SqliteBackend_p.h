@@ -60,24 +60,24 @@ public:
     SqliteBackend();
     ~SqliteBackend() override;
 
-    bool open(const ConnectSettings& settings, DbStatus& status) override;
+    bool open(const ConnectSettings& settings, DbError& status) override;
     void close() override;
     bool isLost() const override { return m_lost; }
     void setAutoCommit(bool on) override { m_autoCommit = on; }
     void setFileWaitSuspended(bool suspended) override { m_fileWaitSuspended = suspended; }
     std::unique_ptr<RowCursor> run(const Dialect::Rendered& statement, const QVariantList& values,
-        DbStatus& status, qint64& rowsChanged) override;
-    bool execute(const Dialect::Rendered& statement, const QVariantList& values, DbStatus& status,
+        DbError& status, qint64& rowsChanged) override;
+    bool execute(const Dialect::Rendered& statement, const QVariantList& values, DbError& status,
         qint64& rowsChanged) override;
-    int describe(const Dialect::Rendered& statement, DbStatus& status) override;
+    int describe(const Dialect::Rendered& statement, DbError& status) override;
     std::unique_ptr<RowCursor> call(
-        const QString& name, const QVariantList& values, DbStatus& status) override;
-    bool commit(DbStatus& status) override;
-    bool rollback(DbStatus& status) override;
-    bool runScript(const QString& script, DbStatus& status) override;
+        const QString& name, const QVariantList& values, DbError& status) override;
+    bool commit(DbError& status) override;
+    bool rollback(DbError& status) override;
+    bool runScript(const QString& script, DbError& status) override;
 
     // Creates the database file from the schema (and the demonstration data) when it is missing.
-    static bool createFile(const QString& path, bool demoData, DbStatus& status);
+    static bool createFile(const QString& path, bool demoData, DbError& status);
 
     // Used by the row cursors of this backend.
     void releaseStatement(const QString& text, sqlite3_stmt* statement);
@@ -88,26 +88,26 @@ private:
     // later) or lent from the backend's buffer (the statement is stepped and its bindings cleared
     // before anything else is bound).
     enum class Texts { Copied, Lent };
-    sqlite3_stmt* acquire(const QString& text, DbStatus& status);
+    sqlite3_stmt* acquire(const QString& text, DbError& status);
     void keep(const QString& text, sqlite3_stmt* statement); // into the cache, or finalized
     // Binds and steps a statement of the cache once: SQLITE_ROW or SQLITE_DONE with `statement`
     // for the caller to read or release, or 0 after a failure (status set, nothing to release).
-    int stepFirst(const Dialect::Rendered& st, const QVariantList& values, DbStatus& status,
+    int stepFirst(const Dialect::Rendered& st, const QVariantList& values, DbError& status,
         qint64& rowsChanged, sqlite3_stmt*& statement, Texts texts);
-    bool beginForWrite(DbStatus& status);
-    std::unique_ptr<RowCursor> nextValueInTransaction(const Dialect::Rendered& statement,
-        const QVariantList& values, DbStatus& status, qint64& rowsChanged);
+    bool beginForWrite(DbError& status);
+    std::unique_ptr<RowCursor> nextValueInTransaction(
+        const Dialect::Rendered& statement, const QVariantList& values, DbError& status, qint64& rowsChanged);
     enum class Control { Begin, Commit, Rollback };
-    bool control(Control which, DbStatus& status);
-    bool exec(const char* text, DbStatus& status);
-    void setError(int rc, const QString& text, DbStatus& status) const;
-    bool bindAll(sqlite3_stmt* statement, const QVariantList& values, DbStatus& status, Texts texts);
+    bool control(Control which, DbError& status);
+    bool exec(const char* text, DbError& status);
+    void setError(int rc, const QString& text, DbError& status) const;
+    bool bindAll(sqlite3_stmt* statement, const QVariantList& values, DbError& status, Texts texts);
     int bindText(sqlite3_stmt* statement, int index, QStringView text, qsizetype* lentAt);
     bool zoneAvailable(const QString& zone) const;
     // False (and the connection lost) when the file at the database's path is no longer the
     // one that was opened.
-    bool fileStillThere(DbStatus& status);
-    bool lookupZone(const QVariantList& values, QVariantList& row, DbStatus& status);
+    bool fileStillThere(DbError& status);
+    bool lookupZone(const QVariantList& values, QVariantList& row, DbError& status);
     // SQLite's busy handler: waits a little more while the lock wait lasts.
     static int waitForLock(void* backend, int tries);
 
@@ -137,8 +137,9 @@ private:
 
 // Shared by the backend's files.
 QString nativeText(sqlite3* db);
-// The number and kind of a native result code (SqliteResults.def), for a statement of this text.
-Failure mapResult(int extended, const QString& message, const QString& statementText, Dialect::Kind kind);
+// The failure of a native result code (SqliteResults.def) for a statement of this text: its
+// condition, number and kind, the sentence as its text, and what the sentence names (DbError.h).
+DbError mapResult(int extended, const QString& message, const QString& statementText, Dialect::Kind kind);
 void sqlSysdate(sqlite3_context* ctx, int, sqlite3_value**);
 void sqlToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 

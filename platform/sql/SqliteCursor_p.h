@@ -66,10 +66,7 @@ public:
         m_done = true;
         if (rc != SQLITE_DONE) {
             sqlite3* db = sqlite3_db_handle(m_statement);
-            const QString text = nativeText(db);
-            const Failure failure
-                = mapResult(sqlite3_extended_errcode(db), text, m_text, Dialect::Kind::Plain);
-            fail(failure.code, failure.kind, text);
+            fail(mapResult(sqlite3_extended_errcode(db), nativeText(db), m_text, Dialect::Kind::Plain));
         }
         return false;
     }

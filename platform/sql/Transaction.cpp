@@ -116,28 +116,54 @@ void Transaction::clearStatus()
     SQLNRows = 0;
     SQLErrText.clear();
     SQLReturnData.clear();
+    if (!m_lastError.ok())
+        m_lastError = {};
 }
 
 void Transaction::setFailure(Failure failure, const QString& text)
 {
+    DbError error;
+    error.set(failure, text);
+    setFailure(error);
+}
+
+void Transaction::setFailure(Condition condition, const QString& text)
+{
+    setFailure(DbError::of(condition, text));
+}
+
+void Transaction::setFailure(const DbError& error)
+{
+    setLastError(error);
+    dbError(error.code, error.text, lastStatement());
+}
+
+void Transaction::setLastError(const DbError& error)
+{
     // The first words that found it gone say what happened; later ones only that it still is.
-    if (failure.kind == rt::DbErrorKind::DatabaseGone && m_gone.isEmpty())
-        m_gone = text;
+    if (error.kind == rt::DbErrorKind::DatabaseGone && m_gone.isEmpty())
+        m_gone = error.text;
     SQLCode = -1;
-    SQLDBCode = failure.code;
-    SQLErrKind = failure.kind;
-    SQLErrText = text;
-    dbError(failure.code, text, lastStatement());
+    SQLDBCode = error.code;
+    SQLErrKind = error.kind;
+    SQLErrText = error.text;
+    m_lastError = error;
 }
 
-void Transaction::setFailure(const DbStatus& status)
+DbError Transaction::lastError() const
 {
-    setFailure(Failure { status.code, status.kind }, status.text);
+    if (m_lastError.code == SQLDBCode && m_lastError.kind == SQLErrKind && m_lastError.text == SQLErrText)
+        return m_lastError;
+    DbError set;
+    set.code = SQLDBCode;
+    set.kind = SQLErrKind;
+    set.text = SQLErrText;
+    return set;
 }
 
-DbStatus Transaction::notConnected() const
+DbError Transaction::notConnected() const
 {
-    DbStatus status;
+    DbError status;
     if (m_gone.isEmpty())
         status.set(Condition::NotConnected, QStringLiteral("Not connected"));
     else
@@ -196,7 +222,7 @@ bool Transaction::connect()
     backend->setAutoCommit(AutoCommit);
     backend->setFileWaitSuspended(m_fileWaitSuspensions > 0);
     backend->setWaitBudget(m_waitBudget.get());
-    DbStatus status;
+    DbError status;
     if (!backend->open(settings, status)) {
         m_dialect.reset();
         setFailure(status);
@@ -278,7 +304,7 @@ bool Transaction::commit()
     clearStatus();
     m_lastStatement = QStringLiteral("COMMIT");
     m_lastCommit = {};
-    DbStatus status;
+    DbError status;
     if (!m_backend)
         status = notConnected();
     else if (!m_backend->commit(status)) {
@@ -295,7 +321,7 @@ bool Transaction::commit()
     return status.ok();
 }
 
-void Transaction::settleLostAnswer(const ServerTransaction& transaction, DbStatus& status)
+void Transaction::settleLostAnswer(const ServerTransaction& transaction, DbError& status)
 {
     m_lastCommit.answerLost = true;
     m_lastCommit.transaction = transaction;
@@ -303,7 +329,7 @@ void Transaction::settleLostAnswer(const ServerTransaction& transaction, DbStatu
     m_lastCommit.outcome = askCommitOutcome(transaction);
     switch (m_lastCommit.outcome) {
     case CommitOutcome::Committed:
-        status = DbStatus {}; // stored: the commit is done, on a connection that is gone
+        status = DbError {}; // stored: the commit is done, on a connection that is gone
         break;
     case CommitOutcome::NotCommitted:
         status.text += QStringLiteral("; the database did not store the transaction");
@@ -323,7 +349,7 @@ CommitOutcome Transaction::askCommitOutcome(const ServerTransaction& transaction
     ConnectSettings settings;
     QString refused;
     std::unique_ptr<Backend> asking = newBackend();
-    DbStatus status;
+    DbError status;
     if (transaction.id == 0 || !asking || !connectSettings(settings, refused)
         || !asking->open(settings, status))
         return CommitOutcome::NotKnown;
@@ -336,7 +362,7 @@ bool Transaction::rollback()
 {
     clearStatus();
     m_lastStatement = QStringLiteral("ROLLBACK");
-    DbStatus status;
+    DbError status;
     if (!m_backend)
         status = notConnected();
     else
@@ -398,7 +424,7 @@ std::unique_ptr<RowCursor> Transaction::start(
     QVariantList values;
     if (!valuesFor(st, inputs, values))
         return nullptr;
-    DbStatus status;
+    DbError status;
     qint64 changed = 0;
     auto cursor = fetch == Fetch::Blocks ? m_backend->stream(st, values, status)
                                          : m_backend->run(st, values, status, changed);
@@ -407,9 +433,7 @@ std::unique_ptr<RowCursor> Transaction::start(
         return nullptr;
     }
     SQLNRows = long(changed);
-    cursor->setFailureHandler([this](long c, rt::DbErrorKind k, const QString& t) {
-        setFailure(Failure { c, k }, t);
-    });
+    cursor->setFailureHandler([this](const DbError& failure) { setFailure(failure); });
     return cursor;
 }
 
@@ -471,7 +495,7 @@ bool Transaction::execute(const QString& statement, const QVariantList& inputs)
     QVariantList values;
     if (!st.ok || !valuesFor(st, inputs, values))
         return false;
-    DbStatus status;
+    DbError status;
     qint64 changed = 0;
     if (!m_backend->execute(st, values, status, changed)) {
         setFailure(status);
@@ -515,7 +539,7 @@ std::unique_ptr<RowCursor> Transaction::startCall(const QString& name, const QVa
         return nullptr;
     }
     m_backend->setAutoCommit(AutoCommit);
-    DbStatus status;
+    DbError status;
     auto cursor = m_backend->call(name, bindable(inputs), status);
     if (!cursor)
         setFailure(status);
@@ -594,7 +618,7 @@ bool Transaction::runScript(const QString& script)
 {
     clearStatus();
     m_lastStatement = QStringLiteral("(schema script)");
-    DbStatus status;
+    DbError status;
     if (!m_backend)
         status = notConnected();
     else

@@ -14,6 +14,8 @@
 // busy, the connection lost, the database gone, a setting refused, other; None after success),
 // decided where the backend read its native condition: callers that tell a user or a log what to do
 // read the kind, not the number; SQLErrText the native text; SQLNRows the rows read or changed.
+// lastError() hands the failure whole, as one value (DbError.h): those three with its condition and
+// the table, column and constraint the database named.
 //
 // Rules kept:
 // - Values are always bound. Placeholders are ":name" or "?", bound in order of appearance.
@@ -35,7 +37,7 @@
 
 #include "platform/sql/CommitOutcome.h"
 #include "platform/sql/ConnectionSettings.h"
-#include "platform/sql/DbCondition.h"
+#include "platform/sql/DbError.h"
 #include "platform/sql/Dialect.h"
 #include "platform/sql/RowCursor.h"
 
@@ -51,7 +53,6 @@ namespace sql {
 class Backend;
 class DynamicCursor;
 struct ConnectSettings;
-struct DbStatus;
 struct WaitBudget;
 
 class Transaction {
@@ -78,6 +79,14 @@ public:
     rt::DbErrorKind SQLErrKind = rt::DbErrorKind::None;
     QString SQLErrText;
     QString SQLReturnData;
+    // The last failure as one value: SQLDBCode, SQLErrKind and SQLErrText, with what the database
+    // said besides them. Where a caller set those three itself, they are the value (and nothing
+    // else is).
+    DbError lastError() const;
+    // SQLCode -1 and `error` as the last failure: for a report of a failure met beside the
+    // transaction's own statements (a read the grid refused before its statement), so that the
+    // report carries that one.
+    void setLastError(const DbError& error);
 
     bool connect();
     bool disconnect();
@@ -179,16 +188,16 @@ private:
 
     void clearStatus();
     void setFailure(Failure failure, const QString& text);
-    void setFailure(Condition condition, const QString& text) { setFailure(failureOf(condition), text); }
-    void setFailure(const DbStatus& status);
+    void setFailure(Condition condition, const QString& text);
+    void setFailure(const DbError& status);
     // The status of a call without a connection: not connected, or the database gone.
-    DbStatus notConnected() const;
+    DbError notConnected() const;
     // The backend for DBMS (null for one not supported) and the connect settings of the profile
     // (false with the reason when DBParm's wait limits are refused).
     std::unique_ptr<Backend> newBackend() const;
     bool connectSettings(ConnectSettings& settings, QString& refused) const;
     // The COMMIT of transaction `id` lost its answer: its outcome, asked, decides the status.
-    void settleLostAnswer(const ServerTransaction& transaction, DbStatus& status);
+    void settleLostAnswer(const ServerTransaction& transaction, DbError& status);
     Dialect::Rendered render(const QString& statement);
     // The values a rendered statement binds (its own, then the caller's), with the backend set to
     // the transaction's AutoCommit; false after a failure (not connected, a wrong count).
@@ -215,6 +224,7 @@ private:
     int m_nextRecent = 0;
     quint64 m_commits = 0;
     CommitRecord m_lastCommit;
+    DbError m_lastError; // what setFailure set; lastError() checks it against the public fields
     int m_fileWaitSuspensions = 0; // NoWaitForHeldFile scopes alive
     int m_oneWaitScopes = 0; // OneWaitLimit scopes alive
     std::unique_ptr<WaitBudget> m_waitBudget; // set by the outermost OneWaitLimit

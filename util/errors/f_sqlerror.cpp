@@ -15,14 +15,14 @@ void f_sqlerror(sql::Transaction& transaction, const QString& message, const QSt
         return;
     if (rt::isTrue(g_sql_errors_off))
         return;
-    const SqlFailure failure = SqlFailure::of(transaction);
+    const sql::DbError failure = transaction.lastError();
     const QString answer = f_error_handler(QStringLiteral("sql"), &transaction, message, script);
     f_sqlerror_log(failure, message, script);
     if (answer == QStringLiteral("shutdown"))
         rt::Halt();
 }
 
-void f_sqlerror_log(const SqlFailure& failure, const QString& message, const QString& script)
+void f_sqlerror_log(const sql::DbError& failure, const QString& message, const QString& script)
 {
     // The entry's own failures (its error-log key) are logged, not shown again; a busy database
     // keeps the entry out at once rather than after a second wait.

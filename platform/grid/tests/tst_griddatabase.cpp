@@ -80,6 +80,7 @@ struct Recorder : grid::DataGridEvents {
         QString text, statement;
         Buffer buffer;
         int row;
+        sql::DbError whole;
     };
     std::vector<Error> errors;
 
@@ -103,11 +104,10 @@ struct Recorder : grid::DataGridEvents {
         calls.push_back("updateend " + std::to_string(i) + "/" + std::to_string(u) + "/" + std::to_string(d));
         return 0;
     }
-    qint32 dbError(qint32 code, rt::DbErrorKind kind, const QString& text, const QString& statement, Buffer b,
-        int row) override
+    qint32 dbError(const sql::DbError& error, const QString& statement, Buffer b, int row) override
     {
         calls.push_back("dberror");
-        errors.push_back({ code, kind, text, statement, b, row });
+        errors.push_back({ qint32(error.code), error.kind, error.text, statement, b, row, error });
         return 1;
     }
 };
@@ -169,6 +169,32 @@ protected:
     }
 
     void prepareLongRetrieve(StepWatcher& watcher);
+
+    // The rows read, then the Update whose COMMIT has no known outcome yet: id 1 renamed "Smyth"
+    // (row 1), id 2 deleted, id 4 "Four" inserted (row 3). `snapshot`: the rows as it left them.
+    void updateAwaitingItsCommit(std::shared_ptr<const DataGrid::UpdateSnapshot>& snapshot)
+    {
+        const auto args = std::vector<rt::Value> { rt::Value::fromLongLong(0),
+            rt::Value::fromString(QStringLiteral("-")) };
+        ASSERT_EQ(g.Retrieve(args), 3);
+        ASSERT_EQ(g.SetItem(1, u"name", rt::Value::fromString(QStringLiteral("Smyth"))), 1);
+        ASSERT_EQ(g.DeleteRow(2), 1);
+        const int added = g.InsertRow(0);
+        ASSERT_EQ(g.SetItem(added, u"id", rt::Value::fromLongLong(4)), 1);
+        ASSERT_EQ(g.SetItem(added, u"name", rt::Value::fromString(QStringLiteral("Four"))), 1);
+        ASSERT_EQ(g.Update(false), 1) << (events.errors.empty() ? "" : events.errors[0].text.toStdString());
+        snapshot = g.snapshotUpdate();
+    }
+    // The table as SetUp made it, for the next case.
+    static void restoreProbe(sql::Transaction& on)
+    {
+        for (const char* st :
+            { "DELETE FROM probe", "INSERT INTO probe VALUES (1, 'Smith', 12.5, 'main', '2024-01-20', 'A')",
+                "INSERT INTO probe VALUES (2, 'O''Brien', NULL, NULL, NULL, 'B')",
+                "INSERT INTO probe VALUES (3, 'Jones', 0.25, 'aux', '2024-02-29', 'A')" })
+            ASSERT_TRUE(on.execute(QString::fromUtf8(st))) << st << ": " << on.SQLErrText.toStdString();
+        ASSERT_TRUE(on.commit());
+    }
 
     std::unique_ptr<sqltest::TestDatabase> db;
     sql::Transaction t;
@@ -614,14 +640,8 @@ TEST_P(GridDatabaseTest, AnUpdateFoundCommittedLaterKeepsWhatWasChangedSince)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(g.Retrieve(args), 3);
-        ASSERT_EQ(g.SetItem(1, u"name", text("Smyth")), 1);
-        ASSERT_EQ(g.DeleteRow(2), 1);
-        const int added = g.InsertRow(0);
-        ASSERT_EQ(g.SetItem(added, u"id", rt::Value::fromLongLong(4)), 1);
-        ASSERT_EQ(g.SetItem(added, u"name", text("Four")), 1);
-        ASSERT_EQ(g.Update(false), 1);
-        const auto snapshot = g.snapshotUpdate();
+        std::shared_ptr<const DataGrid::UpdateSnapshot> snapshot;
+        ASSERT_NO_FATAL_FAILURE(updateAwaitingItsCommit(snapshot));
         ASSERT_TRUE(t.commit()); // as the database, asked later, says it did
         c.since(g);
         ASSERT_TRUE(g.resetUpdate(*snapshot));
@@ -636,13 +656,7 @@ TEST_P(GridDatabaseTest, AnUpdateFoundCommittedLaterKeepsWhatWasChangedSince)
         ASSERT_TRUE(t.commit());
         g.resetUpdate();
         EXPECT_EQ(table(), QString::fromUtf8(c.stored));
-        // The table as it was for the next case.
-        for (const char* st :
-            { "DELETE FROM probe", "INSERT INTO probe VALUES (1, 'Smith', 12.5, 'main', '2024-01-20', 'A')",
-                "INSERT INTO probe VALUES (2, 'O''Brien', NULL, NULL, NULL, 'B')",
-                "INSERT INTO probe VALUES (3, 'Jones', 0.25, 'aux', '2024-02-29', 'A')" })
-            ASSERT_TRUE(t.execute(QString::fromUtf8(st))) << st << ": " << t.SQLErrText.toStdString();
-        ASSERT_TRUE(t.commit());
+        restoreProbe(t);
     }
     // Rows read again since are the database's own: the snapshot no longer applies to them.
     ASSERT_EQ(g.Retrieve(args), 3);
@@ -655,6 +669,78 @@ TEST_P(GridDatabaseTest, AnUpdateFoundCommittedLaterKeepsWhatWasChangedSince)
     EXPECT_FALSE(g.resetUpdate(*snapshot));
     EXPECT_EQ(g.GetItemString(1, u"name", Buffer::Primary, true), QStringLiteral("Smith"));
     EXPECT_EQ(g.ModifiedCount(), 1);
+}
+
+// An Update whose COMMIT the database cannot tell of is found by its rows, read again by their
+// keys: all as it wrote them (stored), all as the grid read them (not stored), or neither, or some
+// each way (someone else changed them since: the first such row named). Rows it cannot find by
+// what the grid knows are not compared, and a read that fails tells nothing.
+TEST_P(GridDatabaseTest, AnUpdateThatCannotBeToldOfIsFoundByItsRows)
+{
+    sql::Transaction other;
+    db->configure(other);
+    ASSERT_TRUE(other.connect()) << other.SQLErrText.toStdString();
+    const auto args
+        = std::vector<rt::Value> { rt::Value::fromLongLong(0), rt::Value::fromString(QStringLiteral("-")) };
+    const auto text = [](const char* t) { return rt::Value::fromString(QString::fromUtf8(t)); };
+    using W = DataGrid::Written;
+    // The Update: id 1 renamed (row 1), id 2 deleted, id 4 inserted (row 3).
+    struct Case {
+        const char* name;
+        bool stored; // its COMMIT went through
+        std::vector<const char*> since; // another workstation's, committed after it
+        W found;
+        Buffer buffer = Buffer::Primary;
+        int row = 0;
+    };
+    const Case cases[] = {
+        { "stored", true, {}, W::AsWritten },
+        { "not stored", false, {}, W::AsRead },
+        { "stored, its renamed row changed since", true,
+            { "UPDATE probe SET name = 'Smithers' WHERE id = 1" }, W::Changed, Buffer::Primary, 1 },
+        { "not stored, a column it compared changed since", false,
+            { "UPDATE probe SET qty = 9 WHERE id = 1" }, W::Changed, Buffer::Primary, 1 },
+        { "stored, its deleted row put back", true,
+            { "INSERT INTO probe VALUES (2, 'O''Brien', NULL, NULL, NULL, 'B')" }, W::Changed, Buffer::Delete,
+            1 },
+        { "not stored, its inserted row inserted by another", false,
+            { "INSERT INTO probe (id, name) VALUES (4, 'Four')" }, W::Changed, Buffer::Delete, 1 },
+        { "not stored, a column it did not write changed since", false,
+            { "UPDATE probe SET due = '2025-01-01' WHERE id = 1" }, W::Changed, Buffer::Primary, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<const DataGrid::UpdateSnapshot> snapshot;
+        ASSERT_NO_FATAL_FAILURE(updateAwaitingItsCommit(snapshot));
+        ASSERT_TRUE(c.stored ? t.commit() : t.rollback());
+        for (const char* statement : c.since)
+            ASSERT_TRUE(other.execute(QString::fromUtf8(statement))) << other.SQLErrText.toStdString();
+        ASSERT_TRUE(other.commit());
+        g.SetItem(1, u"name", text("Typed since")); // what the grid holds now does not count
+        const DataGrid::WrittenRows found = g.findWrittenRows(*snapshot);
+        EXPECT_EQ(found.found, c.found);
+        if (c.found == W::Changed) {
+            EXPECT_EQ(found.buffer, c.buffer);
+            EXPECT_EQ(found.row, c.row);
+        }
+        restoreProbe(other);
+    }
+    // Not comparable: a row inserted without its key (the database would make it), a key changed.
+    ASSERT_EQ(g.Retrieve(args), 3);
+    const int keyless = g.InsertRow(0);
+    ASSERT_EQ(g.SetItem(keyless, u"name", text("No key")), 1);
+    EXPECT_EQ(g.findWrittenRows(*g.snapshotUpdate()).found, W::NotComparable);
+    ASSERT_EQ(g.Retrieve(args), 3);
+    ASSERT_EQ(g.SetItem(1, u"id", rt::Value::fromLongLong(9)), 1);
+    EXPECT_EQ(g.findWrittenRows(*g.snapshotUpdate()).found, W::NotComparable);
+    // A read that fails.
+    ASSERT_EQ(g.Retrieve(args), 3);
+    ASSERT_EQ(g.SetItem(1, u"name", text("Smyth")), 1);
+    const auto snapshot = g.snapshotUpdate();
+    t.disconnect();
+    const DataGrid::WrittenRows failed = g.findWrittenRows(*snapshot);
+    EXPECT_EQ(failed.found, W::ReadFailed);
+    EXPECT_EQ(failed.error.kind, rt::DbErrorKind::ConnectionLost);
 }
 
 TEST_P(GridDatabaseTest, ChildListRetrievesThroughItsOwnTransaction)

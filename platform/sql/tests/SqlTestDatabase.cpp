@@ -81,6 +81,19 @@ const PgServer& pgServer()
     return server;
 }
 
+bool serverAnswers(const TestDatabase& db, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        sql::Transaction probe;
+        db.configure(probe);
+        if (probe.connect())
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
 bool serverSessionSettled(sql::Transaction& probe, qint64 pid, int timeoutMs)
 {
     // Each read runs on its own, so each sees the server's activity anew.

@@ -45,6 +45,10 @@ private:
 // when it still runs one then.
 bool serverSessionSettled(sql::Transaction& probe, qint64 pid, int timeoutMs = 30000);
 
+// Waits, at most `timeoutMs`, until the server of `db` takes connections again (after a restart it
+// starts its processes afresh). False when it does not by then.
+bool serverAnswers(const TestDatabase& db, int timeoutMs = 60000);
+
 // Settings of the cluster's maintenance database with AutoCommit on (CREATE/DROP DATABASE).
 void configureAdmin(sql::Transaction& t, const QString& database = QStringLiteral("postgres"));
 

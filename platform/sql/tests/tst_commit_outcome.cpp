@@ -13,8 +13,6 @@
 #include "platform/sql/Transaction.h"
 #include "testsupport/PgClusterOutage.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -54,20 +52,6 @@ protected:
             && t.selectInto(QStringLiteral("SELECT v FROM t_outcome WHERE k = :k"), { k }, { &v }))
             << t.SQLErrText.toStdString();
         return v.toString();
-    }
-
-    // Waits until the server takes connections again (it starts its processes afresh).
-    bool serverAnswers() const
-    {
-        const QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired()) {
-            sql::Transaction probe;
-            db->configure(probe);
-            if (probe.connect())
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
     }
 
     testsupport::PgClusterOutage m_outage;
@@ -128,7 +112,7 @@ TEST_F(CommitOutcomeAfterACrash, IsToldByTheRunOfTheServerNotByTheIdAlone)
             const sql::CommitAnswerLostStep step([&] {
                 EXPECT_TRUE(stall.held()) << "the crash came while the COMMIT waited";
                 EXPECT_TRUE(crashed.isEmpty()) << crashed.toStdString();
-                EXPECT_TRUE(serverAnswers());
+                EXPECT_TRUE(sqltest::serverAnswers(*db));
                 if (c.then == Then::NobodyTakesTheId)
                     return;
                 EXPECT_EQ(sqltest::beginAnother(

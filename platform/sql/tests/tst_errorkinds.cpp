@@ -46,6 +46,7 @@ TEST(ErrorKinds, EveryConditionHasItsNumberAndKind)
         { Condition::NoTransaction, "NoTransaction", { 3114, Kind::Other } },
         { Condition::Busy, "Busy", { 54, Kind::Busy } },
         { Condition::Deadlock, "Deadlock", { 60, Kind::Busy } },
+        { Condition::DatabaseHeld, "DatabaseHeld", { 54, Kind::Busy } },
         { Condition::UniqueKey, "UniqueKey", { 1, Kind::ValueRefused } },
         { Condition::NullInsert, "NullInsert", { 1400, Kind::ValueRefused } },
         { Condition::NullUpdate, "NullUpdate", { 1407, Kind::ValueRefused } },
@@ -65,6 +66,7 @@ TEST(ErrorKinds, EveryConditionHasItsNumberAndKind)
         { Condition::SelectList, "SelectList", { 1007, Kind::Other } },
         { Condition::BadConversion, "BadConversion", { 1722, Kind::Other } },
         { Condition::BadStatement, "BadStatement", { 900, Kind::Other } },
+        { Condition::RowChanged, "RowChanged", { -3, Kind::Other } },
     };
     QSet<QString> tested;
     for (const auto& row : rows) {
@@ -121,7 +123,7 @@ TEST(ErrorKinds, PostgresStatesMapToTheirConditions)
     QSet<QByteArray> tested;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sqlState);
-        const Failure f = PostgresBackend::mapSqlState(
+        const DbError f = PostgresBackend::mapSqlState(
             QByteArray(row.sqlState), row.statementKind, QString::fromLatin1(row.statement));
         if (row.expected.code)
             EXPECT_EQ(f.code, row.expected.code);
@@ -222,7 +224,7 @@ TEST(ErrorKinds, SqliteResultsMapToTheirConditions)
     QSet<QString> tested;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.code);
-        const Failure f = mapResult(row.code, QString::fromLatin1(row.message),
+        const DbError f = mapResult(row.code, QString::fromLatin1(row.message),
             QString::fromLatin1(row.statement), row.statementKind);
         EXPECT_EQ(f.code, row.expected.code);
         EXPECT_EQ(f.kind, row.expected.kind);
@@ -233,6 +235,75 @@ TEST(ErrorKinds, SqliteResultsMapToTheirConditions)
 #include "platform/sql/SqliteResults.def"
 #undef SQLITE_EXTENDED
 #undef SQLITE_PRIMARY
+}
+
+// What another connection holds is the condition's to say, whichever number the two share: the
+// embedded database's file (a save is refused as a whole), or a row on the server (the row is named).
+TEST(ErrorKinds, WhatIsHeldIsTheConditionNotTheBackend)
+{
+    const struct {
+        const char* what;
+        DbError failure;
+        Condition condition;
+    } rows[] = {
+        { "SQLITE_BUSY",
+            mapResult(SQLITE_BUSY, QStringLiteral("database is locked"), QStringLiteral("UPDATE t"),
+                Dialect::Kind::Plain),
+            Condition::DatabaseHeld },
+        { "SQLITE_BUSY_SNAPSHOT",
+            mapResult(SQLITE_BUSY_SNAPSHOT, QStringLiteral("database is locked"), QStringLiteral("UPDATE t"),
+                Dialect::Kind::Plain),
+            Condition::DatabaseHeld },
+        { "SQLITE_LOCKED",
+            mapResult(SQLITE_LOCKED, QStringLiteral("database table is locked"), QStringLiteral("SELECT"),
+                Dialect::Kind::Plain),
+            Condition::DatabaseHeld },
+        { "55P03", PostgresBackend::mapSqlState("55P03", Dialect::Kind::Plain, u"UPDATE t SET c = 1"),
+            Condition::Busy },
+        { "40P01", PostgresBackend::mapSqlState("40P01", Dialect::Kind::Plain, u"UPDATE t SET c = 1"),
+            Condition::Deadlock },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.failure.condition, row.condition);
+        EXPECT_EQ(row.failure.code, 54 + (row.condition == Condition::Deadlock ? 6 : 0));
+    }
+}
+
+// SQLite names what it refused in its sentence: the table and column of a missing value or of a
+// unique key over one column, the name of a named check. A column only where exactly one is named;
+// nothing from any other sentence, nor from a check's expression.
+TEST(ErrorKinds, SqliteSentencesNameTheirTableColumnAndConstraint)
+{
+    const struct {
+        int code;
+        const char* message;
+        const char* table;
+        const char* column;
+        const char* constraint;
+    } rows[] = {
+        { SQLITE_CONSTRAINT_NOTNULL, "NOT NULL constraint failed: supply.supplydescription", "supply",
+            "supplydescription", "" },
+        { SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: users.userid", "users", "userid", "" },
+        { SQLITE_CONSTRAINT_PRIMARYKEY, "UNIQUE constraint failed: supply.supplykey", "supply", "supplykey",
+            "" },
+        { SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: lot.supplykey, lot.lotnumber", "lot", "", "" },
+        { SQLITE_CONSTRAINT_CHECK, "CHECK constraint failed: supply_schedule_check", "", "",
+            "supply_schedule_check" },
+        { SQLITE_CONSTRAINT_CHECK, "CHECK constraint failed: deaschedule BETWEEN 1 AND 5", "", "", "" },
+        { SQLITE_CONSTRAINT_FOREIGNKEY, "FOREIGN KEY constraint failed", "", "", "" },
+        { SQLITE_CONSTRAINT_TRIGGER, "NOT NULL constraint failed: a.b", "", "", "" },
+        { SQLITE_ERROR, "no such column: supply.size", "", "", "" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.message);
+        const DbError f = mapResult(row.code, QString::fromUtf8(row.message),
+            QStringLiteral("UPDATE supply SET x = ?"), Dialect::Kind::Plain);
+        EXPECT_EQ(f.text, QString::fromUtf8(row.message)) << "the sentence is the failure's text";
+        EXPECT_EQ(f.table, QString::fromUtf8(row.table));
+        EXPECT_EQ(f.column, QString::fromUtf8(row.column));
+        EXPECT_EQ(f.constraint, QString::fromUtf8(row.constraint));
+    }
 }
 
 } // namespace

@@ -500,6 +500,60 @@ TEST_P(TransactionTest, ErrorNumbersAreMapped)
     EXPECT_FALSE(nowhere.SQLErrText.trimmed().isEmpty());
 }
 
+// A refusal comes whole (lastError()): its condition, and the table, column and constraint the
+// database names. The server names them as fields of its answer, and a constraint over one column
+// names that column; SQLite names them in its sentence, a column only where it names exactly one,
+// a check only by its name. Fields a caller sets itself make the value, with nothing besides.
+TEST_P(TransactionTest, ARefusalNamesItsTableColumnAndConstraint)
+{
+    ASSERT_TRUE(t.execute(QStringLiteral(
+        "CREATE TABLE named_refusals (k INTEGER PRIMARY KEY, note VARCHAR(5) NOT NULL, c INTEGER CONSTRAINT "
+        "named_refusals_positive CHECK (c > 0), w INTEGER UNIQUE, u INTEGER, v INTEGER, CONSTRAINT "
+        "named_refusals_uv UNIQUE (u, v))")));
+    ASSERT_TRUE(t.execute(QStringLiteral("INSERT INTO named_refusals VALUES (1, 'a', 1, 1, 1, 1)")));
+    const bool server = GetParam() == Kind::Postgres;
+    const struct {
+        const char* statement;
+        sql::Condition condition;
+        const char* table;
+        const char* column;
+        const char* constraint; // the server's name of it; SQLite names a named check only
+    } cases[] = {
+        { "UPDATE named_refusals SET note = NULL WHERE k = 1", sql::Condition::NullUpdate, "named_refusals",
+            "note", "" },
+        { "UPDATE named_refusals SET c = 0 WHERE k = 1", sql::Condition::CheckFailed,
+            server ? "named_refusals" : "", server ? "c" : "", "named_refusals_positive" },
+        { "INSERT INTO named_refusals VALUES (2, 'b', 1, 1, 2, 2)", sql::Condition::UniqueKey,
+            "named_refusals", "w", server ? "named_refusals_w_key" : "" },
+        { "INSERT INTO named_refusals VALUES (3, 'c', 1, 3, 1, 1)", sql::Condition::UniqueKey,
+            "named_refusals", "", server ? "named_refusals_uv" : "" },
+        { "INSERT INTO named_refusals VALUES (1, 'd', 1, 4, 4, 4)", sql::Condition::UniqueKey,
+            "named_refusals", "k", server ? "named_refusals_pkey" : "" },
+        { "SELECT * FROM no_such_table", sql::Condition::NoTable, "", "", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        EXPECT_FALSE(t.execute(QString::fromLatin1(c.statement)));
+        const sql::DbError e = t.lastError();
+        EXPECT_EQ(e.condition, c.condition);
+        EXPECT_EQ(e.code, t.SQLDBCode);
+        EXPECT_EQ(e.kind, t.SQLErrKind);
+        EXPECT_EQ(e.text, t.SQLErrText);
+        EXPECT_EQ(e.table, QString::fromLatin1(c.table));
+        EXPECT_EQ(e.column, QString::fromLatin1(c.column));
+        EXPECT_EQ(e.constraint, QString::fromLatin1(c.constraint));
+    }
+    EXPECT_TRUE(t.execute(QStringLiteral("UPDATE named_refusals SET c = 2 WHERE k = 1")))
+        << "the transaction goes on after each refusal, the column's question among it";
+    EXPECT_EQ(t.lastError().code, 0);
+
+    EXPECT_FALSE(t.execute(QStringLiteral("UPDATE named_refusals SET note = NULL WHERE k = 1")));
+    t.SQLErrText = QStringLiteral("told otherwise");
+    EXPECT_FALSE(t.lastError().condition.has_value());
+    EXPECT_EQ(t.lastError().text, QStringLiteral("told otherwise"));
+    EXPECT_TRUE(t.lastError().column.isEmpty());
+}
+
 // A connect that fails is told by what it takes to go on: a setting to correct (a wait limit that
 // is no number, a database interface that is not known, a database file whose folder is not there,
 // a database or login the server does not know) or a database that cannot be reached now (the
