@@ -180,12 +180,14 @@ GridSave::Told GridSave::databaseGoneText(const QString& words) const
     const grid::DataGrid& g = m_grid.engine();
     const bool changes = g.ModifiedCount() > 0 || g.DeletedCount() > 0;
     return { what + (changes ? kNotSaved : QStringLiteral(". There were no changes to save."))
-            + QStringLiteral("\r\n\r\nNo save can store anything while the program runs on a database that is "
-                             "gone.")
+            + QStringLiteral(
+                "\r\n\r\nNo save can store anything while the program runs on a database that is "
+                "gone.")
             + (changes ? QStringLiteral(" Your changes are still shown.") : QString()),
-        changes ? QStringLiteral("Your changes were not saved: the database is gone, and no save can store them "
-                                 "while the program runs.")
-                : QStringLiteral("The database is gone; no save can store anything while the program runs.") };
+        changes
+            ? QStringLiteral("Your changes were not saved: the database is gone, and no save can store them "
+                             "while the program runs.")
+            : QStringLiteral("The database is gone; no save can store anything while the program runs.") };
 }
 
 // Which answer keeps what, while a save's outcome is open: the refresh's question answered No drops
