@@ -269,7 +269,8 @@ QString missingDatabaseAdvice(const str_error_handler& record)
     const QString what = note.scratch
         ? QStringLiteral(
             "The scratch database %1 on the PostgreSQL server %2, which the database profile of "
-            "this installation names, is gone: the last workstation on it dropped it as it left.")
+            "this installation names, is gone: it was dropped, as the last workstation on a scratch "
+            "database drops it when it leaves.")
         : QStringLiteral("The database %1 on the PostgreSQL server %2, which the database profile of this "
                          "installation names (given with --postgres-database), does not exist there: it was "
                          "dropped (a scratch database goes when the last workstation on it leaves), or it "

@@ -4,6 +4,7 @@
 
 #include "util/globals.h"
 
+#include "platform/sql/DbCondition.h"
 #include "platform/sql/PgClusterSettings.h"
 #include "platform/sql/Schema.h"
 #include "platform/sql/WaitLimits.h"
@@ -312,8 +313,15 @@ bool PostgresScratchDatabase::leave()
             {}, { &others, &who })
         && t.commit();
     if (!left) {
-        sayLeft(QStringLiteral("this workstation's record could not be taken out of it (%1)")
-                    .arg(t.SQLErrText.trimmed()));
+        // A database dropped meanwhile (by hand, or by a workstation that took this one's record
+        // for a dead one's) holds nothing to take out or drop: saying it is left would be untrue.
+        if (t.SQLErrKind == rt::DbErrorKind::DatabaseGone || t.SQLDBCode == sql::code::kNoDatabase)
+            std::fprintf(stderr,
+                "inventory: the database %s is gone already, so there is nothing to drop: %s\n",
+                qPrintable(m_profile.database), qPrintable(t.SQLErrText.trimmed()));
+        else
+            sayLeft(QStringLiteral("this workstation's record could not be taken out of it (%1)")
+                        .arg(t.SQLErrText.trimmed()));
         return false;
     }
     t.disconnect();

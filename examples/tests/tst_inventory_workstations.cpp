@@ -623,6 +623,29 @@ TEST(InventoryScratchDatabase, GoesWithAJoinerThatLeavesLast)
     EXPECT_FALSE(exists(name));
 }
 
+// A scratch database dropped by hand under its workstation: as the workstation leaves it says the
+// database is gone, not that it is left on the server with a command to drop it.
+TEST(InventoryScratchDatabase, OneDroppedUnderItsWorkstationIsToldGoneAsItLeaves)
+{
+    if (!sqltest::pgServer().available)
+        GTEST_SKIP() << "PostgreSQL cluster not available";
+    PostgresScratchDatabase workstation;
+    QString error;
+    ASSERT_TRUE(workstation.create(error)) << error.toStdString();
+    const QString name = workstation.profile().database;
+    sql::Transaction admin;
+    sqltest::configureAdmin(admin);
+    ASSERT_TRUE(admin.connect() && admin.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name)))
+        << admin.SQLErrText.toStdString();
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(workstation.leave());
+    const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(said.startsWith(QStringLiteral("inventory: the database %1 is gone already").arg(name)))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(leftOnTheServer(name))) << said.toStdString();
+}
+
 // A scratch database that does not take a joiner's record (its administrator made it read-only):
 // the joiner is told why and is not to work on it. Once the database takes changes again, the
 // maker leaves as the last one out (the joiner left no record) and drops it.
@@ -704,7 +727,8 @@ TEST(InventoryScratchDatabase, AFolderWhoseScratchDatabaseIsGoneSaysSoAndTakesAN
 
         const QString gone = QStringLiteral(
             "The scratch database %1 on the PostgreSQL server %2, which the database profile of "
-            "this installation names, is gone: the last workstation on it dropped it as it left. "
+            "this installation names, is gone: it was dropped, as the last workstation on a scratch "
+            "database drops it when it leaves. "
             "Ravelbay cannot start on it and has to close.")
                                  .arg(name, sqltest::pgServer().host);
         const QString onward = QStringLiteral(
